@@ -62,8 +62,11 @@ void serveDayBook(FakePosServer &server)
         Json items = Json::array();
         for (int i = (page - 1) * size; i < std::min(kRows, page * size); ++i)
             items.push_back(all[size_t(i)]);
-        return jsonReply(Json{{"totalCount", kRows}, {"hasMore", page * size < kRows}, {"totalAmount", 1.0e6},
-                              {"summaries", Json::array()}, {"items", items}});
+        return jsonReply(Json{{"totalCount", kRows},
+                              {"hasMore", page * size < kRows},
+                              {"totalAmount", 1.0e6},
+                              {"summaries", Json::array()},
+                              {"items", items}});
     });
     server.onJson("GET", kOverview, Json::object());
 }
@@ -113,7 +116,7 @@ struct Screen
 
 Screen &screen()
 {
-    static Screen *s = new Screen;   // kept to the end: it must not outlive the application object
+    static Screen *s = new Screen; // kept to the end: it must not outlive the application object
     return *s;
 }
 
@@ -129,7 +132,8 @@ void BM_PlainTextListScroll(benchmark::State &state)
         for (const AccountingDayBookItem &r : screen().screen->state()->dayBookRows())
             lines << r.voucherLabel + u' ' + r.voucherNo + u' ' + r.name + u' ' + QString::number(r.amount, 'f', 2);
         QAbstractItemView *cards = screen().screen->dayBookList();
-        return new benchsupport::PlainRowList(lines, benchsupport::PlainRowList::meanRowHeight(cards), cards->viewport()->size());
+        return new benchsupport::PlainRowList(lines, benchsupport::PlainRowList::meanRowHeight(cards),
+                                              cards->viewport()->size());
     }();
     benchsupport::check(plain->view()->verticalScrollBar()->maximum() > 0, "the plain list scrolls");
     benchsupport::scrollSteps(state, plain->view());
@@ -149,9 +153,9 @@ struct Export
     // A state with page 1 shown that has exported nothing yet.
     std::unique_ptr<AccountingReportsState> fresh()
     {
-        auto made = std::make_unique<AccountingReportsState>(PosApi(server.baseUrl()), books(), QStringLiteral("daybook"),
-                                                             [] { return QDateTime(QDate(2025, 4, 30), QTime(12, 0)); },
-                                                             &store);
+        auto made = std::make_unique<AccountingReportsState>(
+            PosApi(server.baseUrl()), books(), QStringLiteral("daybook"),
+            [] { return QDateTime(QDate(2025, 4, 30), QTime(12, 0)); }, &store);
         syncWait(made->start());
         return made;
     }
@@ -192,8 +196,7 @@ void BM_DayBookFetchOnly(benchmark::State &state)
     Export &e = exporter();
     const int asked = e.server.countTo(kDayBook);
     benchsupport::check(syncWait(e.fresh()->dayBookRowsForExport()).size() == kRows, "the fetch brings every row");
-    benchsupport::check(e.server.countTo(kDayBook) - asked > 1,
-                        "the fetch asks the server for the pages");
+    benchsupport::check(e.server.countTo(kDayBook) - asked > 1, "the fetch asks the server for the pages");
     for (auto _ : state) {
         state.PauseTiming();
         const auto s = e.fresh();
@@ -224,7 +227,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_DayBookScroll", "BM_PlainTextListScroll", 1.2}},
+    return benchsupport::runBenchmarks(argc, argv, {{"BM_DayBookScroll", "BM_PlainTextListScroll", 1.2}},
                                        {{"BM_DayBookExport", {"BM_DayBookFetchOnly", "BM_DayBookPdfOnly"}}});
 }

@@ -180,9 +180,9 @@ BENCHMARK(BM_ExportBook10kInMemoryBaseline)->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_LedgerAppendPageReceipt", "BM_LedgerAppendPageAllBaseline"}},
+    return benchsupport::runBenchmarks(argc, argv, {{"BM_LedgerAppendPageReceipt", "BM_LedgerAppendPageAllBaseline"}},
                                        {{"BM_ExportBook10kFromServer", {"BM_ExportBook10kInMemoryBaseline"}}});
 }

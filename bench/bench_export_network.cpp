@@ -42,7 +42,7 @@ namespace {
 
 constexpr int kPages = 20;
 constexpr int kPerPage = 20;
-constexpr int kOneWayMs = 20;   // a 40 ms round trip
+constexpr int kOneWayMs = 20; // a 40 ms round trip
 
 // Passes what `from` receives on to `to`, each chunk after delayMs (at once for 0), and closes
 // `to` once `from` closed and everything before the close went on. The first chunk waits
@@ -95,7 +95,8 @@ public:
     // A plain relay that delays (the network), or one that ends TLS with config and passes the
     // plain bytes on at once.
     Relay(quint16 upstream, int delayMs, std::optional<QSslConfiguration> tls = std::nullopt)
-        : m_upstream(upstream), m_delayMs(delayMs)
+        : m_upstream(upstream),
+          m_delayMs(delayMs)
     {
         if (tls) {
             auto *server = new QSslServer(this);
@@ -165,10 +166,20 @@ Json page(int number)
         const int v = (number - 1) * kPerPage + i;
         Json lines = Json::array();
         for (int l = 0; l < 3; ++l)
-            lines.push_back({{"productName", "Tea 250g pack " + std::to_string(v * 3 + l)}, {"hsn", "0902"},
-                             {"unit", "PCS"}, {"quantity", 2}, {"rate", 50.0}, {"discountPercent", 0},
-                             {"taxable", 100.0}, {"gstRate", 18}, {"cgstRate", 9}, {"cgstAmount", 9.0},
-                             {"sgstRate", 9}, {"sgstAmount", 9.0}, {"igstRate", 0}, {"igstAmount", 0.0},
+            lines.push_back({{"productName", "Tea 250g pack " + std::to_string(v * 3 + l)},
+                             {"hsn", "0902"},
+                             {"unit", "PCS"},
+                             {"quantity", 2},
+                             {"rate", 50.0},
+                             {"discountPercent", 0},
+                             {"taxable", 100.0},
+                             {"gstRate", 18},
+                             {"cgstRate", 9},
+                             {"cgstAmount", 9.0},
+                             {"sgstRate", 9},
+                             {"sgstAmount", 9.0},
+                             {"igstRate", 0},
+                             {"igstAmount", 0.0},
                              {"total", 118.0}});
         items.push_back({{"saleId", v + 1},
                          {"billNo", "S-" + std::to_string(1000 + v)},
@@ -187,8 +198,9 @@ Json page(int number)
                          {"voucherType", "sale"},
                          {"items", lines}});
     }
-    return {{"items", items},     {"totalSale", 141600.0}, {"totalTaxable", 120000.0}, {"totalGst", 21600.0},
-            {"totalCount", kPages * kPerPage}, {"hasMore", number < kPages}, {"parties", Json::array()}};
+    return {{"items", items},          {"totalSale", 141600.0},           {"totalTaxable", 120000.0},
+            {"totalGst", 21600.0},     {"totalCount", kPages * kPerPage}, {"hasMore", number < kPages},
+            {"parties", Json::array()}};
 }
 
 struct Network
@@ -261,10 +273,22 @@ void runExport(benchmark::State &state, bool https, int inFlight)
     setPagesInFlight(4);
 }
 
-void BM_ExportHttpOneAtATime(benchmark::State &state) { runExport(state, false, 1); }
-void BM_ExportHttp4UnderWay(benchmark::State &state) { runExport(state, false, 4); }
-void BM_ExportHttpsOneAtATime(benchmark::State &state) { runExport(state, true, 1); }
-void BM_ExportHttps4UnderWay(benchmark::State &state) { runExport(state, true, 4); }
+void BM_ExportHttpOneAtATime(benchmark::State &state)
+{
+    runExport(state, false, 1);
+}
+void BM_ExportHttp4UnderWay(benchmark::State &state)
+{
+    runExport(state, false, 4);
+}
+void BM_ExportHttpsOneAtATime(benchmark::State &state)
+{
+    runExport(state, true, 1);
+}
+void BM_ExportHttps4UnderWay(benchmark::State &state)
+{
+    runExport(state, true, 4);
+}
 
 } // namespace
 

@@ -114,7 +114,7 @@ struct Job
     std::function<QByteArray()> make;
     std::function<QList<QStringList>()> cells;
     bool pdf = true;
-    QString probe;   // a text the document must hold
+    QString probe; // a text the document must hold
     // A CSV's baseline: the export's own cells, formatted by the same functions inside the clock
     // as the export formats them, written by a plain RFC 4180 writer (benchsupport::appendCsvCell).
     std::function<QByteArray()> plainCsv;
@@ -163,9 +163,9 @@ QByteArray plainSummaryCsv(const SaleReportSnapshot &s)
     for (qsizetype i = 0; i < s.rows.size(); ++i) {
         const SaleReportItem &r = s.rows[i];
         const Money paidHere = m(r.amount) - m(r.balance);
-        out.line({QString::number(i + 1), r.billNo, RT::slashDate(r.date.value().date()), r.customerName, r.customerPhone,
-                  r.customerAddress, r.customerGst, SaleReportDocuments::kindLabel(r.voucherType), RT::fixed2(r.amount),
-                  RT::fixed2(r.gstTotal), f2(paidHere), RT::fixed2(r.balance)});
+        out.line({QString::number(i + 1), r.billNo, RT::slashDate(r.date.value().date()), r.customerName,
+                  r.customerPhone, r.customerAddress, r.customerGst, SaleReportDocuments::kindLabel(r.voucherType),
+                  RT::fixed2(r.amount), RT::fixed2(r.gstTotal), f2(paidHere), RT::fixed2(r.balance)});
         amount += m(r.amount);
         gst += m(r.gstTotal);
         paid += paidHere;
@@ -186,13 +186,13 @@ QByteArray plainGstCsv(const SaleReportSnapshot &s)
     out.line({QStringLiteral("Company"), s.companyName});
     out.line({QStringLiteral("Period"), RT::slashDate(s.from) + QStringLiteral(" to ") + RT::slashDate(s.to)});
     out.line({});
-    out.line({QStringLiteral("Bill No"),   QStringLiteral("Date"),      QStringLiteral("Party"),
-              QStringLiteral("Phone"),     QStringLiteral("Address"),   QStringLiteral("Party GSTIN"),
-              QStringLiteral("Type"),      QStringLiteral("Product"),   QStringLiteral("HSN"),
-              QStringLiteral("Unit"),      QStringLiteral("Qty"),       QStringLiteral("Rate"),
-              QStringLiteral("Disc%"),     QStringLiteral("Taxable"),   QStringLiteral("GST%"),
-              QStringLiteral("CGST Rate"), QStringLiteral("CGST Amt"),  QStringLiteral("SGST Rate"),
-              QStringLiteral("SGST Amt"),  QStringLiteral("IGST Rate"), QStringLiteral("IGST Amt"),
+    out.line({QStringLiteral("Bill No"),   QStringLiteral("Date"),       QStringLiteral("Party"),
+              QStringLiteral("Phone"),     QStringLiteral("Address"),    QStringLiteral("Party GSTIN"),
+              QStringLiteral("Type"),      QStringLiteral("Product"),    QStringLiteral("HSN"),
+              QStringLiteral("Unit"),      QStringLiteral("Qty"),        QStringLiteral("Rate"),
+              QStringLiteral("Disc%"),     QStringLiteral("Taxable"),    QStringLiteral("GST%"),
+              QStringLiteral("CGST Rate"), QStringLiteral("CGST Amt"),   QStringLiteral("SGST Rate"),
+              QStringLiteral("SGST Amt"),  QStringLiteral("IGST Rate"),  QStringLiteral("IGST Amt"),
               QStringLiteral("GST Total"), QStringLiteral("Grand Total")});
     Money taxable, gst, amount;
     for (const SaleReportItem &r : s.rows) {
@@ -200,13 +200,29 @@ QByteArray plainGstCsv(const SaleReportSnapshot &s)
         const QString date = RT::slashDate(r.date.value().date());
         bool first = true;
         for (const SaleReportLineItem &l : r.items) {
-            out.line({first ? r.billNo : none, first ? date : none, first ? r.customerName : none,
-                      first ? r.customerPhone : none, first ? r.customerAddress : none, first ? r.customerGst : none,
-                      first ? kind : none, l.productName, l.hsn, l.unit, RT::fixed2(l.quantity), RT::fixed2(l.rate),
-                      RT::fixed2(l.discountPercent), RT::fixed2(l.taxable), RT::fixed2(l.gstRate),
-                      RT::fixed2(l.cgstRate), RT::fixed2(l.cgstAmount), RT::fixed2(l.sgstRate),
-                      RT::fixed2(l.sgstAmount), RT::fixed2(l.igstRate), RT::fixed2(l.igstAmount),
-                      first ? RT::fixed2(r.gstTotal) : none, first ? RT::fixed2(r.amount) : none});
+            out.line({first ? r.billNo : none,
+                      first ? date : none,
+                      first ? r.customerName : none,
+                      first ? r.customerPhone : none,
+                      first ? r.customerAddress : none,
+                      first ? r.customerGst : none,
+                      first ? kind : none,
+                      l.productName,
+                      l.hsn,
+                      l.unit,
+                      RT::fixed2(l.quantity),
+                      RT::fixed2(l.rate),
+                      RT::fixed2(l.discountPercent),
+                      RT::fixed2(l.taxable),
+                      RT::fixed2(l.gstRate),
+                      RT::fixed2(l.cgstRate),
+                      RT::fixed2(l.cgstAmount),
+                      RT::fixed2(l.sgstRate),
+                      RT::fixed2(l.sgstAmount),
+                      RT::fixed2(l.igstRate),
+                      RT::fixed2(l.igstAmount),
+                      first ? RT::fixed2(r.gstTotal) : none,
+                      first ? RT::fixed2(r.amount) : none});
             first = false;
         }
         taxable += Money::fromRupees(r.taxable);
@@ -214,8 +230,28 @@ QByteArray plainGstCsv(const SaleReportSnapshot &s)
         amount += Money::fromRupees(r.amount);
     }
     out.line({});
-    out.line({QStringLiteral("TOTAL"), none, none, none, none, none, none, none, none, none, none, none, none,
-              RT::fixed2(taxable.rupees()), none, none, none, none, none, none, none, RT::fixed2(gst.rupees()),
+    out.line({QStringLiteral("TOTAL"),
+              none,
+              none,
+              none,
+              none,
+              none,
+              none,
+              none,
+              none,
+              none,
+              none,
+              none,
+              none,
+              RT::fixed2(taxable.rupees()),
+              none,
+              none,
+              none,
+              none,
+              none,
+              none,
+              none,
+              RT::fixed2(gst.rupees()),
               RT::fixed2(amount.rupees())});
     return out.take();
 }
@@ -247,8 +283,15 @@ Job job(const QString &name, int n)
             QList<QStringList> out;
             out.reserve(s->rows.size());
             for (const SaleReportItem &r : s->rows) {
-                QStringList c{r.billNo, RT::slashDate(r.date.value()), r.customerName, r.customerPhone, r.customerGst,
-                              r.voucherType, RT::fixed2(r.amount), RT::fixed2(r.gstTotal), RT::fixed2(r.balance)};
+                QStringList c{r.billNo,
+                              RT::slashDate(r.date.value()),
+                              r.customerName,
+                              r.customerPhone,
+                              r.customerGst,
+                              r.voucherType,
+                              RT::fixed2(r.amount),
+                              RT::fixed2(r.gstTotal),
+                              RT::fixed2(r.balance)};
                 if (name.startsWith(u"gst")) {
                     const SaleReportLineItem &l = r.items.first();
                     c << l.productName << l.hsn << RT::fixed2(l.quantity) << RT::fixed2(l.taxable)
@@ -266,9 +309,16 @@ Job job(const QString &name, int n)
                 [items] {
                     QList<QStringList> out;
                     for (const StockSummaryItem &i : *items)
-                        out << QStringList{i.itemName, i.sku, i.category, RT::fixed2(i.openingStock),
-                                           RT::fixed2(i.purchaseQty), RT::fixed2(i.salesQty), RT::fixed2(i.currentStock),
-                                           RT::fixed2(i.purchaseValue), RT::fixed2(i.saleValue), i.stockStatus};
+                        out << QStringList{i.itemName,
+                                           i.sku,
+                                           i.category,
+                                           RT::fixed2(i.openingStock),
+                                           RT::fixed2(i.purchaseQty),
+                                           RT::fixed2(i.salesQty),
+                                           RT::fixed2(i.currentStock),
+                                           RT::fixed2(i.purchaseValue),
+                                           RT::fixed2(i.saleValue),
+                                           i.stockStatus};
                     return out;
                 },
                 true, QStringLiteral("Item %1 Premium Pack").arg(n - 1)};
@@ -279,9 +329,15 @@ Job job(const QString &name, int n)
                 [lines] {
                     QList<QStringList> out;
                     for (const ItemProfitLossItem &r : *lines)
-                        out << QStringList{RT::slashDate(r.date.value()), r.billNo, r.partyName, r.itemName,
-                                           RT::fixed2(r.qty), RT::fixed2(r.saleRate), RT::fixed2(r.costRate),
-                                           RT::fixed2(r.profitLoss), RT::fixed2(r.profitPercent)};
+                        out << QStringList{RT::slashDate(r.date.value()),
+                                           r.billNo,
+                                           r.partyName,
+                                           r.itemName,
+                                           RT::fixed2(r.qty),
+                                           RT::fixed2(r.saleRate),
+                                           RT::fixed2(r.costRate),
+                                           RT::fixed2(r.profitLoss),
+                                           RT::fixed2(r.profitPercent)};
                     return out;
                 },
                 true, QStringLiteral("S-%1").arg((n - 1) / 3 + 1)};
@@ -298,8 +354,14 @@ Job job(const QString &name, int n)
                 [rows] {
                     QList<QStringList> out;
                     for (const CashBankBookRow &r : *rows)
-                        out << QStringList{RT::slashDate(r.date.value()), r.accountName, r.transactionType, r.title,
-                                           r.referenceNo, r.mode, RT::fixed2(r.amountIn), RT::fixed2(r.amountOut),
+                        out << QStringList{RT::slashDate(r.date.value()),
+                                           r.accountName,
+                                           r.transactionType,
+                                           r.title,
+                                           r.referenceNo,
+                                           r.mode,
+                                           RT::fixed2(r.amountIn),
+                                           RT::fixed2(r.amountOut),
                                            RT::fixed2(r.runningBalance)};
                     return out;
                 },
@@ -307,8 +369,8 @@ Job job(const QString &name, int n)
     }
     auto rows = std::make_shared<QList<AccountingDayBookItem>>(dayBookRows(n));
     return {[rows] {
-                return accountingexport::pdf(QStringLiteral("daybook"), std::nullopt, *rows, QStringLiteral("Vale Traders"),
-                                             QDate(2025, 4, 1), QDate(2026, 3, 31));
+                return accountingexport::pdf(QStringLiteral("daybook"), std::nullopt, *rows,
+                                             QStringLiteral("Vale Traders"), QDate(2025, 4, 1), QDate(2026, 3, 31));
             },
             [rows] {
                 QList<QStringList> out;
@@ -343,8 +405,8 @@ double cpuMs()
 }
 
 // One timed build of the export or its baseline: its time and CPU time in ms.
-std::pair<double, double> timedRun(const Job &j, bool plain, const QList<QStringList> &cells, int pages, QByteArray &bytes,
-                                   FileContent &document, double &stallMs)
+std::pair<double, double> timedRun(const Job &j, bool plain, const QList<QStringList> &cells, int pages,
+                                   QByteArray &bytes, FileContent &document, double &stallMs)
 {
     const double cpuBefore = cpuMs();
     QElapsedTimer clock;
@@ -416,10 +478,11 @@ int child(const QString &name, int n, bool plain, int pages, const QString &save
     }
     if (!savePath.isEmpty()) {
         QFile file(savePath);
-        benchsupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "the export is saved");
+        benchsupport::check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(),
+                            "the export is saved");
     }
-    std::printf("%.1f %.1f %.1f %.1f %d %.1f %.1f\n", ms, peak, rowsMb, stallMs, made, double(fileBytes) / (1024.0 * 1024.0),
-                cpu);
+    std::printf("%.1f %.1f %.1f %.1f %d %.1f %.1f\n", ms, peak, rowsMb, stallMs, made,
+                double(fileBytes) / (1024.0 * 1024.0), cpu);
     return 0;
 }
 
@@ -427,7 +490,7 @@ struct Figures
 {
     double ms = 0, peakMb = 0, rowsMb = 0, stallMs = 0;
     int pages = 0;
-    double fileMb = 0;   // the finished file, written to disk as its pages are made
+    double fileMb = 0; // the finished file, written to disk as its pages are made
     double cpuMs = 0;
 };
 
@@ -450,8 +513,8 @@ Figures runChild(const QString &name, int n, bool plain, int pages)
     const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
     if (f.size() != 7)
         benchsupport::fail("no figures from " + name.toStdString());
-    return {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toInt(), f[5].toDouble(),
-            f[6].toDouble()};
+    return {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(),
+            f[4].toInt(),    f[5].toDouble(), f[6].toDouble()};
 }
 
 std::map<std::string, std::map<int, std::pair<Figures, Figures>>> g_results;
@@ -494,8 +557,9 @@ void printSummary()
             const auto &[kit, plain] = sizes.at(big);
             const double real = kit.ms / std::max(0.1, plain.ms);
             const double cpu = kit.cpuMs / std::max(0.1, plain.cpuMs);
-            std::printf("ratio %s / plain writer at %d rows: %.2fx real time, %.2fx CPU time (target at most 1.5x: %s)\n",
-                        name.c_str(), big, real, cpu, std::max(real, cpu) <= 1.5 ? "met" : "MISSED");
+            std::printf(
+                "ratio %s / plain writer at %d rows: %.2fx real time, %.2fx CPU time (target at most 1.5x: %s)\n",
+                name.c_str(), big, real, cpu, std::max(real, cpu) <= 1.5 ? "met" : "MISSED");
         }
         if (sizes.count(big) && sizes.count(10000)) {
             const Figures &a = sizes.at(big).first;
@@ -524,13 +588,23 @@ void printSummary()
 
 void registerAll()
 {
-    for (const char *name : {"gst_pdf", "summary_pdf", "stock_pdf", "item_profit_pdf", "cash_book_pdf", "day_book_pdf"}) {
+    for (const char *name :
+         {"gst_pdf", "summary_pdf", "stock_pdf", "item_profit_pdf", "cash_book_pdf", "day_book_pdf"}) {
         benchmark::RegisterBenchmark(name, BM_Export, QString::fromLatin1(name))
-            ->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+            ->Arg(1000)
+            ->Arg(10000)
+            ->Arg(50000)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     }
     for (const char *name : {"gst_csv", "summary_csv"}) {
         benchmark::RegisterBenchmark(name, BM_Export, QString::fromLatin1(name))
-            ->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+            ->Arg(10000)
+            ->Arg(100000)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     }
 }
 
@@ -538,7 +612,8 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     QString childArg;
     QString savePath;

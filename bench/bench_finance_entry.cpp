@@ -120,7 +120,11 @@ QByteArray reportReply()
                          {"amount", amount},
                          {"signedAmount", payment ? -amount : amount}});
     }
-    const Json reply = {{"items", items}, {"totalReceipt", 1000}, {"totalRefund", 0}, {"totalPayment", 0}, {"totalCount", 100}};
+    const Json reply = {{"items", items},
+                        {"totalReceipt", 1000},
+                        {"totalRefund", 0},
+                        {"totalPayment", 0},
+                        {"totalCount", 100}};
     return QByteArray::fromStdString(reply.dump());
 }
 

@@ -63,7 +63,8 @@ void check(bool ok, const char *what)
 
 void BM_VoucherThermal(benchmark::State &state)
 {
-    const FinanceVoucherThermalBuilder builder(voucher(), PrinterConfig{PaperSize::mm80}, QStringLiteral("Thank You"), true);
+    const FinanceVoucherThermalBuilder builder(voucher(), PrinterConfig{PaperSize::mm80}, QStringLiteral("Thank You"),
+                                               true);
     const ThermalBytes first = builder.build();
     check(first.size() > 500 && first.first() == 0x1B && first.last() == 0x00, "voucher stream");
     for (auto _ : state) {
@@ -109,7 +110,8 @@ BENCHMARK(BM_BillPdfA5Baseline)->Unit(benchmark::kMillisecond);
 
 void BM_VoucherPngA5(benchmark::State &state)
 {
-    const QByteArray pdf = FinanceVoucherPdfBuilder(voucher(), PaperSize::a5, QStringLiteral("Thank You"), true).buildNow();
+    const QByteArray pdf =
+        FinanceVoucherPdfBuilder(voucher(), PaperSize::a5, QStringLiteral("Thank You"), true).buildNow();
     const QImage image = QImage::fromData(pdfFirstPageToPng(pdf), "PNG");
     check(std::abs(image.width() - 874) <= 2 && std::abs(image.height() - 1240) <= 2, "voucher PNG size");
     for (auto _ : state) {

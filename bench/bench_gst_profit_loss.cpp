@@ -134,7 +134,7 @@ GstReportScreenState::ExportJob exportJob(const GstServer &s)
     job.content.from = QDateTime(QDate(2025, 4, 1), QTime(0, 0));
     job.content.to = QDateTime(QDate(2025, 4, 30), QTime(0, 0));
     job.content.scope = QStringLiteral("sale");
-    job.content.invoices = {invoice(0)};   // one page loaded: the export fetches every page
+    job.content.invoices = {invoice(0)}; // one page loaded: the export fetches every page
     return job;
 }
 
@@ -156,8 +156,9 @@ void BM_GstInvoiceExport(benchmark::State &st)
     QList<int> eachPage;
     for (int p = 1; p <= kRows / 200; ++p)
         eachPage << p;
-    benchsupport::check(asked == eachPage, "the export asked for " + std::to_string(asked.size()) + " pages, not each of "
-                                               + std::to_string(eachPage.size()) + " once");
+    benchsupport::check(asked == eachPage,
+                        "the export asked for " + std::to_string(asked.size()) + " pages, not each of "
+                            + std::to_string(eachPage.size()) + " once");
     st.counters["requests"] = double(asked.size());
     for (auto _ : st) {
         QByteArray c = syncWait(GstReportScreenState::buildCsv(job));
@@ -174,10 +175,12 @@ void BM_GstFetchPagesOnly(benchmark::State &st)
     const PosApi api(s.server.baseUrl());
     const Session session = shop();
     auto fetch = [&] {
-        return syncWait(fetchAllPages([api, session](qint64 page, qint64 size) {
-            return api.gstReport(session, QStringLiteral("2025-04-01"), QStringLiteral("2025-04-30"), QStringLiteral("sale"),
-                                 QString(), page, size);
-        }, 200, PageStopRule::lastPageOrCountReached));
+        return syncWait(fetchAllPages(
+            [api, session](qint64 page, qint64 size) {
+                return api.gstReport(session, QStringLiteral("2025-04-01"), QStringLiteral("2025-04-30"),
+                                     QStringLiteral("sale"), QString(), page, size);
+            },
+            200, PageStopRule::lastPageOrCountReached));
     };
     benchsupport::check(fetch().size() == kRows, "every page fetched");
     for (auto _ : st) {
@@ -197,10 +200,16 @@ QByteArray itemReplyText()
     Json items = Json::array();
     for (int i = 0; i < kRows; ++i) {
         const ItemProfitLossItem r = line(i);
-        items.push_back(Json{{"date", r.date.toIso().toStdString()}, {"billNo", r.billNo.toStdString()},
-                             {"partyName", r.partyName.toStdString()}, {"itemName", r.itemName.toStdString()},
-                             {"qty", r.qty}, {"saleRate", r.saleRate}, {"costRate", r.costRate},
-                             {"finalSale", r.finalSale}, {"finalCost", r.finalCost}, {"profitLoss", r.profitLoss},
+        items.push_back(Json{{"date", r.date.toIso().toStdString()},
+                             {"billNo", r.billNo.toStdString()},
+                             {"partyName", r.partyName.toStdString()},
+                             {"itemName", r.itemName.toStdString()},
+                             {"qty", r.qty},
+                             {"saleRate", r.saleRate},
+                             {"costRate", r.costRate},
+                             {"finalSale", r.finalSale},
+                             {"finalCost", r.finalCost},
+                             {"profitLoss", r.profitLoss},
                              {"profitPercent", r.profitPercent}});
     }
     return QByteArray::fromStdString(Json{{"items", items}, {"totalQty", 30000.0}}.dump());
@@ -220,7 +229,8 @@ void BM_ItemProfitShown(benchmark::State &st)
         QCoreApplication::processEvents();
         st.PauseTiming();
         benchsupport::check(!screen.state()->report()->error() && screen.state()->report()->model()->rowCount() == kRows
-                                && screen.list()->visualRect(screen.state()->report()->model()->index(0, 0)).height() > 60,
+                                && screen.list()->visualRect(screen.state()->report()->model()->index(0, 0)).height()
+                                    > 60,
                             "every line in the list and the first card laid out");
         st.ResumeTiming();
     }
@@ -239,7 +249,8 @@ QList<ItemProfitLossItem> lines()
 void BM_ItemProfitPdf10k(benchmark::State &st)
 {
     const QList<ItemProfitLossItem> rows = lines();
-    benchsupport::check(profitlossexport::itemPdf(rows, QDate(2025, 3, 1), QDate(2025, 3, 15)).startsWith("%PDF"), "a PDF");
+    benchsupport::check(profitlossexport::itemPdf(rows, QDate(2025, 3, 1), QDate(2025, 3, 15)).startsWith("%PDF"),
+                        "a PDF");
     for (auto _ : st) {
         QByteArray bytes = profitlossexport::itemPdf(rows, QDate(2025, 3, 1), QDate(2025, 3, 15));
         benchmark::DoNotOptimize(bytes);
@@ -252,10 +263,19 @@ void BM_ItemPdfBaselinePreformatted10k(benchmark::State &st)
 {
     QList<QStringList> texts;
     for (const ItemProfitLossItem &r : lines()) {
-        texts << QStringList{r.billNo, r.itemName, QString::number(r.qty), QString::number(r.saleRate),
-                             QString::number(r.costRate), QString::number(r.finalSale), QString::number(r.finalCost),
-                             QString::number(r.profitLoss), QString::number(r.profitPercent), QString(), QString(),
-                             QString(), QString()};
+        texts << QStringList{r.billNo,
+                             r.itemName,
+                             QString::number(r.qty),
+                             QString::number(r.saleRate),
+                             QString::number(r.costRate),
+                             QString::number(r.finalSale),
+                             QString::number(r.finalCost),
+                             QString::number(r.profitLoss),
+                             QString::number(r.profitPercent),
+                             QString(),
+                             QString(),
+                             QString(),
+                             QString()};
     }
     auto build = [&] {
         pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins(22));
@@ -285,10 +305,16 @@ void BM_ItemPdfPlainPainter10k(benchmark::State &st)
         QList<QStringList> texts;
         texts.reserve(rows.size());
         for (const ItemProfitLossItem &r : rows)
-            texts << QStringList{ReportText::displayDate(r.date), r.billNo, r.itemName, QString::number(r.qty, 'f', 2),
-                                 QString::number(r.saleRate, 'f', 2), QString::number(r.costRate, 'f', 2),
-                                 QString::number(r.finalSale, 'f', 2), QString::number(r.finalCost, 'f', 2),
-                                 QString::number(r.profitLoss, 'f', 2), QString::number(r.profitPercent, 'f', 2)};
+            texts << QStringList{ReportText::displayDate(r.date),
+                                 r.billNo,
+                                 r.itemName,
+                                 QString::number(r.qty, 'f', 2),
+                                 QString::number(r.saleRate, 'f', 2),
+                                 QString::number(r.costRate, 'f', 2),
+                                 QString::number(r.finalSale, 'f', 2),
+                                 QString::number(r.finalCost, 'f', 2),
+                                 QString::number(r.profitLoss, 'f', 2),
+                                 QString::number(r.profitPercent, 'f', 2)};
         return benchsupport::plainTablePdf(texts, pages);
     };
     benchsupport::check(benchsupport::pdfPages(build()) == pages, "the baseline has the export's pages");
@@ -304,7 +330,8 @@ BENCHMARK(BM_ItemPdfPlainPainter10k)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
                                        {{"BM_ItemProfitPdf10k", "BM_ItemPdfPlainPainter10k", 1.5},

@@ -20,8 +20,8 @@ DashboardData sampleDashboard()
     d.customerDueTotal = 4200;
     d.customerDueCount = 3;
     for (int i = 0; i < 7; ++i) {
-        d.recentSales << DashboardSale{100 + i, QStringLiteral("INV-%1").arg(i), QStringLiteral("Customer %1").arg(i), 1200,
-                                       DateTime::now()};
+        d.recentSales << DashboardSale{100 + i, QStringLiteral("INV-%1").arg(i), QStringLiteral("Customer %1").arg(i),
+                                       1200, DateTime::now()};
         d.recentPurchases << DashboardSale{200 + i, QStringLiteral("PUR-%1").arg(i), QStringLiteral("Supplier"), 4000,
                                            std::nullopt};
     }
@@ -49,7 +49,8 @@ Session sampleSession()
 void BM_FeatureSearchKeystroke(benchmark::State &state)
 {
     const RolePermissions all = RolePermissions::all();
-    const QList<SearchEntry> expected = FeatureSearch::filtered(FeatureSearch::catalog(all, {}), QStringLiteral("cash"));
+    const QList<SearchEntry> expected =
+        FeatureSearch::filtered(FeatureSearch::catalog(all, {}), QStringLiteral("cash"));
     benchsupport::check(!expected.isEmpty(), "the search for \"cash\" finds nothing");
     for (const SearchEntry &e : expected) {
         const bool matches = e.title.contains(QStringLiteral("cash"), Qt::CaseInsensitive)
@@ -58,7 +59,8 @@ void BM_FeatureSearchKeystroke(benchmark::State &state)
         benchsupport::check(matches, "the search for \"cash\" lists " + e.title.toStdString());
     }
     for (auto _ : state) {
-        const QList<SearchEntry> found = FeatureSearch::filtered(FeatureSearch::catalog(all, {}), QStringLiteral("cash"));
+        const QList<SearchEntry> found =
+            FeatureSearch::filtered(FeatureSearch::catalog(all, {}), QStringLiteral("cash"));
         benchmark::DoNotOptimize(found);
     }
 }
@@ -71,7 +73,9 @@ void BM_DashboardBlocks(benchmark::State &state)
     const Session session = sampleSession();
     const bool desktop = state.range(0) != 0;
     const QList<HomeMenuItem> shortcuts =
-        HomeShortcuts::pinnedItems({}, {QStringLiteral("new_sale"), QStringLiteral("receipt"), QStringLiteral("gst_report")},
+        HomeShortcuts::pinnedItems({},
+                                   {QStringLiteral("new_sale"), QStringLiteral("receipt"),
+                                    QStringLiteral("gst_report")},
                                    HomeShortcuts::catalog(RolePermissions::all(), {}));
     const auto build = [&](QWidget &page) {
         const DashboardBlocks blocks(data, session, {});

@@ -57,40 +57,52 @@ Json statementRow(int i)
 
 Json statementPage(const Json &items, qint64 total)
 {
-    return Json{{"partyName", "Asha Traders"}, {"partyType", "Customer"}, {"groupName", "Retail"},
-                {"openingBalance", 500.0},     {"totalBills", 1.2e7},     {"totalPayments", 9.5e6},
-                {"closingBalance", 2.5e6},     {"items", items},          {"totalCount", total},
-                {"hasMore", false}};
+    return Json{{"partyName", "Asha Traders"}, {"partyType", "Customer"},
+                {"groupName", "Retail"},       {"openingBalance", 500.0},
+                {"totalBills", 1.2e7},         {"totalPayments", 9.5e6},
+                {"closingBalance", 2.5e6},     {"items", items},
+                {"totalCount", total},         {"hasMore", false}};
 }
 
 Json dueParty(int i)
 {
-    return Json{{"partyId", i},           {"partyName", "Party " + std::to_string(i) + " Traders"},
-                {"partyType", "Customer"}, {"groupName", i % 4 ? "Retail" : "Wholesale"},
+    return Json{{"partyId", i},
+                {"partyName", "Party " + std::to_string(i) + " Traders"},
+                {"partyType", "Customer"},
+                {"groupName", i % 4 ? "Retail" : "Wholesale"},
                 {"mobile", "98450" + std::to_string(10000 + i)},
                 {"address", i % 7 ? "4 MG Road, Bengaluru" : ""},
-                {"openingBalance", 500.0 + i % 13}, {"periodBillAmount", 2950.0}, {"periodPaidAmount", 1000.0},
-                {"currentBalance", 2450.0 - i % 50}, {"totalDue", i % 9 ? 2450.0 - i % 50 : -120.0},
-                {"advanceAmount", i % 9 ? 0.0 : 120.0}, {"voucherCount", 3}, {"paymentCount", 1},
-                {"openVoucherCount", 1 + i % 3}, {"openBillDue", 1950.0},
-                {"lastPaymentDate", i % 2 ? "2026-03-08" : ""}, {"lastPaymentAmount", 1000.0}};
+                {"openingBalance", 500.0 + i % 13},
+                {"periodBillAmount", 2950.0},
+                {"periodPaidAmount", 1000.0},
+                {"currentBalance", 2450.0 - i % 50},
+                {"totalDue", i % 9 ? 2450.0 - i % 50 : -120.0},
+                {"advanceAmount", i % 9 ? 0.0 : 120.0},
+                {"voucherCount", 3},
+                {"paymentCount", 1},
+                {"openVoucherCount", 1 + i % 3},
+                {"openBillDue", 1950.0},
+                {"lastPaymentDate", i % 2 ? "2026-03-08" : ""},
+                {"lastPaymentAmount", 1000.0}};
 }
 
 // Pages served from bytes made once, so the timing is the client's, not the server's JSON writer.
 struct PagedServer
 {
     FakePosServer server;
-    QHash<QString, QByteArray> pages;   // "page/size" -> body
+    QHash<QString, QByteArray> pages; // "page/size" -> body
 
     void serve(const QString &path, std::function<Json(int page, int size)> make, QList<int> sizes, int rows)
     {
         for (int size : sizes) {
             for (int page = 1; page <= (rows + size - 1) / size + 1; ++page)
-                pages.insert(QStringLiteral("%1/%2").arg(page).arg(size), QByteArray::fromStdString(make(page, size).dump()));
+                pages.insert(QStringLiteral("%1/%2").arg(page).arg(size),
+                             QByteArray::fromStdString(make(page, size).dump()));
         }
         server.onHandler("GET", path, [this](const StubRequest &r) {
             const QUrlQuery q(r.query);
-            const QString key = q.queryItemValue(QStringLiteral("page")) + u'/' + q.queryItemValue(QStringLiteral("pageSize"));
+            const QString key =
+                q.queryItemValue(QStringLiteral("page")) + u'/' + q.queryItemValue(QStringLiteral("pageSize"));
             return StubReply{200, "application/json", pages.value(key), 0};
         });
     }
@@ -125,13 +137,15 @@ void BM_StatementSearchKeystroke(benchmark::State &st)
     PosApi::setAccessToken(QStringLiteral("token"));
     QWidget window;
     window.resize(1000, 800);
-    auto *screen = new PartyStatementScreen(PosApi(server.baseUrl()), shop(), Platform{}, 12, QStringLiteral("Customer"),
-                                            QStringLiteral("Asha"), std::nullopt, std::nullopt, {}, &window);
+    auto *screen =
+        new PartyStatementScreen(PosApi(server.baseUrl()), shop(), Platform{}, 12, QStringLiteral("Customer"),
+                                 QStringLiteral("Asha"), std::nullopt, std::nullopt, {}, &window);
     screen->resize(window.size());
     window.show();
     QElapsedTimer wait;
     wait.start();
-    while ((!screen->state()->report()->hasAnswered() || screen->state()->report()->rows().size() < rows) && wait.elapsed() < 30000)
+    while ((!screen->state()->report()->hasAnswered() || screen->state()->report()->rows().size() < rows)
+           && wait.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     settle();
     QLineEdit *field = screen->searchField();
@@ -160,28 +174,43 @@ void BM_StatementSearchKeystroke(benchmark::State &st)
     st.counters["rows"] = rows;
     st.counters["maxRSS_MB"] = benchsupport::maxRssMb();
 }
-BENCHMARK(BM_StatementSearchKeystroke)->Arg(30)->Arg(kRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_StatementSearchKeystroke)
+    ->Arg(30)
+    ->Arg(kRows)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 // ---------------------------------------------------------------------------------------------
 // Exports of 10,000 rows fetched from the server
 
 StatementExportJob statementJob(const QString &baseUrl)
 {
-    PartyStatementResponse shown = PartyStatementResponse::fromJson(statementPage(slice(statementRow, 1, 30, kRows), kRows));
-    return StatementExportJob{PosApi(baseUrl), shop(), 12, shown,
-                              StatementQuery{QDateTime(QDate(2026, 3, 1), QTime()), QDateTime(QDate(2026, 3, 17), QTime()),
-                                             QStringLiteral("timeline"), QString()},
+    PartyStatementResponse shown =
+        PartyStatementResponse::fromJson(statementPage(slice(statementRow, 1, 30, kRows), kRows));
+    return StatementExportJob{PosApi(baseUrl),
+                              shop(),
+                              12,
+                              shown,
+                              StatementQuery{QDateTime(QDate(2026, 3, 1), QTime()),
+                                             QDateTime(QDate(2026, 3, 17), QTime()), QStringLiteral("timeline"),
+                                             QString()},
                               shown.items};
 }
 
 DueExportJob dueJob(const QString &baseUrl)
 {
-    const DueSummaryResponse shown = DueSummaryResponse::fromJson(Json{{"items", slice(dueParty, 1, 50, kRows)},
-                                                                       {"totalCount", kRows}, {"hasMore", true}});
-    return DueExportJob{PosApi(baseUrl), shop(), QStringLiteral("Customer"), QStringLiteral("Customer Due"),
+    const DueSummaryResponse shown = DueSummaryResponse::fromJson(
+        Json{{"items", slice(dueParty, 1, 50, kRows)}, {"totalCount", kRows}, {"hasMore", true}});
+    return DueExportJob{PosApi(baseUrl),
+                        shop(),
+                        QStringLiteral("Customer"),
+                        QStringLiteral("Customer Due"),
                         DueQuery{QDateTime(QDate(2026, 3, 1), QTime()), QDateTime(QDate(2026, 3, 17), QTime()), 0,
                                  QStringLiteral("due"), QString()},
-                        {}, shown.items, kRows};
+                        {},
+                        shown.items,
+                        kRows};
 }
 
 enum Kind { Csv = 0, Pdf = 1 };
@@ -191,15 +220,17 @@ void BM_StatementExport(benchmark::State &st)
     const bool pdf = st.range(0) == Pdf;
     const bool fetch = st.range(1) == 1;
     PagedServer paged;
-    paged.serve(kStatement, [](int page, int size) { return statementPage(slice(statementRow, page, size, kRows), kRows); },
-                {200}, kRows);
+    paged.serve(
+        kStatement, [](int page, int size) { return statementPage(slice(statementRow, page, size, kRows), kRows); },
+        {200}, kRows);
     PosApi::setAccessToken(QStringLiteral("token"));
     const StatementExportJob job = statementJob(paged.server.baseUrl());
     const QList<PartyStatementRow> inMemory = syncWait(statementExportRows(job));
     const QDateTime now(QDate(2026, 3, 17), QTime(10, 30));
     auto run = [&]() -> QByteArray {
         const QList<PartyStatementRow> rows = fetch ? syncWait(statementExportRows(job)) : inMemory;
-        return pdf ? partyStatementPdf(job.session, job.statement, job.query, rows, now) : partyStatementCsv(rows).toUtf8();
+        return pdf ? partyStatementPdf(job.session, job.statement, job.query, rows, now)
+                   : partyStatementCsv(rows).toUtf8();
     };
     const QByteArray check = run();
     if (inMemory.size() != kRows || (pdf ? pdfPageCount(check) < 100 : check.count('\n') != kRows + 1)) {
@@ -224,9 +255,14 @@ void BM_DueExport(benchmark::State &st)
     const bool pdf = st.range(0) == Pdf;
     const bool fetch = st.range(1) == 1;
     PagedServer paged;
-    paged.serve(kDues, [](int page, int size) {
-        return Json{{"items", slice(dueParty, page, size, kRows)}, {"totalCount", kRows}, {"hasMore", page * size < kRows}};
-    }, {500}, kRows);
+    paged.serve(
+        kDues,
+        [](int page, int size) {
+            return Json{{"items", slice(dueParty, page, size, kRows)},
+                        {"totalCount", kRows},
+                        {"hasMore", page * size < kRows}};
+        },
+        {500}, kRows);
     PosApi::setAccessToken(QStringLiteral("token"));
     const DueExportJob job = dueJob(paged.server.baseUrl());
     const QList<DueSummaryItem> inMemory = syncWait(dueExportRows(job));
@@ -257,13 +293,15 @@ BENCHMARK(BM_DueExport)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_StatementSearchKeystroke/10000/iterations:200/manual_time",
-                                         "BM_StatementSearchKeystroke/30/iterations:200/manual_time"}},
-                                       {{"BM_StatementExport/pdf:0/fetch:1/iterations:3", {"BM_StatementExport/pdf:0/fetch:0/iterations:3"}},
-                                        {"BM_StatementExport/pdf:1/fetch:1/iterations:3", {"BM_StatementExport/pdf:1/fetch:0/iterations:3"}},
-                                        {"BM_DueExport/pdf:0/fetch:1/iterations:3", {"BM_DueExport/pdf:0/fetch:0/iterations:3"}},
-                                        {"BM_DueExport/pdf:1/fetch:1/iterations:3", {"BM_DueExport/pdf:1/fetch:0/iterations:3"}}});
+    return benchsupport::runBenchmarks(
+        argc, argv,
+        {{"BM_StatementSearchKeystroke/10000/iterations:200/manual_time",
+          "BM_StatementSearchKeystroke/30/iterations:200/manual_time"}},
+        {{"BM_StatementExport/pdf:0/fetch:1/iterations:3", {"BM_StatementExport/pdf:0/fetch:0/iterations:3"}},
+         {"BM_StatementExport/pdf:1/fetch:1/iterations:3", {"BM_StatementExport/pdf:1/fetch:0/iterations:3"}},
+         {"BM_DueExport/pdf:0/fetch:1/iterations:3", {"BM_DueExport/pdf:0/fetch:0/iterations:3"}},
+         {"BM_DueExport/pdf:1/fetch:1/iterations:3", {"BM_DueExport/pdf:1/fetch:0/iterations:3"}}});
 }

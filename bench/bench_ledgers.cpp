@@ -79,7 +79,8 @@ void BM_LedgerSearchKeystroke(benchmark::State &st)
     PosApi::setAccessToken(QStringLiteral("token"));
     QWidget window;
     window.resize(1000, 800);
-    auto *screen = new LedgerScreen(PosApi(server.baseUrl()), shop(), Platform{}, QStringLiteral("Customer"), {}, &window);
+    auto *screen =
+        new LedgerScreen(PosApi(server.baseUrl()), shop(), Platform{}, QStringLiteral("Customer"), {}, &window);
     screen->resize(window.size());
     window.show();
     QElapsedTimer wait;
@@ -114,7 +115,12 @@ void BM_LedgerSearchKeystroke(benchmark::State &st)
     st.counters["rows"] = rows;
     st.counters["maxRSS_MB"] = maxRssMb();
 }
-BENCHMARK(BM_LedgerSearchKeystroke)->Arg(50)->Arg(kRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_LedgerSearchKeystroke)
+    ->Arg(50)
+    ->Arg(kRows)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 enum Kind { Csv = 0, Pdf = 1 };
 
@@ -128,12 +134,13 @@ void BM_LedgerExport(benchmark::State &st)
     for (int page = 1; page <= kRows / 500 + 1; ++page)
         pages.insert(page, QByteArray::fromStdString(slice(page, 500, kRows).dump()));
     server.onHandler("GET", kLedgers, [&pages](const StubRequest &r) {
-        return StubReply{200, "application/json", pages.value(QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt()), 0};
+        return StubReply{200, "application/json",
+                         pages.value(QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt()), 0};
     });
     PosApi::setAccessToken(QStringLiteral("token"));
     const LedgerListResponse shown = LedgerListResponse::fromJson(slice(1, 50, kRows));
-    const LedgerExportJob job{PosApi(server.baseUrl()), shop(), QStringLiteral("Customer"), LedgerQuery{}, {},
-                              shown.items, kRows};
+    const LedgerExportJob
+        job{PosApi(server.baseUrl()), shop(), QStringLiteral("Customer"), LedgerQuery{}, {}, shown.items, kRows};
     const QList<LedgerParty> inMemory = syncWait(ledgerExportRows(job));
     const int pagesAsked = server.countTo(kLedgers);
     const QDateTime now(QDate(2026, 3, 17), QTime(10, 30));
@@ -154,17 +161,24 @@ void BM_LedgerExport(benchmark::State &st)
     st.counters["rows"] = kRows;
     st.counters["maxRSS_MB"] = maxRssMb();
 }
-BENCHMARK(BM_LedgerExport)->ArgsProduct({{Csv, Pdf}, {1, 0}})->ArgNames({"pdf", "fetch"})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LedgerExport)
+    ->ArgsProduct({{Csv, Pdf}, {1, 0}})
+    ->ArgNames({"pdf", "fetch"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
                                        {{"BM_LedgerSearchKeystroke/10000/iterations:200/manual_time",
                                          "BM_LedgerSearchKeystroke/50/iterations:200/manual_time"}},
-                                       {{"BM_LedgerExport/pdf:0/fetch:1/iterations:3", {"BM_LedgerExport/pdf:0/fetch:0/iterations:3"}},
-                                        {"BM_LedgerExport/pdf:1/fetch:1/iterations:3", {"BM_LedgerExport/pdf:1/fetch:0/iterations:3"}}});
+                                       {{"BM_LedgerExport/pdf:0/fetch:1/iterations:3",
+                                         {"BM_LedgerExport/pdf:0/fetch:0/iterations:3"}},
+                                        {"BM_LedgerExport/pdf:1/fetch:1/iterations:3",
+                                         {"BM_LedgerExport/pdf:1/fetch:0/iterations:3"}}});
 }

@@ -59,8 +59,12 @@ void serve(FakePosServer &server, qint64 total, int pageSize)
         Json items = Json::array();
         for (qint64 i = (p - 1) * qint64(pageSize) + 1; i <= std::min(total, qint64(p) * pageSize); ++i)
             items.push_back(rowJson(i));
-        pages->push_back(Json{{"bankId", 2}, {"bankName", "HDFC Bank"}, {"accountName", "Main Current A/c"},
-                              {"totalCount", total}, {"hasMore", p < count}, {"items", items}}
+        pages->push_back(Json{{"bankId", 2},
+                              {"bankName", "HDFC Bank"},
+                              {"accountName", "Main Current A/c"},
+                              {"totalCount", total},
+                              {"hasMore", p < count},
+                              {"items", items}}
                              .dump());
     }
     server.onHandler("GET", kPath, [pages](const StubRequest &r) {
@@ -92,8 +96,9 @@ void BM_Statement10kThroughTheScreen(benchmark::State &state)
     MemoryPreferenceStore store;
     qsizetype loaded = 0;
     for (auto _ : state) {
-        BankStatementScreen screen(PosApi(server.baseUrl()), session(), fakes.platform(),
-                                   [] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30)); }, &store);
+        BankStatementScreen screen(
+            PosApi(server.baseUrl()), session(), fakes.platform(),
+            [] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30)); }, &store);
         screen.resize(1000, 800);
         screen.show();
         while (screen.state()->report()->isLoading())
@@ -147,7 +152,8 @@ void BM_ExportStatement10kFromServer(benchmark::State &state)
     const PosApi api(server.baseUrl());
     const BankStatementExport what = exportOf(total);
     const auto run = [&] {
-        const QList<BankStatementRow> rows = syncWait(BankStatementScreenState::exportRows(api, session(), what), 60000);
+        const QList<BankStatementRow> rows =
+            syncWait(BankStatementScreenState::exportRows(api, session(), what), 60000);
         const QByteArray csv = BankStatementScreenState::csv(rows).toUtf8();
         const QByteArray pdf = BankStatementScreenState::pdf(what, rows, QDateTime::currentDateTime());
         return std::tuple{rows.size(), csv, pdf};
@@ -180,10 +186,11 @@ BENCHMARK(BM_ExportStatement10kInMemoryBaseline)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv,
-                                       {},
+    return benchsupport::runBenchmarks(argc, argv, {},
                                        {{"BM_Statement10kThroughTheScreen", {"BM_Statement10kFetchOnlyBaseline"}},
-                                        {"BM_ExportStatement10kFromServer", {"BM_ExportStatement10kInMemoryBaseline"}}});
+                                        {"BM_ExportStatement10kFromServer",
+                                         {"BM_ExportStatement10kInMemoryBaseline"}}});
 }

@@ -26,7 +26,10 @@ struct Page
 
 using Paging = PagedReport<int, Page, SaleReportItem>;
 
-SaleReportItem voucher(int i) { return benchsupport::listVoucher(i); }
+SaleReportItem voucher(int i)
+{
+    return benchsupport::listVoucher(i);
+}
 
 const QList<Page> &pages(int count)
 {
@@ -44,16 +47,20 @@ const QList<Page> &pages(int count)
     return out;
 }
 
-QString rowText(const SaleReportItem &r) { return r.billNo + QStringLiteral(", ") + r.customerName; }
+QString rowText(const SaleReportItem &r)
+{
+    return r.billNo + QStringLiteral(", ") + r.customerName;
+}
 
 // Every page already at hand: the component's awaits complete at once, so what is timed is its
 // own bookkeeping and the model, not the network.
 std::unique_ptr<Paging> loadedPaging(int count)
 {
     const QList<Page> &all = pages(count);
-    auto paging = std::make_unique<Paging>(
-        [&all](const int &, qint64 page) -> QCoro::Task<Page> { co_return all.at(int(page) - 1); },
-        [](const Page &p) { return p.items; }, PagedRules::replyFlag<Page>(), rowText);
+    auto paging =
+        std::make_unique<Paging>([&all](const int &,
+                                        qint64 page) -> QCoro::Task<Page> { co_return all.at(int(page) - 1); },
+                                 [](const Page &p) { return p.items; }, PagedRules::replyFlag<Page>(), rowText);
     paging->reload(0);
     while (paging->hasMore())
         paging->loadMore();
@@ -174,7 +181,7 @@ void BM_ScrollStepThroughComponent(benchmark::State &state)
 // What 50,000 loaded vouchers take, rows and model together: one run, the resident memory it added.
 void BM_Memory50000(benchmark::State &state)
 {
-    pages(50000);   // the replies themselves are the server's, not the list's
+    pages(50000); // the replies themselves are the server's, not the list's
     for (auto _ : state) {
         const double before = benchsupport::peakMemoryMb();
         auto paging = loadedPaging(50000);

@@ -47,8 +47,9 @@ QByteArray tableReport(int rows)
     TableStyle st;
     st.headerFill = QColor(0xF3, 0xF4, 0xF6);
     const TextStyle head = TextStyle().sized(8).bolded();
-    doc.add(table({TableColumn::fixed(30), TableColumn::relative(1), TableColumn::relative(1.1), TableColumn::relative(3),
-                   TableColumn::relative(1.2), TableColumn::relative(1), TableColumn::relative(1), TableColumn::relative(1.2)},
+    doc.add(table({TableColumn::fixed(30), TableColumn::relative(1), TableColumn::relative(1.1),
+                   TableColumn::relative(3), TableColumn::relative(1.2), TableColumn::relative(1),
+                   TableColumn::relative(1), TableColumn::relative(1.2)},
                   {{{cell("#", head), cell("Bill No", head), cell("Date", head), cell("Party", head),
                      cell("Taxable", head.aligned(Qt::AlignRight)), cell("CGST", head.aligned(Qt::AlignRight)),
                      cell("SGST", head.aligned(Qt::AlignRight)), cell("Amount", head.aligned(Qt::AlignRight))}}},
@@ -73,10 +74,12 @@ int checkedPageCount(int rows)
 {
     const QByteArray pdf = tableReport(rows);
     const int pages = pdfPageCount(pdf);
-    benchsupport::check(pages > 1, "the " + std::to_string(rows) + "-row report has " + std::to_string(pages) + " pages");
+    benchsupport::check(pages > 1,
+                        "the " + std::to_string(rows) + "-row report has " + std::to_string(pages) + " pages");
     const QString first = pdfTextSimplified(pdf, 1, 1);
     const QString last = pdfTextSimplified(pdf, pages, pages);
-    benchsupport::check(first.contains(QStringLiteral("Sample Store")) && first.contains(QStringLiteral("Page 1 of %1").arg(pages)),
+    benchsupport::check(first.contains(QStringLiteral("Sample Store"))
+                            && first.contains(QStringLiteral("Page 1 of %1").arg(pages)),
                         "the first page lacks the heading or \"Page 1 of " + std::to_string(pages) + "\"");
     benchsupport::check(last.contains(QStringLiteral("SB-%1").arg(rows)) && last.contains(QStringLiteral("Total"))
                             && last.contains(QStringLiteral("Page %1 of %1").arg(pages)),
@@ -110,11 +113,14 @@ QList<QStringList> plainRows(int rows)
     for (int i = 1; i <= rows; ++i) {
         const double amount = 100 + (i % 997) * 3.25;
         total += amount;
-        out << QStringList{QString::number(i), QStringLiteral("SB-%1").arg(i),
+        out << QStringList{QString::number(i),
+                           QStringLiteral("SB-%1").arg(i),
                            QStringLiteral("%1 Apr 2025").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
                            QStringLiteral("Customer number %1 of the report").arg(i % 400),
-                           QString::number(amount / 1.18, 'f', 2), QString::number(amount * 0.09 / 1.18, 'f', 2),
-                           QString::number(amount * 0.09 / 1.18, 'f', 2), QString::number(amount, 'f', 2)};
+                           QString::number(amount / 1.18, 'f', 2),
+                           QString::number(amount * 0.09 / 1.18, 'f', 2),
+                           QString::number(amount * 0.09 / 1.18, 'f', 2),
+                           QString::number(amount, 'f', 2)};
     }
     out << QStringList{QStringLiteral("Total"), {}, {}, {}, {}, {}, {}, QString::number(total, 'f', 2)};
     return out;
@@ -139,7 +145,8 @@ BENCHMARK(BM_PlainTableReport)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisec
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv, {{"BM_TableReport", "BM_PlainTableReport", 1.5}});
 }

@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr int kLines = 500;        // the long cart
-constexpr int kCatalogue = 600;    // what the server lists for an empty search term
-constexpr int kScanned = kLines + 1;   // in the catalogue, not yet in the cart, sold by the piece
-constexpr int kWaitMs = 5000;      // a loopback reply later than this is a failure, not a figure
+constexpr int kLines = 500; // the long cart
+constexpr int kCatalogue = 600; // what the server lists for an empty search term
+constexpr int kScanned = kLines + 1; // in the catalogue, not yet in the cart, sold by the piece
+constexpr int kWaitMs = 5000; // a loopback reply later than this is a failure, not a figure
 
 using benchsupport::check;
 
@@ -61,8 +61,12 @@ PosProduct productNo(int i)
 
 Json productJson(const PosProduct &p)
 {
-    Json j{{"id", p.id},     {"name", p.name.toStdString()},         {"barcode", p.barcode.toStdString()},
-           {"rate", p.rate}, {"gstRate", p.gstRate},                 {"stock", p.stock},
+    Json j{{"id", p.id},
+           {"name", p.name.toStdString()},
+           {"barcode", p.barcode.toStdString()},
+           {"rate", p.rate},
+           {"gstRate", p.gstRate},
+           {"stock", p.stock},
            {"unit", p.unit.toStdString()}};
     if (!p.subUnit.isEmpty()) {
         j["subUnit"] = p.subUnit.toStdString();
@@ -91,7 +95,7 @@ void settle(int ms = 0)
 }
 
 // Processes events until done() holds; false after kWaitMs, so that a lost reply fails the bench.
-template <typename Done>
+template<typename Done>
 bool waitFor(Done done)
 {
     QDeadlineTimer deadline(kWaitMs);
@@ -107,8 +111,10 @@ bool waitFor(Done done)
 void checkAdded(const PosScreenState &state, const PosProduct &extra, double totalBefore)
 {
     const QList<CartItem> &cart = state.cart();
-    check(cart.size() == kLines + 1, "the cart has " + std::to_string(cart.size()) + " lines, expected " + std::to_string(kLines + 1));
-    check(cart.last().product().id == extra.id && cart.last().quantity() == 1.0, "the added line is not the product at quantity 1");
+    check(cart.size() == kLines + 1,
+          "the cart has " + std::to_string(cart.size()) + " lines, expected " + std::to_string(kLines + 1));
+    check(cart.last().product().id == extra.id && cart.last().quantity() == 1.0,
+          "the added line is not the product at quantity 1");
     const SaleTotals fresh = SaleTotals::fromCart(cart, state.discountIsPercent(), state.discountValue());
     check(std::abs(state.totals().grandTotal - fresh.grandTotal) < 0.005 && state.totals().grandTotal > totalBefore,
           "the totals do not count the added line");
@@ -134,7 +140,8 @@ struct ScreenRig
         for (int i = 0; i < kCatalogue; ++i)
             catalogue->append(productNo(i));
         server.onHandler("GET", QStringLiteral("/api/pos/products"), [catalogue](const StubRequest &r) {
-            const QString term = QUrlQuery(r.query).queryItemValue(QStringLiteral("term"), QUrl::FullyDecoded).trimmed();
+            const QString term =
+                QUrlQuery(r.query).queryItemValue(QStringLiteral("term"), QUrl::FullyDecoded).trimmed();
             Json found = Json::array();
             for (const PosProduct &p : *catalogue) {
                 if (term.isEmpty() || p.barcode == term || p.name.contains(term, Qt::CaseInsensitive))
@@ -150,7 +157,8 @@ struct ScreenRig
         check(waitFor([this] { return !screen->state()->customers().isEmpty(); }), "the screen's lookups did not load");
         // Focusing the empty search field lists the whole catalogue.
         screen->focusSearch();
-        check(waitFor([this] { return screen->state()->products().size() == kCatalogue && !screen->state()->searching(); }),
+        check(waitFor(
+                  [this] { return screen->state()->products().size() == kCatalogue && !screen->state()->searching(); }),
               "the catalogue did not reach the product list");
         settle(50);
     }
@@ -216,7 +224,8 @@ void addToLongCartOnScreen(benchmark::State &st, bool repaint)
     checkAdded(*state, extra, before);
     // The pane builds cards only for the lines in view: scrolled down, the new line has its card.
     CartPane *pane = rig.screen->cartPane();
-    check(pane->countLabel()->text() == QStringLiteral("%1 items").arg(kLines + 1), "the cart pane does not count the new line");
+    check(pane->countLabel()->text() == QStringLiteral("%1 items").arg(kLines + 1),
+          "the cart pane does not count the new line");
     const CartLineCard *card = pane->revealCard(kLines);
     check(card && card->item().product().id == extra.id, "the cart pane has no card for the new line");
     pane->revealCard(0);
@@ -234,8 +243,14 @@ void addToLongCartOnScreen(benchmark::State &st, bool repaint)
     st.counters["lines"] = double(state->cart().size());
     st.counters["rows"] = double(state->products().size());
 }
-void BM_AddToLongCart_Screen(benchmark::State &st) { addToLongCartOnScreen(st, false); }
-void BM_AddToLongCart_ScreenRepaint(benchmark::State &st) { addToLongCartOnScreen(st, true); }
+void BM_AddToLongCart_Screen(benchmark::State &st)
+{
+    addToLongCartOnScreen(st, false);
+}
+void BM_AddToLongCart_ScreenRepaint(benchmark::State &st)
+{
+    addToLongCartOnScreen(st, true);
+}
 BENCHMARK(BM_AddToLongCart_Screen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddToLongCart_ScreenRepaint)->Unit(benchmark::kMicrosecond);
 
@@ -302,8 +317,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv,
-                                       {},
+    return benchsupport::runBenchmarks(argc, argv, {},
                                        {{"BM_AddToLongCart_Screen", {"BM_AddToLongCart_State"}},
                                         {"BM_AddToLongCart_ScreenRepaint", {"BM_AddToLongCart_State"}}});
 }

@@ -56,8 +56,8 @@ const QList<CsvRow> &csvRows()
     return rows;
 }
 
-const QStringList kCsvHeader = {"Date", "Account Scope", "Account", "Transaction", "Party", "Reference",
-                                "Mode", "Narration", "Amount In", "Amount Out", "Net Amount", "Running Balance"};
+const QStringList kCsvHeader = {"Date", "Account Scope", "Account",   "Transaction", "Party",      "Reference",
+                                "Mode", "Narration",     "Amount In", "Amount Out",  "Net Amount", "Running Balance"};
 
 // The export as a screen writes it: every cell formatted and quoted.
 QByteArray csvExport(const QList<CsvRow> &rows)
@@ -140,7 +140,7 @@ void BM_CsvWriterPreformatted100k(benchmark::State &st)
 BENCHMARK(BM_CsvWriterPreformatted100k)->Unit(benchmark::kMillisecond);
 
 // A baseline CSV, checked whole before it is timed.
-template <typename Write>
+template<typename Write>
 void timeBaseline(benchmark::State &st, Write write)
 {
     if (write().count('\n') < kCsvRows + 1) {
@@ -175,9 +175,18 @@ void BM_CsvBaselineFormatting100k(benchmark::State &st)
         QByteArray out = benchsupport::plainCsv({kCsvHeader});
         out.reserve(qsizetype(rows.size()) * 160);
         for (const CsvRow &r : rows) {
-            const QString cells[] = {ReportText::stamp(r.date), r.scope, r.account, r.type, r.party, r.reference,
-                                     r.mode, r.narration, ReportText::fixed2(r.in), ReportText::fixed2(r.out),
-                                     ReportText::fixed2(r.net), ReportText::fixed2(r.balance)};
+            const QString cells[] = {ReportText::stamp(r.date),
+                                     r.scope,
+                                     r.account,
+                                     r.type,
+                                     r.party,
+                                     r.reference,
+                                     r.mode,
+                                     r.narration,
+                                     ReportText::fixed2(r.in),
+                                     ReportText::fixed2(r.out),
+                                     ReportText::fixed2(r.net),
+                                     ReportText::fixed2(r.balance)};
             for (qsizetype c = 0; c < qsizetype(std::size(cells)); ++c) {
                 if (c)
                     out.append(',');
@@ -258,7 +267,8 @@ QByteArray bookPdf(const QList<CashBankBookRow> &rows, const Session &session, i
     const QDateTime now(QDate(2026, 4, 30), QTime(18, 5));
     pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins({18, 18, 18, 24}));
     doc.setPageFooter(ReportPdf::pageFooter(ReportPdf::generatedText(now)));
-    doc.add(ReportPdf::companyBand({.companyName = session.companyName, .lines = {QStringLiteral("Cash / Bank Book")}}));
+    doc.add(
+        ReportPdf::companyBand({.companyName = session.companyName, .lines = {QStringLiteral("Cash / Bank Book")}}));
     doc.add(pdf::spacer(10));
     doc.add(ReportPdf::metricRow({{QStringLiteral("Period"), QStringLiteral("01 Apr 2026 - 30 Apr 2026")},
                                   {QStringLiteral("Opening"), ReportText::money(0)},
@@ -307,7 +317,8 @@ void BM_FetchAndPdf10k(benchmark::State &st)
         benchmark::DoNotOptimize(bytes);
     }
     st.counters["rows"] = double(check.size());
-    st.counters["requests"] = double(rig.server.countTo(QStringLiteral("/api/pos/cash-bank/book"))) / double(st.iterations() + 1);
+    st.counters["requests"] =
+        double(rig.server.countTo(QStringLiteral("/api/pos/cash-bank/book"))) / double(st.iterations() + 1);
     st.counters["pages"] = double(pages);
     st.counters["pdf_MB"] = double(pdfCheck.size()) / (1024.0 * 1024.0);
     st.counters["maxRSS_MB"] = benchsupport::maxRssMb();
@@ -354,7 +365,8 @@ BENCHMARK(BM_Pdf10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
                                        {{"BM_CsvExport100k", "BM_CsvBaselineFormatting100k", 1.5},

@@ -27,7 +27,10 @@ namespace {
 constexpr int kVouchers = 10000;
 constexpr int kPage = 20;
 
-SaleReportItem voucher(int i) { return benchsupport::listVoucher(i); }
+SaleReportItem voucher(int i)
+{
+    return benchsupport::listVoucher(i);
+}
 
 // Page `page` (from 1) of the server's vouchers; more follow while `more`.
 Json replyPage(qint64 page, bool more)
@@ -35,12 +38,18 @@ Json replyPage(qint64 page, bool more)
     Json items = Json::array();
     for (int i = int(page - 1) * kPage % kVouchers, end = i + kPage; i < end; ++i) {
         const SaleReportItem r = voucher(i);
-        items.push_back({{"saleId", r.saleId}, {"billNo", r.billNo.toStdString()}, {"date", r.date.toIso().toStdString()},
-                         {"customerName", r.customerName.toStdString()}, {"taxable", r.taxable}, {"gstTotal", r.gstTotal},
-                         {"amount", r.amount}, {"balance", r.balance}, {"voucherType", r.voucherType.toStdString()}});
+        items.push_back({{"saleId", r.saleId},
+                         {"billNo", r.billNo.toStdString()},
+                         {"date", r.date.toIso().toStdString()},
+                         {"customerName", r.customerName.toStdString()},
+                         {"taxable", r.taxable},
+                         {"gstTotal", r.gstTotal},
+                         {"amount", r.amount},
+                         {"balance", r.balance},
+                         {"voucherType", r.voucherType.toStdString()}});
     }
-    return {{"items", items}, {"totalSale", 1.2e7}, {"totalTaxable", 1.0e7}, {"totalGst", 1.8e6},
-            {"totalCount", kVouchers}, {"hasMore", more}, {"parties", Json::array()}};
+    return {{"items", items},          {"totalSale", 1.2e7}, {"totalTaxable", 1.0e7},   {"totalGst", 1.8e6},
+            {"totalCount", kVouchers}, {"hasMore", more},    {"parties", Json::array()}};
 }
 
 qint64 pageAsked(const StubRequest &r)
@@ -68,14 +77,16 @@ struct Report
         Session s;
         s.companyId = 1;
         s.branchId = 1;
-        screen = std::make_unique<SaleReportScreen>(PosApi(server.baseUrl()), s, Platform{}, QStringLiteral("Sale Report"),
-                                                    QStringLiteral("all"), OpenSale{}, OpenGstReport{});
+        screen =
+            std::make_unique<SaleReportScreen>(PosApi(server.baseUrl()), s, Platform{}, QStringLiteral("Sale Report"),
+                                               QStringLiteral("all"), OpenSale{}, OpenGstReport{});
         screen->resize(1000, 800);
         screen->show();
         QElapsedTimer t;
         t.start();
         // A short first page leaves the list's end in sight, which asks for the next one at once.
-        while ((screen->state()->report()->isLoading() || screen->state()->report()->isLoadingMore()) && t.elapsed() < 10000)
+        while ((screen->state()->report()->isLoading() || screen->state()->report()->isLoadingMore())
+               && t.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         // The further pages, as scrolling would have appended them.
         for (int first = kPage; first < kVouchers; first += kPage) {
@@ -190,13 +201,15 @@ void BM_AppendPagePlainList(benchmark::State &state)
     const PosApi api(r.server.baseUrl());
     qint64 page = 1;
     auto append = [&] {
-        const SaleReportResponse reply = syncWait(api.saleReport(1, 1, QStringLiteral("2025-04-01"), QStringLiteral("2025-04-30"),
-                                                                 QStringLiteral("all"), QStringLiteral("all"), QString(), ++page));
+        const SaleReportResponse reply =
+            syncWait(api.saleReport(1, 1, QStringLiteral("2025-04-01"), QStringLiteral("2025-04-30"),
+                                    QStringLiteral("all"), QStringLiteral("all"), QString(), ++page));
         QStringListModel *model = plain.model();
         const int first = model->rowCount();
         model->insertRows(first, int(reply.items.size()));
         for (int i = 0; i < reply.items.size(); ++i)
-            model->setData(model->index(first + i), reply.items[i].billNo + QStringLiteral(", ") + reply.items[i].customerName);
+            model->setData(model->index(first + i),
+                           reply.items[i].billNo + QStringLiteral(", ") + reply.items[i].customerName);
         toEnd(plain.view());
     };
     const int before = plain.model()->rowCount();
@@ -253,7 +266,8 @@ void BM_FilterByTypeThroughProxy(benchmark::State &state)
     const double refillNs = double(clock.nsecsElapsed()) / kPicks;
 
     shown.setAccepts(sales);
-    if (shown.rowCount() != std::count_if(rows.begin(), rows.end(), sales) || shown.at(1).billNo != QStringLiteral("S-2501")) {
+    if (shown.rowCount() != std::count_if(rows.begin(), rows.end(), sales)
+        || shown.at(1).billNo != QStringLiteral("S-2501")) {
         state.SkipWithError("the filter keeps the wrong rows");
         return;
     }

@@ -51,11 +51,21 @@ Json longVoucher()
                          {"igstAmount", 0.0},
                          {"useSubUnit", false}});
     }
-    return {{"saleId", 42},           {"billNo", "S-5001"},         {"billDate", "2025-04-05T10:30:00"},
-            {"voucherType", "sale"},  {"customerName", "Ravi Traders"}, {"customerPhone", "98220 98220"},
-            {"customerAddress", "12 MG Road"}, {"customerGst", "29ABCDE1234F1Z5"}, {"customerLocation", "Bengaluru"},
-            {"productTotal", taxable}, {"gstTotal", gst},           {"discount", 0.0},
-            {"roundOff", 0.0},        {"grandTotal", taxable + gst}, {"dueAmount", 0.0},
+    return {{"saleId", 42},
+            {"billNo", "S-5001"},
+            {"billDate", "2025-04-05T10:30:00"},
+            {"voucherType", "sale"},
+            {"customerName", "Ravi Traders"},
+            {"customerPhone", "98220 98220"},
+            {"customerAddress", "12 MG Road"},
+            {"customerGst", "29ABCDE1234F1Z5"},
+            {"customerLocation", "Bengaluru"},
+            {"productTotal", taxable},
+            {"gstTotal", gst},
+            {"discount", 0.0},
+            {"roundOff", 0.0},
+            {"grandTotal", taxable + gst},
+            {"dueAmount", 0.0},
             {"items", items},
             {"payments", Json::array({Json{{"mode", "Cash"}, {"amount", taxable + gst}, {"bankName", ""}}})}};
 }
@@ -98,8 +108,8 @@ void fail(const char *why)
 // Opens the screen and waits until the voucher's cards are laid out and drawn once.
 void showOnce(QWidget &window, FakePlatform &fake, bool check)
 {
-    auto *screen = new SaleDetailScreen(PosApi(server().server.baseUrl()), benchSession(), 42, {}, {}, fake.platform(),
-                                        &window);
+    auto *screen =
+        new SaleDetailScreen(PosApi(server().server.baseUrl()), benchSession(), 42, {}, {}, fake.platform(), &window);
     screen->resize(window.size());
     screen->show();
     QDeadlineTimer deadline(10000);
@@ -164,11 +174,13 @@ void BM_ReprintBytes(benchmark::State &state)
     syncWait(detail.loadDetail());
     if (!detail.detail())
         fail("the voucher was not loaded");
-    const QByteArray wire = thermalWireBytes(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, detail.receiptBill()).build());
+    const QByteArray wire =
+        thermalWireBytes(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, detail.receiptBill()).build());
     if (!wire.contains("500. Basmati Rice 5kg pack 499"))
         fail("the receipt does not hold the last line");
     for (auto _ : state) {
-        const QByteArray bytes = thermalWireBytes(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, detail.receiptBill()).build());
+        const QByteArray bytes =
+            thermalWireBytes(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, detail.receiptBill()).build());
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -180,7 +192,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv,
-                                       {},
-                                       {{"BM_OpenAndShow", {"BM_FetchOnly"}}, {"BM_ReprintBytes", {"BM_ReceiptOfReadyLines"}}});
+    return benchsupport::runBenchmarks(argc, argv, {},
+                                       {{"BM_OpenAndShow", {"BM_FetchOnly"}},
+                                        {"BM_ReprintBytes", {"BM_ReceiptOfReadyLines"}}});
 }

@@ -30,30 +30,31 @@ QByteArray reportText()
                          {"igstAmount", 0.0},
                          {"gstAmount", gst},
                          {"total", taxable + gst}};
-            items.push_back({{"saleId", 100000 + i},
-                             {"billNo", "S-" + std::to_string(2500 + i)},
-                             {"date", "2025-03-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1)
-                                          + "T14:07:09.123"},
-                             {"customerName", "Customer " + std::to_string(i % 300)},
-                             {"customerPhone", "98450" + std::to_string(10000 + i % 90000)},
-                             {"customerAddress", "12 Market Road, Bengaluru"},
-                             {"customerGst", i % 3 ? "" : "29ABCDE1234F1Z5"},
-                             {"taxable", taxable},
-                             {"cgstAmount", gst / 2},
-                             {"sgstAmount", gst / 2},
-                             {"igstAmount", 0.0},
-                             {"gstTotal", gst},
-                             {"amount", taxable + gst},
-                             {"balance", i % 4 ? 0.0 : 25.5},
-                             {"voucherType", i % 10 ? "sale" : "salereturn"},
-                             {"items", Json::array({line})}});
+            items.push_back(
+                {{"saleId", 100000 + i},
+                 {"billNo", "S-" + std::to_string(2500 + i)},
+                 {"date",
+                  "2025-03-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "T14:07:09.123"},
+                 {"customerName", "Customer " + std::to_string(i % 300)},
+                 {"customerPhone", "98450" + std::to_string(10000 + i % 90000)},
+                 {"customerAddress", "12 Market Road, Bengaluru"},
+                 {"customerGst", i % 3 ? "" : "29ABCDE1234F1Z5"},
+                 {"taxable", taxable},
+                 {"cgstAmount", gst / 2},
+                 {"sgstAmount", gst / 2},
+                 {"igstAmount", 0.0},
+                 {"gstTotal", gst},
+                 {"amount", taxable + gst},
+                 {"balance", i % 4 ? 0.0 : 25.5},
+                 {"voucherType", i % 10 ? "sale" : "salereturn"},
+                 {"items", Json::array({line})}});
         }
         Json parties = Json::array();
         for (int i = 0; i < 300; ++i)
             parties.push_back({{"id", i + 1}, {"name", "Customer " + std::to_string(i)}, {"mobile", ""}});
-        const Json page = {{"items", items},     {"totalSale", 1.0e7},  {"totalTaxable", 8.4e6},
-                           {"totalGst", 1.6e6},  {"totalDue", 2.5e4},   {"totalCount", kVouchers},
-                           {"hasMore", false},   {"parties", parties}};
+        const Json page = {{"items", items},    {"totalSale", 1.0e7}, {"totalTaxable", 8.4e6},
+                           {"totalGst", 1.6e6}, {"totalDue", 2.5e4},  {"totalCount", kVouchers},
+                           {"hasMore", false},  {"parties", parties}};
         return QByteArray::fromStdString(page.dump());
     }();
     return text;
@@ -90,8 +91,9 @@ void BM_ReplyToRecords(benchmark::State &state)
 {
     const HttpReply reply{200, "application/json; charset=utf-8", reportText()};
     const SaleReportResponse first = readReply(reply);
-    benchsupport::check(first.items.size() == kVouchers, "read " + std::to_string(first.items.size())
-                                                             + " vouchers, expected " + std::to_string(kVouchers));
+    benchsupport::check(first.items.size() == kVouchers,
+                        "read " + std::to_string(first.items.size()) + " vouchers, expected "
+                            + std::to_string(kVouchers));
     benchsupport::check(first.totalCount == kVouchers && first.parties.size() == 300, "the page totals were not read");
     const SaleReportItem &last = first.items.last();
     benchsupport::check(last.billNo == QStringLiteral("S-%1").arg(2500 + kVouchers - 1) && last.items.size() == 1

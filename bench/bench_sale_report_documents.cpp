@@ -69,11 +69,13 @@ QByteArray plainCsv(const SaleReportSnapshot &s)
         }
     };
     for (const SaleReportItem &r : s.rows) {
-        const QStringList voucher{r.billNo, ReportText::slashDate(r.date.value()), r.customerName, r.customerPhone,
-                                  r.customerAddress, r.customerGst, r.voucherType};
+        const QStringList voucher{r.billNo,          ReportText::slashDate(r.date.value()),
+                                  r.customerName,    r.customerPhone,
+                                  r.customerAddress, r.customerGst,
+                                  r.voucherType};
         cells(voucher);
-        cells({QString(), ReportText::fixed2(r.amount), ReportText::fixed2(r.gstTotal), ReportText::fixed2(r.amount - r.balance),
-               ReportText::fixed2(r.balance)});
+        cells({QString(), ReportText::fixed2(r.amount), ReportText::fixed2(r.gstTotal),
+               ReportText::fixed2(r.amount - r.balance), ReportText::fixed2(r.balance)});
         out.append('\n');
         for (const SaleReportLineItem &l : r.items) {
             cells(voucher);
@@ -110,7 +112,8 @@ BENCHMARK(BM_GstPdf2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PlainTablePdf6000Lines(benchmark::State &state)
 {
-    benchsupport::check(benchsupport::pdfPages(plainTablePdf(gstPdfInput(), true)) > 50, "the baseline PDF is too short");
+    benchsupport::check(benchsupport::pdfPages(plainTablePdf(gstPdfInput(), true)) > 50,
+                        "the baseline PDF is too short");
     for (auto _ : state)
         benchmark::DoNotOptimize(plainTablePdf(gstPdfInput(), true));
 }
@@ -120,7 +123,8 @@ void BM_SummaryPdf10000(benchmark::State &state)
 {
     const SaleReportDocuments d(tenThousand());
     const QByteArray pdf = d.summaryPdf();
-    benchsupport::check(pdf.startsWith("%PDF") && benchsupport::pdfPages(pdf) > 200, "the summary PDF has too few pages");
+    benchsupport::check(pdf.startsWith("%PDF") && benchsupport::pdfPages(pdf) > 200,
+                        "the summary PDF has too few pages");
     for (auto _ : state)
         benchmark::DoNotOptimize(d.summaryPdf());
 }
@@ -137,7 +141,8 @@ BENCHMARK(BM_PlainTablePdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 // QPainter (benchsupport::saleCells).
 void plainPainter(benchmark::State &state, const SaleReportSnapshot &s, bool perLine, int pages)
 {
-    benchsupport::check(benchsupport::pdfPages(benchsupport::plainTablePdf(benchsupport::saleCells(s, perLine), pages)) == pages,
+    benchsupport::check(benchsupport::pdfPages(benchsupport::plainTablePdf(benchsupport::saleCells(s, perLine), pages))
+                            == pages,
                         "the baseline has the export's pages");
     for (auto _ : state)
         benchmark::DoNotOptimize(benchsupport::plainTablePdf(benchsupport::saleCells(s, perLine), pages));
@@ -165,7 +170,8 @@ void BM_BothCsv10000(benchmark::State &state)
     // line or voucher, an empty line and the total.
     benchsupport::check(gst.count(u'\n') == 5 + 30000 + 2, "the GST CSV has the wrong number of lines");
     benchsupport::check(summary.count(u'\n') == 6 + 10000 + 2, "the summary CSV has the wrong number of lines");
-    benchsupport::check(summary.endsWith(QStringLiteral("\"TOTAL\",,,,,,,,\"3540000.00\",\"540000.00\",\"3479988.00\",\"60012.00\"\n")),
+    benchsupport::check(summary.endsWith(QStringLiteral(
+                            "\"TOTAL\",,,,,,,,\"3540000.00\",\"540000.00\",\"3479988.00\",\"60012.00\"\n")),
                         "the summary CSV's totals are wrong");
     for (auto _ : state) {
         benchmark::DoNotOptimize(d.gstCsv());

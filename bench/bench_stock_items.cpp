@@ -136,7 +136,8 @@ void BM_TableScrollStep(benchmark::State &state)
     t.cacheThumbnails(4990, 400);
     bar->setValue(start);
     t.view.viewport()->repaint();
-    if (t.view.indexAt(QPoint(10, 10)).row() != 5000 || t.images.state(t.model.imageUrlAt(5000)) != ProductImageCache::State::Ready) {
+    if (t.view.indexAt(QPoint(10, 10)).row() != 5000
+        || t.images.state(t.model.imageUrlAt(5000)) != ProductImageCache::State::Ready) {
         state.SkipWithError("table not at row 5000 with its thumbnails");
         return;
     }

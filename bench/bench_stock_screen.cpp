@@ -80,12 +80,14 @@ void BM_FetchSummaryOnly(benchmark::State &st)
 {
     ShownSummary &s = shown();
     const PosApi api(s.server.baseUrl());
-    if (syncWait(api.stockSummary(shop(), QStringLiteral("2026-03-31"), 0, {}, QStringLiteral("all"))).items.size() != 10000) {
+    if (syncWait(api.stockSummary(shop(), QStringLiteral("2026-03-31"), 0, {}, QStringLiteral("all"))).items.size()
+        != 10000) {
         st.SkipWithError("the reply is not whole");
         return;
     }
     for (auto _ : st) {
-        StockSummaryResponse r = syncWait(api.stockSummary(shop(), QStringLiteral("2026-03-31"), 0, {}, QStringLiteral("all")));
+        StockSummaryResponse r =
+            syncWait(api.stockSummary(shop(), QStringLiteral("2026-03-31"), 0, {}, QStringLiteral("all")));
         benchmark::DoNotOptimize(r);
     }
 }
@@ -146,7 +148,8 @@ void BM_ScrollPageDownPlainList(benchmark::State &st)
     QStringList texts;
     for (int i = 0; i < 10000; ++i)
         texts << QStringLiteral("Product %1 Assam Tea 250g  Stock: %2 pcs").arg(i).arg(i % 300);
-    benchsupport::PlainRowList plain(texts, benchsupport::PlainRowList::meanRowHeight(cards), cards->viewport()->size());
+    benchsupport::PlainRowList plain(texts, benchsupport::PlainRowList::meanRowHeight(cards),
+                                     cards->viewport()->size());
     QListView &list = *plain.view();
     const int before = list.verticalScrollBar()->value();
     pageDown(&list);
@@ -186,8 +189,9 @@ void BM_SummaryCsvBaselineHandWritten10k(benchmark::State &st)
     QList<QStringList> cells;
     for (const StockSummaryItem &i : items()) {
         QStringList line{i.itemName, i.sku, i.barcode, i.category};
-        for (double v : {i.openingStock, i.purchaseQty, i.salesQty, i.purchaseReturnQty, i.salesReturnQty, i.adjustmentQty,
-                         i.currentStock, i.purchaseCost, i.saleRate, i.purchaseValue, i.saleValue, i.profitMargin})
+        for (double v :
+             {i.openingStock, i.purchaseQty, i.salesQty, i.purchaseReturnQty, i.salesReturnQty, i.adjustmentQty,
+              i.currentStock, i.purchaseCost, i.saleRate, i.purchaseValue, i.saleValue, i.profitMargin})
             line << ReportText::number(v);
         line << i.stockStatus;
         cells << line;
@@ -224,10 +228,21 @@ void BM_SummaryPdfBaselinePreformatted10k(benchmark::State &st)
 {
     QList<QStringList> texts;
     for (const StockSummaryItem &i : items())
-        texts << QStringList{i.itemName, i.sku, i.category, QStringLiteral("50"), QStringLiteral("120"), QStringLiteral("95.50"),
-                             QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("74.50"), QStringLiteral("₹8.00"),
-                             QStringLiteral("₹10.00"), QStringLiteral("₹596.00"), QStringLiteral("₹745.00"),
-                             QStringLiteral("20.00%"), i.stockStatus};
+        texts << QStringList{i.itemName,
+                             i.sku,
+                             i.category,
+                             QStringLiteral("50"),
+                             QStringLiteral("120"),
+                             QStringLiteral("95.50"),
+                             QStringLiteral("1"),
+                             QStringLiteral("0"),
+                             QStringLiteral("74.50"),
+                             QStringLiteral("₹8.00"),
+                             QStringLiteral("₹10.00"),
+                             QStringLiteral("₹596.00"),
+                             QStringLiteral("₹745.00"),
+                             QStringLiteral("20.00%"),
+                             i.stockStatus};
     auto build = [&texts] {
         pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins(22));
         QList<ReportColumn> columns;
@@ -276,12 +291,12 @@ void BM_SummaryPdfPlainPainter10k(benchmark::State &st)
 }
 BENCHMARK(BM_SummaryPdfPlainPainter10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int result = benchsupport::runBenchmarks(argc, argv,
                                                    {{"BM_ScrollPageDown", "BM_ScrollPageDownPlainList", 1.2},

@@ -40,7 +40,8 @@ BENCHMARK(BM_OrderedJsonParse)->Unit(benchmark::kMillisecond);
 void BM_OrderedBuilderParse(benchmark::State &state)
 {
     const std::string text = replyText().toStdString();
-    benchsupport::check(parseJsonText(text) == Json::parse(text), "the ordered builder reads another value than Json::parse");
+    benchsupport::check(parseJsonText(text) == Json::parse(text),
+                        "the ordered builder reads another value than Json::parse");
     for (auto _ : state) {
         Json parsed = parseJsonText(text);
         benchmark::DoNotOptimize(parsed);

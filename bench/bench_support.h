@@ -80,10 +80,10 @@ class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     explicit RatioReporter(std::vector<Ratio> ratios, std::vector<Breakdown> breakdowns = {})
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular), m_ratios(std::move(ratios)),
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular),
+          m_ratios(std::move(ratios)),
           m_breakdowns(std::move(breakdowns))
-    {
-    }
+    {}
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -112,7 +112,8 @@ public:
             // Both clocks: on a machine shared with other work the CPU time is the steadier one.
             const double real = (a->second.real / a->second.runs) / (b->second.real / b->second.runs);
             const double cpu = (a->second.cpu / a->second.runs) / (b->second.cpu / b->second.runs);
-            std::printf("ratio %s / %s: %.2fx real time, %.2fx CPU time", q.name.c_str(), q.baseline.c_str(), real, cpu);
+            std::printf("ratio %s / %s: %.2fx real time, %.2fx CPU time", q.name.c_str(), q.baseline.c_str(), real,
+                        cpu);
             if (q.target > 0)
                 std::printf(" (target at most %.2fx%s: %s)", q.target, q.waitOnly ? " real time" : "",
                             (q.waitOnly ? real : std::max(real, cpu)) <= q.target ? "met" : "MISSED");
@@ -160,7 +161,8 @@ inline QByteArray plainTablePdf(const QList<QStringList> &rows, int pages)
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(), QPageLayout::Point));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(), QPageLayout::Point));
     QPainter p(&writer);
     const QString family = AppFonts::family();
     QFont cellFont(family);
@@ -194,8 +196,8 @@ inline QByteArray plainTablePdf(const QList<QStringList> &rows, int pages)
             p.setPen(Qt::black);
             const QStringList &cells = rows[r];
             for (int c = 0; c < columns && c < cells.size(); ++c)
-                p.drawText(QRectF(left + c * colWidth + 5, y, colWidth - 10, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                           cells[c]);
+                p.drawText(QRectF(left + c * colWidth + 5, y, colWidth - 10, rowHeight),
+                           Qt::AlignVCenter | Qt::AlignLeft, cells[c]);
             p.setPen(grid);
             p.drawLine(QLineF(left, y + rowHeight, left + width, y + rowHeight));
             y += rowHeight;
@@ -204,7 +206,8 @@ inline QByteArray plainTablePdf(const QList<QStringList> &rows, int pages)
         for (int c = 0; c <= columns; ++c)
             p.drawLine(QLineF(left + c * colWidth, top, left + c * colWidth, y));
         p.setPen(Qt::black);
-        p.drawText(QRectF(left, 595 - 30, width, 12), Qt::AlignRight, QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
+        p.drawText(QRectF(left, 595 - 30, width, 12), Qt::AlignRight,
+                   QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
     }
     p.end();
     return buffer.data();
@@ -216,9 +219,8 @@ inline QByteArray plainTablePdf(const QList<QStringList> &rows, int pages)
 // quotes with its inner quotes doubled when it holds a comma, a quote, a CR or an LF.
 inline void appendCsvCell(QByteArray &out, QStringView text)
 {
-    const bool quote = std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c == u',' || c == u'"' || c == u'\r' || c == u'\n';
-    });
+    const bool quote = std::any_of(text.begin(), text.end(),
+                                   [](QChar c) { return c == u',' || c == u'"' || c == u'\r' || c == u'\n'; });
     if (!quote) {
         out.append(text.toUtf8());
         return;
@@ -286,7 +288,8 @@ inline ItemProfitLossItem profitLine(int i, const QDate &firstDay, int days)
 
 // A cash book row of the given types in turn, dated over `days` days from `firstDay`; its party
 // is one of `parties` names (0: a name of its own).
-inline CashBankBookRow cashBookRow(qint64 id, const QStringList &types, const QDate &firstDay, int days, int parties = 0)
+inline CashBankBookRow cashBookRow(qint64 id, const QStringList &types, const QDate &firstDay, int days,
+                                   int parties = 0)
 {
     CashBankBookRow r;
     r.rowId = id;
@@ -371,25 +374,53 @@ inline QList<QStringList> saleCells(const SaleReportSnapshot &s, bool gst)
                                     "Taxable", "GST%",    "CGST", "SGST", "IGST", "Total"};
     for (const SaleReportItem &r : s.rows) {
         if (!gst) {
-            out << QStringList{QString::number(r.saleId), r.billNo, RT::shortDate(r.date), r.customerName,
-                               r.customerPhone, r.customerAddress, r.customerGst, r.voucherType, RT::fixed2(r.amount),
-                               RT::fixed2(r.gstTotal), RT::fixed2(r.amount - r.balance), RT::fixed2(r.balance)};
+            out << QStringList{QString::number(r.saleId),
+                               r.billNo,
+                               RT::shortDate(r.date),
+                               r.customerName,
+                               r.customerPhone,
+                               r.customerAddress,
+                               r.customerGst,
+                               r.voucherType,
+                               RT::fixed2(r.amount),
+                               RT::fixed2(r.gstTotal),
+                               RT::fixed2(r.amount - r.balance),
+                               RT::fixed2(r.balance)};
             continue;
         }
-        out << QStringList{"Bill No: " + r.billNo, "Date: " + RT::shortDate(r.date), "Party: " + r.customerName,
-                           "Taxable: " + RT::fixed2(r.taxable), "GST: " + RT::fixed2(r.gstTotal),
-                           "Total: " + RT::fixed2(r.amount)};
+        out << QStringList{"Bill No: " + r.billNo,           "Date: " + RT::shortDate(r.date),
+                           "Party: " + r.customerName,       "Taxable: " + RT::fixed2(r.taxable),
+                           "GST: " + RT::fixed2(r.gstTotal), "Total: " + RT::fixed2(r.amount)};
         out << QStringList{"Ph: " + r.customerPhone, "Addr: " + r.customerAddress, "GSTIN: " + r.customerGst};
         out << header;
         int number = 0;
         for (const SaleReportLineItem &l : r.items)
-            out << QStringList{QString::number(++number), l.productName, l.hsn, l.unit, RT::fixed2(l.quantity),
-                               RT::fixed2(l.rate), RT::percent(l.discountPercent), RT::fixed2(l.taxable),
-                               RT::percent(l.gstRate), RT::fixed2(l.cgstAmount), RT::fixed2(l.sgstAmount),
-                               RT::fixed2(l.igstAmount), RT::fixed2(l.total)};
-        out << QStringList{QString(), "Sub-total", QString(), QString(), QString(), QString(), QString(),
-                           RT::fixed2(r.taxable), QString(), RT::fixed2(r.cgstAmount), RT::fixed2(r.sgstAmount),
-                           RT::fixed2(r.igstAmount), RT::fixed2(r.amount)};
+            out << QStringList{QString::number(++number),
+                               l.productName,
+                               l.hsn,
+                               l.unit,
+                               RT::fixed2(l.quantity),
+                               RT::fixed2(l.rate),
+                               RT::percent(l.discountPercent),
+                               RT::fixed2(l.taxable),
+                               RT::percent(l.gstRate),
+                               RT::fixed2(l.cgstAmount),
+                               RT::fixed2(l.sgstAmount),
+                               RT::fixed2(l.igstAmount),
+                               RT::fixed2(l.total)};
+        out << QStringList{QString(),
+                           "Sub-total",
+                           QString(),
+                           QString(),
+                           QString(),
+                           QString(),
+                           QString(),
+                           RT::fixed2(r.taxable),
+                           QString(),
+                           RT::fixed2(r.cgstAmount),
+                           RT::fixed2(r.sgstAmount),
+                           RT::fixed2(r.igstAmount),
+                           RT::fixed2(r.amount)};
     }
     return out;
 }
@@ -458,7 +489,8 @@ class PlainRowList
 {
 public:
     PlainRowList(const QStringList &texts, int rowHeight, const QSize &viewport)
-        : m_model(texts), m_delegate(rowHeight)
+        : m_model(texts),
+          m_delegate(rowHeight)
     {
         m_view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         m_view.setUniformItemSizes(true);
@@ -467,16 +499,16 @@ public:
         m_view.setFrameShape(QFrame::NoFrame);
         m_view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_view.show();
-        for (int round = 0; round < 2; ++round) {   // the frame's share is known once it is laid out
+        for (int round = 0; round < 2; ++round) { // the frame's share is known once it is laid out
             m_view.resize(viewport + (m_view.size() - m_view.viewport()->size()));
             for (int i = 0; i < 5; ++i)
                 QCoreApplication::processEvents();
         }
         check(m_view.viewport()->size() == viewport && (texts.isEmpty() || m_view.sizeHintForRow(0) == rowHeight),
-              "the plain list has the cards' viewport and row height (" + std::to_string(m_view.viewport()->width()) + "x"
-                  + std::to_string(m_view.viewport()->height()) + " against " + std::to_string(viewport.width()) + "x"
-                  + std::to_string(viewport.height()) + ", rows " + std::to_string(m_view.sizeHintForRow(0)) + " against "
-                  + std::to_string(rowHeight) + ")");
+              "the plain list has the cards' viewport and row height (" + std::to_string(m_view.viewport()->width())
+                  + "x" + std::to_string(m_view.viewport()->height()) + " against " + std::to_string(viewport.width())
+                  + "x" + std::to_string(viewport.height()) + ", rows " + std::to_string(m_view.sizeHintForRow(0))
+                  + " against " + std::to_string(rowHeight) + ")");
     }
     QListView *view() { return &m_view; }
     QStringListModel *model() { return &m_model; }
@@ -495,7 +527,9 @@ private:
     class Rows : public QStyledItemDelegate
     {
     public:
-        explicit Rows(int height) : m_height(height) {}
+        explicit Rows(int height)
+            : m_height(height)
+        {}
         QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
         {
             return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};

@@ -121,5 +121,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_Replay", "BM_ReceiptBytesBaseline"}, {"BM_PreviewPdf", "BM_PlainRollPdfBaseline"}});
+                                       {{"BM_Replay", "BM_ReceiptBytesBaseline"},
+                                        {"BM_PreviewPdf", "BM_PlainRollPdfBaseline"}});
 }

@@ -42,14 +42,10 @@ inline QByteArray summaryReply(int rows)
     Json groupList = Json::array();
     for (int g = 0; g < 5; ++g)
         groupList.push_back(Json{{"id", g + 1}, {"name", groups[g]}});
-    const Json reply{{"items", std::move(items)},
-                     {"totalItems", rows},
-                     {"totalStockQty", 123456.5},
-                     {"totalPurchaseValue", 9876543.25},
-                     {"totalSaleValue", 12345678.75},
-                     {"lowStockItems", rows / 4},
-                     {"outOfStockItems", rows / 4},
-                     {"negativeStockItems", rows / 4},
+    const Json reply{{"items", std::move(items)},     {"totalItems", rows},
+                     {"totalStockQty", 123456.5},     {"totalPurchaseValue", 9876543.25},
+                     {"totalSaleValue", 12345678.75}, {"lowStockItems", rows / 4},
+                     {"outOfStockItems", rows / 4},   {"negativeStockItems", rows / 4},
                      {"groups", std::move(groupList)}};
     return QByteArray::fromStdString(reply.dump());
 }

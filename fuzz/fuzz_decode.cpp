@@ -17,16 +17,15 @@ namespace {
 constexpr int maxDepth = 4;
 constexpr int maxBreadth = 16;
 
-template <class F>
+template<class F>
 void guarded(F &&read)
 {
     try {
         read();
-    } catch (const AppError &) {
-    }
+    } catch (const AppError &) {}
 }
 
-template <class R>
+template<class R>
 void readAs(const Json &v)
 {
     guarded([&] {

@@ -184,7 +184,8 @@ HomeCallbacks AppRouteContext::homeCallbacks() const
     c.onBillProfitLoss = pushing(QStringLiteral("/profit-loss/bill"));
     c.onItemProfitLoss = pushing(QStringLiteral("/profit-loss/item"));
     c.onFinance = [self = *this](const QString &mode) {
-        self.push(mode == u"report" ? QStringLiteral("/finance/report") : QStringLiteral("/finance/entry?mode=") + mode);
+        self.push(mode == u"report" ? QStringLiteral("/finance/report")
+                                    : QStringLiteral("/finance/entry?mode=") + mode);
     };
     c.onFinanceHub = pushing(QStringLiteral("/finance"));
     c.onDailyClosing = pushing(QStringLiteral("/daily-closing"));
@@ -238,9 +239,8 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
         return new LoginScreen(s ? s->baseUrl() : QString(), onLoggedIn, ctx.platform().urlLauncher);
     });
     // 3
-    router.addRoute(QStringLiteral("/home"), [ctx](const RouteMatch &) -> QWidget * {
-        return buildHomePage(ctx, ctx.homeCallbacks());
-    });
+    router.addRoute(QStringLiteral("/home"),
+                    [ctx](const RouteMatch &) -> QWidget * { return buildHomePage(ctx, ctx.homeCallbacks()); });
     // 4
     router.addRoute(QStringLiteral("/change-password"), [ctx](const RouteMatch &) -> QWidget * {
         QPointer<BrookQValeAppState> s = ctx.state();
@@ -262,8 +262,7 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
         const routeargs::PosArgs args = routeargs::pos(m);
         const Platform platform = ctx.platform();
         auto currentSession = [ctx]() -> std::optional<Session> { return ctx.session(); };
-        return new PosScreen(ctx.api(), ctx.session(), ctx.logout(), ctx.posBack(args), args,
-                             ctx.applyBranchSettings(),
+        return new PosScreen(ctx.api(), ctx.session(), ctx.logout(), ctx.posBack(args), args, ctx.applyBranchSettings(),
                              PosScreenServices{platform, platform.bluetoothPrinter, currentSession});
     });
     // 8, 9
@@ -274,7 +273,8 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
         };
     };
     router.addRoute(QStringLiteral("/sale-report"), saleReport(QObject::tr("Sale Report"), QStringLiteral("all")));
-    router.addRoute(QStringLiteral("/purchase-report"), saleReport(QObject::tr("Purchase Report"), QStringLiteral("purchase")));
+    router.addRoute(QStringLiteral("/purchase-report"),
+                    saleReport(QObject::tr("Purchase Report"), QStringLiteral("purchase")));
     // 10, 11
     router.addRoute(QStringLiteral("/profit-loss/bill"), [ctx](const RouteMatch &) -> QWidget * {
         return new ProfitLossReportScreen(ctx.api(), ctx.session(), ProfitLossReportMode::bill, ctx.platform());

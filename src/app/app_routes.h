@@ -15,7 +15,10 @@
 class AppRouteContext
 {
 public:
-    AppRouteContext(BrookQValeAppState *state, Router *router) : m_state(state), m_router(router) {}
+    AppRouteContext(BrookQValeAppState *state, Router *router)
+        : m_state(state),
+          m_router(router)
+    {}
 
     BrookQValeAppState *state() const { return m_state; }
     Router *router() const { return m_router; }

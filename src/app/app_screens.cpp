@@ -12,7 +12,8 @@ void installAppScreens()
         return new BillPreviewScreen(std::move(bill), std::move(platform));
     };
     f.posSettings = [](PosApi api, qint64 companyId, Session session,
-                       std::function<void(const BranchSettings &)> onBranchSettingsSaved, Platform platform) -> QWidget * {
+                       std::function<void(const BranchSettings &)> onBranchSettingsSaved,
+                       Platform platform) -> QWidget * {
         return new PosSettingsScreen(std::move(api), companyId, std::move(session), std::move(onBranchSettingsSaved),
                                      std::move(platform));
     };

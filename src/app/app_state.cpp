@@ -42,7 +42,11 @@ SessionBranchAccess branchFromSettings(const BranchSettings &s, bool isCurrent)
 // or the time-out, fires the timer.
 struct StoreRace
 {
-    StoreRace() : timer(new QTimer) { timer->setSingleShot(true); }
+    StoreRace()
+        : timer(new QTimer)
+    {
+        timer->setSingleShot(true);
+    }
     ~StoreRace() { timer->deleteLater(); }
     QTimer *timer;
     bool done = false;
@@ -77,9 +81,11 @@ QCoro::Task<bool> writeWithin(std::shared_ptr<SecretStore> store, QString key, Q
 } // namespace
 
 BrookQValeAppState::BrookQValeAppState(PreferenceStore &prefs, Platform platform, QObject *parent)
-    : QObject(parent), m_prefs(prefs), m_platform(std::move(platform)), m_baseUrl(AppConfig::defaultServerAddress())
-{
-}
+    : QObject(parent),
+      m_prefs(prefs),
+      m_platform(std::move(platform)),
+      m_baseUrl(AppConfig::defaultServerAddress())
+{}
 
 // ---------------------------------------------------------------------------------------------
 // Redirect guard
@@ -112,8 +118,8 @@ std::optional<QString> BrookQValeAppState::guard(const RouteLocation &location, 
 bool BrookQValeAppState::isAdminOnlyRoute(const RouteLocation &location)
 {
     static const QStringList adminPaths{
-        QStringLiteral("/purchase-report"), QStringLiteral("/bank-statement"), QStringLiteral("/expense-income"),
-        QStringLiteral("/daily-closing"),   QStringLiteral("/accounting-reports"), QStringLiteral("/reset-requests"),
+        QStringLiteral("/purchase-report"),  QStringLiteral("/bank-statement"),     QStringLiteral("/expense-income"),
+        QStringLiteral("/daily-closing"),    QStringLiteral("/accounting-reports"), QStringLiteral("/reset-requests"),
         QStringLiteral("/profit-loss/bill"), QStringLiteral("/profit-loss/item"),
     };
     const QString &path = location.path;
@@ -221,8 +227,7 @@ QCoro::Task<> BrookQValeAppState::loadSession()
                     try {
                         moved = co_await writeWithin(m_platform.secrets, tokenKey(), read.session.accessToken,
                                                      m_secretStoreTimeoutMs);
-                    } catch (...) {
-                    }
+                    } catch (...) {}
                     if (!self)
                         co_return;
                     if (moved) {
@@ -247,8 +252,7 @@ QCoro::Task<> BrookQValeAppState::loadSession()
         if (drop) {
             try {
                 co_await removeStoredSession();
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     }
     if (!self)

@@ -53,7 +53,8 @@ public:
 
     // The redirect hook: the location to show instead of this one, or none to let it stand.
     std::optional<QString> redirect(const RouteLocation &location) const;
-    static std::optional<QString> guard(const RouteLocation &location, bool loading, const std::optional<Session> &session);
+    static std::optional<QString> guard(const RouteLocation &location, bool loading,
+                                        const std::optional<Session> &session);
     // Locations kept for users who hold at least one administrator right.
     static bool isAdminOnlyRoute(const RouteLocation &location);
 

@@ -13,7 +13,8 @@
 AppUpdateDialog::AppUpdateDialog(QWidget *anchor, const AppUpdateInfo &info, std::shared_ptr<UrlLauncher> urlLauncher)
     : OverlayDialog(anchor, tr("Update Available"), QStringLiteral("system_update")),
       m_updateUrl(AppUpdateService::isWebAddress(info.updateUrl) ? info.updateUrl : QString()),
-      m_force(info.forceUpdate), m_urlLauncher(std::move(urlLauncher))
+      m_force(info.forceUpdate),
+      m_urlLauncher(std::move(urlLauncher))
 {
     setObjectName(QStringLiteral("updateDialog"));
     setDismissible(!m_force);
@@ -26,7 +27,9 @@ AppUpdateDialog::AppUpdateDialog(QWidget *anchor, const AppUpdateInfo &info, std
         notes->setWordWrap(true);
         notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
         notes->setStyleSheet(QStringLiteral("QLabel#releaseNotes { background: %1; border: 1px solid %2;"
-                                            " border-radius: 10px; padding: 10px; color: %3; }").arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border), AppColors::css(AppColors::ink)));
+                                            " border-radius: 10px; padding: 10px; color: %3; }")
+                                 .arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border),
+                                      AppColors::css(AppColors::ink)));
         bodyLayout()->addWidget(notes);
     }
     if (m_updateUrl.isEmpty()) {
@@ -60,11 +63,11 @@ void AppUpdateDialog::update()
         setOpening(false);
 }
 
-QCoro::Task<> AppUpdateService::checkForUpdate(QWidget *context, QString baseUrl, std::shared_ptr<UrlLauncher> urlLauncher)
+QCoro::Task<> AppUpdateService::checkForUpdate(QWidget *context, QString baseUrl,
+                                               std::shared_ptr<UrlLauncher> urlLauncher)
 {
     QPointer<QWidget> caller(context);
-    const std::optional<AppUpdateInfo> info =
-        co_await fetchNewer(baseUrl, AppInfo::version(), AppInfo::buildNumber());
+    const std::optional<AppUpdateInfo> info = co_await fetchNewer(baseUrl, AppInfo::version(), AppInfo::buildNumber());
     if (!info || !caller)
         co_return;
     auto *dialog = new AppUpdateDialog(caller, *info, std::move(urlLauncher));

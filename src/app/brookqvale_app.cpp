@@ -18,7 +18,9 @@ constexpr QSize kFrameAllowance(16, 40);
 } // namespace
 
 BrookQValeApp::BrookQValeApp(PreferenceStore &prefs, const Platform &platform, QWidget *parent)
-    : QWidget(parent), m_prefs(prefs), m_state(new BrookQValeAppState(prefs, platform, this)),
+    : QWidget(parent),
+      m_prefs(prefs),
+      m_state(new BrookQValeAppState(prefs, platform, this)),
       m_router(new Router(this))
 {
     Icons::ensureResources();

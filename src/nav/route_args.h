@@ -51,10 +51,10 @@ struct GstReportArgs
 };
 GstReportArgs gstReport(const RouteMatch &match);
 
-QString financeEntryMode(const RouteMatch &match);          // "mode", "receipt" when absent
+QString financeEntryMode(const RouteMatch &match); // "mode", "receipt" when absent
 std::optional<QString> cashBankEntry(const RouteMatch &match); // "entry", none when absent
-QString accountingTab(const RouteMatch &match);             // "tab", "daybook" when absent
-QString partyType(const RouteMatch &match);                 // "type", "Customer" when absent
+QString accountingTab(const RouteMatch &match); // "tab", "daybook" when absent
+QString partyType(const RouteMatch &match); // "type", "Customer" when absent
 
 } // namespace routeargs
 
@@ -67,7 +67,7 @@ struct GstReportRequest
     QDate from;
     QDate to;
     std::optional<QString> search;
-    std::optional<QString> tab;   // none: the opener's default tab
+    std::optional<QString> tab; // none: the opener's default tab
 };
 using OpenGstReport = std::function<void(const GstReportRequest &)>;
 using OpenSale = std::function<void(qint64 saleId)>;
@@ -75,24 +75,24 @@ using OpenSale = std::function<void(qint64 saleId)>;
 // The eight places the finance hub opens, in this order.
 struct FinanceHomeCallbacks
 {
-    std::function<void(const QString &mode)> openEntry;       // "/finance/entry?mode=<mode>"
-    std::function<void()> openPaymentReport;                  // "/finance/report"
-    std::function<void()> openCashBank;                       // "/cash-bank"
-    std::function<void()> openBankStatement;                  // "/bank-statement"
-    std::function<void()> openExpenseIncome;                  // "/expense-income"
-    std::function<void()> openDailyClosing;                   // "/daily-closing"
+    std::function<void(const QString &mode)> openEntry; // "/finance/entry?mode=<mode>"
+    std::function<void()> openPaymentReport; // "/finance/report"
+    std::function<void()> openCashBank; // "/cash-bank"
+    std::function<void()> openBankStatement; // "/bank-statement"
+    std::function<void()> openExpenseIncome; // "/expense-income"
+    std::function<void()> openDailyClosing; // "/daily-closing"
     std::function<void(const QString &tab)> openAccountingReports; // "/accounting-reports?tab=<tab>"
-    std::function<void()> openGstReport;                      // "/gst-report"
+    std::function<void()> openGstReport; // "/gst-report"
 };
 
 // The five places the accounting reports open, in this order.
 struct AccountingReportsCallbacks
 {
-    OpenSale openSale;                                        // "/sale/<id>"
-    std::function<void(const QString &type)> openDues;        // "/dues?type=<type>"
-    std::function<void()> openCashBank;                       // "/cash-bank"
-    std::function<void(const QString &kind)> openSaleReport;  // "purchase": "/purchase-report", else "/sale-report"
-    std::function<void()> openGstReport;                      // "/gst-report"
+    OpenSale openSale; // "/sale/<id>"
+    std::function<void(const QString &type)> openDues; // "/dues?type=<type>"
+    std::function<void()> openCashBank; // "/cash-bank"
+    std::function<void(const QString &kind)> openSaleReport; // "purchase": "/purchase-report", else "/sale-report"
+    std::function<void()> openGstReport; // "/gst-report"
 };
 
 namespace navigation {

@@ -10,9 +10,9 @@
 // decoded as query components ("+" is a blank, "%41" is "A").
 struct RouteLocation
 {
-    QString text;                               // the location as it was given
-    QString path;                               // without the query
-    QList<QPair<QString, QString>> queryItems;  // in the order written
+    QString text; // the location as it was given
+    QString path; // without the query
+    QList<QPair<QString, QString>> queryItems; // in the order written
 
     // The first value of the key; none when the key is absent.
     std::optional<QString> query(const QString &key) const;

@@ -27,7 +27,8 @@ QWidget *problemPage(const QString &title, const QString &location)
     auto *col = new QVBoxLayout(page);
     col->addStretch(1);
     auto *head = new PlainLabel(title, page);
-    head->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
+    head->setStyleSheet(
+        QStringLiteral("font-size: 20px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
     head->setAlignment(Qt::AlignCenter);
     col->addWidget(head);
     auto *where = new PlainLabel(location, page);
@@ -68,7 +69,9 @@ struct PageEndAwaiter
 
 } // namespace
 
-Router::Router(QWidget *parent) : QWidget(parent), m_layout(new QStackedLayout(this))
+Router::Router(QWidget *parent)
+    : QWidget(parent),
+      m_layout(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("router"));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -345,4 +348,3 @@ void Router::showTop()
         page->show();
     }
 }
-

@@ -92,7 +92,7 @@ protected:
 private:
     struct Entry
     {
-        QString location;   // empty for a subordinate page
+        QString location; // empty for a subordinate page
         QPointer<QWidget> page;
         std::function<void(const QVariant &)> onPopped;
         // Runs when the page leaves the stack without being popped.

@@ -53,7 +53,10 @@ inline Session session(const QStringList &permissions = {}, const QString &role 
     return s;
 }
 
-inline Session admin() { return session({}, QStringLiteral("Admin")); }
+inline Session admin()
+{
+    return session({}, QStringLiteral("Admin"));
+}
 
 inline Session expired(Session s)
 {
@@ -112,8 +115,9 @@ struct Root
     std::optional<QString> storedToken() const
     {
         const auto &v = fakes.secrets->values;
-        return v.contains(BrookQValeAppState::tokenKey()) ? std::optional<QString>(v.value(BrookQValeAppState::tokenKey()))
-                                                          : std::nullopt;
+        return v.contains(BrookQValeAppState::tokenKey())
+            ? std::optional<QString>(v.value(BrookQValeAppState::tokenKey()))
+            : std::nullopt;
     }
 };
 

@@ -24,7 +24,10 @@ struct Started
     void load() { syncWait(root.state->loadSession()); }
 };
 
-QString tokenKey() { return BrookQValeAppState::tokenKey(); }
+QString tokenKey()
+{
+    return BrookQValeAppState::tokenKey();
+}
 
 } // namespace
 
@@ -72,7 +75,8 @@ private slots:
         QCOMPARE(app.root.state->session(), std::nullopt);
         QVERIFY(!app.root.prefs->contains(QStringLiteral("session")));
         QCOMPARE(app.root.storedToken(), std::nullopt);
-        QCOMPARE(app.root.prefs->getString(QStringLiteral("baseUrl")), std::optional<QString>(QStringLiteral("http://shop.example:9000")));
+        QCOMPARE(app.root.prefs->getString(QStringLiteral("baseUrl")),
+                 std::optional<QString>(QStringLiteral("http://shop.example:9000")));
         QCOMPARE(PosApi::accessToken(), QString());
         QCOMPARE(app.router.location(), QStringLiteral("/login"));
         // The sign-in screen offers the stored server.
@@ -222,7 +226,8 @@ private slots:
         QCOMPARE(app.root.state->session(), std::optional<Session>(s));
         QCOMPARE(app.router.location(), QStringLiteral("/change-password"));
         QVERIFY(!app.root.prefs->contains(QStringLiteral("session")));
-        QCOMPARE(app.root.prefs->getString(QStringLiteral("baseUrl")), std::optional<QString>(QStringLiteral("http://x.example")));
+        QCOMPARE(app.root.prefs->getString(QStringLiteral("baseUrl")),
+                 std::optional<QString>(QStringLiteral("http://x.example")));
 
         app.root.fakes.secrets->failWrites = false;
         syncWait(app.root.state->updateSessionDefaultPwd());
@@ -336,7 +341,7 @@ private slots:
         north.billHeading3 = QStringLiteral("GSTIN 29X");
         syncWait(app.root.state->applyBranchSettings(north));
         Session s = *app.root.state->session();
-        QCOMPARE(s.branchName, QStringLiteral("Main"));   // another branch: only its list entry changes
+        QCOMPARE(s.branchName, QStringLiteral("Main")); // another branch: only its list entry changes
         QCOMPARE(s.branches[1].branchName, QStringLiteral("North Hub"));
         QCOMPARE(s.branches[1].branchPhone, QStringLiteral("999"));
         QCOMPARE(s.branches[1].billHeading3, QStringLiteral("GSTIN 29X"));

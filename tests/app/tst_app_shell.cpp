@@ -36,9 +36,18 @@ struct LabelRouter
     }
 };
 
-QString orNone(const std::optional<qint64> &v) { return v ? QString::number(*v) : QStringLiteral("none"); }
-QString orNone(const std::optional<QString> &v) { return v ? *v : QStringLiteral("none"); }
-QString orNone(const std::optional<DateTime> &v) { return v ? v->toIso() : QStringLiteral("none"); }
+QString orNone(const std::optional<qint64> &v)
+{
+    return v ? QString::number(*v) : QStringLiteral("none");
+}
+QString orNone(const std::optional<QString> &v)
+{
+    return v ? *v : QStringLiteral("none");
+}
+QString orNone(const std::optional<DateTime> &v)
+{
+    return v ? v->toIso() : QStringLiteral("none");
+}
 
 // What the builder of the matched route reads from its location, as text.
 QStringList describe(const RouteMatch &m)
@@ -57,7 +66,8 @@ QStringList describe(const RouteMatch &m)
     }
     if (p == u"/gst-report") {
         const routeargs::GstReportArgs a = routeargs::gstReport(m);
-        return {"scope: " + a.scope, "search: " + a.search, "tab: " + a.tab, "from: " + orNone(a.from), "to: " + orNone(a.to)};
+        return {"scope: " + a.scope, "search: " + a.search, "tab: " + a.tab, "from: " + orNone(a.from),
+                "to: " + orNone(a.to)};
     }
     if (p == u"/cash-bank")
         return {"entry: " + orNone(routeargs::cashBankEntry(m))};
@@ -97,7 +107,7 @@ private slots:
     void windowFitsTheScreenAndKeepsItsSize_data()
     {
         QTest::addColumn<QRect>("area");
-        QTest::addColumn<QSize>("saved");   // invalid: the first run
+        QTest::addColumn<QSize>("saved"); // invalid: the first run
         QTest::addColumn<QSize>("opened");
         QTest::newRow("first run, large screen") << QRect(0, 0, 1920, 1040) << QSize() << QSize(1200, 800);
         QTest::newRow("first run, 1366 x 768 laptop") << QRect(0, 0, 1366, 728) << QSize() << QSize(1200, 688);
@@ -133,7 +143,8 @@ private slots:
     // ---- locations and patterns ----
     void parsesLocations()
     {
-        const RouteLocation l = RouteLocation::parse(QStringLiteral("/gst-report?search=a+b%26c&tab=&scope=sale&scope=x"));
+        const RouteLocation l =
+            RouteLocation::parse(QStringLiteral("/gst-report?search=a+b%26c&tab=&scope=sale&scope=x"));
         QCOMPARE(l.path, QStringLiteral("/gst-report"));
         QCOMPARE(l.query(QStringLiteral("search")), std::optional<QString>(QStringLiteral("a b&c")));
         QCOMPARE(l.query(QStringLiteral("tab")), std::optional<QString>(QString()));
@@ -141,10 +152,12 @@ private slots:
         QCOMPARE(l.query(QStringLiteral("from")), std::nullopt);
 
         QVERIFY(RouteMatch::match(QStringLiteral("/sale/:id"), RouteLocation::parse(QStringLiteral("/sale/12?x=1"))));
-        QCOMPARE(RouteMatch::match(QStringLiteral("/sale/:id"), RouteLocation::parse(QStringLiteral("/sale/abc")))->param(QStringLiteral("id")),
+        QCOMPARE(RouteMatch::match(QStringLiteral("/sale/:id"), RouteLocation::parse(QStringLiteral("/sale/abc")))
+                     ->param(QStringLiteral("id")),
                  QStringLiteral("abc"));
         QVERIFY(!RouteMatch::match(QStringLiteral("/sale/:id"), RouteLocation::parse(QStringLiteral("/sale"))));
-        QVERIFY(!RouteMatch::match(QStringLiteral("/stock-summary"), RouteLocation::parse(QStringLiteral("/stock-summary/item/4"))));
+        QVERIFY(!RouteMatch::match(QStringLiteral("/stock-summary"),
+                                   RouteLocation::parse(QStringLiteral("/stock-summary/item/4"))));
     }
 
     // ---- the router's stack ----
@@ -208,7 +221,7 @@ private slots:
         };
         r.router.start(QStringLiteral("/a"));
         QCOMPARE(r.router.currentPage()->objectName(), QStringLiteral("routeErrorPage"));
-        QCOMPARE(calls, 6);   // the first answer and five redirects
+        QCOMPARE(calls, 6); // the first answer and five redirects
 
         r.redirect = {};
         r.router.go(QStringLiteral("/nowhere"));
@@ -270,7 +283,7 @@ private slots:
             r->router.go(QStringLiteral("/a"));
         else
             r.reset();
-        QCOMPARE(resumed, 1);   // at once, without waiting for the event loop
+        QCOMPARE(resumed, 1); // at once, without waiting for the event loop
         QVERIFY(!answer.has_value());
         if (r) {
             QCOMPARE(r->router.depth(), 1);
@@ -285,49 +298,88 @@ private slots:
     {
         QTest::addColumn<QString>("location");
         QTest::addColumn<bool>("loading");
-        QTest::addColumn<QString>("who");   // none, user, expired, blank, temporary, admin, superadmin or permission keys
-        QTest::addColumn<QString>("expected");   // "" lets the location stand
+        QTest::addColumn<QString>("who"); // none, user, expired, blank, temporary, admin, superadmin or permission keys
+        QTest::addColumn<QString>("expected"); // "" lets the location stand
 
-        QTest::newRow("loading: home") << "/home" << true << "admin" << "/splash";
-        QTest::newRow("loading: login") << "/login" << true << "none" << "/splash";
-        QTest::newRow("no session") << "/home" << false << "none" << "/login";
-        QTest::newRow("no session stays on login") << "/login" << false << "none" << "/login";
-        QTest::newRow("expired token") << "/pos" << false << "expired" << "/login";
-        QTest::newRow("blank token") << "/home" << false << "blank" << "/login";
-        QTest::newRow("temporary password: home") << "/home" << false << "temporary" << "/change-password";
-        QTest::newRow("temporary password: pos") << "/pos" << false << "temporary" << "/change-password";
-        QTest::newRow("temporary password: login") << "/login" << false << "temporary" << "/change-password";
-        QTest::newRow("temporary password stays") << "/change-password" << false << "temporary" << "";
-        QTest::newRow("signed in: login") << "/login" << false << "user" << "/home";
-        QTest::newRow("signed in: splash") << "/splash" << false << "user" << "/home";
-        QTest::newRow("signed in: home") << "/home" << false << "user" << "";
-        QTest::newRow("user: plain pos") << "/pos" << false << "user" << "";
-        QTest::newRow("user: sale pos") << "/pos?voucherType=sale" << false << "user" << "";
-        QTest::newRow("user: Purchase pos") << "/pos?voucherType=Purchase" << false << "user" << "/home";
-        QTest::newRow("user: PURCHASERETURN pos") << "/pos?voucherType=PURCHASERETURN" << false << "user" << "/home";
-        QTest::newRow("user: sale return pos") << "/pos?returnMode=1" << false << "user" << "";
-        QTest::newRow("user: payment entry") << "/finance/entry?mode=payment" << false << "user" << "/home";
-        QTest::newRow("user: Adjust entry") << "/finance/entry?mode=Adjust" << false << "user" << "/home";
-        QTest::newRow("user: refund entry") << "/finance/entry?mode=refund" << false << "user" << "";
-        QTest::newRow("user: receipt entry") << "/finance/entry" << false << "user" << "";
-        QTest::newRow("user: creditor ledgers") << "/ledgers?type=Creditor" << false << "user" << "/home";
-        QTest::newRow("user: reference ledgers") << "/ledgers?type=reference" << false << "user" << "/home";
-        QTest::newRow("user: customer ledgers") << "/ledgers" << false << "user" << "";
-        QTest::newRow("user: creditor dues") << "/dues?type=creditor" << false << "user" << "/home";
-        QTest::newRow("user: customer dues") << "/dues?type=Customer" << false << "user" << "";
-        QTest::newRow("user: reference dues") << "/dues?type=Reference" << false << "user" << "";
-        QTest::newRow("user: gst report") << "/gst-report" << false << "user" << "";
-        QTest::newRow("user: cash bank") << "/cash-bank?entry=Withdraw" << false << "user" << "";
-        for (const char *path : {"/purchase-report", "/bank-statement", "/expense-income", "/daily-closing",
-                                 "/accounting-reports?tab=profit", "/reset-requests", "/profit-loss/bill", "/profit-loss/item"})
-            QTest::newRow(qPrintable(QStringLiteral("user: %1").arg(QLatin1String(path)))) << path << false << "user" << "/home";
-        QTest::newRow("branch_compare alone is no right") << "/purchase-report" << false << "branch_compare" << "/home";
-        QTest::newRow("admin: purchase report") << "/purchase-report" << false << "admin" << "";
-        QTest::newRow("admin: purchase pos") << "/pos?voucherType=purchase" << false << "admin" << "";
-        QTest::newRow("admin: reset requests") << "/reset-requests" << false << "admin" << "";
-        QTest::newRow("accounting only: reports") << "/accounting-reports" << false << "accounting" << "";
-        QTest::newRow("accounting only: reset requests") << "/reset-requests" << false << "accounting" << "/home";
-        QTest::newRow("reset right: reset requests") << "/reset-requests" << false << "reset_requests" << "";
+        QTest::newRow("loading: home") << "/home" << true << "admin"
+                                       << "/splash";
+        QTest::newRow("loading: login") << "/login" << true << "none"
+                                        << "/splash";
+        QTest::newRow("no session") << "/home" << false << "none"
+                                    << "/login";
+        QTest::newRow("no session stays on login") << "/login" << false << "none"
+                                                   << "/login";
+        QTest::newRow("expired token") << "/pos" << false << "expired"
+                                       << "/login";
+        QTest::newRow("blank token") << "/home" << false << "blank"
+                                     << "/login";
+        QTest::newRow("temporary password: home") << "/home" << false << "temporary"
+                                                  << "/change-password";
+        QTest::newRow("temporary password: pos") << "/pos" << false << "temporary"
+                                                 << "/change-password";
+        QTest::newRow("temporary password: login") << "/login" << false << "temporary"
+                                                   << "/change-password";
+        QTest::newRow("temporary password stays") << "/change-password" << false << "temporary"
+                                                  << "";
+        QTest::newRow("signed in: login") << "/login" << false << "user"
+                                          << "/home";
+        QTest::newRow("signed in: splash") << "/splash" << false << "user"
+                                           << "/home";
+        QTest::newRow("signed in: home") << "/home" << false << "user"
+                                         << "";
+        QTest::newRow("user: plain pos") << "/pos" << false << "user"
+                                         << "";
+        QTest::newRow("user: sale pos") << "/pos?voucherType=sale" << false << "user"
+                                        << "";
+        QTest::newRow("user: Purchase pos") << "/pos?voucherType=Purchase" << false << "user"
+                                            << "/home";
+        QTest::newRow("user: PURCHASERETURN pos") << "/pos?voucherType=PURCHASERETURN" << false << "user"
+                                                  << "/home";
+        QTest::newRow("user: sale return pos") << "/pos?returnMode=1" << false << "user"
+                                               << "";
+        QTest::newRow("user: payment entry") << "/finance/entry?mode=payment" << false << "user"
+                                             << "/home";
+        QTest::newRow("user: Adjust entry") << "/finance/entry?mode=Adjust" << false << "user"
+                                            << "/home";
+        QTest::newRow("user: refund entry") << "/finance/entry?mode=refund" << false << "user"
+                                            << "";
+        QTest::newRow("user: receipt entry") << "/finance/entry" << false << "user"
+                                             << "";
+        QTest::newRow("user: creditor ledgers") << "/ledgers?type=Creditor" << false << "user"
+                                                << "/home";
+        QTest::newRow("user: reference ledgers") << "/ledgers?type=reference" << false << "user"
+                                                 << "/home";
+        QTest::newRow("user: customer ledgers") << "/ledgers" << false << "user"
+                                                << "";
+        QTest::newRow("user: creditor dues") << "/dues?type=creditor" << false << "user"
+                                             << "/home";
+        QTest::newRow("user: customer dues") << "/dues?type=Customer" << false << "user"
+                                             << "";
+        QTest::newRow("user: reference dues") << "/dues?type=Reference" << false << "user"
+                                              << "";
+        QTest::newRow("user: gst report") << "/gst-report" << false << "user"
+                                          << "";
+        QTest::newRow("user: cash bank") << "/cash-bank?entry=Withdraw" << false << "user"
+                                         << "";
+        for (const char *path :
+             {"/purchase-report", "/bank-statement", "/expense-income", "/daily-closing",
+              "/accounting-reports?tab=profit", "/reset-requests", "/profit-loss/bill", "/profit-loss/item"})
+            QTest::newRow(qPrintable(QStringLiteral("user: %1").arg(QLatin1String(path)))) << path << false << "user"
+                                                                                           << "/home";
+        QTest::newRow("branch_compare alone is no right") << "/purchase-report" << false << "branch_compare"
+                                                          << "/home";
+        QTest::newRow("admin: purchase report") << "/purchase-report" << false << "admin"
+                                                << "";
+        QTest::newRow("admin: purchase pos") << "/pos?voucherType=purchase" << false << "admin"
+                                             << "";
+        QTest::newRow("admin: reset requests") << "/reset-requests" << false << "admin"
+                                               << "";
+        QTest::newRow("accounting only: reports") << "/accounting-reports" << false << "accounting"
+                                                  << "";
+        QTest::newRow("accounting only: reset requests") << "/reset-requests" << false << "accounting"
+                                                         << "/home";
+        QTest::newRow("reset right: reset requests") << "/reset-requests" << false << "reset_requests"
+                                                     << "";
     }
 
     void guard()
@@ -361,35 +413,45 @@ private slots:
     void routeParameters_data()
     {
         QTest::addColumn<QString>("location");
-        QTest::addColumn<QStringList>("values");   // what the builder hands its screen
+        QTest::addColumn<QStringList>("values"); // what the builder hands its screen
 
         QTest::newRow("sale id") << "/sale/42" << QStringList{"id: 42"};
         QTest::newRow("sale id not a number") << "/sale/abc" << QStringList{"id: 0"};
         QTest::newRow("pos defaults") << "/pos"
-                                      << QStringList{"editSaleId: none", "returnSaleId: none", "returnMode: false", "voucherType: sale"};
+                                      << QStringList{"editSaleId: none", "returnSaleId: none", "returnMode: false",
+                                                     "voucherType: sale"};
         QTest::newRow("pos edit") << "/pos?editSaleId=12&voucherType=Purchase"
-                                  << QStringList{"editSaleId: 12", "returnSaleId: none", "returnMode: false", "voucherType: Purchase"};
-        QTest::newRow("pos return mode 1") << "/pos?returnMode=1&returnSaleId=x"
-                                           << QStringList{"editSaleId: none", "returnSaleId: none", "returnMode: true", "voucherType: sale"};
-        QTest::newRow("pos return mode true") << "/pos?returnMode=true&returnSaleId=9"
-                                              << QStringList{"editSaleId: none", "returnSaleId: 9", "returnMode: true", "voucherType: sale"};
-        QTest::newRow("pos return mode yes") << "/pos?returnMode=yes"
-                                             << QStringList{"editSaleId: none", "returnSaleId: none", "returnMode: false", "voucherType: sale"};
-        QTest::newRow("stock item with date") << "/stock-summary/item/5?to=2025-03-31" << QStringList{"id: 5", "to: 2025-03-31"};
+                                  << QStringList{"editSaleId: 12", "returnSaleId: none", "returnMode: false",
+                                                 "voucherType: Purchase"};
+        QTest::newRow("pos return mode 1")
+            << "/pos?returnMode=1&returnSaleId=x"
+            << QStringList{"editSaleId: none", "returnSaleId: none", "returnMode: true", "voucherType: sale"};
+        QTest::newRow("pos return mode true")
+            << "/pos?returnMode=true&returnSaleId=9"
+            << QStringList{"editSaleId: none", "returnSaleId: 9", "returnMode: true", "voucherType: sale"};
+        QTest::newRow("pos return mode yes")
+            << "/pos?returnMode=yes"
+            << QStringList{"editSaleId: none", "returnSaleId: none", "returnMode: false", "voucherType: sale"};
+        QTest::newRow("stock item with date")
+            << "/stock-summary/item/5?to=2025-03-31" << QStringList{"id: 5", "to: 2025-03-31"};
         QTest::newRow("stock item today")
-            << "/stock-summary/item/x5" << QStringList{"id: 0", "to: " + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))};
+            << "/stock-summary/item/x5"
+            << QStringList{"id: 0", "to: " + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))};
         QTest::newRow("cash bank") << "/cash-bank" << QStringList{"entry: none"};
         QTest::newRow("cash bank entry") << "/cash-bank?entry=Deposite" << QStringList{"entry: Deposite"};
         QTest::newRow("accounting default tab") << "/accounting-reports" << QStringList{"tab: daybook"};
         QTest::newRow("accounting tab") << "/accounting-reports?tab=profit" << QStringList{"tab: profit"};
         QTest::newRow("gst defaults") << "/gst-report"
-                                      << QStringList{"scope: sale", "search: ", "tab: summary", "from: none", "to: none"};
+                                      << QStringList{"scope: sale", "search: ", "tab: summary", "from: none",
+                                                     "to: none"};
         QTest::newRow("gst given")
             << "/gst-report?scope=purchase&tab=invoices&from=2025-04-01&to=20250430&search=rice+bag"
             << QStringList{"scope: purchase", "search: rice bag", "tab: invoices",
-                           "from: " + DateTime::parseIso(u"2025-04-01")->toIso(), "to: " + DateTime::parseIso(u"20250430")->toIso()};
-        QTest::newRow("gst unreadable dates") << "/gst-report?from=April&to="
-                                              << QStringList{"scope: sale", "search: ", "tab: summary", "from: none", "to: none"};
+                           "from: " + DateTime::parseIso(u"2025-04-01")->toIso(),
+                           "to: " + DateTime::parseIso(u"20250430")->toIso()};
+        QTest::newRow("gst unreadable dates")
+            << "/gst-report?from=April&to="
+            << QStringList{"scope: sale", "search: ", "tab: summary", "from: none", "to: none"};
         QTest::newRow("finance entry default") << "/finance/entry" << QStringList{"mode: receipt"};
         QTest::newRow("finance entry") << "/finance/entry?mode=collect" << QStringList{"mode: collect"};
         QTest::newRow("ledgers default") << "/ledgers" << QStringList{"type: Customer"};
@@ -410,11 +472,29 @@ private slots:
     void everyLocationHasItsScreen()
     {
         App app(apptest::admin());
-        const QStringList locations{"/home", "/change-password", "/reset-requests", "/sale/1", "/pos", "/sale-report",
-                                    "/purchase-report", "/profit-loss/bill", "/profit-loss/item", "/stock-summary",
-                                    "/stock-items", "/stock-summary/item/1", "/finance", "/cash-bank", "/bank-statement",
-                                    "/expense-income", "/daily-closing", "/accounting-reports", "/gst-report",
-                                    "/finance/entry", "/finance/report", "/ledgers", "/dues"};
+        const QStringList locations{"/home",
+                                    "/change-password",
+                                    "/reset-requests",
+                                    "/sale/1",
+                                    "/pos",
+                                    "/sale-report",
+                                    "/purchase-report",
+                                    "/profit-loss/bill",
+                                    "/profit-loss/item",
+                                    "/stock-summary",
+                                    "/stock-items",
+                                    "/stock-summary/item/1",
+                                    "/finance",
+                                    "/cash-bank",
+                                    "/bank-statement",
+                                    "/expense-income",
+                                    "/daily-closing",
+                                    "/accounting-reports",
+                                    "/gst-report",
+                                    "/finance/entry",
+                                    "/finance/report",
+                                    "/ledgers",
+                                    "/dues"};
         for (const QString &l : locations) {
             app.router.go(l);
             QVERIFY2(app.router.currentPage()->objectName() != u"routeErrorPage", qPrintable(l));
@@ -468,12 +548,28 @@ private slots:
         app.router.go(QStringLiteral("/home"));
         const HomeCallbacks c = app.context().homeCallbacks();
         const std::function<void()> calls[] = {
-            c.onNewSale, c.onNewPurchase, c.onSaleReturn, c.onPurchaseReturn, [&] { c.onOpenSale(77); },
-            c.onSaleReport, c.onPurchaseReport, c.onStockSummary, c.onProductList, c.onBillProfitLoss,
-            c.onItemProfitLoss, [&] { c.onFinance(QStringLiteral("report")); }, [&] { c.onFinance(QStringLiteral("collect")); },
-            c.onCashBank, [&] { c.onCashBankEntry(QStringLiteral("Contra")); }, c.onBankStatement, c.onExpenseIncome,
-            [&] { c.onAccountingReports(QStringLiteral("profit")); }, c.onGstReport,
-            [&] { c.onLedgers(QStringLiteral("Creditor")); }, [&] { c.onDues(QStringLiteral("Customer")); }, c.onResetRequests,
+            c.onNewSale,
+            c.onNewPurchase,
+            c.onSaleReturn,
+            c.onPurchaseReturn,
+            [&] { c.onOpenSale(77); },
+            c.onSaleReport,
+            c.onPurchaseReport,
+            c.onStockSummary,
+            c.onProductList,
+            c.onBillProfitLoss,
+            c.onItemProfitLoss,
+            [&] { c.onFinance(QStringLiteral("report")); },
+            [&] { c.onFinance(QStringLiteral("collect")); },
+            c.onCashBank,
+            [&] { c.onCashBankEntry(QStringLiteral("Contra")); },
+            c.onBankStatement,
+            c.onExpenseIncome,
+            [&] { c.onAccountingReports(QStringLiteral("profit")); },
+            c.onGstReport,
+            [&] { c.onLedgers(QStringLiteral("Creditor")); },
+            [&] { c.onDues(QStringLiteral("Customer")); },
+            c.onResetRequests,
             c.onDailyClosing,
         };
         calls[which]();
@@ -512,9 +608,11 @@ private slots:
     void gstReportLocation()
     {
         const QDate from(2025, 4, 1), to(2025, 4, 30);
-        QCOMPARE(navigation::gstReportLocation({QStringLiteral("sale"), from, to, QStringLiteral("rice bag & oil"), std::nullopt},
+        QCOMPARE(navigation::gstReportLocation({QStringLiteral("sale"), from, to, QStringLiteral("rice bag & oil"),
+                                                std::nullopt},
                                                QStringLiteral("summary")),
-                 QStringLiteral("/gst-report?scope=sale&tab=summary&from=2025-04-01&to=2025-04-30&search=rice+bag+%26+oil"));
+                 QStringLiteral(
+                     "/gst-report?scope=sale&tab=summary&from=2025-04-01&to=2025-04-30&search=rice+bag+%26+oil"));
         QCOMPARE(navigation::gstReportLocation({QStringLiteral("purchase"), from, to, QString(), QStringLiteral("hsn")},
                                                QStringLiteral("invoices")),
                  QStringLiteral("/gst-report?scope=purchase&tab=hsn&from=2025-04-01&to=2025-04-30"));
@@ -522,8 +620,10 @@ private slots:
         // The sale detail's callback defaults to the invoices tab, and the report reads the search back.
         App app(apptest::admin());
         app.router.go(QStringLiteral("/sale/3"));
-        app.context().openGstReport(QStringLiteral("invoices"))({QStringLiteral("sale"), from, to, QStringLiteral("a b"), std::nullopt});
-        QCOMPARE(app.router.location(), QStringLiteral("/gst-report?scope=sale&tab=invoices&from=2025-04-01&to=2025-04-30&search=a+b"));
+        app.context().openGstReport(QStringLiteral("invoices"))(
+            {QStringLiteral("sale"), from, to, QStringLiteral("a b"), std::nullopt});
+        QCOMPARE(app.router.location(),
+                 QStringLiteral("/gst-report?scope=sale&tab=invoices&from=2025-04-01&to=2025-04-30&search=a+b"));
         QVERIFY(describe(*app.router.matchRoute(app.router.location())).contains(QStringLiteral("search: a b")));
     }
 

@@ -48,16 +48,26 @@ private slots:
         QTest::addColumn<int>("serverBuild");
         QTest::addColumn<int>("runningBuild");
         QTest::addColumn<bool>("newer");
-        QTest::newRow("10 after 9") << "1.2.10" << "1.2.9" << 0 << 0 << true;
-        QTest::newRow("older minor") << "1.1.99" << "1.2.0" << 50 << 1 << false;
-        QTest::newRow("major decides") << "2.0.0" << "1.9.9" << 0 << 9 << true;
-        QTest::newRow("short form equal, build newer") << "1.2" << "1.2.0" << 5 << 4 << true;
-        QTest::newRow("short form equal, build same") << "1.2" << "1.2.0" << 4 << 4 << false;
-        QTest::newRow("plus part ignored") << "2.0.0+5" << "2.0.0" << 5 << 4 << true;
-        QTest::newRow("plus part ignored, same build") << "2.0.0+9" << "2.0.0" << 4 << 4 << false;
-        QTest::newRow("letters count as 0") << "1.x.3" << "1.0.2" << 0 << 0 << true;
-        QTest::newRow("blanks around") << " 1.0.1 " << "1.0.0" << 0 << 0 << true;
-        QTest::newRow("fourth part not compared") << "1.0.0.9" << "1.0.0.1" << 0 << 0 << false;
+        QTest::newRow("10 after 9") << "1.2.10"
+                                    << "1.2.9" << 0 << 0 << true;
+        QTest::newRow("older minor") << "1.1.99"
+                                     << "1.2.0" << 50 << 1 << false;
+        QTest::newRow("major decides") << "2.0.0"
+                                       << "1.9.9" << 0 << 9 << true;
+        QTest::newRow("short form equal, build newer") << "1.2"
+                                                       << "1.2.0" << 5 << 4 << true;
+        QTest::newRow("short form equal, build same") << "1.2"
+                                                      << "1.2.0" << 4 << 4 << false;
+        QTest::newRow("plus part ignored") << "2.0.0+5"
+                                           << "2.0.0" << 5 << 4 << true;
+        QTest::newRow("plus part ignored, same build") << "2.0.0+9"
+                                                       << "2.0.0" << 4 << 4 << false;
+        QTest::newRow("letters count as 0") << "1.x.3"
+                                            << "1.0.2" << 0 << 0 << true;
+        QTest::newRow("blanks around") << " 1.0.1 "
+                                       << "1.0.0" << 0 << 0 << true;
+        QTest::newRow("fourth part not compared") << "1.0.0.9"
+                                                  << "1.0.0.1" << 0 << 0 << false;
     }
 
     void versionComparison()
@@ -93,8 +103,9 @@ private slots:
         QTest::newRow("force") << Json{{"forceUpdate", true}} << "0.0.0" << 0 << true << "";
         QTest::newRow("blank windows url") << Json{{"windowsUrl", "   "}, {"desktopUrl", " https://d.example/x "}}
                                            << "0.0.0" << 0 << false << "https://d.example/x";
-        QTest::newRow("windows url first") << Json{{"downloadPageUrl", "https://p.example"}, {"windowsUrl", "https://w.example"}}
-                                           << "0.0.0" << 0 << false << "https://w.example";
+        QTest::newRow("windows url first")
+            << Json{{"downloadPageUrl", "https://p.example"}, {"windowsUrl", "https://w.example"}} << "0.0.0" << 0
+            << false << "https://w.example";
         QTest::newRow("number url skipped") << Json{{"windowsUrl", 5}, {"downloadPageUrl", "https://p.example"}}
                                             << "0.0.0" << 0 << false << "https://p.example";
     }
@@ -116,9 +127,11 @@ private slots:
     void asksTheServerWithoutToken()
     {
         FakePosServer server;
-        server.onJson("GET", "/api/AppVersion", {{"version", "1.0.0"}, {"buildNumber", 3}, {"downloadPageUrl", "https://d.example"}});
+        server.onJson("GET", "/api/AppVersion",
+                      {{"version", "1.0.0"}, {"buildNumber", 3}, {"downloadPageUrl", "https://d.example"}});
         PosApi::setAccessToken(QStringLiteral("secret-token"));
-        const auto found = syncWait(AppUpdateService::fetchNewer(server.baseUrl(), QStringLiteral("1.0.0"), QStringLiteral("2")));
+        const auto found =
+            syncWait(AppUpdateService::fetchNewer(server.baseUrl(), QStringLiteral("1.0.0"), QStringLiteral("2")));
         PosApi::setAccessToken(QString());
         QVERIFY(found);
         QCOMPARE(found->buildNumber, 3);
@@ -129,8 +142,10 @@ private slots:
             QVERIFY(h.first.toLower() != "authorization");
 
         // The same version and build: nothing to offer; a build number that is no number counts as 0.
-        QCOMPARE(syncWait(AppUpdateService::fetchNewer(server.baseUrl(), QStringLiteral("1.0.0"), QStringLiteral("3"))), std::nullopt);
-        QVERIFY(syncWait(AppUpdateService::fetchNewer(server.baseUrl(), QStringLiteral("1.0.0"), QStringLiteral("b7"))));
+        QCOMPARE(syncWait(AppUpdateService::fetchNewer(server.baseUrl(), QStringLiteral("1.0.0"), QStringLiteral("3"))),
+                 std::nullopt);
+        QVERIFY(
+            syncWait(AppUpdateService::fetchNewer(server.baseUrl(), QStringLiteral("1.0.0"), QStringLiteral("b7"))));
     }
 
     void failuresShowNothing_data()
@@ -156,10 +171,12 @@ private slots:
         QFETCH(int, delayMs);
         FakePosServer server;
         server.on("GET", "/api/AppVersion", StubReply{status, "application/json", body, delayMs});
-        QCOMPARE(syncWait(AppUpdateService::fetchNewer(server.baseUrl(), QStringLiteral("1.0.0"), QStringLiteral("1"), 300)),
+        QCOMPARE(syncWait(
+                     AppUpdateService::fetchNewer(server.baseUrl(), QStringLiteral("1.0.0"), QStringLiteral("1"), 300)),
                  std::nullopt);
         // Nothing listening at all.
-        QCOMPARE(syncWait(AppUpdateService::fetchNewer(closedServerUrl(), QStringLiteral("1.0.0"), QStringLiteral("1"))),
+        QCOMPARE(syncWait(
+                     AppUpdateService::fetchNewer(closedServerUrl(), QStringLiteral("1.0.0"), QStringLiteral("1"))),
                  std::nullopt);
     }
 
@@ -167,7 +184,10 @@ private slots:
     {
         QWidget window;
         auto launcher = std::make_shared<FakeUrlLauncher>();
-        auto *plain = new AppUpdateDialog(&window, info(QStringLiteral("https://d.example/setup.exe"), false, QStringLiteral("Faster bills")), launcher);
+        auto *plain = new AppUpdateDialog(&window,
+                                          info(QStringLiteral("https://d.example/setup.exe"), false,
+                                               QStringLiteral("Faster bills")),
+                                          launcher);
         plain->present();
         QStringList shown = texts(plain);
         QVERIFY(shown.contains(QStringLiteral("Update Available")));
@@ -203,8 +223,9 @@ private slots:
     {
         QWidget window;
         auto launcher = std::make_shared<FakeUrlLauncher>();
-        for (const QString &url : {QStringLiteral("file:///C:/Windows/System32/calc.exe"), QStringLiteral("javascript:alert(1)"),
-                                   QStringLiteral("smb://host/share/setup.exe")}) {
+        for (const QString &url :
+             {QStringLiteral("file:///C:/Windows/System32/calc.exe"), QStringLiteral("javascript:alert(1)"),
+              QStringLiteral("smb://host/share/setup.exe")}) {
             auto *d = new AppUpdateDialog(&window, info(url, false), launcher);
             d->present();
             QVERIFY2(!d->updateButton()->isEnabled(), qPrintable(url));
@@ -218,7 +239,8 @@ private slots:
     void checkShowsTheDialogOverItsCaller()
     {
         FakePosServer server;
-        server.onJson("GET", "/api/AppVersion", {{"version", "99.0.0"}, {"forceUpdate", true}, {"windowsUrl", "https://d.example"}});
+        server.onJson("GET", "/api/AppVersion",
+                      {{"version", "99.0.0"}, {"forceUpdate", true}, {"windowsUrl", "https://d.example"}});
         QWidget window;
         auto *home = new QWidget(&window);
         bool finished = false;

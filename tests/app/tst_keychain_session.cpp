@@ -34,7 +34,8 @@ private slots:
 
         syncWait(second.logout());
         QCOMPARE(syncWait(platform.secrets->read(BrookQValeAppState::tokenKey())), std::nullopt);
-        QCOMPARE(prefs.getString(QStringLiteral("baseUrl")), std::optional<QString>(QStringLiteral("http://shop.example")));
+        QCOMPARE(prefs.getString(QStringLiteral("baseUrl")),
+                 std::optional<QString>(QStringLiteral("http://shop.example")));
     }
 };
 

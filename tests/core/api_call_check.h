@@ -14,7 +14,7 @@
 using ApiCall = std::function<void(PosApi &)>;
 Q_DECLARE_METATYPE(ApiCall)
 
-template <typename T>
+template<typename T>
 void finish(QCoro::Task<T> task)
 {
     syncWait(std::move(task));
@@ -40,13 +40,15 @@ inline StubReply replyOf(const QByteArray &json, int status = 200)
 inline QString errorOf(const ApiCall &call, const StubReply &reply)
 {
     QString error;
-    requestsOf([&](PosApi &a) {
-        try {
-            call(a);
-        } catch (const AppError &e) {
-            error = e.text();
-        }
-    }, reply);
+    requestsOf(
+        [&](PosApi &a) {
+            try {
+                call(a);
+            } catch (const AppError &e) {
+                error = e.text();
+            }
+        },
+        reply);
     return error;
 }
 
@@ -83,7 +85,7 @@ inline void checkRequestRow()
 }
 
 // The text of the error a record's reading raises, or "" when it reads.
-template <class R>
+template<class R>
 QString readError(const char *jsonText)
 {
     try {
@@ -94,7 +96,7 @@ QString readError(const char *jsonText)
     return {};
 }
 
-template <class R>
+template<class R>
 R readRecord(const char *jsonText)
 {
     return R::fromJson(Json::parse(jsonText));

@@ -22,10 +22,10 @@ private slots:
             << QByteArray("{}") << QByteArray("GET") << "/api/pos/accounting/day-book"
             << "companyId=5&branchId=7&from=2025-04-01&to=2025-04-01&type=salereturn&search=S%2F12&page=1&pageSize=80"
             << QByteArray();
-        QTest::newRow("overview")
-            << ApiCall([s](PosApi &a) { finish(a.accountingOverview(s, "2025-04-01", "2025-04-30")); })
-            << QByteArray("{}") << QByteArray("GET") << "/api/pos/accounting/overview"
-            << "companyId=5&branchId=7&from=2025-04-01&to=2025-04-30" << QByteArray();
+        QTest::newRow("overview") << ApiCall(
+            [s](PosApi &a) { finish(a.accountingOverview(s, "2025-04-01", "2025-04-30")); })
+                                  << QByteArray("{}") << QByteArray("GET") << "/api/pos/accounting/overview"
+                                  << "companyId=5&branchId=7&from=2025-04-01&to=2025-04-30" << QByteArray();
         QTest::newRow("gst report")
             << ApiCall([s](PosApi &a) { finish(a.gstReport(s, "2025-04-01", "2025-04-30", "sale", "", 1, 50)); })
             << QByteArray("{}") << QByteArray("GET") << "/api/pos/accounting/gst-report"

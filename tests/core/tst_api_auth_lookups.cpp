@@ -11,7 +11,7 @@ namespace {
 
 using Call = std::function<void(const PosApi &)>;
 
-template <typename T>
+template<typename T>
 Call call(std::function<QCoro::Task<T>(const PosApi &)> op)
 {
     return [op](const PosApi &api) { syncWait(op(api)); };
@@ -29,8 +29,8 @@ Session sampleSession()
 
 Json sessionReply(const Json &token)
 {
-    return Json{{"userId", "17"}, {"userName", "Asha"}, {"companyId", 3}, {"branchId", 1},
-                {"accessToken", token}, {"accessTokenExpiresUtc", "2030-01-01T00:00:00Z"}};
+    return Json{{"userId", "17"}, {"userName", "Asha"},   {"companyId", 3},
+                {"branchId", 1},  {"accessToken", token}, {"accessTokenExpiresUtc", "2030-01-01T00:00:00Z"}};
 }
 
 Json product(const Json &id)
@@ -60,76 +60,94 @@ private slots:
         QTest::addColumn<QByteArray>("body");
 
         QTest::newRow("login") << call<Session>([](const PosApi &a) { return a.login("a@b.in", "p w\"1"); })
-                               << sessionReply("t") << QByteArray("POST") << "/api/pos/login" << ""
-                               << QByteArray("{\"email\":\"a@b.in\",\"password\":\"p w\\\"1\"}");
-        QTest::newRow("request reset")
-            << call<void>([](const PosApi &a) { return a.requestPasswordReset("a@b.in", "98765 43210"); })
-            << Json() << QByteArray("POST") << "/api/pos/request-password-reset" << ""
-            << QByteArray(R"({"email":"a@b.in","phone":"98765 43210"})");
+                               << sessionReply("t") << QByteArray("POST") << "/api/pos/login"
+                               << "" << QByteArray("{\"email\":\"a@b.in\",\"password\":\"p w\\\"1\"}");
+        QTest::newRow("request reset") << call<void>(
+            [](const PosApi &a) { return a.requestPasswordReset("a@b.in", "98765 43210"); })
+                                       << Json() << QByteArray("POST") << "/api/pos/request-password-reset"
+                                       << "" << QByteArray(R"({"email":"a@b.in","phone":"98765 43210"})");
         QTest::newRow("change default password")
             << call<void>([](const PosApi &a) { return a.changeDefaultPassword("17", "old", "n\u00e9w"); })
-            << Json::object() << QByteArray("POST") << "/api/pos/change-default-password" << ""
-            << QByteArray("{\"userId\":\"17\",\"currentPassword\":\"old\",\"newPassword\":\"n\xc3\xa9w\"}");
+            << Json::object() << QByteArray("POST") << "/api/pos/change-default-password"
+            << "" << QByteArray("{\"userId\":\"17\",\"currentPassword\":\"old\",\"newPassword\":\"n\xc3\xa9w\"}");
         QTest::newRow("pending reset count")
             << call<qint64>([](const PosApi &a) { return a.pendingResetCount(5, "ma nager@x.in"); })
             << Json{{"count", 3}} << QByteArray("GET") << "/api/pos/pending-reset-count"
             << "companyId=5&callerEmail=ma%20nager%40x.in" << QByteArray();
-        QTest::newRow("reset requests")
-            << call<QList<Json>>([](const PosApi &a) { return a.passwordResetRequests(5, "o'k+1@x.in"); })
-            << Json::array() << QByteArray("GET") << "/api/pos/password-reset-requests"
-            << "companyId=5&callerEmail=o'k%2B1%40x.in" << QByteArray();
+        QTest::newRow("reset requests") << call<QList<Json>>(
+            [](const PosApi &a) { return a.passwordResetRequests(5, "o'k+1@x.in"); })
+                                        << Json::array() << QByteArray("GET") << "/api/pos/password-reset-requests"
+                                        << "companyId=5&callerEmail=o'k%2B1%40x.in" << QByteArray();
         QTest::newRow("approve reset")
             << call<Json>([](const PosApi &a) { return a.approvePasswordReset(42, "boss@x.in", "pw"); })
-            << Json{{"ok", true}} << QByteArray("POST") << "/api/pos/approve-password-reset" << ""
-            << QByteArray(R"({"requestId":42,"callerEmail":"boss@x.in","callerPassword":"pw"})");
-        QTest::newRow("dashboard")
-            << call<DashboardData>([](const PosApi &a) { return a.dashboard(sampleSession()); }) << Json::object()
-            << QByteArray("GET") << "/api/pos/dashboard" << "companyId=3&branchId=1&role=Branch+Admin"
-            << QByteArray();
-        QTest::newRow("lookups default kind")
-            << call<LookupBundle>([](const PosApi &a) { return a.lookups(3, 1); })
-            << Json{{"customers", Json::array()}, {"priceLists", Json::array()}} << QByteArray("GET")
-            << "/api/pos/lookups" << "companyId=3&branchId=1&voucherType=sale" << QByteArray();
+            << Json{{"ok", true}} << QByteArray("POST") << "/api/pos/approve-password-reset"
+            << "" << QByteArray(R"({"requestId":42,"callerEmail":"boss@x.in","callerPassword":"pw"})");
+        QTest::newRow("dashboard") << call<DashboardData>([](const PosApi &a) { return a.dashboard(sampleSession()); })
+                                   << Json::object() << QByteArray("GET") << "/api/pos/dashboard"
+                                   << "companyId=3&branchId=1&role=Branch+Admin" << QByteArray();
+        QTest::newRow("lookups default kind") << call<LookupBundle>([](const PosApi &a) { return a.lookups(3, 1); })
+                                              << Json{{"customers", Json::array()}, {"priceLists", Json::array()}}
+                                              << QByteArray("GET") << "/api/pos/lookups"
+                                              << "companyId=3&branchId=1&voucherType=sale" << QByteArray();
         QTest::newRow("lookups purchase")
             << call<LookupBundle>([](const PosApi &a) { return a.lookups(3, -1, "purchase"); })
             << Json{{"customers", Json::array()}, {"priceLists", Json::array()}} << QByteArray("GET")
-            << "/api/pos/lookups" << "companyId=3&branchId=-1&voucherType=purchase" << QByteArray();
+            << "/api/pos/lookups"
+            << "companyId=3&branchId=-1&voucherType=purchase" << QByteArray();
         QTest::newRow("customer search empty term")
             << call<QList<LookupItem>>([](const PosApi &a) { return a.searchCustomers(3, ""); }) << Json::array()
-            << QByteArray("GET") << "/api/pos/customers/search" << "companyId=3&term" << QByteArray();
+            << QByteArray("GET") << "/api/pos/customers/search"
+            << "companyId=3&term" << QByteArray();
         QTest::newRow("customer search term")
             << call<QList<LookupItem>>([](const PosApi &a) { return a.searchCustomers(3, "ram & co"); })
-            << Json::array() << QByteArray("GET") << "/api/pos/customers/search" << "companyId=3&term=ram+%26+co"
-            << QByteArray();
+            << Json::array() << QByteArray("GET") << "/api/pos/customers/search"
+            << "companyId=3&term=ram+%26+co" << QByteArray();
         QTest::newRow("customer balance")
             << call<CustomerBalance>([](const PosApi &a) { return a.customerBalance(3, 9, "purchase"); })
             << Json{{"netBalance", 12.5}} << QByteArray("GET") << "/api/pos/customers/9/balance"
             << "companyId=3&voucherType=purchase" << QByteArray();
         QTest::newRow("products without price list")
             << call<QList<PosProduct>>([](const PosApi &a) { return a.products(3, 1, "soap"); }) << Json::array()
-            << QByteArray("GET") << "/api/pos/products" << "companyId=3&branchId=1&term=soap" << QByteArray();
+            << QByteArray("GET") << "/api/pos/products"
+            << "companyId=3&branchId=1&term=soap" << QByteArray();
         QTest::newRow("products with price list")
             << call<QList<PosProduct>>([](const PosApi &a) { return a.products(3, 1, "", 2); }) << Json::array()
-            << QByteArray("GET") << "/api/pos/products" << "companyId=3&branchId=1&term&priceListId=2"
-            << QByteArray();
+            << QByteArray("GET") << "/api/pos/products"
+            << "companyId=3&branchId=1&term&priceListId=2" << QByteArray();
         QTest::newRow("create customer")
             << call<LookupItem>([](const PosApi &a) {
-                   return a.createCustomer({.companyId = 3, .name = "Ravi", .mobile = "98", .address = "",
-                                            .gst = "29X", .pan = "", .location = "Pune", .pincode = "411001"});
+                   return a.createCustomer({.companyId = 3,
+                                            .name = "Ravi",
+                                            .mobile = "98",
+                                            .address = "",
+                                            .gst = "29X",
+                                            .pan = "",
+                                            .location = "Pune",
+                                            .pincode = "411001"});
                })
-            << Json{{"id", 5}} << QByteArray("POST") << "/api/pos/customers" << ""
+            << Json{{"id", 5}} << QByteArray("POST") << "/api/pos/customers"
+            << ""
             << QByteArray(R"({"companyId":3,"name":"Ravi","mobile":"98","address":"","gst":"29X","pan":"",)"
                           R"("location":"Pune","pincode":"411001"})");
-        QTest::newRow("create group")
-            << call<LookupItem>([](const PosApi &a) { return a.createGroup(3, "Soaps"); }) << Json{{"id", 5}}
-            << QByteArray("POST") << "/api/pos/groups" << "" << QByteArray(R"({"companyId":3,"name":"Soaps"})");
+        QTest::newRow("create group") << call<LookupItem>([](const PosApi &a) { return a.createGroup(3, "Soaps"); })
+                                      << Json{{"id", 5}} << QByteArray("POST") << "/api/pos/groups"
+                                      << "" << QByteArray(R"({"companyId":3,"name":"Soaps"})");
         QTest::newRow("create product")
             << call<PosProduct>([](const PosApi &a) {
-                   return a.createProduct({.companyId = 3, .groupId = 4, .unitId = 2, .name = "Soap", .hsn = "3401",
-                                           .subUnit = "", .rate = 100, .gstRate = 18, .purchaseRate = 80.5,
-                                           .openingStock = 0, .qtyPerUnit = 0});
+                   return a.createProduct({.companyId = 3,
+                                           .groupId = 4,
+                                           .unitId = 2,
+                                           .name = "Soap",
+                                           .hsn = "3401",
+                                           .subUnit = "",
+                                           .rate = 100,
+                                           .gstRate = 18,
+                                           .purchaseRate = 80.5,
+                                           .openingStock = 0,
+                                           .qtyPerUnit = 0});
                })
-            << Json{{"id", 9}} << QByteArray("POST") << "/api/pos/products" << ""
+            << Json{{"id", 9}} << QByteArray("POST") << "/api/pos/products"
+            << ""
             << QByteArray(R"({"companyId":3,"name":"Soap","rate":100.0,"gstRate":18.0,"unitId":2,"groupId":4,)"
                           R"("purchaseRate":80.5,"openingStock":0.0,"subUnit":"","qtyPerUnit":0.0,"hsn":"3401"})");
     }
@@ -195,7 +213,7 @@ private slots:
     void pendingResetCountReply_data()
     {
         QTest::addColumn<Json>("reply");
-        QTest::addColumn<qint64>("count");   // -1: the call fails
+        QTest::addColumn<qint64>("count"); // -1: the call fails
         QTest::newRow("three") << Json{{"count", 3}} << qint64(3);
         QTest::newRow("null") << Json{{"count", nullptr}} << qint64(-1);
         QTest::newRow("missing") << Json::object() << qint64(-1);
@@ -265,8 +283,7 @@ private slots:
     void dashboardRejects_data()
     {
         QTest::addColumn<Json>("json");
-        QTest::newRow("low stock real product id")
-            << Json{{"lowStock", Json::array({Json{{"productId", 4.0}}})}};
+        QTest::newRow("low stock real product id") << Json{{"lowStock", Json::array({Json{{"productId", 4.0}}})}};
         QTest::newRow("unkept average as text") << Json{{"todayAvg", "500"}};
         QTest::newRow("snapshot count as text")
             << Json{{"branchComparisons", Json::array({Json{{"monthSaleCount", "2"}}})}};
@@ -281,7 +298,8 @@ private slots:
 
     void lookupBundle()
     {
-        const LookupBundle b = LookupBundle::fromJson(Json{{"customers", Json::array()}, {"priceLists", Json::array()}});
+        const LookupBundle b =
+            LookupBundle::fromJson(Json{{"customers", Json::array()}, {"priceLists", Json::array()}});
         QVERIFY(b.customers.isEmpty() && b.priceLists.isEmpty() && b.units.isEmpty() && b.groups.isEmpty()
                 && b.banks.isEmpty());
         QVERIFY_THROWS_EXCEPTION(TypeError, LookupBundle::fromJson(Json{{"customers", Json::array()}}));
@@ -321,7 +339,9 @@ private slots:
 
     void lookupItemEquality()
     {
-        const auto item = [](qint64 id, const char *name) { return LookupItem::fromJson(Json{{"id", id}, {"name", name}}); };
+        const auto item = [](qint64 id, const char *name) {
+            return LookupItem::fromJson(Json{{"id", id}, {"name", name}});
+        };
         const LookupItem a = item(3, "A"), b = item(3, "B"), c = item(4, "A");
         QVERIFY(a == b);
         QVERIFY(!(a == c));

@@ -19,49 +19,46 @@ private slots:
             << ApiCall([s](const PosApi &a) { syncWait(a.cashBankBook(s, "2026-04-01", "2026-04-30", "all", 1, 50)); })
             << QByteArray("GET") << "/api/pos/cash-bank/book" << bookQuery + "&search&page=1&pageSize=50"
             << QByteArray() << QByteArray("{}");
-        QTest::newRow("book, bank 7 last")
-            << ApiCall([s](const PosApi &a) {
-                   syncWait(a.cashBankBook(s, "2026-04-01", "2026-04-30", "all", 2, 50, "rent", 7));
-               })
-            << QByteArray("GET") << "/api/pos/cash-bank/book" << bookQuery + "&search=rent&page=2&pageSize=50&bankId=7"
-            << QByteArray() << QByteArray("{}");
-        QTest::newRow("book, bank 0 left out")
-            << ApiCall([s](const PosApi &a) {
-                   syncWait(a.cashBankBook(s, "2026-04-01", "2026-04-30", "all", 1, 50, "", 0));
-               })
-            << QByteArray("GET") << "/api/pos/cash-bank/book" << bookQuery + "&search&page=1&pageSize=50"
-            << QByteArray() << QByteArray("{}");
-        QTest::newRow("book, negative bank left out")
-            << ApiCall([s](const PosApi &a) {
-                   syncWait(a.cashBankBook(s, "2026-04-01", "2026-04-30", "all", 1, 50, "", -3));
-               })
-            << QByteArray("GET") << "/api/pos/cash-bank/book" << bookQuery + "&search&page=1&pageSize=50"
-            << QByteArray() << QByteArray("{}");
-        QTest::newRow("transfer, contra")
-            << ApiCall([s](const PosApi &a) {
-                   syncWait(a.saveBankTransfer(s, "Contra", std::nullopt, 3, 4, 5000, tenFifteen(), "move"));
-               })
-            << QByteArray("POST") << "/api/pos/cash-bank/bank-transfers" << ""
-            << head + R"("type":"Contra","bankId":null,"fromBankId":3,"toBankId":4,"amount":5000.0,)"
-                      R"("date":"2026-04-01T10:15:00.000","narration":"move"})"
-            << saved;
-        QTest::newRow("transfer, deposit")
-            << ApiCall([s](const PosApi &a) {
-                   syncWait(a.saveBankTransfer(s, "Deposite", 3, std::nullopt, std::nullopt, 250, tenFifteen(), ""));
-               })
-            << QByteArray("POST") << "/api/pos/cash-bank/bank-transfers" << ""
-            << head + R"("type":"Deposite","bankId":3,"fromBankId":null,"toBankId":null,"amount":250.0,)"
-                      R"("date":"2026-04-01T10:15:00.000","narration":""})"
-            << saved;
-        QTest::newRow("transfer, update")
-            << ApiCall([s](const PosApi &a) {
-                   syncWait(a.updateBankTransfer(88, s, "Withdraw", 3, std::nullopt, std::nullopt, 10.5, tenFifteen(),
-                                                 "petty"));
-               })
-            << QByteArray("PUT") << "/api/pos/cash-bank/bank-transfers/88" << ""
-            << head + R"("type":"Withdraw","bankId":3,"fromBankId":null,"toBankId":null,"amount":10.5,)"
-                      R"("date":"2026-04-01T10:15:00.000","narration":"petty"})"
-            << saved;
+        QTest::newRow("book, bank 7 last") << ApiCall([s](const PosApi &a) {
+            syncWait(a.cashBankBook(s, "2026-04-01", "2026-04-30", "all", 2, 50, "rent", 7));
+        }) << QByteArray("GET") << "/api/pos/cash-bank/book"
+                                           << bookQuery + "&search=rent&page=2&pageSize=50&bankId=7" << QByteArray()
+                                           << QByteArray("{}");
+        QTest::newRow("book, bank 0 left out") << ApiCall([s](const PosApi &a) {
+            syncWait(a.cashBankBook(s, "2026-04-01", "2026-04-30", "all", 1, 50, "", 0));
+        }) << QByteArray("GET") << "/api/pos/cash-bank/book"
+                                               << bookQuery + "&search&page=1&pageSize=50" << QByteArray()
+                                               << QByteArray("{}");
+        QTest::newRow("book, negative bank left out") << ApiCall([s](const PosApi &a) {
+            syncWait(a.cashBankBook(s, "2026-04-01", "2026-04-30", "all", 1, 50, "", -3));
+        }) << QByteArray("GET") << "/api/pos/cash-bank/book"
+                                                      << bookQuery + "&search&page=1&pageSize=50" << QByteArray()
+                                                      << QByteArray("{}");
+        QTest::newRow("transfer, contra") << ApiCall([s](const PosApi &a) {
+            syncWait(a.saveBankTransfer(s, "Contra", std::nullopt, 3, 4, 5000, tenFifteen(), "move"));
+        }) << QByteArray("POST") << "/api/pos/cash-bank/bank-transfers"
+                                          << ""
+                                          << head
+                + R"("type":"Contra","bankId":null,"fromBankId":3,"toBankId":4,"amount":5000.0,)"
+                  R"("date":"2026-04-01T10:15:00.000","narration":"move"})"
+                                          << saved;
+        QTest::newRow("transfer, deposit") << ApiCall([s](const PosApi &a) {
+            syncWait(a.saveBankTransfer(s, "Deposite", 3, std::nullopt, std::nullopt, 250, tenFifteen(), ""));
+        }) << QByteArray("POST") << "/api/pos/cash-bank/bank-transfers"
+                                           << ""
+                                           << head
+                + R"("type":"Deposite","bankId":3,"fromBankId":null,"toBankId":null,"amount":250.0,)"
+                  R"("date":"2026-04-01T10:15:00.000","narration":""})"
+                                           << saved;
+        QTest::newRow("transfer, update") << ApiCall([s](const PosApi &a) {
+            syncWait(
+                a.updateBankTransfer(88, s, "Withdraw", 3, std::nullopt, std::nullopt, 10.5, tenFifteen(), "petty"));
+        }) << QByteArray("PUT") << "/api/pos/cash-bank/bank-transfers/88"
+                                          << ""
+                                          << head
+                + R"("type":"Withdraw","bankId":3,"fromBankId":null,"toBankId":null,"amount":10.5,)"
+                  R"("date":"2026-04-01T10:15:00.000","narration":"petty"})"
+                                          << saved;
         QTest::newRow("transfer, delete") << ApiCall([s](const PosApi &a) { syncWait(a.deleteBankTransfer(88, s)); })
                                           << QByteArray("DELETE") << "/api/pos/cash-bank/bank-transfers/88"
                                           << "companyId=5&branchId=2" << QByteArray() << QByteArray();
@@ -80,33 +77,35 @@ private slots:
             << "companyId=5&branchId=2&from=2026-04-01&to=2026-04-30&search=neft&page=3&pageSize=100&bankId=7"
             << QByteArray() << QByteArray("{}");
         QTest::newRow("statement, bank 0")
-            << ApiCall([s](const PosApi &a) { syncWait(a.bankStatement(s, "2026-04-01", "2026-04-30", "", 1, 100, 0)); })
+            << ApiCall(
+                   [s](const PosApi &a) { syncWait(a.bankStatement(s, "2026-04-01", "2026-04-30", "", 1, 100, 0)); })
             << QByteArray("GET") << "/api/pos/banks/statement"
             << "companyId=5&branchId=2&from=2026-04-01&to=2026-04-30&search&page=1&pageSize=100" << QByteArray()
             << QByteArray("{}");
         QTest::newRow("expense and income list")
             << ApiCall([s](const PosApi &a) {
-                   syncWait(a.expenseIncomeReport(s, "2026-04-01", "2026-04-30", "expense", "all", "tea & snacks", 1, 50));
+                   syncWait(
+                       a.expenseIncomeReport(s, "2026-04-01", "2026-04-30", "expense", "all", "tea & snacks", 1, 50));
                })
             << QByteArray("GET") << "/api/pos/expense-income"
             << "companyId=5&branchId=2&from=2026-04-01&to=2026-04-30&type=expense&mode=all&search=tea+%26+snacks&page=1&pageSize=50"
             << QByteArray() << QByteArray("{}");
-        QTest::newRow("expense, cash")
-            << ApiCall([s](const PosApi &a) {
-                   syncWait(a.saveExpenseIncome(s, "Expense", "Cash", std::nullopt, 250, tenFifteen(), "Rent", "April"));
-               })
-            << QByteArray("POST") << "/api/pos/expense-income" << ""
-            << head + R"("type":"Expense","mode":"Cash","bankId":null,"amount":250.0,"date":"2026-04-01T10:15:00.000",)"
-                      R"("category":"Rent","narration":"April"})"
-            << saved;
-        QTest::newRow("income, update")
-            << ApiCall([s](const PosApi &a) {
-                   syncWait(a.updateExpenseIncome(88, s, "Income", "Online", 3, 1200.75, tenFifteen(), "Commission", ""));
-               })
-            << QByteArray("PUT") << "/api/pos/expense-income/88" << ""
-            << head + R"("type":"Income","mode":"Online","bankId":3,"amount":1200.75,"date":"2026-04-01T10:15:00.000",)"
-                      R"("category":"Commission","narration":""})"
-            << saved;
+        QTest::newRow("expense, cash") << ApiCall([s](const PosApi &a) {
+            syncWait(a.saveExpenseIncome(s, "Expense", "Cash", std::nullopt, 250, tenFifteen(), "Rent", "April"));
+        }) << QByteArray("POST") << "/api/pos/expense-income"
+                                       << ""
+                                       << head
+                + R"("type":"Expense","mode":"Cash","bankId":null,"amount":250.0,"date":"2026-04-01T10:15:00.000",)"
+                  R"("category":"Rent","narration":"April"})"
+                                       << saved;
+        QTest::newRow("income, update") << ApiCall([s](const PosApi &a) {
+            syncWait(a.updateExpenseIncome(88, s, "Income", "Online", 3, 1200.75, tenFifteen(), "Commission", ""));
+        }) << QByteArray("PUT") << "/api/pos/expense-income/88"
+                                        << ""
+                                        << head
+                + R"("type":"Income","mode":"Online","bankId":3,"amount":1200.75,"date":"2026-04-01T10:15:00.000",)"
+                  R"("category":"Commission","narration":""})"
+                                        << saved;
         QTest::newRow("expense, delete") << ApiCall([s](const PosApi &a) { syncWait(a.deleteExpenseIncome(88, s)); })
                                          << QByteArray("DELETE") << "/api/pos/expense-income/88"
                                          << "companyId=5&branchId=2" << QByteArray() << QByteArray();
@@ -129,7 +128,7 @@ private slots:
 
     void scopes_data()
     {
-        QTest::addColumn<QByteArray>("scope");   // JSON value, or empty for a missing key
+        QTest::addColumn<QByteArray>("scope"); // JSON value, or empty for a missing key
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("isCash");
         QTest::newRow("missing") << QByteArray() << "cash" << true;
@@ -224,7 +223,8 @@ private slots:
         QCOMPARE(i.referenceNo, QStringLiteral("BT-88"));
         QCOMPARE(i.mode, QStringLiteral("Online"));
         QCOMPARE(i.narration, QStringLiteral("till"));
-        QCOMPARE((QList<double>{i.amountIn, i.amountOut, i.netAmount, i.runningBalance}), (QList<double>{500, 0, 500, 600}));
+        QCOMPARE((QList<double>{i.amountIn, i.amountOut, i.netAmount, i.runningBalance}),
+                 (QList<double>{500, 0, 500, 600}));
 
         const CashBankBookResponse empty = CashBankBookResponse::fromJson(Json::object());
         QCOMPARE(empty.bankId, std::nullopt);
@@ -248,8 +248,7 @@ private slots:
                       "partyName":"Ravi","referenceNo":"R-1","narration":"neft","branchName":"Main",
                       "debit":0,"credit":50,"balance":150,"rowId":1,"partyId":9,"referenceId":2}]})"));
         const PosApi api(server.baseUrl());
-        const BankStatementResponse r =
-            syncWait(api.bankStatement(shop(), "2026-04-01", "2026-04-30", "", 1, 100, 3));
+        const BankStatementResponse r = syncWait(api.bankStatement(shop(), "2026-04-01", "2026-04-30", "", 1, 100, 3));
         QCOMPARE(r.bankId, std::optional<qint64>(3));
         QCOMPARE(r.bankName, QStringLiteral("SBI"));
         QCOMPARE(r.accountName, QStringLiteral("SBI Current"));
@@ -263,7 +262,7 @@ private slots:
         QCOMPARE(r.banks[0].bankId, 3);
         QCOMPARE(r.banks[0].bankName, QStringLiteral("SBI"));
         QCOMPARE(r.banks[0].accountName, QStringLiteral("SBI Current"));
-        QCOMPARE(r.banks[1].bankId, 0);   // a bank without an id reads 0, not none
+        QCOMPARE(r.banks[1].bankId, 0); // a bank without an id reads 0, not none
         const BankStatementRow &i = r.items.value(0);
         QCOMPARE(i.sourceType, QStringLiteral("payment"));
         QCOMPARE(i.date.date(), QDate(2026, 4, 3));
@@ -292,7 +291,7 @@ private slots:
             syncWait(api.expenseIncomeReport(shop(), "2026-04-01", "2026-04-30", "all", "all", "", 1, 50));
         QCOMPARE((QList<double>{r.totalExpense, r.totalIncome, r.netAmount}), (QList<double>{250, 1200.75, 950.75}));
         QCOMPARE(r.totalCount, 2);
-        QVERIFY(!r.hasMore);   // only the JSON value true means more
+        QVERIFY(!r.hasMore); // only the JSON value true means more
         QCOMPARE(r.categories, (QStringList{"Rent", "5", "5.0", "true"}));
         QCOMPARE(r.items.size(), 2);
         const ExpenseIncomeItem &i = r.items[0];

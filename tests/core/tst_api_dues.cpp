@@ -29,8 +29,7 @@ private slots:
         QTest::newRow("dueVouchers")
             << ApiCall([s](PosApi &a) { finish(a.dueVouchers(s, 15, "Creditor", "2025-04-01", "2025-04-30")); })
             << QByteArray("{}") << QByteArray("GET") << "/api/pos/dues/15/vouchers"
-            << "companyId=5&branchId=0&type=Creditor&from=2025-04-01&to=2025-04-30&page=1&pageSize=200"
-            << QByteArray();
+            << "companyId=5&branchId=0&type=Creditor&from=2025-04-01&to=2025-04-30&page=1&pageSize=200" << QByteArray();
     }
     void requests() { checkRequestRow(); }
 
@@ -53,8 +52,8 @@ private slots:
         PosApi api(server.baseUrl());
         const Session s = sessionFor(5, 1);
 
-        const DueSummaryResponse dues = syncWait(api.dueSummary(s, "Customer", "2025-04-01", "2025-04-30", 0,
-                                                                "all", "", 1, 30));
+        const DueSummaryResponse dues =
+            syncWait(api.dueSummary(s, "Customer", "2025-04-01", "2025-04-30", 0, "all", "", 1, 30));
         QCOMPARE(dues.items.size(), 1);
         QCOMPARE(dues.totalDue, 1250.5);
         QCOMPARE(dues.openVoucherCount, 2);
@@ -93,8 +92,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, error);
         const Session s = sessionFor(5, 1);
-        for (const ApiCall &call : {ApiCall([&](PosApi &a) { finish(a.dueSummary(s, "Customer", "", "", 0, "all", "", 1, 30)); }),
-                                    ApiCall([&](PosApi &a) { finish(a.dueVouchers(s, 15, "Customer", "", "")); })}) {
+        for (const ApiCall &call :
+             {ApiCall([&](PosApi &a) { finish(a.dueSummary(s, "Customer", "", "", 0, "all", "", 1, 30)); }),
+              ApiCall([&](PosApi &a) { finish(a.dueVouchers(s, 15, "Customer", "", "")); })}) {
             const QString got = errorOf(call, replyOf(reply, status));
             QCOMPARE(got, error);
         }
@@ -166,18 +166,29 @@ private slots:
         QTest::addColumn<double>("totalDue");
         QTest::addColumn<QString>("partyType");
         QTest::addColumn<QString>("label");
-        QTest::newRow("under half a paisa owed") << 0.0049 << "Customer" << "Clear";
-        QTest::newRow("under half a paisa ahead") << -0.0049 << "Customer" << "Clear";
+        QTest::newRow("under half a paisa owed") << 0.0049 << "Customer"
+                                                 << "Clear";
+        QTest::newRow("under half a paisa ahead") << -0.0049 << "Customer"
+                                                  << "Clear";
         // Half a paisa reads as a paisa ("₹0.01"), so it is not settled.
-        QTest::newRow("half a paisa owed") << 0.005 << "Customer" << "Due";
-        QTest::newRow("half a paisa ahead") << -0.005 << "Customer" << "Advance";
-        QTest::newRow("zero") << 0.0 << "Creditor" << "Clear";
-        QTest::newRow("just over, customer") << 0.0051 << "Customer" << "Due";
-        QTest::newRow("just over, creditor") << 0.0051 << "Creditor" << "Payable";
-        QTest::newRow("creditor in lower case") << 1200.0 << "creditor" << "Due";
-        QTest::newRow("reference") << 10.0 << "Reference" << "Due";
-        QTest::newRow("just under") << -0.0051 << "Customer" << "Advance";
-        QTest::newRow("creditor advance") << -300.0 << "Creditor" << "Advance";
+        QTest::newRow("half a paisa owed") << 0.005 << "Customer"
+                                           << "Due";
+        QTest::newRow("half a paisa ahead") << -0.005 << "Customer"
+                                            << "Advance";
+        QTest::newRow("zero") << 0.0 << "Creditor"
+                              << "Clear";
+        QTest::newRow("just over, customer") << 0.0051 << "Customer"
+                                             << "Due";
+        QTest::newRow("just over, creditor") << 0.0051 << "Creditor"
+                                             << "Payable";
+        QTest::newRow("creditor in lower case") << 1200.0 << "creditor"
+                                                << "Due";
+        QTest::newRow("reference") << 10.0 << "Reference"
+                                   << "Due";
+        QTest::newRow("just under") << -0.0051 << "Customer"
+                                    << "Advance";
+        QTest::newRow("creditor advance") << -300.0 << "Creditor"
+                                          << "Advance";
     }
     void status()
     {

@@ -2,7 +2,10 @@
 
 namespace {
 
-LedgerParty storedLedger(const char *json) { return readRecord<LedgerParty>(json); }
+LedgerParty storedLedger(const char *json)
+{
+    return readRecord<LedgerParty>(json);
+}
 
 ApiCall saveLedgerCall(std::optional<LedgerParty> stored)
 {
@@ -37,38 +40,42 @@ private slots:
             << QByteArray("GET") << "/api/pos/ledgers"
             << "companyId=5&type=Creditor&search&groupId=0&page=2&pageSize=50" << QByteArray();
         QTest::newRow("ledgers, search encoded")
-            << ApiCall([](PosApi &a) { finish(a.ledgers(5, "Customer", "Ravi & Sons", 4, 1, 30)); })
-            << QByteArray("{}") << QByteArray("GET") << "/api/pos/ledgers"
+            << ApiCall([](PosApi &a) { finish(a.ledgers(5, "Customer", "Ravi & Sons", 4, 1, 30)); }) << QByteArray("{}")
+            << QByteArray("GET") << "/api/pos/ledgers"
             << "companyId=5&type=Customer&search=Ravi+%26+Sons&groupId=4&page=1&pageSize=30" << QByteArray();
 
         // A new ledger goes in the state every ledger starts in, linked to no reference party.
         QTest::newRow("saveLedger new") << saveLedgerCall(std::nullopt) << QByteArray() << QByteArray("POST")
-                                        << "/api/pos/ledgers" << ""
+                                        << "/api/pos/ledgers"
+                                        << ""
                                         << ledgerBody(R"("stateId":19,"openingBalance":1500.0,"billByBill":true,)"
                                                       R"("linkedReferencePartyId":null})");
         // An edit keeps what the server holds for the fields the form does not show.
         QTest::newRow("saveLedger edit keeps state and reference")
-            << saveLedgerCall(storedLedger(R"({"id":12,"stateId":7,"linkedReferencePartyId":44})"))
-            << QByteArray("{}") << QByteArray("PUT") << "/api/pos/ledgers/12" << ""
+            << saveLedgerCall(storedLedger(R"({"id":12,"stateId":7,"linkedReferencePartyId":44})")) << QByteArray("{}")
+            << QByteArray("PUT") << "/api/pos/ledgers/12"
+            << ""
             << ledgerBody(R"("stateId":7,"openingBalance":1500.0,"billByBill":true,"linkedReferencePartyId":44})");
         QTest::newRow("saveLedger edit of a ledger without them")
             << saveLedgerCall(storedLedger(R"({"id":12})")) << QByteArray() << QByteArray("PUT")
-            << "/api/pos/ledgers/12" << ""
+            << "/api/pos/ledgers/12"
+            << ""
             << ledgerBody(R"("stateId":19,"openingBalance":1500.0,"billByBill":true,"linkedReferencePartyId":null})");
 
         QTest::newRow("deleteLedger") << ApiCall([](PosApi &a) { finish(a.deleteLedger(5, 12)); }) << QByteArray()
-                                      << QByteArray("DELETE") << "/api/pos/ledgers/12" << "companyId=5" << QByteArray();
+                                      << QByteArray("DELETE") << "/api/pos/ledgers/12"
+                                      << "companyId=5" << QByteArray();
         QTest::newRow("ledgerGroups") << ApiCall([](PosApi &a) { finish(a.ledgerGroups(5, "Reference")); })
                                       << QByteArray("[]") << QByteArray("GET") << "/api/pos/ledger-groups"
                                       << "companyId=5&type=Reference" << QByteArray();
         QTest::newRow("saveLedgerGroup new")
             << ApiCall([](PosApi &a) { finish(a.saveLedgerGroup(std::nullopt, 5, "Customer", "Retail")); })
-            << QByteArray(R"({"id":8})") << QByteArray("POST") << "/api/pos/ledger-groups" << ""
-            << QByteArray(R"({"companyId":5,"type":"Customer","name":"Retail"})");
+            << QByteArray(R"({"id":8})") << QByteArray("POST") << "/api/pos/ledger-groups"
+            << "" << QByteArray(R"({"companyId":5,"type":"Customer","name":"Retail"})");
         QTest::newRow("saveLedgerGroup edit")
             << ApiCall([](PosApi &a) { finish(a.saveLedgerGroup(8, 5, "Customer", "Retail")); })
-            << QByteArray(R"({"id":8})") << QByteArray("PUT") << "/api/pos/ledger-groups/8" << ""
-            << QByteArray(R"({"companyId":5,"type":"Customer","name":"Retail"})");
+            << QByteArray(R"({"id":8})") << QByteArray("PUT") << "/api/pos/ledger-groups/8"
+            << "" << QByteArray(R"({"companyId":5,"type":"Customer","name":"Retail"})");
         QTest::newRow("ledgerStatement") << ApiCall([](PosApi &a) { finish(a.ledgerStatement(5, 12)); })
                                          << QByteArray("[]") << QByteArray("GET") << "/api/pos/ledgers/12/statement"
                                          << "companyId=5" << QByteArray();
@@ -149,10 +156,8 @@ private slots:
         QTest::newRow("group save: empty body")
             << group << QByteArray() << 200 << "TypeError: expected object, got nothing";
         QTest::newRow("ledger save: server message")
-            << save << QByteArray(R"({"message":"Ledger name already exists"})") << 400
-            << "Ledger name already exists";
-        QTest::newRow("ledgers: expired") << list << QByteArray() << 401
-                                          << "Session expired. Please log in again.";
+            << save << QByteArray(R"({"message":"Ledger name already exists"})") << 400 << "Ledger name already exists";
+        QTest::newRow("ledgers: expired") << list << QByteArray() << 401 << "Session expired. Please log in again.";
     }
     void replyFailures()
     {
@@ -169,14 +174,16 @@ private slots:
     {
         for (const QByteArray &body : {QByteArray(), QByteArray("{}"), QByteArray("[]"), QByteArray("\"ok\"")}) {
             QString error;
-            requestsOf([&](PosApi &a) {
-                try {
-                    saveLedgerCall(std::nullopt)(a);
-                    finish(a.deleteLedger(5, 12));
-                } catch (const AppError &e) {
-                    error = e.text();
-                }
-            }, replyOf(body, body.isEmpty() ? 204 : 200));
+            requestsOf(
+                [&](PosApi &a) {
+                    try {
+                        saveLedgerCall(std::nullopt)(a);
+                        finish(a.deleteLedger(5, 12));
+                    } catch (const AppError &e) {
+                        error = e.text();
+                    }
+                },
+                replyOf(body, body.isEmpty() ? 204 : 200));
             QCOMPARE(error, QString());
         }
     }
@@ -227,21 +234,18 @@ private slots:
         QTest::newRow("party name as number") << readError<LedgerParty>(R"({"name":5})");
         QTest::newRow("party stateId as text") << readError<LedgerParty>(R"({"stateId":"19"})");
         QTest::newRow("party opening balance as text") << readError<LedgerParty>(R"({"openingBalance":"1500"})");
-        QTest::newRow("party linked reference as flag")
-            << readError<LedgerParty>(R"({"linkedReferencePartyId":true})");
+        QTest::newRow("party linked reference as flag") << readError<LedgerParty>(R"({"linkedReferencePartyId":true})");
         QTest::newRow("list total as text") << readError<LedgerListResponse>(R"({"totalCount":"3"})");
         QTest::newRow("list items as object") << readError<LedgerListResponse>(R"({"items":{}})");
         QTest::newRow("group type as number") << readError<LedgerGroup>(R"({"type":1})");
-        QTest::newRow("statement line reference as text")
-            << readError<LedgerStatementItem>(R"({"referenceId":"31"})");
+        QTest::newRow("statement line reference as text") << readError<LedgerStatementItem>(R"({"referenceId":"31"})");
         QTest::newRow("statement line date as number") << readError<LedgerStatementItem>(R"({"date":20250401})");
         QTest::newRow("row voucher type as number") << readError<PartyStatementRow>(R"({"voucherType":2})");
         QTest::newRow("row due as text") << readError<PartyStatementRow>(R"({"dueAmount":"0"})");
         QTest::newRow("statement partyId as text") << readError<PartyStatementResponse>(R"({"partyId":"12"})");
         QTest::newRow("statement from as number") << readError<PartyStatementResponse>(R"({"from":1})");
         QTest::newRow("statement gst as number") << readError<PartyStatementResponse>(R"({"gst":29})");
-        QTest::newRow("statement openBillDue as text")
-            << readError<PartyStatementResponse>(R"({"openBillDue":"0"})");
+        QTest::newRow("statement openBillDue as text") << readError<PartyStatementResponse>(R"({"openBillDue":"0"})");
         QTest::newRow("statement row not an object") << readError<PartyStatementResponse>(R"({"items":[[]]})");
     }
     void readFailures()

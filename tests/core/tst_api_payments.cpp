@@ -36,7 +36,8 @@ private slots:
         };
         for (const auto &[name, path, call] : saves) {
             QTest::addRow("%s: empty object", name) << call << path << QByteArray("{}") << false;
-            QTest::addRow("%s: id null", name) << call << path << QByteArray(R"({"id":null,"message":"Saved"})") << false;
+            QTest::addRow("%s: id null", name)
+                << call << path << QByteArray(R"({"id":null,"message":"Saved"})") << false;
             QTest::addRow("%s: id 0", name) << call << path << QByteArray(R"({"id":0,"message":"Saved"})") << false;
             QTest::addRow("%s: named", name) << call << path << QByteArray(R"({"id":77,"message":"Saved"})") << true;
         }
@@ -71,42 +72,42 @@ private slots:
         const QByteArray saved = R"({"id":77,"message":"Saved","amount":250.0})";
         const QByteArray head = R"({"companyId":5,"branchId":2,"userName":"Asha",)";
 
-        QTest::newRow("save receipt against a bill")
-            << ApiCall([s](const PosApi &a) {
-                   syncWait(a.savePayment(s, 9, "customer", "receipt", "Online", 3, 250, tenFifteen(), "April", 41));
-               })
-            << QByteArray("POST") << "/api/pos/payments" << ""
-            << head + R"("partyId":9,"partyType":"customer","transactionKind":"receipt","mode":"Online","bankId":3,)"
-                      R"("amount":250.0,"date":"2026-04-01T10:15:00.000","narration":"April","referenceId":41})"
-            << saved;
-        QTest::newRow("save cash payment")
-            << ApiCall([s](const PosApi &a) {
-                   syncWait(a.savePayment(s, 4, "creditor", "payment", "Cash", std::nullopt, 99.5, tenFifteen(), "",
-                                          std::nullopt));
-               })
-            << QByteArray("POST") << "/api/pos/payments" << ""
-            << head + R"("partyId":4,"partyType":"creditor","transactionKind":"payment","mode":"Cash","bankId":null,)"
-                      R"("amount":99.5,"date":"2026-04-01T10:15:00.000","narration":"","referenceId":null})"
-            << saved;
-        QTest::newRow("update sends no referenceId")
-            << ApiCall([s](const PosApi &a) {
-                   syncWait(a.updatePayment(77, s, 9, "customer", "refund", "Online", 3, 20, tenFifteen(), "back"));
-               })
-            << QByteArray("PUT") << "/api/pos/payments/77" << ""
-            << head + R"("partyId":9,"partyType":"customer","transactionKind":"refund","mode":"Online","bankId":3,)"
-                      R"("amount":20.0,"date":"2026-04-01T10:15:00.000","narration":"back"})"
-            << saved;
+        QTest::newRow("save receipt against a bill") << ApiCall([s](const PosApi &a) {
+            syncWait(a.savePayment(s, 9, "customer", "receipt", "Online", 3, 250, tenFifteen(), "April", 41));
+        }) << QByteArray("POST") << "/api/pos/payments"
+                                                     << ""
+                                                     << head
+                + R"("partyId":9,"partyType":"customer","transactionKind":"receipt","mode":"Online","bankId":3,)"
+                  R"("amount":250.0,"date":"2026-04-01T10:15:00.000","narration":"April","referenceId":41})"
+                                                     << saved;
+        QTest::newRow("save cash payment") << ApiCall([s](const PosApi &a) {
+            syncWait(
+                a.savePayment(s, 4, "creditor", "payment", "Cash", std::nullopt, 99.5, tenFifteen(), "", std::nullopt));
+        }) << QByteArray("POST") << "/api/pos/payments"
+                                           << ""
+                                           << head
+                + R"("partyId":4,"partyType":"creditor","transactionKind":"payment","mode":"Cash","bankId":null,)"
+                  R"("amount":99.5,"date":"2026-04-01T10:15:00.000","narration":"","referenceId":null})"
+                                           << saved;
+        QTest::newRow("update sends no referenceId") << ApiCall([s](const PosApi &a) {
+            syncWait(a.updatePayment(77, s, 9, "customer", "refund", "Online", 3, 20, tenFifteen(), "back"));
+        }) << QByteArray("PUT") << "/api/pos/payments/77"
+                                                     << ""
+                                                     << head
+                + R"("partyId":9,"partyType":"customer","transactionKind":"refund","mode":"Online","bankId":3,)"
+                  R"("amount":20.0,"date":"2026-04-01T10:15:00.000","narration":"back"})"
+                                                     << saved;
         QTest::newRow("delete") << ApiCall([s](const PosApi &a) { syncWait(a.deletePayment(77, s)); })
-                                << QByteArray("DELETE") << "/api/pos/payments/77" << "companyId=5&branchId=2"
-                                << QByteArray() << QByteArray();
-        QTest::newRow("due adjustment")
-            << ApiCall([s](const PosApi &a) {
-                   syncWait(a.dueAdjust(s, 9, "customer", 12.75, tenFifteen(), "round off"));
-               })
-            << QByteArray("POST") << "/api/pos/payments/due-adjust" << ""
-            << head + R"("partyId":9,"partyType":"customer","amount":12.75,"date":"2026-04-01T10:15:00.000",)"
-                      R"("narration":"round off"})"
-            << saved;
+                                << QByteArray("DELETE") << "/api/pos/payments/77"
+                                << "companyId=5&branchId=2" << QByteArray() << QByteArray();
+        QTest::newRow("due adjustment") << ApiCall([s](const PosApi &a) {
+            syncWait(a.dueAdjust(s, 9, "customer", 12.75, tenFifteen(), "round off"));
+        }) << QByteArray("POST") << "/api/pos/payments/due-adjust"
+                                        << ""
+                                        << head
+                + R"("partyId":9,"partyType":"customer","amount":12.75,"date":"2026-04-01T10:15:00.000",)"
+                  R"("narration":"round off"})"
+                                        << saved;
         QTest::newRow("open bills") << ApiCall([s](const PosApi &a) { syncWait(a.openBills(s, 9, "customer")); })
                                     << QByteArray("GET") << "/api/pos/payments/open-bills"
                                     << "companyId=5&branchId=2&partyId=9&partyType=customer" << QByteArray()
@@ -293,7 +294,8 @@ private slots:
         server.onJson("DELETE", "/api/pos/payments/77", Json::object(), 403);
         const PosApi api(server.baseUrl());
         const Session s = shop();
-        QCOMPARE(errorTextOf(api.updatePayment(77, s, 9, "customer", "receipt", "Cash", std::nullopt, 1, tenFifteen(), "")),
+        QCOMPARE(errorTextOf(
+                     api.updatePayment(77, s, 9, "customer", "receipt", "Cash", std::nullopt, 1, tenFifteen(), "")),
                  QStringLiteral("Voucher is locked"));
         QCOMPARE(errorTextOf(api.deletePayment(77, s)), QStringLiteral("You do not have access to this area."));
     }

@@ -17,21 +17,21 @@ private slots:
             });
         };
         auto bill = [s](QString status, std::optional<qint64> party) {
-            return ApiCall([=](PosApi &a) { finish(a.billProfitLossReport(s, "2025-04-01", "2025-04-30", status, party)); });
+            return ApiCall(
+                [=](PosApi &a) { finish(a.billProfitLossReport(s, "2025-04-01", "2025-04-30", status, party)); });
         };
-        QTest::newRow("item, nothing chosen") << item("", std::nullopt, std::nullopt) << QByteArray("{}")
-                                              << QByteArray("GET") << "/api/pos/profit-loss/item-wise"
-                                              << fixed + "&billNo&status=all" << QByteArray();
-        QTest::newRow("item, party and product") << item("S-12", 4, 9) << QByteArray("{}") << QByteArray("GET")
-                                                 << "/api/pos/profit-loss/item-wise"
-                                                 << fixed + "&billNo=S-12&status=all&partyId=4&productId=9"
-                                                 << QByteArray();
-        QTest::newRow("item, product only") << item("", std::nullopt, 9) << QByteArray("{}") << QByteArray("GET")
-                                            << "/api/pos/profit-loss/item-wise"
-                                            << fixed + "&billNo&status=all&productId=9" << QByteArray();
-        QTest::newRow("item, party 0 is still a party") << item("", 0, std::nullopt) << QByteArray("{}")
-                                                        << QByteArray("GET") << "/api/pos/profit-loss/item-wise"
-                                                        << fixed + "&billNo&status=all&partyId=0" << QByteArray();
+        QTest::newRow("item, nothing chosen")
+            << item("", std::nullopt, std::nullopt) << QByteArray("{}") << QByteArray("GET")
+            << "/api/pos/profit-loss/item-wise" << fixed + "&billNo&status=all" << QByteArray();
+        QTest::newRow("item, party and product")
+            << item("S-12", 4, 9) << QByteArray("{}") << QByteArray("GET") << "/api/pos/profit-loss/item-wise"
+            << fixed + "&billNo=S-12&status=all&partyId=4&productId=9" << QByteArray();
+        QTest::newRow("item, product only")
+            << item("", std::nullopt, 9) << QByteArray("{}") << QByteArray("GET") << "/api/pos/profit-loss/item-wise"
+            << fixed + "&billNo&status=all&productId=9" << QByteArray();
+        QTest::newRow("item, party 0 is still a party")
+            << item("", 0, std::nullopt) << QByteArray("{}") << QByteArray("GET") << "/api/pos/profit-loss/item-wise"
+            << fixed + "&billNo&status=all&partyId=0" << QByteArray();
         QTest::newRow("bill, no party") << bill("loss", std::nullopt) << QByteArray("{}") << QByteArray("GET")
                                         << "/api/pos/profit-loss/bill-wise" << fixed + "&status=loss" << QByteArray();
         QTest::newRow("bill, party 4") << bill("profit", 4) << QByteArray("{}") << QByteArray("GET")
@@ -82,8 +82,7 @@ private slots:
         QTest::newRow("empty") << QByteArray() << 200 << "TypeError: expected object, got nothing";
         QTest::newRow("row not an object")
             << QByteArray(R"({"items":[null]})") << 200 << "TypeError: expected an object in the list, got null";
-        QTest::newRow("server message") << QByteArray(R"({"message":"Period too long"})") << 422
-                                        << "Period too long";
+        QTest::newRow("server message") << QByteArray(R"({"message":"Period too long"})") << 422 << "Period too long";
     }
     void replyFailures()
     {

@@ -85,59 +85,61 @@ private slots:
 
         QTest::newRow("createSale, nothing optional given")
             << ApiCall([](PosApi &a) { finish(a.createSale(bareVoucher())); }) << saved << QByteArray("POST")
-            << "/api/pos/sales" << ""
-            << bareHead + R"("voucherType":"sale","referenceSaleId":null,)" + noWalkIn + bareItems;
-        QTest::newRow("createSale, everything given")
-            << ApiCall([](PosApi &a) { finish(a.createSale(fullVoucher())); }) << saved << QByteArray("POST")
-            << "/api/pos/sales" << ""
-            << fullHead
-                   + R"("voucherType":"sale","referenceSaleId":77,"cashCustomerName":"Ravi",)"
-                     R"("cashCustomerPhone":"98450 12345","cashCustomerAddress":"4 MG Road",)"
-                   + fullItems;
+            << "/api/pos/sales"
+            << "" << bareHead + R"("voucherType":"sale","referenceSaleId":null,)" + noWalkIn + bareItems;
+        QTest::newRow("createSale, everything given") << ApiCall([](PosApi &a) { finish(a.createSale(fullVoucher())); })
+                                                      << saved << QByteArray("POST") << "/api/pos/sales"
+                                                      << ""
+                                                      << fullHead
+                + R"("voucherType":"sale","referenceSaleId":77,"cashCustomerName":"Ravi",)"
+                  R"("cashCustomerPhone":"98450 12345","cashCustomerAddress":"4 MG Road",)"
+                + fullItems;
         // An empty walk-in text is never sent; a blank one goes as it is (the caller trims).
-        QTest::newRow("createSale, empty and blank walk-in texts")
-            << ApiCall([](PosApi &a) {
-                   SaleVoucherArgs v = bareVoucher();
-                   v.cashCustomerName = QString();
-                   v.cashCustomerPhone = QStringLiteral(" ");
-                   finish(a.createSale(v));
-               })
-            << saved << QByteArray("POST") << "/api/pos/sales" << ""
-            << bareHead
-                   + R"("voucherType":"sale","referenceSaleId":null,"cashCustomerName":null,"cashCustomerPhone":" ",)"
-                     R"("cashCustomerAddress":null,)"
-                   + bareItems;
+        QTest::newRow("createSale, empty and blank walk-in texts") << ApiCall([](PosApi &a) {
+            SaleVoucherArgs v = bareVoucher();
+            v.cashCustomerName = QString();
+            v.cashCustomerPhone = QStringLiteral(" ");
+            finish(a.createSale(v));
+        }) << saved << QByteArray("POST") << "/api/pos/sales"
+                                                                   << ""
+                                                                   << bareHead
+                + R"("voucherType":"sale","referenceSaleId":null,"cashCustomerName":null,"cashCustomerPhone":" ",)"
+                  R"("cashCustomerAddress":null,)"
+                + bareItems;
         QTest::newRow("createSaleReturn")
             << ApiCall([](PosApi &a) { finish(a.createSaleReturn(fullVoucher())); }) << saved << QByteArray("POST")
-            << "/api/pos/sales" << ""
-            << fullHead + R"("voucherType":"salereturn","referenceSaleId":77,)" + noWalkIn + fullItems;
-        QTest::newRow("createPurchase")
-            << ApiCall([](PosApi &a) { finish(a.createPurchase(fullVoucher())); }) << saved << QByteArray("POST")
-            << "/api/pos/sales" << ""
-            << fullHead + R"("voucherType":"purchase","referenceSaleId":null,)" + noWalkIn + fullItems;
+            << "/api/pos/sales"
+            << "" << fullHead + R"("voucherType":"salereturn","referenceSaleId":77,)" + noWalkIn + fullItems;
+        QTest::newRow("createPurchase") << ApiCall([](PosApi &a) { finish(a.createPurchase(fullVoucher())); }) << saved
+                                        << QByteArray("POST") << "/api/pos/sales"
+                                        << ""
+                                        << fullHead + R"("voucherType":"purchase","referenceSaleId":null,)" + noWalkIn
+                + fullItems;
         QTest::newRow("createPurchaseReturn")
-            << ApiCall([](PosApi &a) { finish(a.createPurchaseReturn(fullVoucher())); }) << saved
-            << QByteArray("POST") << "/api/pos/sales" << ""
-            << fullHead + R"("voucherType":"purchasereturn","referenceSaleId":77,)" + noWalkIn + fullItems;
-        QTest::newRow("updateSale")
-            << ApiCall([](PosApi &a) { finish(a.updateSale(12, fullVoucher(), QStringLiteral("Wrong rate"))); })
-            << saved << QByteArray("PUT") << "/api/pos/sales/12" << ""
-            << fullHead + R"("editReason":"Wrong rate",)" + fullItems;
+            << ApiCall([](PosApi &a) { finish(a.createPurchaseReturn(fullVoucher())); }) << saved << QByteArray("POST")
+            << "/api/pos/sales"
+            << "" << fullHead + R"("voucherType":"purchasereturn","referenceSaleId":77,)" + noWalkIn + fullItems;
+        QTest::newRow("updateSale") << ApiCall(
+            [](PosApi &a) { finish(a.updateSale(12, fullVoucher(), QStringLiteral("Wrong rate"))); })
+                                    << saved << QByteArray("PUT") << "/api/pos/sales/12"
+                                    << "" << fullHead + R"("editReason":"Wrong rate",)" + fullItems;
         QTest::newRow("updateSale, nothing optional given")
             << ApiCall([](PosApi &a) { finish(a.updateSale(12, bareVoucher(), QString())); }) << saved
-            << QByteArray("PUT") << "/api/pos/sales/12" << "" << bareHead + R"("editReason":"",)" + bareItems;
+            << QByteArray("PUT") << "/api/pos/sales/12"
+            << "" << bareHead + R"("editReason":"",)" + bareItems;
         QTest::newRow("local bill date without zone")
             << ApiCall([](PosApi &a) {
                    SaleVoucherArgs v = bareVoucher();
                    v.billDate = DateTime::parseIso(QStringLiteral("2025-03-05 14:07"));
                    finish(a.updateSale(12, v, QString()));
                })
-            << saved << QByteArray("PUT") << "/api/pos/sales/12" << ""
+            << saved << QByteArray("PUT") << "/api/pos/sales/12"
+            << ""
             << QByteArray(bareHead).replace(R"("billDate":null)", R"("billDate":"2025-03-05T14:07:00.000")")
-                   + R"("editReason":"",)" + bareItems;
-        QTest::newRow("getSaleDetail, no company id")
-            << ApiCall([](PosApi &a) { finish(a.getSaleDetail(12)); }) << QByteArray("{}") << QByteArray("GET")
-            << "/api/pos/sales/12" << "" << QByteArray();
+                + R"("editReason":"",)" + bareItems;
+        QTest::newRow("getSaleDetail, no company id") << ApiCall([](PosApi &a) { finish(a.getSaleDetail(12)); })
+                                                      << QByteArray("{}") << QByteArray("GET") << "/api/pos/sales/12"
+                                                      << "" << QByteArray();
         QTest::newRow("saleReport without party")
             << ApiCall([](PosApi &a) { finish(a.saleReport(5, 2, "2025-04-01", "2025-04-30", "all", "all", "", 1)); })
             << QByteArray("{}") << QByteArray("GET") << "/api/pos/sales/report"
@@ -160,9 +162,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::newRow("missing") << QByteArray(R"({"billNo":"S-101","grandTotal":240.0,"billDate":"2025-03-05"})");
-        QTest::newRow("null") << QByteArray(R"({"saleId":null,"billNo":"S-101","grandTotal":240,"billDate":"2025-03-05"})");
-        QTest::newRow("real") << QByteArray(R"({"saleId":88.0,"billNo":"S-101","grandTotal":240,"billDate":"2025-03-05"})");
-        QTest::newRow("text") << QByteArray(R"({"saleId":"88","billNo":"S-101","grandTotal":240,"billDate":"2025-03-05"})");
+        QTest::newRow("null") << QByteArray(
+            R"({"saleId":null,"billNo":"S-101","grandTotal":240,"billDate":"2025-03-05"})");
+        QTest::newRow("real") << QByteArray(
+            R"({"saleId":88.0,"billNo":"S-101","grandTotal":240,"billDate":"2025-03-05"})");
+        QTest::newRow("text") << QByteArray(
+            R"({"saleId":"88","billNo":"S-101","grandTotal":240,"billDate":"2025-03-05"})");
     }
     void saveReplyWithoutSaleId()
     {
@@ -195,7 +200,8 @@ private slots:
             QTest::addRow("%s: empty object", name) << call << QByteArray("{}") << false;
             QTest::addRow("%s: id only", name) << call << QByteArray(R"({"saleId":501})") << false;
             QTest::addRow("%s: empty bill number", name) << call << QByteArray(R"({"saleId":0,"billNo":""})") << false;
-            QTest::addRow("%s: blank bill number", name) << call << QByteArray(R"({"saleId":501,"billNo":"  "})") << false;
+            QTest::addRow("%s: blank bill number", name)
+                << call << QByteArray(R"({"saleId":501,"billNo":"  "})") << false;
             QTest::addRow("%s: whole", name) << call << saved << true;
         }
     }
@@ -274,7 +280,7 @@ private slots:
         QCOMPARE(d.items[0].displayQuantity, 6.0);
         QVERIFY(d.items[0].useSubUnit);
         QCOMPARE(d.items[1].productId, 42);
-        QCOMPARE(d.items[1].displayQuantity, 3.0);   // from "quantity"
+        QCOMPARE(d.items[1].displayQuantity, 3.0); // from "quantity"
         QCOMPARE(d.cashAmount(), 150.0);
         QCOMPARE(d.onlineAmount(), 36.0);
         QCOMPARE(d.onlineBankName(), QStringLiteral("HDFC"));
@@ -324,19 +330,23 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<KindFlags>("flags");
         QTest::newRow("missing is a sale") << QByteArray("{}") << KindFlags{false, false, false, false};
-        QTest::newRow("null is a sale") << QByteArray(R"({"voucherType":null})") << KindFlags{false, false, false, false};
+        QTest::newRow("null is a sale") << QByteArray(R"({"voucherType":null})")
+                                        << KindFlags{false, false, false, false};
         QTest::newRow("sale") << QByteArray(R"({"voucherType":"sale"})") << KindFlags{false, false, false, false};
-        QTest::newRow("salereturn") << QByteArray(R"({"voucherType":"salereturn"})") << KindFlags{true, false, false, false};
-        QTest::newRow("SaleReturn is not") << QByteArray(R"({"voucherType":"SaleReturn"})")
-                                           << KindFlags{false, false, false, false};
-        QTest::newRow("purchase") << QByteArray(R"({"voucherType":"purchase"})") << KindFlags{false, true, false, false};
+        QTest::newRow("salereturn") << QByteArray(R"({"voucherType":"salereturn"})")
+                                    << KindFlags{true, false, false, false};
+        QTest::newRow("SaleReturn is not")
+            << QByteArray(R"({"voucherType":"SaleReturn"})") << KindFlags{false, false, false, false};
+        QTest::newRow("purchase") << QByteArray(R"({"voucherType":"purchase"})")
+                                  << KindFlags{false, true, false, false};
         QTest::newRow("Purchase is not") << QByteArray(R"({"voucherType":"Purchase"})")
                                          << KindFlags{false, false, false, false};
         QTest::newRow("purchasereturn") << QByteArray(R"({"voucherType":"purchasereturn"})")
                                         << KindFlags{false, false, true, false};
-        QTest::newRow("creditnote") << QByteArray(R"({"voucherType":"creditnote"})") << KindFlags{false, false, false, true};
-        QTest::newRow("CreditNote is not") << QByteArray(R"({"voucherType":"CreditNote"})")
-                                           << KindFlags{false, false, false, false};
+        QTest::newRow("creditnote") << QByteArray(R"({"voucherType":"creditnote"})")
+                                    << KindFlags{false, false, false, true};
+        QTest::newRow("CreditNote is not")
+            << QByteArray(R"({"voucherType":"CreditNote"})") << KindFlags{false, false, false, false};
     }
     void kinds()
     {
@@ -360,12 +370,10 @@ private slots:
         QTest::newRow("detail: text amount") << readError<SaleDetail>(R"({"grandTotal":"236"})");
         QTest::newRow("detail: numeric walk-in name") << readError<SaleDetail>(R"({"cashCustomerName":5})");
         QTest::newRow("detail: item not an object") << readError<SaleDetail>(R"({"items":[1]})");
-        QTest::newRow("detail item: unkept rate of wrong type")
-            << readError<SaleDetailItem>(R"({"cgstRate":"9"})");
+        QTest::newRow("detail item: unkept rate of wrong type") << readError<SaleDetailItem>(R"({"cgstRate":"9"})");
         QTest::newRow("payment: text bank id") << readError<SalePayment>(R"({"bankId":"3"})");
         QTest::newRow("save reply: numeric bill number") << readError<SaleResponse>(R"({"saleId":1,"billNo":101})");
-        QTest::newRow("report: unkept totalDue of wrong type")
-            << readError<SaleReportResponse>(R"({"totalDue":"0"})");
+        QTest::newRow("report: unkept totalDue of wrong type") << readError<SaleReportResponse>(R"({"totalDue":"0"})");
         QTest::newRow("report: party without id") << readError<SaleReportResponse>(R"({"parties":[{"name":"x"}]})");
         QTest::newRow("report item: lines not a list") << readError<SaleReportItem>(R"({"items":{}})");
         QTest::newRow("report line: unkept gstAmount of wrong type")

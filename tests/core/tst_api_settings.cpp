@@ -33,7 +33,7 @@ BranchSettings branch(qint64 id)
     b.saleNumberShow = 101;
     b.saleNumberPost = QStringLiteral("/25");
     b.bankId = 3;
-    b.bankName = QStringLiteral("HDFC");   // never sent
+    b.bankName = QStringLiteral("HDFC"); // never sent
     b.voucherColor = QStringLiteral("#1E88E5");
     return b;
 }
@@ -60,50 +60,60 @@ private slots:
         const QByteArray obj("{}");
 
         QTest::newRow("getPrinterSettings") << ApiCall([](PosApi &a) { finish(a.getPrinterSettings(5)); }) << obj
-                                            << QByteArray("GET") << "/api/pos/printer-settings" << "companyId=5"
-                                            << QByteArray();
+                                            << QByteArray("GET") << "/api/pos/printer-settings"
+                                            << "companyId=5" << QByteArray();
         QTest::newRow("getPosSettings") << ApiCall([](PosApi &a) { finish(a.getPosSettings(5)); }) << obj
-                                        << QByteArray("GET") << "/api/pos/pos-settings" << "companyId=5" << QByteArray();
+                                        << QByteArray("GET") << "/api/pos/pos-settings"
+                                        << "companyId=5" << QByteArray();
         QTest::newRow("getPosExtraSettings") << ApiCall([](PosApi &a) { finish(a.getPosExtraSettings(-1)); }) << obj
-                                             << QByteArray("GET") << "/api/pos/pos-settings" << "companyId=-1"
-                                             << QByteArray();
+                                             << QByteArray("GET") << "/api/pos/pos-settings"
+                                             << "companyId=-1" << QByteArray();
         QTest::newRow("savePrinterSettings")
             << ApiCall([](PosApi &a) { finish(a.savePrinterSettings(printer())); }) << QByteArray()
-            << QByteArray("POST") << "/api/pos/printer-settings" << ""
+            << QByteArray("POST") << "/api/pos/printer-settings"
+            << ""
             << QByteArray(R"({"companyId":5,"printMode":"bluetooth","paperSize":"mm80","connectionType":"network",)"
                           R"("networkIp":"192.168.1.50","networkPort":9100,"usbPrinterName":"",)"
                           R"("autoPrint":"printAfterSale","copies":2,)")
-                   + QStringLiteral("\"footerText\":\"Thank you – visit again ₹\",").toUtf8()
-                   + R"("template":"detailedGst","invoiceFormat":"auto","showShopDetails":true,"showGstDetails":false})";
-        QTest::newRow("savePosSettings")
-            << ApiCall([](PosApi &a) { finish(a.savePosSettings(5, {"date", "reference", "narration"})); })
-            << QByteArray() << QByteArray("POST") << "/api/pos/pos-settings" << ""
-            << QByteArray(R"({"companyId":5,"fields":["date","reference","narration"]})");
-        QTest::newRow("savePosSettings, none on")
-            << ApiCall([](PosApi &a) { finish(a.savePosSettings(5, {})); }) << QByteArray() << QByteArray("POST")
-            << "/api/pos/pos-settings" << "" << QByteArray(R"({"companyId":5,"fields":[]})");
+                + QStringLiteral("\"footerText\":\"Thank you – visit again ₹\",").toUtf8()
+                + R"("template":"detailedGst","invoiceFormat":"auto","showShopDetails":true,"showGstDetails":false})";
+        QTest::newRow("savePosSettings") << ApiCall([](PosApi &a) {
+            finish(a.savePosSettings(5, {"date", "reference", "narration"}));
+        }) << QByteArray() << QByteArray("POST")
+                                         << "/api/pos/pos-settings"
+                                         << ""
+                                         << QByteArray(R"({"companyId":5,"fields":["date","reference","narration"]})");
+        QTest::newRow("savePosSettings, none on") << ApiCall([](PosApi &a) { finish(a.savePosSettings(5, {})); })
+                                                  << QByteArray() << QByteArray("POST") << "/api/pos/pos-settings"
+                                                  << "" << QByteArray(R"({"companyId":5,"fields":[]})");
         QTest::newRow("savePosExtraSettings, details only, no default customer")
-            << ApiCall([](PosApi &a) { finish(a.savePosExtraSettings(5, false, true, std::nullopt)); })
-            << QByteArray() << QByteArray("POST") << "/api/pos/pos-settings" << ""
-            << QByteArray(R"({"companyId":5,"fields":["cash_customer_details"],"values":{"default_customer_id":null}})");
+            << ApiCall([](PosApi &a) { finish(a.savePosExtraSettings(5, false, true, std::nullopt)); }) << QByteArray()
+            << QByteArray("POST") << "/api/pos/pos-settings"
+            << ""
+            << QByteArray(
+                   R"({"companyId":5,"fields":["cash_customer_details"],"values":{"default_customer_id":null}})");
         QTest::newRow("savePosExtraSettings, both, customer 42")
             << ApiCall([](PosApi &a) { finish(a.savePosExtraSettings(5, true, true, 42)); }) << QByteArray()
-            << QByteArray("POST") << "/api/pos/pos-settings" << ""
+            << QByteArray("POST") << "/api/pos/pos-settings"
+            << ""
             << QByteArray(R"({"companyId":5,"fields":["auto_fill_cash","cash_customer_details"],)"
                           R"("values":{"default_customer_id":"42"}})");
         QTest::newRow("savePosExtraSettings, neither")
             << ApiCall([](PosApi &a) { finish(a.savePosExtraSettings(5, false, false, 7)); }) << QByteArray()
-            << QByteArray("POST") << "/api/pos/pos-settings" << ""
-            << QByteArray(R"({"companyId":5,"fields":[],"values":{"default_customer_id":"7"}})");
+            << QByteArray("POST") << "/api/pos/pos-settings"
+            << "" << QByteArray(R"({"companyId":5,"fields":[],"values":{"default_customer_id":"7"}})");
         QTest::newRow("branches") << ApiCall([](PosApi &a) { finish(a.branches(5)); }) << QByteArray("[]")
-                                  << QByteArray("GET") << "/api/pos/branches" << "companyId=5" << QByteArray();
+                                  << QByteArray("GET") << "/api/pos/branches"
+                                  << "companyId=5" << QByteArray();
         QTest::newRow("saveBranch new") << ApiCall([](PosApi &a) { finish(a.saveBranch(branch(0))); }) << obj
-                                        << QByteArray("POST") << "/api/pos/branches" << "" << branchBody;
-        QTest::newRow("saveBranch negative id is new")
-            << ApiCall([](PosApi &a) { finish(a.saveBranch(branch(-4))); }) << obj << QByteArray("POST")
-            << "/api/pos/branches" << "" << branchBody;
+                                        << QByteArray("POST") << "/api/pos/branches"
+                                        << "" << branchBody;
+        QTest::newRow("saveBranch negative id is new") << ApiCall([](PosApi &a) { finish(a.saveBranch(branch(-4))); })
+                                                       << obj << QByteArray("POST") << "/api/pos/branches"
+                                                       << "" << branchBody;
         QTest::newRow("saveBranch stored") << ApiCall([](PosApi &a) { finish(a.saveBranch(branch(7))); }) << obj
-                                           << QByteArray("PUT") << "/api/pos/branches/7" << "" << branchBody;
+                                           << QByteArray("PUT") << "/api/pos/branches/7"
+                                           << "" << branchBody;
     }
     void requests() { checkRequestRow(); }
 
@@ -134,8 +144,7 @@ private slots:
                   replyOf(R"({"date":true,"discount":false,"pricelist":1,"reference":true,"narration":"true",)"
                           R"("auto_fill_cash":true,"default_customer_id":"9","default_customer_name":"Cash"})"));
         PosApi api(server.baseUrl());
-        QCOMPARE(syncWait(api.getPosSettings(5)),
-                 QStringList({"date", "reference", "auto_fill_cash"}));
+        QCOMPARE(syncWait(api.getPosSettings(5)), QStringList({"date", "reference", "auto_fill_cash"}));
         const Json extra = syncWait(api.getPosExtraSettings(5));
         QCOMPARE(extra.size(), 8u);
         QCOMPARE(extra["default_customer_id"], Json("9"));
@@ -184,7 +193,8 @@ private slots:
     void branchReplies()
     {
         FakePosServer server;
-        server.on("GET", "/api/pos/branches", replyOf(R"([{"id":1,"branchName":"Main"},{"id":2,"branchName":"North"}])"));
+        server.on("GET", "/api/pos/branches",
+                  replyOf(R"([{"id":1,"branchName":"Main"},{"id":2,"branchName":"North"}])"));
         server.on("PUT", "/api/pos/branches/7", replyOf(R"({"id":7,"companyId":5,"branchName":"North Side"})"));
         PosApi api(server.baseUrl());
         const QList<BranchSettings> list = syncWait(api.branches(5));

@@ -49,8 +49,9 @@ private slots:
         const Session s = shop();
         const QByteArray obj = "{}";
 
-        QTest::newRow("lookups") << ApiCall([](const PosApi &a) { syncWait(a.stockItemLookups(5)); }) << QByteArray("GET")
-                                 << "/api/pos/stock-items/lookups" << "companyId=5" << QByteArray() << obj;
+        QTest::newRow("lookups") << ApiCall([](const PosApi &a) { syncWait(a.stockItemLookups(5)); })
+                                 << QByteArray("GET") << "/api/pos/stock-items/lookups"
+                                 << "companyId=5" << QByteArray() << obj;
         QTest::newRow("items")
             << ApiCall([](const PosApi &a) { syncWait(a.stockItems(5, 2, "red tea", 3, 0, false, "low", 2)); })
             << QByteArray("GET") << "/api/pos/stock-items"
@@ -62,12 +63,14 @@ private slots:
             << "companyId=5&branchId=0&search&groupId=0&unitId=7&activeOnly=true&status=all&page=1&pageSize=50"
             << QByteArray() << obj;
         QTest::newRow("save new") << ApiCall([](const PosApi &a) { syncWait(a.saveStockItem(teaDraft())); })
-                                  << QByteArray("POST") << "/api/pos/stock-items" << "" << teaBody << obj;
+                                  << QByteArray("POST") << "/api/pos/stock-items"
+                                  << "" << teaBody << obj;
         QTest::newRow("save existing") << ApiCall([](const PosApi &a) {
             SaveStockItemArgs d = teaDraft();
             d.id = 12;
             syncWait(a.saveStockItem(d));
-        }) << QByteArray("PUT") << "/api/pos/stock-items/12" << "" << teaBody << obj;
+        }) << QByteArray("PUT") << "/api/pos/stock-items/12"
+                                       << "" << teaBody << obj;
         QTest::newRow("save without branch")
             << ApiCall([](const PosApi &a) {
                    SaveStockItemArgs d;
@@ -75,43 +78,46 @@ private slots:
                    d.name = QStringLiteral("Jeera ₹");
                    syncWait(a.saveStockItem(d));
                })
-            << QByteArray("POST") << "/api/pos/stock-items" << ""
+            << QByteArray("POST") << "/api/pos/stock-items"
+            << ""
             << QByteArray(R"({"companyId":5,"name":"Jeera ₹","barcode":"","description":"","branchId":null,)"
                           R"("unitId":0,"groupId":0,"hsn":"","itemType":"product","gstRate":0.0,"saleRate":0.0,)"
                           R"("purchaseRate":0.0,"openingStock":0.0,"subUnit":"","qtyPerUnit":1.0,"isActive":true,)"
                           R"("commission":0.0,"commissionType":"Fixed","stockTrackingType":"None"})")
             << obj;
         QTest::newRow("delete, empty reply") << ApiCall([](const PosApi &a) { syncWait(a.deleteStockItem(5, 12)); })
-                                             << QByteArray("DELETE") << "/api/pos/stock-items/12" << "companyId=5"
-                                             << QByteArray() << QByteArray();
+                                             << QByteArray("DELETE") << "/api/pos/stock-items/12"
+                                             << "companyId=5" << QByteArray() << QByteArray();
         QTest::newRow("delete, JSON reply") << ApiCall([](const PosApi &a) { syncWait(a.deleteStockItem(5, 12)); })
-                                            << QByteArray("DELETE") << "/api/pos/stock-items/12" << "companyId=5"
-                                            << QByteArray() << QByteArray(R"({"message":"Deleted"})");
-        QTest::newRow("summary")
-            << ApiCall([s](const PosApi &a) { syncWait(a.stockSummary(s, "2026-03-31", 0, "", "all")); })
-            << QByteArray("GET") << "/api/pos/stock/summary"
-            << "companyId=5&branchId=2&to=2026-03-31&groupId=0&search&status=all" << QByteArray() << obj;
+                                            << QByteArray("DELETE") << "/api/pos/stock-items/12"
+                                            << "companyId=5" << QByteArray() << QByteArray(R"({"message":"Deleted"})");
+        QTest::newRow("summary") << ApiCall([s](const PosApi &a) {
+            syncWait(a.stockSummary(s, "2026-03-31", 0, "", "all"));
+        }) << QByteArray("GET") << "/api/pos/stock/summary"
+                                 << "companyId=5&branchId=2&to=2026-03-31&groupId=0&search&status=all" << QByteArray()
+                                 << obj;
         QTest::newRow("summary, filtered")
             << ApiCall([s](const PosApi &a) { syncWait(a.stockSummary(s, "2026-03-31", 4, "dal & rice", "negative")); })
             << QByteArray("GET") << "/api/pos/stock/summary"
             << "companyId=5&branchId=2&to=2026-03-31&groupId=4&search=dal+%26+rice&status=negative" << QByteArray()
             << obj;
-        QTest::newRow("item details")
-            << ApiCall([s](const PosApi &a) { syncWait(a.stockItemDetails(12, s, "2026-03-31")); })
-            << QByteArray("GET") << "/api/pos/stock/items/12" << "companyId=5&branchId=2&to=2026-03-31" << QByteArray()
-            << obj;
-        QTest::newRow("transactions")
-            << ApiCall([s](const PosApi &a) { syncWait(a.stockItemTransactions(12, s, "2026-03-31")); })
-            << QByteArray("GET") << "/api/pos/stock/items/12/transactions"
-            << "companyId=5&branchId=2&to=2026-03-31&type=all&search" << QByteArray() << QByteArray("[]");
-        QTest::newRow("sale rates")
-            << ApiCall([s](const PosApi &a) { syncWait(a.stockSaleRateHistory(12, s, "2026-03-31")); })
-            << QByteArray("GET") << "/api/pos/stock/items/12/sale-rate" << "companyId=5&branchId=2&to=2026-03-31&search"
-            << QByteArray() << obj;
-        QTest::newRow("purchase costs")
-            << ApiCall([s](const PosApi &a) { syncWait(a.stockPurchaseCostHistory(12, s, "2026-03-31")); })
-            << QByteArray("GET") << "/api/pos/stock/items/12/purchase-cost"
-            << "companyId=5&branchId=2&to=2026-03-31&search" << QByteArray() << obj;
+        QTest::newRow("item details") << ApiCall([s](const PosApi &a) {
+            syncWait(a.stockItemDetails(12, s, "2026-03-31"));
+        }) << QByteArray("GET") << "/api/pos/stock/items/12"
+                                      << "companyId=5&branchId=2&to=2026-03-31" << QByteArray() << obj;
+        QTest::newRow("transactions") << ApiCall([s](const PosApi &a) {
+            syncWait(a.stockItemTransactions(12, s, "2026-03-31"));
+        }) << QByteArray("GET") << "/api/pos/stock/items/12/transactions"
+                                      << "companyId=5&branchId=2&to=2026-03-31&type=all&search" << QByteArray()
+                                      << QByteArray("[]");
+        QTest::newRow("sale rates") << ApiCall([s](const PosApi &a) {
+            syncWait(a.stockSaleRateHistory(12, s, "2026-03-31"));
+        }) << QByteArray("GET") << "/api/pos/stock/items/12/sale-rate"
+                                    << "companyId=5&branchId=2&to=2026-03-31&search" << QByteArray() << obj;
+        QTest::newRow("purchase costs") << ApiCall([s](const PosApi &a) {
+            syncWait(a.stockPurchaseCostHistory(12, s, "2026-03-31"));
+        }) << QByteArray("GET") << "/api/pos/stock/items/12/purchase-cost"
+                                        << "companyId=5&branchId=2&to=2026-03-31&search" << QByteArray() << obj;
     }
     void requests() { verifyRequest(); }
 
@@ -119,7 +125,8 @@ private slots:
     {
         QTest::addColumn<BarcodeLabelCopies>("copies");
         QTest::addColumn<QString>("query");
-        QTest::newRow("two products") << BarcodeLabelCopies{{12, 3}, {7, 1}} << "companyId=5&productIds=12%2C7&copies=3%2C1";
+        QTest::newRow("two products") << BarcodeLabelCopies{{12, 3}, {7, 1}}
+                                      << "companyId=5&productIds=12%2C7&copies=3%2C1";
         QTest::newRow("zero and negative entries dropped")
             << BarcodeLabelCopies{{0, 2}, {12, 0}, {9, -1}, {-4, 2}, {4, 2}} << "companyId=5&productIds=4&copies=2";
         QTest::newRow("nothing left") << BarcodeLabelCopies{{0, 1}, {3, 0}} << "companyId=5&productIds&copies";
@@ -140,9 +147,13 @@ private slots:
     void stockItemDefaults()
     {
         for (const Json &json : {Json::object(),
-                                 Json{{"isActive", nullptr}, {"qtyPerUnit", nullptr}, {"stockStatus", nullptr},
-                                      {"commissionType", nullptr}, {"stockTrackingType", nullptr},
-                                      {"branchId", nullptr}, {"unitId", nullptr}}}) {
+                                 Json{{"isActive", nullptr},
+                                      {"qtyPerUnit", nullptr},
+                                      {"stockStatus", nullptr},
+                                      {"commissionType", nullptr},
+                                      {"stockTrackingType", nullptr},
+                                      {"branchId", nullptr},
+                                      {"unitId", nullptr}}}) {
             const StockItem r = StockItem::fromJson(json);
             QCOMPARE(r.id, 0);
             QCOMPARE(r.name, QString());
@@ -204,7 +215,8 @@ private slots:
     {
         FakePosServer server;
         server.onJson("GET", "/api/pos/stock-items",
-                      Json::parse(R"({"items":[{"id":1,"name":"A"},{"id":2,"name":"B"}],"totalCount":57,"hasMore":true})"));
+                      Json::parse(
+                          R"({"items":[{"id":1,"name":"A"},{"id":2,"name":"B"}],"totalCount":57,"hasMore":true})"));
         server.onJson("GET", "/api/pos/stock-items/lookups",
                       Json::parse(R"({"units":[{"id":1,"name":"Kg"}],"subUnits":["Box",6,null],
                                      "groups":[{"id":4,"name":"Tea"}],"branches":[{"id":2,"name":"Main"}],
@@ -252,9 +264,9 @@ private slots:
         QCOMPARE(i.sku, QStringLiteral("T-1"));
         QCOMPARE(i.barcode, QStringLiteral("890"));
         QCOMPARE(i.category, QStringLiteral("Beverages"));
-        const QList<double> figures{i.openingStock, i.purchaseQty,  i.purchaseReturnQty, i.salesQty,
-                                    i.salesReturnQty, i.adjustmentQty, i.currentStock,   i.purchaseCost,
-                                    i.saleRate,     i.purchaseValue, i.saleValue,       i.profitMargin};
+        const QList<double> figures{i.openingStock,   i.purchaseQty,   i.purchaseReturnQty, i.salesQty,
+                                    i.salesReturnQty, i.adjustmentQty, i.currentStock,      i.purchaseCost,
+                                    i.saleRate,       i.purchaseValue, i.saleValue,         i.profitMargin};
         QCOMPARE(figures, (QList<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12.5}));
         QCOMPARE(i.stockStatus, QStringLiteral("Low Stock"));
 
@@ -268,7 +280,8 @@ private slots:
     {
         FakePosServer server;
         server.onJson("GET", "/api/pos/stock/items/12/transactions",
-                      Json::parse(R"([{"date":"2026-03-05","transactionType":"Sale","voucherNo":"S-9","partyName":"Ravi",
+                      Json::parse(
+                          R"([{"date":"2026-03-05","transactionType":"Sale","voucherNo":"S-9","partyName":"Ravi",
                                       "inQty":0,"outQty":2,"balanceQty":8,"rate":120,"amount":240,"referenceId":91,
                                       "reference":"sale"},{"transactionType":"Opening"},{"date":"not a date"}])"));
         server.onJson("GET", "/api/pos/stock/items/12/sale-rate",
@@ -290,34 +303,42 @@ private slots:
         QCOMPARE(m.transactionType, QStringLiteral("Sale"));
         QCOMPARE(m.voucherNo, QStringLiteral("S-9"));
         QCOMPARE(m.partyName, QStringLiteral("Ravi"));
-        QCOMPARE((QList<double>{m.inQty, m.outQty, m.balanceQty, m.rate, m.amount}), (QList<double>{0, 2, 8, 120, 240}));
+        QCOMPARE((QList<double>{m.inQty, m.outQty, m.balanceQty, m.rate, m.amount}),
+                 (QList<double>{0, 2, 8, 120, 240}));
         QCOMPARE(m.referenceId, 91);
         QCOMPARE(m.reference, QStringLiteral("sale"));
         // A movement without a readable date carries the time it was read.
         QVERIFY(moves[1].date.value() >= before.addSecs(-1) && moves[2].date.value() >= before.addSecs(-1));
         QCOMPARE(moves[1].transactionType, QStringLiteral("Opening"));
         // A screen can copy a movement under another kind.
-        StockTransactionItem copy{m.date, QStringLiteral("Sale Return"), m.voucherNo, m.partyName, m.inQty,
-                                  m.outQty, m.balanceQty, m.rate, m.amount, m.referenceId, m.reference};
+        StockTransactionItem copy{m.date,       QStringLiteral("Sale Return"),
+                                  m.voucherNo,  m.partyName,
+                                  m.inQty,      m.outQty,
+                                  m.balanceQty, m.rate,
+                                  m.amount,     m.referenceId,
+                                  m.reference};
         QCOMPARE(copy.transactionType, QStringLiteral("Sale Return"));
         QCOMPARE(copy.reference, m.reference);
 
         const SaleRateHistoryResponse sales = syncWait(api.stockSaleRateHistory(12, s, "2026-03-31"));
-        QCOMPARE((QList<double>{sales.latest, sales.average, sales.min, sales.max}), (QList<double>{120, 118.5, 110, 125}));
+        QCOMPARE((QList<double>{sales.latest, sales.average, sales.min, sales.max}),
+                 (QList<double>{120, 118.5, 110, 125}));
         QCOMPARE(sales.rows.size(), 1);
         const SaleRateHistoryItem &sr = sales.rows[0];
         QVERIFY(sr.date.isUtc());
         QCOMPARE(sr.date.value(), QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC));
         QCOMPARE(sr.customerName, QStringLiteral("Ravi"));
         QCOMPARE(sr.salesBillNo, QStringLiteral("S-9"));
-        QCOMPARE((QList<double>{sr.qty, sr.rate, sr.discount, sr.netRate, sr.total}), (QList<double>{2, 125, 5, 120, 240}));
+        QCOMPARE((QList<double>{sr.qty, sr.rate, sr.discount, sr.netRate, sr.total}),
+                 (QList<double>{2, 125, 5, 120, 240}));
 
         const PurchaseCostHistoryResponse buys = syncWait(api.stockPurchaseCostHistory(12, s, "2026-03-31"));
         QCOMPARE((QList<double>{buys.latest, buys.average, buys.min, buys.max}), (QList<double>{95.5, 96, 94, 99}));
         const PurchaseCostHistoryItem &pr = buys.rows.value(0);
         QCOMPARE(pr.supplierName, QStringLiteral("Tea Co"));
         QCOMPARE(pr.purchaseBillNo, QStringLiteral("P-3"));
-        QCOMPARE((QList<double>{pr.qty, pr.rate, pr.discount, pr.netRate, pr.total}), (QList<double>{10, 100, 4.5, 95.5, 955}));
+        QCOMPARE((QList<double>{pr.qty, pr.rate, pr.discount, pr.netRate, pr.total}),
+                 (QList<double>{10, 100, 4.5, 95.5, 955}));
 
         QVERIFY(SaleRateHistoryResponse::fromJson(Json::object()).rows.isEmpty());
         QCOMPARE(PurchaseCostHistoryResponse::fromJson(Json::object()).max, 0.0);

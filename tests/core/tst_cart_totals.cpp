@@ -17,7 +17,10 @@ PosProduct product(double gstRate, const QString &subUnit = {}, double qtyPerUni
     return p;
 }
 
-bool close(double a, double b) { return std::abs(a - b) < 1e-9; }
+bool close(double a, double b)
+{
+    return std::abs(a - b) < 1e-9;
+}
 
 } // namespace
 
@@ -194,8 +197,8 @@ private slots:
             << QList<QList<double>>{{2, 120, 28, 0}, {1, 535, 12, 0}, {4, 35, 5, 0}} << true << 10.0 << 0.5 << 824.0;
         // 2 x 60 @ 5%, twice 60 @ 12% less 10%, 4 x 118 @ 18%: ₹700.00 (a hair above); 2.5% off.
         QTest::newRow("700 less 2.5%: 682.50")
-            << QList<QList<double>>{{2, 60, 5, 0}, {1, 60, 12, 10}, {1, 60, 12, 10}, {4, 118, 18, 0}}
-            << true << 2.5 << 0.5 << 683.0;
+            << QList<QList<double>>{{2, 60, 5, 0}, {1, 60, 12, 10}, {1, 60, 12, 10}, {4, 118, 18, 0}} << true << 2.5
+            << 0.5 << 683.0;
         // Lines of half a paisa are not each taken to the paisa first: three of 5.495 are 16.485,
         // not 16.50.
         const QList<QList<double>> halves{{0.5, 10.99, 5, 0}, {0.5, 10.99, 5, 0}, {0.5, 10.99, 5, 0}};

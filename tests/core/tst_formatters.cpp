@@ -18,15 +18,24 @@ private slots:
     {
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("number");
-        QTest::newRow("written with code, blanks") << "+91 98220 98220" << "919822098220";
-        QTest::newRow("written with code, hyphen") << "+91 98765-43210" << "919876543210";
-        QTest::newRow("ten digits") << "98765 43210" << "919876543210";
-        QTest::newRow("ten digits beginning with 91") << "9123456789" << "919123456789";
-        QTest::newRow("code without plus") << "919876543210" << "919876543210";
-        QTest::newRow("landline with zero") << "080 2345 6789" << "9108023456789";
-        QTest::newRow("short") << "12345" << "9112345";
-        QTest::newRow("blanks only") << "   " << "";
-        QTest::newRow("none") << "" << "";
+        QTest::newRow("written with code, blanks") << "+91 98220 98220"
+                                                   << "919822098220";
+        QTest::newRow("written with code, hyphen") << "+91 98765-43210"
+                                                   << "919876543210";
+        QTest::newRow("ten digits") << "98765 43210"
+                                    << "919876543210";
+        QTest::newRow("ten digits beginning with 91") << "9123456789"
+                                                      << "919123456789";
+        QTest::newRow("code without plus") << "919876543210"
+                                           << "919876543210";
+        QTest::newRow("landline with zero") << "080 2345 6789"
+                                            << "9108023456789";
+        QTest::newRow("short") << "12345"
+                               << "9112345";
+        QTest::newRow("blanks only") << "   "
+                                     << "";
+        QTest::newRow("none") << ""
+                              << "";
         QTest::newRow("other digits are not ASCII") << QString::fromUtf8("९८२२०९८२२०") << "";
     }
     void chatNumber()
@@ -71,14 +80,18 @@ private slots:
         QTest::addColumn<QString>("dateTime");
         QTest::addColumn<QString>("receipt");
         QTest::newRow("afternoon") << QDateTime(QDate(2025, 3, 5), QTime(14, 7)) << "05 Mar 2025"
-                                   << "05 Mar 2025  02:07 PM" << "05-Mar-2025 02:07 PM";
+                                   << "05 Mar 2025  02:07 PM"
+                                   << "05-Mar-2025 02:07 PM";
         QTest::newRow("midnight") << QDateTime(QDate(2025, 12, 31), QTime(0, 0)) << "31 Dec 2025"
-                                  << "31 Dec 2025  12:00 AM" << "31-Dec-2025 12:00 AM";
+                                  << "31 Dec 2025  12:00 AM"
+                                  << "31-Dec-2025 12:00 AM";
         QTest::newRow("noon") << QDateTime(QDate(2024, 1, 9), QTime(12, 30)) << "09 Jan 2024"
-                              << "09 Jan 2024  12:30 PM" << "09-Jan-2024 12:30 PM";
+                              << "09 Jan 2024  12:30 PM"
+                              << "09-Jan-2024 12:30 PM";
         // A UTC value prints its own clock time, not the local one.
         QTest::newRow("utc as given") << QDateTime(QDate(2025, 3, 5), QTime(23, 59), Qt::UTC) << "05 Mar 2025"
-                                      << "05 Mar 2025  11:59 PM" << "05-Mar-2025 11:59 PM";
+                                      << "05 Mar 2025  11:59 PM"
+                                      << "05-Mar-2025 11:59 PM";
     }
     void dates()
     {
@@ -139,7 +152,6 @@ private slots:
         const QColor nearer = QColor::fromHslF(shade.hslHueF(), shade.hslSaturationF(), shade.lightnessF() + step);
         QVERIFY(AppColors::contrast(nearer, background) < 4.5);
     }
-
 };
 
 QTEST_MAIN(TestFormatters)

@@ -58,8 +58,8 @@ struct Fixture
                 throw RequestError(pending->failure);
             co_return *pending->reply;
         };
-        report = std::make_unique<Report>(fetch, [](const Reply &r) { return r.items; }, std::move(rule),
-                                          [](const QString &row) { return row; });
+        report = std::make_unique<Report>(
+            fetch, [](const Reply &r) { return r.items; }, std::move(rule), [](const QString &row) { return row; });
     }
 
     // Pages still unanswered end with the fixture, as a server's replies do, so no fetch outlives it.
@@ -144,37 +144,64 @@ private slots:
         // loading, refreshing, loading more, has more as 0/1; the page; " error" when page 1 failed
         QTest::addColumn<QString>("flags");
 
-        QTest::newRow("first page") << QStringList{"reload A", "answer 0 3 more"} << "A1" << "A1" << "0001 p1";
+        QTest::newRow("first page") << QStringList{"reload A", "answer 0 3 more"} << "A1"
+                                    << "A1"
+                                    << "0001 p1";
         QTest::newRow("pages append in order")
             << QStringList{"reload A", "answer 0 3 more", "more", "answer 1 3 more", "more", "answer 2 2 last"}
-            << "A1,A2,A3" << "A1,A2,A3" << "0000 p3";
-        QTest::newRow("no further page after the last")
-            << QStringList{"reload A", "answer 0 3 last", "more"} << "A1" << "A1" << "0000 p1";
+            << "A1,A2,A3"
+            << "A1,A2,A3"
+            << "0000 p3";
+        QTest::newRow("no further page after the last") << QStringList{"reload A", "answer 0 3 last", "more"} << "A1"
+                                                        << "A1"
+                                                        << "0000 p1";
         QTest::newRow("one further page at a time")
-            << QStringList{"reload A", "answer 0 3 more", "more", "more"} << "A1,A2" << "A1" << "0011 p1";
-        QTest::newRow("no further page while page 1 runs")
-            << QStringList{"reload A", "more"} << "A1" << "" << "1000 p0";
+            << QStringList{"reload A", "answer 0 3 more", "more", "more"} << "A1,A2"
+            << "A1"
+            << "0011 p1";
+        QTest::newRow("no further page while page 1 runs") << QStringList{"reload A", "more"} << "A1"
+                                                           << ""
+                                                           << "1000 p0";
         QTest::newRow("older page 1 answering last is dropped")
-            << QStringList{"reload A", "reload B", "answer 1 2 more", "answer 0 5 more"} << "A1,B1" << "B1" << "0001 p1";
+            << QStringList{"reload A", "reload B", "answer 1 2 more", "answer 0 5 more"} << "A1,B1"
+            << "B1"
+            << "0001 p1";
         QTest::newRow("older page 1 failing last is dropped")
-            << QStringList{"reload A", "reload B", "answer 1 2 last", "fail 0"} << "A1,B1" << "B1" << "0000 p1";
+            << QStringList{"reload A", "reload B", "answer 1 2 last", "fail 0"} << "A1,B1"
+            << "B1"
+            << "0000 p1";
         QTest::newRow("further page of the old list is dropped")
             << QStringList{"reload A", "answer 0 3 more", "more", "reload B", "answer 2 2 more", "answer 1 3 more"}
-            << "A1,A2,B1" << "B1" << "0001 p1";
+            << "A1,A2,B1"
+            << "B1"
+            << "0001 p1";
         QTest::newRow("kept rows of a failed reload page no further")
-            << QStringList{"keep", "reload A", "answer 0 3 more", "more", "answer 1 3 more", "reload B", "fail 2", "more"}
-            << "A1,A2,B1" << "A1,A2" << "0000 p2 error";
+            << QStringList{"keep",   "reload A", "answer 0 3 more", "more", "answer 1 3 more", "reload B",
+                           "fail 2", "more"}
+            << "A1,A2,B1"
+            << "A1,A2"
+            << "0000 p2 error";
         QTest::newRow("kept rows page on once a reload has come")
-            << QStringList{"keep", "reload A", "answer 0 3 more", "reload B", "fail 1", "reload B", "answer 2 2 more", "more"}
-            << "A1,B1,B1,B2" << "B1" << "0011 p1";
+            << QStringList{"keep",   "reload A", "answer 0 3 more", "reload B",
+                           "fail 1", "reload B", "answer 2 2 more", "more"}
+            << "A1,B1,B1,B2"
+            << "B1"
+            << "0011 p1";
         QTest::newRow("a cleared list pages on from nothing")
-            << QStringList{"reload A", "answer 0 3 more", "reload B", "fail 1", "more"} << "A1,B1" << "" << "0000 p0 error";
+            << QStringList{"reload A", "answer 0 3 more", "reload B", "fail 1", "more"} << "A1,B1"
+            << ""
+            << "0000 p0 error";
         QTest::newRow("failed further page keeps rows and asks the same page again")
-            << QStringList{"reload A", "answer 0 3 more", "more", "fail 1", "more", "answer 2 1 last"}
-            << "A1,A2,A2" << "A1,A2" << "0000 p2";
-        QTest::newRow("failed page 1 ends loading") << QStringList{"reload A", "fail 0"} << "A1" << "" << "0000 p0 error";
-        QTest::newRow("reload after a failure") << QStringList{"reload A", "fail 0", "reload A", "answer 1 2 last"}
-                                                << "A1,A1" << "A1" << "0000 p1";
+            << QStringList{"reload A", "answer 0 3 more", "more", "fail 1", "more", "answer 2 1 last"} << "A1,A2,A2"
+            << "A1,A2"
+            << "0000 p2";
+        QTest::newRow("failed page 1 ends loading") << QStringList{"reload A", "fail 0"} << "A1"
+                                                    << ""
+                                                    << "0000 p0 error";
+        QTest::newRow("reload after a failure")
+            << QStringList{"reload A", "fail 0", "reload A", "answer 1 2 last"} << "A1,A1"
+            << "A1"
+            << "0000 p1";
     }
     void paging()
     {
@@ -205,8 +232,10 @@ private slots:
         QTest::addColumn<QString>("whileLoading");
         QTest::addColumn<QString>("afterFailure");
         QTest::addColumn<bool>("refreshing");
-        QTest::newRow("clear rows") << false << "" << "" << false;
-        QTest::newRow("keep rows") << true << "A1" << "A1" << true;
+        QTest::newRow("clear rows") << false << ""
+                                    << "" << false;
+        QTest::newRow("keep rows") << true << "A1"
+                                   << "A1" << true;
     }
     void reloadModes()
     {
@@ -220,7 +249,7 @@ private slots:
         run(f, {"reload A", "answer 0 2 last"});
         QCOMPARE(toTop.size(), 1);
         run(f, {"reload B"});
-        QCOMPARE(toTop.size(), 2);   // the list goes to its top before the reply
+        QCOMPARE(toTop.size(), 2); // the list goes to its top before the reply
         QCOMPARE(f.shown(), whileLoading);
         QCOMPARE(f.report->isRefreshing(), refreshing);
         QCOMPARE(f.report->isLoading(), !refreshing);
@@ -258,7 +287,7 @@ private slots:
     // its page; the page answering later changes nothing.
     void droppedLoadReturns_data()
     {
-        QTest::addColumn<bool>("further");   // the load dropped asks a further page (else page 1)
+        QTest::addColumn<bool>("further"); // the load dropped asks a further page (else page 1)
         QTest::addColumn<bool>("destroyed"); // dropped by the report going away (else by a reload)
         QTest::newRow("page 1 replaced by a reload") << false << false;
         QTest::newRow("further page replaced by a reload") << true << false;
@@ -350,7 +379,8 @@ private slots:
         QTest::addColumn<QList<bool>>("flags");
         QTest::addColumn<int>("pagesAsked");
 
-        QTest::newRow("flag: stops at the last") << "flag" << QList<int>{5, 5, 0, 5} << QList<bool>{true, true, false, true} << 3;
+        QTest::newRow("flag: stops at the last")
+            << "flag" << QList<int>{5, 5, 0, 5} << QList<bool>{true, true, false, true} << 3;
         QTest::newRow("flag: an empty page saying more goes on")
             << "flag" << QList<int>{5, 0, 5, 1} << QList<bool>{true, true, true, false} << 4;
         QTest::newRow("until empty: an empty page ends it")

@@ -15,7 +15,10 @@ using namespace pdf;
 
 namespace {
 
-QString rowLabel(int i) { return QStringLiteral("Row %1").arg(i, 4, 10, QLatin1Char('0')); }
+QString rowLabel(int i)
+{
+    return QStringLiteral("Row %1").arg(i, 4, 10, QLatin1Char('0'));
+}
 
 PdfDocument tableDocument(int rows, bool repeatHeader = true)
 {
@@ -47,7 +50,12 @@ QByteArray tableReport(int rows, bool repeatHeader = true)
 class FillingDevice : public QIODevice
 {
 public:
-    FillingDevice(qint64 room, const QString &reason) : m_room(room), m_reason(reason) { open(QIODevice::WriteOnly); }
+    FillingDevice(qint64 room, const QString &reason)
+        : m_room(room),
+          m_reason(reason)
+    {
+        open(QIODevice::WriteOnly);
+    }
     qint64 taken() const { return m_taken; }
 
 protected:
@@ -151,7 +159,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("bold");
-        QTest::addColumn<bool>("readsBack");   // pdftotext gives the text itself
+        QTest::addColumn<bool>("readsBack"); // pdftotext gives the text itself
         QTest::newRow("rupee") << QStringLiteral("₹1,234.50 less ₹0.75") << false << true;
         QTest::newRow("ligature pairs") << QStringLiteral("office affluent baffle fjord") << false << true;
         QTest::newRow("bold ligature pairs") << QStringLiteral("Waffle ffl fi ffi") << true << true;
@@ -242,15 +250,17 @@ private slots:
     // file's own buffer passes on, the last ones when it is flushed.
     void failedWriteEndsTheDocument_data()
     {
-        QTest::addColumn<qint64>("room");   // -1: /dev/full
+        QTest::addColumn<qint64>("room"); // -1: /dev/full
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("error");
         QTest::newRow("disk fills after a page or two") << qint64(8000) << "No space left on device"
-                                                 << "Could not write the PDF: No space left on device";
+                                                        << "Could not write the PDF: No space left on device";
         QTest::newRow("nothing written") << qint64(0) << "No space left on device"
                                          << "Could not write the PDF: No space left on device";
-        QTest::newRow("no reason given") << qint64(5000) << "" << "Could not write the PDF: disk full";
-        QTest::newRow("/dev/full") << qint64(-1) << "" << "Could not write the PDF: No space left on device";
+        QTest::newRow("no reason given") << qint64(5000) << ""
+                                         << "Could not write the PDF: disk full";
+        QTest::newRow("/dev/full") << qint64(-1) << ""
+                                   << "Could not write the PDF: No space left on device";
     }
     void failedWriteEndsTheDocument()
     {
@@ -384,7 +394,8 @@ private slots:
             });
             QVERIFY2(found, qPrintable(name + QStringLiteral("\n---\n") + lines.join(u'\n')));
         }
-        const QByteArray latin = statement({QStringLiteral("Mohan Lal"), QStringLiteral("Kamala"), QStringLiteral("Rahman")});
+        const QByteArray latin =
+            statement({QStringLiteral("Mohan Lal"), QStringLiteral("Kamala"), QStringLiteral("Rahman")});
         const qsizetype growth = indian.size() - latin.size();
         qInfo("Three Indian names add %lld bytes to the PDF (%lld against %lld)", qlonglong(growth),
               qlonglong(indian.size()), qlonglong(latin.size()));
@@ -464,7 +475,7 @@ private slots:
         const QString t = pdfText(doc.toPdf());
         for (const QString &code : codes)
             QVERIFY2(t.contains(code), qPrintable(code + QStringLiteral("\n---\n") + t));
-        QVERIFY2(!t.contains(QStringLiteral("Shree Ganesh Trading Company")), qPrintable(t));   // wrapped
+        QVERIFY2(!t.contains(QStringLiteral("Shree Ganesh Trading Company")), qPrintable(t)); // wrapped
     }
 
     void richTextRowsAndRupeeSign()
@@ -499,7 +510,7 @@ private slots:
             const QList<Cell> plain{cell(QStringLiteral("a")), cell(QStringLiteral("b")), cell(QStringLiteral("c"))};
             doc.add(table(QList<TableColumn>(3, TableColumn::fixed(100)), {},
                           {{plain}, {{spanned(QStringLiteral("wide"), 2), cell(QStringLiteral("c"))}}, {plain}}, st));
-            return rasterizePdfPage(doc.toPdf(), 0, 144);   // 2 px a point
+            return rasterizePdfPage(doc.toPdf(), 0, 144); // 2 px a point
         };
         // The dark stretches down the pixel column at x points.
         const auto darkRuns = [](const QImage &page, double x) {
@@ -561,8 +572,8 @@ private slots:
     {
         PdfDocument doc(PageFormat::a4().landscape());
         doc.setPageHeader([](int page, int pages) {
-            return row({flex(text(QStringLiteral("Company"))),
-                        fit(text(QStringLiteral("Sheet %1/%2").arg(page).arg(pages)))});
+            return row(
+                {flex(text(QStringLiteral("Company"))), fit(text(QStringLiteral("Sheet %1/%2").arg(page).arg(pages)))});
         });
         doc.add(text(QStringLiteral("First")));
         doc.add(pageBreak());

@@ -63,13 +63,17 @@ QStringList figures(const QString &line)
     return out.mid(2);
 }
 
-qint64 paise(const QString &amount) { return qint64(std::llround(amount.toDouble() * 100)); }
+qint64 paise(const QString &amount)
+{
+    return qint64(std::llround(amount.toDouble() * 100));
+}
 
 // A stored inter-state sale: one line at 18 % on which the server booked integrated tax.
 ReceiptBill interStateBill()
 {
     ReceiptBill b = sampleBill();
-    b.items = {CartItem(sampleProduct(1, QStringLiteral("Steel Almirah"), 1124.99, 18, QStringLiteral("9403")), 1, 1124.99)};
+    b.items = {
+        CartItem(sampleProduct(1, QStringLiteral("Steel Almirah"), 1124.99, 18, QStringLiteral("9403")), 1, 1124.99)};
     b.customerGst = QStringLiteral("27AAACM1234A1Z9");
     b.storedTax = {StoredLineTax{QStringLiteral("9403"), 18, 953.38, 0, 0, 171.61, 171.61}};
     b.grandTotal = 1124.99;
@@ -89,18 +93,15 @@ private slots:
         const QByteArray pdf = buildPdf(sampleBill());
         QCOMPARE(pdfPageCount(pdf), 1);
         const QString t = pdfTextSimplified(pdf);
-        for (const QString &expected : {QStringLiteral("Sample Store"), QStringLiteral("TAX INVOICE"),
-                                        QStringLiteral("Bill No SAMPLE"), QStringLiteral("Date 05-Mar-2025 02:07 PM"),
-                                        QStringLiteral("Customer Sample Customer"),
-                                        QStringLiteral("# Item Qty Rate Amount"),
-                                        QStringLiteral("1 Sample Item 1 80.00 80.00"),
-                                        QStringLiteral("2 Thermal Test Product 1 120.00 120.00"),
-                                        QStringLiteral("Subtotal ₹ 174.94"), QStringLiteral("GST ₹ 25.06"),
-                                        QStringLiteral("Grand Total ₹ 200.00"), QStringLiteral("Payment"),
-                                        QStringLiteral("Cash Paid ₹ 200.00"), QStringLiteral("HSN Taxable CGST SGST Total"),
-                                        QStringLiteral("7113 67.80 6.10 6.10 80.00"),
-                                        QStringLiteral("9988 107.14 6.43 6.43 120.00"),
-                                        QStringLiteral("Thank You! Visit Again")})
+        for (const QString &expected :
+             {QStringLiteral("Sample Store"), QStringLiteral("TAX INVOICE"), QStringLiteral("Bill No SAMPLE"),
+              QStringLiteral("Date 05-Mar-2025 02:07 PM"), QStringLiteral("Customer Sample Customer"),
+              QStringLiteral("# Item Qty Rate Amount"), QStringLiteral("1 Sample Item 1 80.00 80.00"),
+              QStringLiteral("2 Thermal Test Product 1 120.00 120.00"), QStringLiteral("Subtotal ₹ 174.94"),
+              QStringLiteral("GST ₹ 25.06"), QStringLiteral("Grand Total ₹ 200.00"), QStringLiteral("Payment"),
+              QStringLiteral("Cash Paid ₹ 200.00"), QStringLiteral("HSN Taxable CGST SGST Total"),
+              QStringLiteral("7113 67.80 6.10 6.10 80.00"), QStringLiteral("9988 107.14 6.43 6.43 120.00"),
+              QStringLiteral("Thank You! Visit Again")})
             QVERIFY2(t.contains(expected), qPrintable(expected + QStringLiteral("\n---\n") + t));
         QVERIFY(!t.contains(QStringLiteral("Change")));
         QVERIFY(!t.contains(QStringLiteral("Phone")));
@@ -114,12 +115,18 @@ private slots:
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("cgst");
         QTest::addColumn<QString>("sgst");
-        QTest::newRow("9.15") << qint64(915) << false << "4.58" << "4.57";
-        QTest::newRow("10.29") << qint64(1029) << false << "5.15" << "5.14";
-        QTest::newRow("0.01") << qint64(1) << false << "0.01" << "0.00";
-        QTest::newRow("1234.57") << qint64(123457) << false << "617.29" << "617.28";
-        QTest::newRow("stored 9.15") << qint64(915) << true << "4.58" << "4.57";
-        QTest::newRow("stored 10.29") << qint64(1029) << true << "5.14" << "5.15";
+        QTest::newRow("9.15") << qint64(915) << false << "4.58"
+                              << "4.57";
+        QTest::newRow("10.29") << qint64(1029) << false << "5.15"
+                               << "5.14";
+        QTest::newRow("0.01") << qint64(1) << false << "0.01"
+                              << "0.00";
+        QTest::newRow("1234.57") << qint64(123457) << false << "617.29"
+                                 << "617.28";
+        QTest::newRow("stored 9.15") << qint64(915) << true << "4.58"
+                                     << "4.57";
+        QTest::newRow("stored 10.29") << qint64(1029) << true << "5.14"
+                                      << "5.15";
     }
     void gstHalvesAddUp()
     {
@@ -131,7 +138,7 @@ private slots:
         const QString taxable = ReceiptBuilder::paiseText(gst * 20);
         if (stored) {
             b.storedTax = {StoredLineTax{QStringLiteral("1006"), 5, double(gst * 20) / 100.0, cgst.toDouble(),
-                                        sgst.toDouble(), 0, double(gst) / 100.0}};
+                                         sgst.toDouble(), 0, double(gst) / 100.0}};
         }
         const QString gstText = ReceiptBuilder::paiseText(gst);
 
@@ -140,7 +147,8 @@ private slots:
         QCOMPARE(paise(roll[1]) + paise(roll[2]), paise(roll[3]));
 
         const QString page = pdfTextSimplified(buildPdf(b));
-        const QString row = QStringList{QStringLiteral("1006"), taxable, cgst, sgst, ReceiptBuilder::paiseText(gst * 21)}.join(u' ');
+        const QString row =
+            QStringList{QStringLiteral("1006"), taxable, cgst, sgst, ReceiptBuilder::paiseText(gst * 21)}.join(u' ');
         QVERIFY2(page.contains(row), qPrintable(row + QStringLiteral("\n---\n") + page));
         QVERIFY2(page.contains(QStringLiteral("GST ₹ ") + gstText), qPrintable(page));
     }
@@ -150,7 +158,8 @@ private slots:
     {
         const ReceiptBill b = interStateBill();
         const QStringList roll = thermalLines(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, b).build());
-        QVERIFY2(roll.contains(QStringLiteral("HSN    Rate  Taxable          IGST     GST")), qPrintable(roll.join(u'\n')));
+        QVERIFY2(roll.contains(QStringLiteral("HSN    Rate  Taxable          IGST     GST")),
+                 qPrintable(roll.join(u'\n')));
         QVERIFY(roll.contains(QStringLiteral("9403    18%   953.38        171.61  171.61")));
         QVERIFY(roll.contains(QStringLiteral("GSTIN: 27AAACM1234A1Z9")));
         QVERIFY(!roll.join(u'\n').contains(QStringLiteral("CGST")));
@@ -178,7 +187,8 @@ private slots:
         b.onlineBankName = QStringLiteral("HDFC");
         const QString t = pdfTextSimplified(buildPdf(b));
         QVERIFY(t.contains(QStringLiteral("RETAIL INVOICE")));
-        QVERIFY2(t.contains(QStringLiteral("Subtotal ₹ 200.00 Discount ₹ -5.00 Round Off ₹ -0.40 Grand Total ₹ 194.60")),
+        QVERIFY2(t.contains(
+                     QStringLiteral("Subtotal ₹ 200.00 Discount ₹ -5.00 Round Off ₹ -0.40 Grand Total ₹ 194.60")),
                  qPrintable(t));
         QVERIFY(t.contains(QStringLiteral("Online (HDFC) ₹ 200.00 Change ₹ 5.40")));
         QVERIFY(!t.contains(QStringLiteral("GST ₹")) && !t.contains(QStringLiteral("HSN")));
@@ -260,9 +270,10 @@ private slots:
             const QString name = QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0'));
             QVERIFY2(all.count(name) == 1, qPrintable(name));
         }
-        QVERIFY(pdfText(pdf, 2, 2).contains(QStringLiteral("Amount")));   // the table header again
+        QVERIFY(pdfText(pdf, 2, 2).contains(QStringLiteral("Amount"))); // the table header again
         const QString simplified = pdfTextSimplified(pdf);
-        QVERIFY(simplified.indexOf(QStringLiteral("Grand Total ₹ 2000.00")) > simplified.indexOf(QStringLiteral("Item 200")));
+        QVERIFY(simplified.indexOf(QStringLiteral("Grand Total ₹ 2000.00"))
+                > simplified.indexOf(QStringLiteral("Item 200")));
         QVERIFY(pdfText(pdf, pages, pages).contains(QStringLiteral("Thank You! Visit Again")));
     }
 
@@ -272,7 +283,7 @@ private slots:
         const QByteArray tallBill = buildPdf(longBill(200), PaperSize::mm80);
         QCOMPARE(pdfPageCount(shortBill), 1);
         QCOMPARE(pdfPageCount(tallBill), 1);
-        QCOMPARE(pdfPageSize(shortBill).width(), 162.0);   // 57 mm
+        QCOMPARE(pdfPageSize(shortBill).width(), 162.0); // 57 mm
         QVERIFY(pdfPageSize(tallBill).height() > 200 * 15);
         QCOMPARE(pdfText(tallBill).count(QRegularExpression(QStringLiteral("Item \\d{3}"))), 200);
     }

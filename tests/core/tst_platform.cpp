@@ -59,11 +59,17 @@ FileContent content(const QByteArray &bytes, bool onDisk)
     return FileContent::onDisk(file);
 }
 
-bool isBlack(QRgb c) { return qRed(c) < 64 && qGreen(c) < 64 && qBlue(c) < 64; }
-bool isWhite(QRgb c) { return qAlpha(c) == 255 && qRed(c) > 224 && qGreen(c) > 224 && qBlue(c) > 224; }
+bool isBlack(QRgb c)
+{
+    return qRed(c) < 64 && qGreen(c) < 64 && qBlue(c) < 64;
+}
+bool isWhite(QRgb c)
+{
+    return qAlpha(c) == 255 && qRed(c) > 224 && qGreen(c) > 224 && qBlue(c) > 224;
+}
 
 // Waits for a shown top-level widget of type W.
-template <class W>
+template<class W>
 W *waitForTopLevel()
 {
     W *found = nullptr;
@@ -108,7 +114,7 @@ private slots:
     {
         QTest::addColumn<QVariant>("written");
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QVariant>("expected");   // invalid: none
+        QTest::addColumn<QVariant>("expected"); // invalid: none
         QTest::newRow("int") << QVariant(qint64(3)) << "int" << QVariant(qint64(3));
         QTest::newRow("negative int") << QVariant(qint64(-250)) << "int" << QVariant(qint64(-250));
         QTest::newRow("large int") << QVariant(qint64(9100000000123)) << "int" << QVariant(qint64(9100000000123));
@@ -117,9 +123,11 @@ private slots:
         QTest::newRow("true") << QVariant(true) << "bool" << QVariant(true);
         QTest::newRow("false") << QVariant(false) << "bool" << QVariant(false);
         QTest::newRow("text is no flag") << QVariant(QStringLiteral("yes")) << "bool" << QVariant();
-        QTest::newRow("one-element list") << QVariant(QStringList{"network"}) << "list" << QVariant(QStringList{"network"});
+        QTest::newRow("one-element list")
+            << QVariant(QStringList{"network"}) << "list" << QVariant(QStringList{"network"});
         QTest::newRow("list with a comma") << QVariant(QStringList{"a,b"}) << "list" << QVariant(QStringList{"a,b"});
-        QTest::newRow("two-element list") << QVariant(QStringList{"x", "y"}) << "list" << QVariant(QStringList{"x", "y"});
+        QTest::newRow("two-element list")
+            << QVariant(QStringList{"x", "y"}) << "list" << QVariant(QStringList{"x", "y"});
         QTest::newRow("empty list") << QVariant(QStringList{}) << "list" << QVariant(QStringList{});
         QTest::newRow("text") << QVariant(QStringLiteral("₹ Shop, \"Main\" = 1")) << "text"
                               << QVariant(QStringLiteral("₹ Shop, \"Main\" = 1"));
@@ -161,7 +169,8 @@ private slots:
             store.sync();
         }
         SettingsPreferenceStore reloaded(file);
-        QCOMPARE(reloaded.getString(QStringLiteral("baseUrl")), std::optional<QString>(QStringLiteral("http://10.0.0.5:8080")));
+        QCOMPARE(reloaded.getString(QStringLiteral("baseUrl")),
+                 std::optional<QString>(QStringLiteral("http://10.0.0.5:8080")));
         QVERIFY(!reloaded.contains(QStringLiteral("printer_copies")));
         QCOMPARE(reloaded.getInt(QStringLiteral("printer_copies")), std::nullopt);
         QCOMPARE(reloaded.getBool(QStringLiteral("missing")), std::nullopt);
@@ -198,9 +207,11 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("error");
         const QByteArray good = boxPdf({QPageSize(QPageSize::A5)});
-        QTest::newRow("no PDF") << QByteArray("<html>not a pdf</html>") << 0 << "FormatException: The PDF document could not be read";
+        QTest::newRow("no PDF") << QByteArray("<html>not a pdf</html>") << 0
+                                << "FormatException: The PDF document could not be read";
         QTest::newRow("empty") << QByteArray() << 0 << "FormatException: The PDF document could not be read";
-        QTest::newRow("cut short") << good.left(good.size() / 3) << 0 << "FormatException: The PDF document could not be read";
+        QTest::newRow("cut short") << good.left(good.size() / 3) << 0
+                                   << "FormatException: The PDF document could not be read";
         QTest::newRow("page past the end") << good << 1 << "The PDF document has no page 2";
         QTest::newRow("negative page") << good << -1 << "The PDF document has no page 0";
     }
@@ -238,7 +249,7 @@ private slots:
         auto result = loadPdf(printed);
         QCOMPARE(result->pageCount(), 2);
         const QImage page = rasterizePdfPage(printed, 0, 72.0);
-        QCOMPARE(page.size(), QSize(420, 595));   // A5
+        QCOMPARE(page.size(), QSize(420, 595)); // A5
         QVERIFY(isBlack(page.pixel(page.width() * 2 / 5, page.height() * 2 / 5)));
         // Unscaled, the A4 box would reach past the middle of the A5 sheet.
         QVERIFY(isWhite(page.pixel(page.width() * 3 / 5, page.height() * 3 / 5)));
@@ -292,33 +303,49 @@ private slots:
     {
         QTest::addColumn<QString>("offered");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("plain") << "Bill-12.pdf" << "Bill-12.pdf";
-        QTest::newRow("voucher number") << "SR/25-26/0007.pdf" << "SR-25-26-0007.pdf";
-        QTest::newRow("report period") << "SaleReport-01/04/2025-30/04/2025.pdf" << "SaleReport-01-04-2025-30-04-2025.pdf";
-        QTest::newRow("windows marks") << "a\\b:c*d?e\"f<g>h|i.csv" << "a-b-c-d-e-f-g-h-i.csv";
-        QTest::newRow("line break") << "two\nlines.csv" << "two-lines.csv";
-        QTest::newRow("unicode kept") << "₹ Sale — April.pdf" << "₹ Sale — April.pdf";
-        QTest::newRow("trailing dot and blank") << "report. " << "report";
-        QTest::newRow("leading dots") << "../x.pdf" << "-x.pdf";
-        QTest::newRow("only dots") << ".." << "file";
-        QTest::newRow("empty") << "" << "file";
+        QTest::newRow("plain") << "Bill-12.pdf"
+                               << "Bill-12.pdf";
+        QTest::newRow("voucher number") << "SR/25-26/0007.pdf"
+                                        << "SR-25-26-0007.pdf";
+        QTest::newRow("report period") << "SaleReport-01/04/2025-30/04/2025.pdf"
+                                       << "SaleReport-01-04-2025-30-04-2025.pdf";
+        QTest::newRow("windows marks") << "a\\b:c*d?e\"f<g>h|i.csv"
+                                       << "a-b-c-d-e-f-g-h-i.csv";
+        QTest::newRow("line break") << "two\nlines.csv"
+                                    << "two-lines.csv";
+        QTest::newRow("unicode kept") << "₹ Sale — April.pdf"
+                                      << "₹ Sale — April.pdf";
+        QTest::newRow("trailing dot and blank") << "report. "
+                                                << "report";
+        QTest::newRow("leading dots") << "../x.pdf"
+                                      << "-x.pdf";
+        QTest::newRow("only dots") << ".."
+                                   << "file";
+        QTest::newRow("empty") << ""
+                               << "file";
         // Names made from data: a party name can be of any length and hold any character.
         QTest::newRow("300 characters") << "Statement-" + QString(300, u'A') + ".pdf"
                                         << "Statement-" + QString(106, u'A') + ".pdf";
         QTest::newRow("300 characters, no extension") << QString(300, u'b') << QString(120, u'b');
         QTest::newRow("cut before a blank") << QString(115, u'c') + " d.csv" << QString(115, u'c') + ".csv";
-        QTest::newRow("Devanagari fits a disk's name") << QString(200, QChar(0x0915)) + ".pdf"
-                                                       << QString(83, QChar(0x0915)) + ".pdf";
+        QTest::newRow("Devanagari fits a disk's name")
+            << QString(200, QChar(0x0915)) + ".pdf" << QString(83, QChar(0x0915)) + ".pdf";
         QTest::newRow("right-to-left override") << QString::fromUtf8("Invoice\u202Efdp.exe") << "Invoicefdp.exe";
-        QTest::newRow("other reordering marks") << QString::fromUtf8("a\u200Eb\u200Fc\u202Ad\u2066e\u2069.pdf")
-                                                << "abcde.pdf";
+        QTest::newRow("other reordering marks")
+            << QString::fromUtf8("a\u200Eb\u200Fc\u202Ad\u2066e\u2069.pdf") << "abcde.pdf";
         QTest::newRow("DEL and controls") << QString::fromUtf8("Bill\x7f\x01\u0085-7.pdf") << "Bill-7.pdf";
-        QTest::newRow("device name") << "CON.pdf" << "CON_.pdf";
-        QTest::newRow("device name in lower case") << "nul" << "nul_";
-        QTest::newRow("device with two extensions") << "com1.tar.gz" << "com1_.tar.gz";
-        QTest::newRow("device before a blank") << "LPT9 .csv" << "LPT9 _.csv";
-        QTest::newRow("longer than a device") << "CONSOLE.pdf" << "CONSOLE.pdf";
-        QTest::newRow("device after a separator") << "x/AUX" << "x-AUX";
+        QTest::newRow("device name") << "CON.pdf"
+                                     << "CON_.pdf";
+        QTest::newRow("device name in lower case") << "nul"
+                                                   << "nul_";
+        QTest::newRow("device with two extensions") << "com1.tar.gz"
+                                                    << "com1_.tar.gz";
+        QTest::newRow("device before a blank") << "LPT9 .csv"
+                                               << "LPT9 _.csv";
+        QTest::newRow("longer than a device") << "CONSOLE.pdf"
+                                              << "CONSOLE.pdf";
+        QTest::newRow("device after a separator") << "x/AUX"
+                                                  << "x-AUX";
     }
     void safeFileName()
     {
@@ -326,7 +353,7 @@ private slots:
         QFETCH(QString, saved);
         QCOMPARE(DesktopShareService::safeFileName(offered), saved);
         QCOMPARE(fileNameForDisk(offered), saved);
-        QCOMPARE(fileNameForDisk(saved), saved);   // already safe: kept
+        QCOMPARE(fileNameForDisk(saved), saved); // already safe: kept
         QVERIFY(saved.size() <= maxFileNameLength);
         QVERIFY(saved.toUtf8().size() <= 255);
     }
@@ -349,7 +376,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         DesktopShareService service;
-        auto task = service.share({content(bytes, onDisk), QStringLiteral("text/csv"), QStringLiteral("Dues/April.csv")});
+        auto task =
+            service.share({content(bytes, onDisk), QStringLiteral("text/csv"), QStringLiteral("Dues/April.csv")});
 
         QFileDialog *dialog = waitForTopLevel<QFileDialog>();
         QVERIFY(dialog);
@@ -388,7 +416,8 @@ private slots:
                                        QStringLiteral("SaleSummary-01/12/2026-14/12/2026.pdf")});
             QFileDialog *dialog = waitForTopLevel<QFileDialog>();
             QVERIFY(dialog);
-            QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(run == 0 ? documents : dir.path()).canonicalPath());
+            QCOMPARE(QDir(dialog->directory()).canonicalPath(),
+                     QDir(run == 0 ? documents : dir.path()).canonicalPath());
             QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
                      QStringLiteral("SaleSummary-01-12-2026-14-12-2026.pdf"));
             if (run == 1) {

@@ -29,7 +29,11 @@ struct Text : Piece
 };
 struct Line : Text
 {
-    Line(const char *s) : Text(s) { v.append(0x0A); }
+    Line(const char *s)
+        : Text(s)
+    {
+        v.append(0x0A);
+    }
 };
 
 ThermalBytes stream(std::initializer_list<Piece> pieces)
@@ -113,59 +117,59 @@ private slots:
     void sampleBill80mm()
     {
         const ThermalBytes expected = stream({
-        Cmd{0x1B, 0x40},
-        Cmd{0x1D, 0x4C, 0x00, 0x00},
-        Cmd{0x1B, 0x20, 0x00},
-        Cmd{0x1B, 0x61, 0x00},
-        Cmd{0x1B, 0x45, 0x01},
-        Cmd{0x1B, 0x61, 0x01},
-        Cmd{0x1D, 0x21, 0x11},
-        Line{"Sample Store"},
-        Cmd{0x1D, 0x21, 0x00},
-        Cmd{0x1B, 0x61, 0x00},
-        Line{"================================================"},
-        Cmd{0x1B, 0x61, 0x01},
-        Line{"TAX INVOICE"},
-        Cmd{0x1B, 0x61, 0x00},
-        Line{"================================================"},
-        Line{"Bill No: SAMPLE             05-Mar-2025 02:07 PM"},
-        Line{"Cashier:                                  Sample"},
-        Line{"------------------------------------------------"},
-        Line{"Bill To:"},
-        Line{"  Sample Customer"},
-        Line{"------------------------------------------------"},
-        Line{"# Item                                    Amount"},
-        Line{"------------------------------------------------"},
-        Line{"1. Sample Item                             80.00"},
-        Line{"   1 PCS x 80.00                         GST 18%"},
-        Line{"   HSN: 7113"},
-        Line{"2. Thermal Test Product                   120.00"},
-        Line{"   1 PCS x 120.00                        GST 12%"},
-        Line{"   HSN: 9988"},
-        Line{"------------------------------------------------"},
-        Line{"Items:                                         2"},
-        Line{"Subtotal:                                 200.00"},
-        Line{"------------------------------------------------"},
-        Text{"GRAND TOTAL:                              "},
-        Cmd{0x1D, 0x21, 0x01},
-        Line{"200.00"},
-        Cmd{0x1D, 0x21, 0x00},
-        Cmd{0x1B, 0x45, 0x01},
-        Line{"================================================"},
-        Line{"Cash Paid:                                200.00"},
-        Line{"------------------------------------------------"},
-        Line{"GST SUMMARY"},
-        Line{"HSN    Rate  Taxable   CGST   SGST     GST"},
-        Line{"7113    18%    67.80   6.10   6.10   12.20"},
-        Line{"9988    12%   107.14   6.43   6.43   12.86"},
-        Line{"------------------------------------------------"},
-        Line{"Total         174.94  12.53  12.53   25.06"},
-        Line{"================================================"},
-        Cmd{0x1B, 0x61, 0x01},
-        Line{"Thank You! Visit Again"},
-        Cmd{0x1B, 0x61, 0x00},
-        Line{"================================================"},
-        Cmd{0x1D, 0x56, 0x42, 0x00},
+            Cmd{0x1B, 0x40},
+            Cmd{0x1D, 0x4C, 0x00, 0x00},
+            Cmd{0x1B, 0x20, 0x00},
+            Cmd{0x1B, 0x61, 0x00},
+            Cmd{0x1B, 0x45, 0x01},
+            Cmd{0x1B, 0x61, 0x01},
+            Cmd{0x1D, 0x21, 0x11},
+            Line{"Sample Store"},
+            Cmd{0x1D, 0x21, 0x00},
+            Cmd{0x1B, 0x61, 0x00},
+            Line{"================================================"},
+            Cmd{0x1B, 0x61, 0x01},
+            Line{"TAX INVOICE"},
+            Cmd{0x1B, 0x61, 0x00},
+            Line{"================================================"},
+            Line{"Bill No: SAMPLE             05-Mar-2025 02:07 PM"},
+            Line{"Cashier:                                  Sample"},
+            Line{"------------------------------------------------"},
+            Line{"Bill To:"},
+            Line{"  Sample Customer"},
+            Line{"------------------------------------------------"},
+            Line{"# Item                                    Amount"},
+            Line{"------------------------------------------------"},
+            Line{"1. Sample Item                             80.00"},
+            Line{"   1 PCS x 80.00                         GST 18%"},
+            Line{"   HSN: 7113"},
+            Line{"2. Thermal Test Product                   120.00"},
+            Line{"   1 PCS x 120.00                        GST 12%"},
+            Line{"   HSN: 9988"},
+            Line{"------------------------------------------------"},
+            Line{"Items:                                         2"},
+            Line{"Subtotal:                                 200.00"},
+            Line{"------------------------------------------------"},
+            Text{"GRAND TOTAL:                              "},
+            Cmd{0x1D, 0x21, 0x01},
+            Line{"200.00"},
+            Cmd{0x1D, 0x21, 0x00},
+            Cmd{0x1B, 0x45, 0x01},
+            Line{"================================================"},
+            Line{"Cash Paid:                                200.00"},
+            Line{"------------------------------------------------"},
+            Line{"GST SUMMARY"},
+            Line{"HSN    Rate  Taxable   CGST   SGST     GST"},
+            Line{"7113    18%    67.80   6.10   6.10   12.20"},
+            Line{"9988    12%   107.14   6.43   6.43   12.86"},
+            Line{"------------------------------------------------"},
+            Line{"Total         174.94  12.53  12.53   25.06"},
+            Line{"================================================"},
+            Cmd{0x1B, 0x61, 0x01},
+            Line{"Thank You! Visit Again"},
+            Cmd{0x1B, 0x61, 0x00},
+            Line{"================================================"},
+            Cmd{0x1D, 0x56, 0x42, 0x00},
         });
         const ThermalBytes actual = build(sampleBill(), PaperSize::mm80);
         QCOMPARE(renderThermal(actual), renderThermal(expected));
@@ -175,56 +179,56 @@ private slots:
     void sampleBill58mm()
     {
         const ThermalBytes expected = stream({
-        Cmd{0x1B, 0x40},
-        Cmd{0x1D, 0x4C, 0x00, 0x00},
-        Cmd{0x1B, 0x20, 0x00},
-        Cmd{0x1B, 0x61, 0x00},
-        Cmd{0x1B, 0x45, 0x01},
-        Cmd{0x1B, 0x61, 0x01},
-        Line{"Sample Store"},
-        Cmd{0x1B, 0x61, 0x00},
-        Line{"================================"},
-        Cmd{0x1B, 0x61, 0x01},
-        Line{"TAX INVOICE"},
-        Cmd{0x1B, 0x61, 0x00},
-        Line{"================================"},
-        Line{"Bill No: SAMPLE 05-Mar-2025 02:07 PM"},
-        Line{"Cashier:                  Sample"},
-        Line{"--------------------------------"},
-        Line{"Bill To:"},
-        Line{"  Sample Customer"},
-        Line{"--------------------------------"},
-        Line{"1. Sample Item             80.00"},
-        Line{"   1 PCS x 80.00         GST 18%"},
-        Line{"   HSN: 7113"},
-        Line{"2. Thermal Test           120.00"},
-        Line{"   Product"},
-        Line{"   1 PCS x 120.00        GST 12%"},
-        Line{"   HSN: 9988"},
-        Line{"--------------------------------"},
-        Line{"Items:                         2"},
-        Line{"Subtotal:                 200.00"},
-        Line{"--------------------------------"},
-        Text{"GRAND TOTAL:              "},
-        Cmd{0x1D, 0x21, 0x01},
-        Line{"200.00"},
-        Cmd{0x1D, 0x21, 0x00},
-        Cmd{0x1B, 0x45, 0x01},
-        Line{"================================"},
-        Line{"Cash Paid:                200.00"},
-        Line{"--------------------------------"},
-        Line{"GST SUMMARY"},
-        Line{"HSN     %   Taxable      GST"},
-        Line{"7113   18     67.80    12.20"},
-        Line{"9988   12    107.14    12.86"},
-        Line{"--------------------------------"},
-        Line{"Total        174.94    25.06"},
-        Line{"================================"},
-        Cmd{0x1B, 0x61, 0x01},
-        Line{"Thank You! Visit Again"},
-        Cmd{0x1B, 0x61, 0x00},
-        Line{"================================"},
-        Cmd{0x1D, 0x56, 0x42, 0x00},
+            Cmd{0x1B, 0x40},
+            Cmd{0x1D, 0x4C, 0x00, 0x00},
+            Cmd{0x1B, 0x20, 0x00},
+            Cmd{0x1B, 0x61, 0x00},
+            Cmd{0x1B, 0x45, 0x01},
+            Cmd{0x1B, 0x61, 0x01},
+            Line{"Sample Store"},
+            Cmd{0x1B, 0x61, 0x00},
+            Line{"================================"},
+            Cmd{0x1B, 0x61, 0x01},
+            Line{"TAX INVOICE"},
+            Cmd{0x1B, 0x61, 0x00},
+            Line{"================================"},
+            Line{"Bill No: SAMPLE 05-Mar-2025 02:07 PM"},
+            Line{"Cashier:                  Sample"},
+            Line{"--------------------------------"},
+            Line{"Bill To:"},
+            Line{"  Sample Customer"},
+            Line{"--------------------------------"},
+            Line{"1. Sample Item             80.00"},
+            Line{"   1 PCS x 80.00         GST 18%"},
+            Line{"   HSN: 7113"},
+            Line{"2. Thermal Test           120.00"},
+            Line{"   Product"},
+            Line{"   1 PCS x 120.00        GST 12%"},
+            Line{"   HSN: 9988"},
+            Line{"--------------------------------"},
+            Line{"Items:                         2"},
+            Line{"Subtotal:                 200.00"},
+            Line{"--------------------------------"},
+            Text{"GRAND TOTAL:              "},
+            Cmd{0x1D, 0x21, 0x01},
+            Line{"200.00"},
+            Cmd{0x1D, 0x21, 0x00},
+            Cmd{0x1B, 0x45, 0x01},
+            Line{"================================"},
+            Line{"Cash Paid:                200.00"},
+            Line{"--------------------------------"},
+            Line{"GST SUMMARY"},
+            Line{"HSN     %   Taxable      GST"},
+            Line{"7113   18     67.80    12.20"},
+            Line{"9988   12    107.14    12.86"},
+            Line{"--------------------------------"},
+            Line{"Total        174.94    25.06"},
+            Line{"================================"},
+            Cmd{0x1B, 0x61, 0x01},
+            Line{"Thank You! Visit Again"},
+            Cmd{0x1B, 0x61, 0x00},
+            Line{"================================"},
+            Cmd{0x1D, 0x56, 0x42, 0x00},
         });
         const ThermalBytes actual = build(sampleBill(), PaperSize::mm58);
         QCOMPARE(renderThermal(actual), renderThermal(expected));
@@ -242,14 +246,14 @@ private slots:
         b.grandTotal = 0;
         b.cashPaid = 0;
         const ThermalBytes s = build(b);
-        const ThermalBytes start = stream({Cmd{0x1B, 0x40}, Cmd{0x1D, 0x4C, 0x00, 0x00}, Cmd{0x1B, 0x20, 0x00},
-                                           Cmd{0x1B, 0x61, 0x00}, Cmd{0x1B, 0x45, 0x01}, Cmd{0x1B, 0x61, 0x01},
-                                           Line{"RETAIL INVOICE"}});
+        const ThermalBytes start =
+            stream({Cmd{0x1B, 0x40}, Cmd{0x1D, 0x4C, 0x00, 0x00}, Cmd{0x1B, 0x20, 0x00}, Cmd{0x1B, 0x61, 0x00},
+                    Cmd{0x1B, 0x45, 0x01}, Cmd{0x1B, 0x61, 0x01}, Line{"RETAIL INVOICE"}});
         QCOMPARE(s.first(start.size()), start);
         // No footer lines, yet the centred block, its divider and the cut stay.
-        const ThermalBytes end = stream({Line{"================================================"}, Cmd{0x1B, 0x61, 0x01},
-                                         Cmd{0x1B, 0x61, 0x00}, Line{"================================================"},
-                                         Cmd{0x1D, 0x56, 0x42, 0x00}});
+        const ThermalBytes end = stream(
+            {Line{"================================================"}, Cmd{0x1B, 0x61, 0x01}, Cmd{0x1B, 0x61, 0x00},
+             Line{"================================================"}, Cmd{0x1D, 0x56, 0x42, 0x00}});
         QCOMPARE(renderThermal(s.last(end.size())), renderThermal(end));
         // The divider after the bill line stands without a customer or cashier.
         const QStringList l = thermalLines(s);
@@ -313,12 +317,18 @@ private slots:
         QTest::addColumn<bool>("suffix");
         QTest::addColumn<bool>("hsn");
         QTest::addColumn<bool>("summary");
-        QTest::newRow("auto with GST") << InvoiceFormat::auto_ << 18.0 << QString() << true << "TAX INVOICE" << true << true << true;
-        QTest::newRow("retail with GST") << InvoiceFormat::retail << 18.0 << QString() << true << "RETAIL INVOICE" << false << false << false;
-        QTest::newRow("tax, GST details off") << InvoiceFormat::tax << 18.0 << QString() << false << "TAX INVOICE" << true << false << false;
-        QTest::newRow("auto without GST") << InvoiceFormat::auto_ << 0.0 << QStringLiteral("  ") << true << "RETAIL INVOICE" << false << false << false;
-        QTest::newRow("auto, customer GSTIN") << InvoiceFormat::auto_ << 0.0 << QStringLiteral("29XYZ") << true << "TAX INVOICE" << false << true << false;
-        QTest::newRow("tax without GST") << InvoiceFormat::tax << 0.0 << QString() << true << "TAX INVOICE" << false << true << false;
+        QTest::newRow("auto with GST") << InvoiceFormat::auto_ << 18.0 << QString() << true << "TAX INVOICE" << true
+                                       << true << true;
+        QTest::newRow("retail with GST") << InvoiceFormat::retail << 18.0 << QString() << true << "RETAIL INVOICE"
+                                         << false << false << false;
+        QTest::newRow("tax, GST details off")
+            << InvoiceFormat::tax << 18.0 << QString() << false << "TAX INVOICE" << true << false << false;
+        QTest::newRow("auto without GST") << InvoiceFormat::auto_ << 0.0 << QStringLiteral("  ") << true
+                                          << "RETAIL INVOICE" << false << false << false;
+        QTest::newRow("auto, customer GSTIN") << InvoiceFormat::auto_ << 0.0 << QStringLiteral("29XYZ") << true
+                                              << "TAX INVOICE" << false << true << false;
+        QTest::newRow("tax without GST") << InvoiceFormat::tax << 0.0 << QString() << true << "TAX INVOICE" << false
+                                         << true << false;
     }
 
     void invoiceFormat()
@@ -355,9 +365,12 @@ private slots:
         QTest::addColumn<QString>("bank");
         QTest::addColumn<double>("grandTotal");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("within 0.005") << 100.0 << 0.0 << QString() << 99.996 << QStringList{"Cash Paid:                                100.00"};
-        QTest::newRow("due within 0.005") << 100.0 << 0.0 << QString() << 100.004 << QStringList{"Cash Paid:                                100.00"};
-        QTest::newRow("nothing paid") << 0.0 << 0.0 << QString() << 150.0 << QStringList{"Due:                                      150.00"};
+        QTest::newRow("within 0.005") << 100.0 << 0.0 << QString() << 99.996
+                                      << QStringList{"Cash Paid:                                100.00"};
+        QTest::newRow("due within 0.005")
+            << 100.0 << 0.0 << QString() << 100.004 << QStringList{"Cash Paid:                                100.00"};
+        QTest::newRow("nothing paid") << 0.0 << 0.0 << QString() << 150.0
+                                      << QStringList{"Due:                                      150.00"};
         QTest::newRow("change") << 200.0 << 50.0 << QStringLiteral("HDFC") << 230.0
                                 << QStringList{"Cash Paid:                                200.00",
                                                "Online (HDFC):                             50.00",
@@ -381,7 +394,8 @@ private slots:
         b.grandTotal = grandTotal;
         b.showGstDetails = false;
         const QStringList l = lines(b);
-        const qsizetype from = l.indexOf(QString(48, u'='), l.indexOf(QRegularExpression(QStringLiteral("^GRAND TOTAL:.*")))) + 1;
+        const qsizetype from =
+            l.indexOf(QString(48, u'='), l.indexOf(QRegularExpression(QStringLiteral("^GRAND TOTAL:.*")))) + 1;
         QCOMPARE(l.mid(from, expected.size() + 1), expected + QStringList{QString(48, u'=')});
     }
 
@@ -394,10 +408,11 @@ private slots:
         const QStringList l = lines(b);
         const qsizetype sub = l.indexOf(QStringLiteral("Subtotal:                                 200.00"));
         QVERIFY(sub > 0);
-        QCOMPARE(l.mid(sub + 1, 3), (QStringList{QStringLiteral("Discount:                                  -5.00"),
-                                                  QStringLiteral("Round Off:                                 -0.40"),
-                                                  QString(48, u'-')}));
-        QVERIFY(renderThermal(build(b)).contains(QStringLiteral("GRAND TOTAL:                              [1D 21 01]194.60\n")));
+        QCOMPARE(l.mid(sub + 1, 3),
+                 (QStringList{QStringLiteral("Discount:                                  -5.00"),
+                              QStringLiteral("Round Off:                                 -0.40"), QString(48, u'-')}));
+        QVERIFY(renderThermal(build(b)).contains(
+            QStringLiteral("GRAND TOTAL:                              [1D 21 01]194.60\n")));
     }
 
     void itemLines()
@@ -407,15 +422,17 @@ private slots:
         box.qtyPerUnit = 10;
         ReceiptBill b = sampleBill();
         b.items = {CartItem(box, 1.5, 12, 10, true),
-                   CartItem(sampleProduct(2, QStringLiteral("Supercalifragilisticexpialidocious-extra-long"), 10, 0, {}), 2, 10)};
+                   CartItem(sampleProduct(2, QStringLiteral("Supercalifragilisticexpialidocious-extra-long"), 10, 0,
+                                          {}),
+                            2, 10)};
         b.grandTotal = 36.2;
         b.cashPaid = 40;
         const QStringList wide = lines(b);
         const qsizetype first = wide.indexOf(QStringLiteral("1. Tea                                     16.20"));
         QVERIFY(first > 0);
-        QCOMPARE(wide.mid(first + 1, 3), (QStringList{QStringLiteral("   1.50 PKT x 12.00                    GST 12.5%"),
-                                                       QStringLiteral("   HSN: 09023010"),
-                                                       QStringLiteral("   Discount: 10%")}));
+        QCOMPARE(wide.mid(first + 1, 3),
+                 (QStringList{QStringLiteral("   1.50 PKT x 12.00                    GST 12.5%"),
+                              QStringLiteral("   HSN: 09023010"), QStringLiteral("   Discount: 10%")}));
         // A word too long to share the first line: the number alone with the amount, then the
         // word cut to w - 12.
         const qsizetype second = wide.indexOf(QStringLiteral("2.                                         20.00"));
@@ -435,14 +452,11 @@ private slots:
         b.customerAddress = QStringLiteral("No 42, Second Cross, Malleshwaram West, Bengaluru 560003");
         const QStringList l = lines(b, PaperSize::mm58);
         const qsizetype at = l.indexOf(QStringLiteral("Bill To:"));
-        QCOMPARE(l.mid(at + 1, 8), (QStringList{QStringLiteral("  Venkata Subramanian"),
-                                                 QStringLiteral("  Enterprises and Sons Private"),
-                                                 QStringLiteral("  Limited"),
-                                                 QStringLiteral("Phone: 9876543210"),
-                                                 QStringLiteral("GSTIN:  29AAACV1234F1Z5"),
-                                                 QStringLiteral("Addr: No 42, Second Cross,"),
-                                                 QStringLiteral("Addr: Malleshwaram West,"),
-                                                 QStringLiteral("Addr: Bengaluru 560003")}));
+        QCOMPARE(l.mid(at + 1, 8),
+                 (QStringList{QStringLiteral("  Venkata Subramanian"), QStringLiteral("  Enterprises and Sons Private"),
+                              QStringLiteral("  Limited"), QStringLiteral("Phone: 9876543210"),
+                              QStringLiteral("GSTIN:  29AAACV1234F1Z5"), QStringLiteral("Addr: No 42, Second Cross,"),
+                              QStringLiteral("Addr: Malleshwaram West,"), QStringLiteral("Addr: Bengaluru 560003")}));
         b.customerName = QString();
         QVERIFY(!lines(b).contains(QStringLiteral("Bill To:")));
     }
@@ -674,7 +688,7 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(ReceiptBuilder::paiseText(Money::fromRupees(amount).paise()), text);
         QCOMPARE(AppFormatters::currency(amount).remove(u',').remove(QChar(0x20B9)), text);
-        QCOMPARE(ReportText::fixed2(amount), text);   // the reports' PDFs and CSVs
+        QCOMPARE(ReportText::fixed2(amount), text); // the reports' PDFs and CSVs
         QCOMPARE(ReceiptBuilder::amount(amount), text);
 
         // The receipt's GST summary of a stored line of that taxable value.
@@ -685,7 +699,9 @@ private slots:
         QCOMPARE(ReceiptBuilder::amount(rows[0].taxable), text);
         QCOMPARE(ReceiptBuilder::amount(rows[0].cgst), text);
         QCOMPARE(b.taxableTotal(), text.toDouble());
-        QVERIFY2(lines(b).filter(QRegularExpression(QStringLiteral("^7113 .*") + QRegularExpression::escape(text))).size() == 1,
+        QVERIFY2(lines(b).filter(QRegularExpression(QStringLiteral("^7113 .*") + QRegularExpression::escape(text)))
+                         .size()
+                     == 1,
                  qPrintable(lines(b).join(u'\n')));
     }
 };

@@ -23,7 +23,8 @@ int openSockets()
     int count = 0;
     const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System);
     for (const QFileInfo &fd : fds) {
-        if (fd.symLinkTarget().contains(QStringLiteral("socket:")) || QFile::symLinkTarget(fd.filePath()).contains(QStringLiteral("socket:")))
+        if (fd.symLinkTarget().contains(QStringLiteral("socket:"))
+            || QFile::symLinkTarget(fd.filePath()).contains(QStringLiteral("socket:")))
             ++count;
     }
     return count;
@@ -67,7 +68,7 @@ private slots:
             ++resumes;
             co_await waker.next(600000);
             ++resumes;
-            co_await waker.next(1);   // nothing rings: the clock ends it
+            co_await waker.next(1); // nothing rings: the clock ends it
             done = true;
         };
         QCoro::Task<> task = waits();
@@ -86,18 +87,20 @@ private slots:
     void networkPrinterReceivesTheBuiltBytes()
     {
         FakePrinter device;
-        syncWait(printer().printNetworkReceipt(sampleBill(), PrinterConfig{PaperSize::mm58}, QStringLiteral("127.0.0.1"),
-                                               device.port()));
-        const QByteArray expected = thermalWireBytes(ReceiptBuilder(PrinterConfig{PaperSize::mm58}, sampleBill()).build());
+        syncWait(printer().printNetworkReceipt(sampleBill(), PrinterConfig{PaperSize::mm58},
+                                               QStringLiteral("127.0.0.1"), device.port()));
+        const QByteArray expected =
+            thermalWireBytes(ReceiptBuilder(PrinterConfig{PaperSize::mm58}, sampleBill()).build());
         QVERIFY(device.waitForClosed(1));
         QCOMPARE(device.received(), expected);
         QCOMPARE(device.connections(), 1);
-        QVERIFY(expected.startsWith(QByteArray("\x1B@\x1DL\x00\x00", 6)) && expected.endsWith(QByteArray("\x1DV\x42\x00", 4)));
+        QVERIFY(expected.startsWith(QByteArray("\x1B@\x1DL\x00\x00", 6))
+                && expected.endsWith(QByteArray("\x1DV\x42\x00", 4)));
     }
 
     void closedPortRaisesTheSocketError()
     {
-        const quint16 port = closedPort();   // its own socket stays bound: counted in "before"
+        const quint16 port = closedPort(); // its own socket stays bound: counted in "before"
         const int before = openSockets();
         const QString error = errorTextOf(sendThermalBytes({0x1B, 0x40}, QStringLiteral("127.0.0.1"), port));
         QVERIFY2(error.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(error));
@@ -229,7 +232,8 @@ private slots:
         QVERIFY(link->connectedAddress().isEmpty());
         QVERIFY(!syncWait(link->write(QByteArray("\x1B@"))));
         const ReceiptPrinter real(link, m_print, m_share);
-        QCOMPARE(errorTextOf(real.printThermalBytes({0x1B, 0x40}, {QStringLiteral("X"), QStringLiteral("00:00:00:00:00:00")})),
+        QCOMPARE(errorTextOf(
+                     real.printThermalBytes({0x1B, 0x40}, {QStringLiteral("X"), QStringLiteral("00:00:00:00:00:00")})),
                  QStringLiteral("Could not connect to the printer X."));
     }
 
@@ -245,7 +249,10 @@ private slots:
         ReceiptBill plain = sampleBill();
         plain.customerName = QStringLiteral("Vod? ? Caf\u00E9");
         QCOMPARE(device.received(), thermalWireBytes(ReceiptBuilder(PrinterConfig{}, plain).build()));
-        QCOMPARE(thermalWireBytes({0x1B, 0x11B, 0x20B9, -1, 0xFF}), QByteArray("\x1B??" "?\xFF", 5));
+        QCOMPARE(thermalWireBytes({0x1B, 0x11B, 0x20B9, -1, 0xFF}),
+                 QByteArray("\x1B??"
+                            "?\xFF",
+                            5));
     }
 
     void bluetoothConnection_data()
@@ -265,7 +272,8 @@ private slots:
         m_bt->setConnected(liveConnection);
         syncWait(printer().printReceipt(sampleBill(), PrinterConfig{PaperSize::mm80}, kPairedPrinter));
         QCOMPARE(m_bt->connectRequests, connects);
-        QCOMPARE(m_bt->writes, QList<QByteArray>{thermalWireBytes(ReceiptBuilder(PrinterConfig{}, sampleBill()).build())});
+        QCOMPARE(m_bt->writes,
+                 QList<QByteArray>{thermalWireBytes(ReceiptBuilder(PrinterConfig{}, sampleBill()).build())});
     }
 
     void bluetoothFailuresRaise_data()
@@ -352,13 +360,20 @@ private slots:
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QString>("device");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("same address") << "AA:BB:CC:DD:EE:01" << "AA:BB:CC:DD:EE:01" << true;
-        QTest::newRow("saved in lower case") << "aa:bb:cc:dd:ee:01" << "AA:BB:CC:DD:EE:01" << true;
-        QTest::newRow("listed in lower case") << "AA:BB:CC:DD:EE:01" << "aa:bb:cc:dd:ee:01" << true;
-        QTest::newRow("another printer") << "AA:BB:CC:DD:EE:02" << "AA:BB:CC:DD:EE:01" << false;
-        QTest::newRow("a prefix of the address") << "AA:BB:CC:DD:EE:0" << "AA:BB:CC:DD:EE:01" << false;
-        QTest::newRow("nothing saved") << "" << "AA:BB:CC:DD:EE:01" << false;
-        QTest::newRow("nothing saved, a device without address") << "" << "" << false;
+        QTest::newRow("same address") << "AA:BB:CC:DD:EE:01"
+                                      << "AA:BB:CC:DD:EE:01" << true;
+        QTest::newRow("saved in lower case") << "aa:bb:cc:dd:ee:01"
+                                             << "AA:BB:CC:DD:EE:01" << true;
+        QTest::newRow("listed in lower case") << "AA:BB:CC:DD:EE:01"
+                                              << "aa:bb:cc:dd:ee:01" << true;
+        QTest::newRow("another printer") << "AA:BB:CC:DD:EE:02"
+                                         << "AA:BB:CC:DD:EE:01" << false;
+        QTest::newRow("a prefix of the address") << "AA:BB:CC:DD:EE:0"
+                                                 << "AA:BB:CC:DD:EE:01" << false;
+        QTest::newRow("nothing saved") << ""
+                                       << "AA:BB:CC:DD:EE:01" << false;
+        QTest::newRow("nothing saved, a device without address") << ""
+                                                                 << "" << false;
     }
     void savedPrinterDevice()
     {
@@ -375,14 +390,22 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("route");
-        QTest::newRow("nothing saved") << "none" << "pdf";
-        QTest::newRow("PDF printer") << "pdf" << "pdf";
-        QTest::newRow("paired") << "paired" << "bluetooth";
-        QTest::newRow("paired, saved in lower case") << "paired lower" << "bluetooth";
-        QTest::newRow("not paired here") << "unpaired" << "pdf";
-        QTest::newRow("no Bluetooth adapter") << "no adapter" << "pdf";
-        QTest::newRow("devices cannot be listed") << "list fails" << "pdf";
-        QTest::newRow("network printer") << "network" << "network";
+        QTest::newRow("nothing saved") << "none"
+                                       << "pdf";
+        QTest::newRow("PDF printer") << "pdf"
+                                     << "pdf";
+        QTest::newRow("paired") << "paired"
+                                << "bluetooth";
+        QTest::newRow("paired, saved in lower case") << "paired lower"
+                                                     << "bluetooth";
+        QTest::newRow("not paired here") << "unpaired"
+                                         << "pdf";
+        QTest::newRow("no Bluetooth adapter") << "no adapter"
+                                              << "pdf";
+        QTest::newRow("devices cannot be listed") << "list fails"
+                                                  << "pdf";
+        QTest::newRow("network printer") << "network"
+                                         << "network";
     }
     void savedPrinterRoutes()
     {
@@ -395,7 +418,7 @@ private slots:
             saved->paperSize = PaperSize::mm58;
             saved->mode = setup == u"pdf" ? PrintMode::pdf : PrintMode::bluetooth;
             saved->mac = setup == u"paired lower" ? kPairedPrinter.address.toLower()
-                         : setup == u"unpaired"   ? QStringLiteral("AA:BB:CC:DD:EE:99")
+                : setup == u"unpaired"            ? QStringLiteral("AA:BB:CC:DD:EE:99")
                                                   : kPairedPrinter.address;
             if (setup == u"network") {
                 saved->connection = ThermalConnection::network;
@@ -444,7 +467,7 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<int>("copies");
-        QTest::addColumn<QString>("choice");   // "" (no choice of the screen's), "none", "device", "device, no link"
+        QTest::addColumn<QString>("choice"); // "" (no choice of the screen's), "none", "device", "device, no link"
         QTest::addColumn<int>("dialogs");
         QTest::addColumn<int>("writes");
         QTest::addColumn<int>("connections");
@@ -454,7 +477,8 @@ private slots:
         QTest::newRow("paired, two copies") << "paired" << 2 << "" << 0 << 2 << 0 << true;
         QTest::newRow("chosen device, saved one not paired") << "unpaired" << 2 << "device" << 0 << 2 << 0 << true;
         QTest::newRow("nothing chosen, saved one paired") << "paired" << 2 << "none" << 0 << 0 << 0 << false;
-        QTest::newRow("chosen device, no Bluetooth connection") << "paired" << 1 << "device, no link" << 0 << 0 << 0 << false;
+        QTest::newRow("chosen device, no Bluetooth connection")
+            << "paired" << 1 << "device, no link" << 0 << 0 << 0 << false;
         QTest::newRow("no copies") << "pdf" << 0 << "" << 0 << 0 << 0 << false;
     }
     void savedPrinterCopiesAndScreenChoice()
@@ -500,7 +524,7 @@ private slots:
         if (writes)
             QCOMPARE(m_bt->connectRequests.value(0), chosen ? chosenDevice.address : kPairedPrinter.address);
         if (chosen)
-            QCOMPARE(m_bt->listRequests, 0);   // the screen's choice is not looked up
+            QCOMPARE(m_bt->listRequests, 0); // the screen's choice is not looked up
         if (connections) {
             QVERIFY(network.waitForClosed(connections));
             QCOMPARE(network.received(), QByteArray("\x1B@OK").repeated(connections));

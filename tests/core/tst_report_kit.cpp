@@ -45,7 +45,10 @@ Json bookPage(int firstId, const PageSpec &spec)
 
 const QString bookPath = QStringLiteral("/api/pos/cash-bank/book");
 
-int pageOf(const StubRequest &r) { return QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt(); }
+int pageOf(const StubRequest &r)
+{
+    return QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toInt();
+}
 
 // Answers page n of the book with pages[n - 1], its rows numbered on from the pages before it,
 // and any page past the list with an error: requests may arrive in any order.
@@ -80,7 +83,9 @@ QByteArray sampleReport(int rows, bool repeatHeader, int *pageCount = nullptr)
 {
     pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins({20, 20, 20, 28}));
     doc.setPageFooter(ReportPdf::pageFooter(ReportPdf::generatedText(QDateTime(QDate(2025, 4, 17), QTime(14, 7)))));
-    doc.add(ReportPdf::companyBand({.companyName = QStringLiteral("  "), .lines = {QStringLiteral("Main Branch"), QString(),
+    doc.add(ReportPdf::companyBand({.companyName = QStringLiteral("  "),
+                                    .lines = {QStringLiteral("Main Branch"),
+                                              QString(),
                                               {QStringLiteral("Ph: 98200 12345"), pdf::TextStyle().sized(8)}},
                                     .trailing = QStringLiteral("INR")}));
     doc.add(ReportPdf::titleStrip({.title = QStringLiteral("GST SALE TAXATION REPORT"),
@@ -117,10 +122,10 @@ class TestReportKit : public QObject
 private slots:
     void periodLabels()
     {
-        const QStringList expected = {"Today",        "Yesterday",           "Last 7 Days",         "This Week",
-                                      "Last Week",    "This Month",          "Last Month",          "Last 30 Days",
-                                      "This Quarter", "Last Quarter",        "This Financial Year",
-                                      "Last Financial Year",                 "Custom"};
+        const QStringList expected = {"Today",        "Yesterday",    "Last 7 Days",         "This Week",
+                                      "Last Week",    "This Month",   "Last Month",          "Last 30 Days",
+                                      "This Quarter", "Last Quarter", "This Financial Year", "Last Financial Year",
+                                      "Custom"};
         QStringList labels;
         for (const ReportPeriod p : allReportPeriods())
             labels << reportPeriodLabel(p);
@@ -134,46 +139,45 @@ private slots:
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         using P = ReportPeriod;
-        const QDate thu(2025, 4, 17);   // a Thursday
+        const QDate thu(2025, 4, 17); // a Thursday
         QTest::newRow("today") << P::today << thu << thu << thu;
-        QTest::newRow("yesterday over a month end") << P::yesterday << QDate(2025, 3, 1) << QDate(2025, 2, 28)
-                                                   << QDate(2025, 2, 28);
+        QTest::newRow("yesterday over a month end")
+            << P::yesterday << QDate(2025, 3, 1) << QDate(2025, 2, 28) << QDate(2025, 2, 28);
         QTest::newRow("last 7 days") << P::last7Days << thu << QDate(2025, 4, 11) << thu;
-        QTest::newRow("this week on a Monday") << P::thisWeek << QDate(2025, 4, 14) << QDate(2025, 4, 14)
-                                               << QDate(2025, 4, 14);
-        QTest::newRow("this week on a Sunday") << P::thisWeek << QDate(2025, 4, 20) << QDate(2025, 4, 14)
-                                               << QDate(2025, 4, 20);
-        QTest::newRow("last week on a Monday") << P::lastWeek << QDate(2025, 4, 14) << QDate(2025, 4, 7)
-                                               << QDate(2025, 4, 13);
+        QTest::newRow("this week on a Monday")
+            << P::thisWeek << QDate(2025, 4, 14) << QDate(2025, 4, 14) << QDate(2025, 4, 14);
+        QTest::newRow("this week on a Sunday")
+            << P::thisWeek << QDate(2025, 4, 20) << QDate(2025, 4, 14) << QDate(2025, 4, 20);
+        QTest::newRow("last week on a Monday")
+            << P::lastWeek << QDate(2025, 4, 14) << QDate(2025, 4, 7) << QDate(2025, 4, 13);
         QTest::newRow("last week on a Sunday, over a year end")
             << P::lastWeek << QDate(2026, 1, 4) << QDate(2025, 12, 22) << QDate(2025, 12, 28);
         QTest::newRow("this month") << P::thisMonth << thu << QDate(2025, 4, 1) << thu;
-        QTest::newRow("last month in January") << P::lastMonth << QDate(2025, 1, 15) << QDate(2024, 12, 1)
-                                               << QDate(2024, 12, 31);
-        QTest::newRow("last month in a leap March") << P::lastMonth << QDate(2024, 3, 31) << QDate(2024, 2, 1)
-                                                    << QDate(2024, 2, 29);
-        QTest::newRow("last month in a plain March") << P::lastMonth << QDate(2025, 3, 1) << QDate(2025, 2, 1)
-                                                     << QDate(2025, 2, 28);
-        QTest::newRow("last 30 days") << P::last30Days << QDate(2025, 3, 1) << QDate(2025, 1, 31)
-                                      << QDate(2025, 3, 1);
-        QTest::newRow("this quarter in February") << P::thisQuarter << QDate(2025, 2, 10) << QDate(2025, 1, 1)
-                                                  << QDate(2025, 2, 10);
-        QTest::newRow("last quarter in February") << P::lastQuarter << QDate(2025, 2, 10) << QDate(2024, 10, 1)
-                                                  << QDate(2024, 12, 31);
-        QTest::newRow("this quarter in December") << P::thisQuarter << QDate(2025, 12, 31) << QDate(2025, 10, 1)
-                                                  << QDate(2025, 12, 31);
-        QTest::newRow("last quarter in May") << P::lastQuarter << QDate(2025, 5, 5) << QDate(2025, 1, 1)
-                                             << QDate(2025, 3, 31);
-        QTest::newRow("financial year on 31 March") << P::thisFinancialYear << QDate(2025, 3, 31)
-                                                    << QDate(2024, 4, 1) << QDate(2025, 3, 31);
-        QTest::newRow("financial year on 1 April") << P::thisFinancialYear << QDate(2025, 4, 1)
-                                                   << QDate(2025, 4, 1) << QDate(2025, 4, 1);
-        QTest::newRow("last financial year in May") << P::lastFinancialYear << QDate(2025, 5, 20)
-                                                     << QDate(2024, 4, 1) << QDate(2025, 3, 31);
-        QTest::newRow("last financial year in February") << P::lastFinancialYear << QDate(2025, 2, 20)
-                                                         << QDate(2023, 4, 1) << QDate(2024, 3, 31);
-        QTest::newRow("last financial year on 1 April") << P::lastFinancialYear << QDate(2025, 4, 1)
-                                                        << QDate(2024, 4, 1) << QDate(2025, 3, 31);
+        QTest::newRow("last month in January")
+            << P::lastMonth << QDate(2025, 1, 15) << QDate(2024, 12, 1) << QDate(2024, 12, 31);
+        QTest::newRow("last month in a leap March")
+            << P::lastMonth << QDate(2024, 3, 31) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+        QTest::newRow("last month in a plain March")
+            << P::lastMonth << QDate(2025, 3, 1) << QDate(2025, 2, 1) << QDate(2025, 2, 28);
+        QTest::newRow("last 30 days") << P::last30Days << QDate(2025, 3, 1) << QDate(2025, 1, 31) << QDate(2025, 3, 1);
+        QTest::newRow("this quarter in February")
+            << P::thisQuarter << QDate(2025, 2, 10) << QDate(2025, 1, 1) << QDate(2025, 2, 10);
+        QTest::newRow("last quarter in February")
+            << P::lastQuarter << QDate(2025, 2, 10) << QDate(2024, 10, 1) << QDate(2024, 12, 31);
+        QTest::newRow("this quarter in December")
+            << P::thisQuarter << QDate(2025, 12, 31) << QDate(2025, 10, 1) << QDate(2025, 12, 31);
+        QTest::newRow("last quarter in May")
+            << P::lastQuarter << QDate(2025, 5, 5) << QDate(2025, 1, 1) << QDate(2025, 3, 31);
+        QTest::newRow("financial year on 31 March")
+            << P::thisFinancialYear << QDate(2025, 3, 31) << QDate(2024, 4, 1) << QDate(2025, 3, 31);
+        QTest::newRow("financial year on 1 April")
+            << P::thisFinancialYear << QDate(2025, 4, 1) << QDate(2025, 4, 1) << QDate(2025, 4, 1);
+        QTest::newRow("last financial year in May")
+            << P::lastFinancialYear << QDate(2025, 5, 20) << QDate(2024, 4, 1) << QDate(2025, 3, 31);
+        QTest::newRow("last financial year in February")
+            << P::lastFinancialYear << QDate(2025, 2, 20) << QDate(2023, 4, 1) << QDate(2024, 3, 31);
+        QTest::newRow("last financial year on 1 April")
+            << P::lastFinancialYear << QDate(2025, 4, 1) << QDate(2024, 4, 1) << QDate(2025, 3, 31);
         QTest::newRow("custom has no rule") << P::custom << thu << thu << thu;
     }
     void periodRanges()
@@ -191,7 +195,7 @@ private slots:
     // hours (a clock change in the zone the machine runs in) "Last 7 Days" still spans 7 dates.
     void periodsIgnoreClockChanges()
     {
-        const QDate afterSpringForward(2025, 3, 31);   // the clocks of most of Europe moved on 30 March
+        const QDate afterSpringForward(2025, 3, 31); // the clocks of most of Europe moved on 30 March
         QCOMPARE(reportPeriodRange(ReportPeriod::last7Days, afterSpringForward).from, QDate(2025, 3, 25));
         QCOMPARE(reportPeriodRange(ReportPeriod::yesterday, QDate(2025, 10, 27)).from, QDate(2025, 10, 26));
     }
@@ -201,35 +205,75 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("quoted");
-        QTest::newRow("ordinary") << "abc" << "abc" << "\"abc\"";
-        QTest::newRow("empty") << "" << "" << "\"\"";
-        QTest::newRow("comma") << "a,b" << "\"a,b\"" << "\"a,b\"";
-        QTest::newRow("quotes") << "say \"hi\"" << "\"say \"\"hi\"\"\"" << "\"say \"\"hi\"\"\"";
-        QTest::newRow("line feed") << "one\ntwo" << "\"one\ntwo\"" << "\"one\ntwo\"";
-        QTest::newRow("carriage return") << "one\rtwo" << "\"one\rtwo\"" << "\"one\rtwo\"";
-        QTest::newRow("number") << "-1250.50" << "-1250.50" << "\"-1250.50\"";
+        QTest::newRow("ordinary") << "abc"
+                                  << "abc"
+                                  << "\"abc\"";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "\"\"";
+        QTest::newRow("comma") << "a,b"
+                               << "\"a,b\""
+                               << "\"a,b\"";
+        QTest::newRow("quotes") << "say \"hi\""
+                                << "\"say \"\"hi\"\"\""
+                                << "\"say \"\"hi\"\"\"";
+        QTest::newRow("line feed") << "one\ntwo"
+                                   << "\"one\ntwo\""
+                                   << "\"one\ntwo\"";
+        QTest::newRow("carriage return") << "one\rtwo"
+                                         << "\"one\rtwo\""
+                                         << "\"one\rtwo\"";
+        QTest::newRow("number") << "-1250.50"
+                                << "-1250.50"
+                                << "\"-1250.50\"";
         // A text a spreadsheet would run as a formula is neutralised; numbers and the blank "-" are not.
         QTest::newRow("formula") << "=HYPERLINK(\"http://x.example\",\"Pay\")"
                                  << "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Pay\"\")\""
                                  << "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Pay\"\")\"";
-        QTest::newRow("plus") << "+cmd|' /C calc'!A0" << "'+cmd|' /C calc'!A0" << "\"'+cmd|' /C calc'!A0\"";
-        QTest::newRow("minus") << "-2+3" << "'-2+3" << "\"'-2+3\"";
-        QTest::newRow("at") << "@SUM(A1:A9)" << "'@SUM(A1:A9)" << "\"'@SUM(A1:A9)\"";
-        QTest::newRow("tab") << "\t=1+1" << "'\t=1+1" << "\"'\t=1+1\"";
-        QTest::newRow("carriage return first") << "\r=1+1" << "\"'\r=1+1\"" << "\"'\r=1+1\"";
-        QTest::newRow("rupee text") << "-₹250.00" << "'-₹250.00" << "\"'-₹250.00\"";
-        QTest::newRow("blank dash") << "-" << "-" << "\"-\"";
-        QTest::newRow("signed whole") << "+5" << "+5" << "\"+5\"";
-        QTest::newRow("grouped") << "-1,25,000.00" << "\"-1,25,000.00\"" << "\"-1,25,000.00\"";
-        QTest::newRow("exponent") << "-1.5e-7" << "-1.5e-7" << "\"-1.5e-7\"";
-        QTest::newRow("percent") << "-12.5%" << "-12.5%" << "\"-12.5%\"";
-        QTest::newRow("inner equals") << "a=b" << "a=b" << "\"a=b\"";
+        QTest::newRow("plus") << "+cmd|' /C calc'!A0"
+                              << "'+cmd|' /C calc'!A0"
+                              << "\"'+cmd|' /C calc'!A0\"";
+        QTest::newRow("minus") << "-2+3"
+                               << "'-2+3"
+                               << "\"'-2+3\"";
+        QTest::newRow("at") << "@SUM(A1:A9)"
+                            << "'@SUM(A1:A9)"
+                            << "\"'@SUM(A1:A9)\"";
+        QTest::newRow("tab") << "\t=1+1"
+                             << "'\t=1+1"
+                             << "\"'\t=1+1\"";
+        QTest::newRow("carriage return first") << "\r=1+1"
+                                               << "\"'\r=1+1\""
+                                               << "\"'\r=1+1\"";
+        QTest::newRow("rupee text") << "-₹250.00"
+                                    << "'-₹250.00"
+                                    << "\"'-₹250.00\"";
+        QTest::newRow("blank dash") << "-"
+                                    << "-"
+                                    << "\"-\"";
+        QTest::newRow("signed whole") << "+5"
+                                      << "+5"
+                                      << "\"+5\"";
+        QTest::newRow("grouped") << "-1,25,000.00"
+                                 << "\"-1,25,000.00\""
+                                 << "\"-1,25,000.00\"";
+        QTest::newRow("exponent") << "-1.5e-7"
+                                  << "-1.5e-7"
+                                  << "\"-1.5e-7\"";
+        QTest::newRow("percent") << "-12.5%"
+                                 << "-12.5%"
+                                 << "\"-12.5%\"";
+        QTest::newRow("inner equals") << "a=b"
+                                      << "a=b"
+                                      << "\"a=b\"";
         // Past the UTF-8 writer's chunk of ASCII, a quote and a character beyond ASCII.
         const QString longAscii(200, u'x');
-        QTest::newRow("long, then beyond ASCII") << longAscii + QString::fromUtf8("\"₹\"") << "\"" + longAscii + QString::fromUtf8("\"\"₹\"\"\"")
-                                                << "\"" + longAscii + QString::fromUtf8("\"\"₹\"\"\"");
-        QTest::newRow("beyond ASCII first") << QString::fromUtf8("श्री, \"x\"") << QString::fromUtf8("\"श्री, \"\"x\"\"\"")
-                                           << QString::fromUtf8("\"श्री, \"\"x\"\"\"");
+        QTest::newRow("long, then beyond ASCII")
+            << longAscii + QString::fromUtf8("\"₹\"") << "\"" + longAscii + QString::fromUtf8("\"\"₹\"\"\"")
+            << "\"" + longAscii + QString::fromUtf8("\"\"₹\"\"\"");
+        QTest::newRow("beyond ASCII first")
+            << QString::fromUtf8("श्री, \"x\"") << QString::fromUtf8("\"श्री, \"\"x\"\"\"")
+            << QString::fromUtf8("\"श्री, \"\"x\"\"\"");
     }
     // Both outputs: the text, and the UTF-8 writer's bytes, which must be the text's own.
     void csvCells()
@@ -258,16 +302,22 @@ private slots:
         QFETCH(CsvWriter::Output, output);
         CsvWriter csv(output);
         csv.line({"Party", "Amount", "Note"}, CsvWriter::Plain);
-        csv.quoted(QString::fromUtf8("श्री गणेश ट्रेडर्स")).plain(QStringLiteral("1250.50")).plain(QStringLiteral("a,b")).endLine();
+        csv.quoted(QString::fromUtf8("श्री गणेश ट्रेडर्स"))
+            .plain(QStringLiteral("1250.50"))
+            .plain(QStringLiteral("a,b"))
+            .endLine();
         csv.quoted(QStringLiteral("Shree \"Om\", Pune")).plain(QString()).quoted(QString()).endLine();
         const QByteArray bytes = csv.toUtf8();
         QCOMPARE(csv.lineCount(), 3);
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(bytes, QByteArray("Party,Amount,Note\n"
-                                   "\"\xE0\xA4\xB6\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA5\x80 \xE0\xA4\x97\xE0\xA4\xA3\xE0\xA5\x87\xE0\xA4\xB6 "
-                                   "\xE0\xA4\x9F\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA5\x87\xE0\xA4\xA1\xE0\xA4\xB0\xE0\xA5\x8D\xE0\xA4\xB8\","
-                                   "1250.50,\"a,b\"\n"
-                                   "\"Shree \"\"Om\"\", Pune\",,\"\"\n"));
+        QCOMPARE(
+            bytes,
+            QByteArray(
+                "Party,Amount,Note\n"
+                "\"\xE0\xA4\xB6\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA5\x80 \xE0\xA4\x97\xE0\xA4\xA3\xE0\xA5\x87\xE0\xA4\xB6 "
+                "\xE0\xA4\x9F\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA5\x87\xE0\xA4\xA1\xE0\xA4\xB0\xE0\xA5\x8D\xE0\xA4\xB8\","
+                "1250.50,\"a,b\"\n"
+                "\"Shree \"\"Om\"\", Pune\",,\"\"\n"));
         QCOMPARE(QString::fromUtf8(bytes).section(u'\n', 1, 1).section(u',', 0, 0),
                  QString::fromUtf8("\"श्री गणेश ट्रेडर्स\""));
     }
@@ -277,16 +327,28 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<QString>("trimmed");
-        QTest::newRow("period") << "SaleReport-01/04/2025-30/04/2025" << "SaleReport-01-04-2025-30-04-2025"
+        QTest::newRow("period") << "SaleReport-01/04/2025-30/04/2025"
+                                << "SaleReport-01-04-2025-30-04-2025"
                                 << "SaleReport-01-04-2025-30-04-2025";
-        QTest::newRow("party") << "Shree Traders (Pune)" << "Shree-Traders-Pune-" << "Shree-Traders-Pune";
-        QTest::newRow("full stop") << "A & B Traders." << "A-B-Traders-" << "A-B-Traders";
-        QTest::newRow("dashes fold") << "BankStatement--2026-12-01" << "BankStatement-2026-12-01"
+        QTest::newRow("party") << "Shree Traders (Pune)"
+                               << "Shree-Traders-Pune-"
+                               << "Shree-Traders-Pune";
+        QTest::newRow("full stop") << "A & B Traders."
+                                   << "A-B-Traders-"
+                                   << "A-B-Traders";
+        QTest::newRow("dashes fold") << "BankStatement--2026-12-01"
+                                     << "BankStatement-2026-12-01"
                                      << "BankStatement-2026-12-01";
-        QTest::newRow("leading") << " /Main Bank" << "-Main-Bank" << "Main-Bank";
-        QTest::newRow("nothing safe") << QString::fromUtf8("₹ ₹") << "-" << "";
-        QTest::newRow("Devanagari") << QString::fromUtf8("राम Stores") << "-Stores" << "Stores";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("leading") << " /Main Bank"
+                                 << "-Main-Bank"
+                                 << "Main-Bank";
+        QTest::newRow("nothing safe") << QString::fromUtf8("₹ ₹") << "-"
+                                      << "";
+        QTest::newRow("Devanagari") << QString::fromUtf8("राम Stores") << "-Stores"
+                                    << "Stores";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
     void safeFileNames()
     {
@@ -304,27 +366,70 @@ private slots:
         QTest::addColumn<QString>("money");
         QTest::addColumn<QString>("percent");
         QTest::addColumn<QString>("number");
-        QTest::newRow("zero") << 0.0 << "0.00" << "0.00" << "-" << "0.0";
-        QTest::newRow("negative zero") << -0.0 << "0.00" << "0.00" << "-" << "-0.0";
-        QTest::newRow("whole") << 10.0 << "10.00" << "10.00" << "10%" << "10.0";
-        QTest::newRow("half") << 2.5 << "2.50" << "2.50" << "2.5%" << "2.5";
-        QTest::newRow("thousand") << 1234.5 << "1234.50" << "1,234.50" << "1234.5%" << "1234.5";
-        QTest::newRow("lakh, rounds up") << 123456.789 << "123456.79" << "1,23,456.79" << "123456.789%"
+        QTest::newRow("zero") << 0.0 << "0.00"
+                              << "0.00"
+                              << "-"
+                              << "0.0";
+        QTest::newRow("negative zero") << -0.0 << "0.00"
+                                       << "0.00"
+                                       << "-"
+                                       << "-0.0";
+        QTest::newRow("whole") << 10.0 << "10.00"
+                               << "10.00"
+                               << "10%"
+                               << "10.0";
+        QTest::newRow("half") << 2.5 << "2.50"
+                              << "2.50"
+                              << "2.5%"
+                              << "2.5";
+        QTest::newRow("thousand") << 1234.5 << "1234.50"
+                                  << "1,234.50"
+                                  << "1234.5%"
+                                  << "1234.5";
+        QTest::newRow("lakh, rounds up") << 123456.789 << "123456.79"
+                                         << "1,23,456.79"
+                                         << "123456.789%"
                                          << "123456.789";
-        QTest::newRow("negative") << -1250.5 << "-1250.50" << "-1,250.50" << "-1250.5%" << "-1250.5";
-        QTest::newRow("negative crore") << -12345678.0 << "-12345678.00" << "-1,23,45,678.00" << "-12345678%"
+        QTest::newRow("negative") << -1250.5 << "-1250.50"
+                                  << "-1,250.50"
+                                  << "-1250.5%"
+                                  << "-1250.5";
+        QTest::newRow("negative crore") << -12345678.0 << "-12345678.00"
+                                        << "-1,23,45,678.00"
+                                        << "-12345678%"
                                         << "-12345678.0";
-        QTest::newRow("half a paisa") << 1.005 << "1.01" << "1.01" << "1.005%" << "1.005";
-        QTest::newRow("negative below a paisa") << -0.004 << "0.00" << "0.00" << "-0.004%" << "-0.004";
-        QTest::newRow("one tenth") << 0.1 << "0.10" << "0.10" << "0.1%" << "0.1";
-        QTest::newRow("1e21") << 1e21 << "1000000000000000000000.00" << "1,00,00,00,00,00,00,00,00,00,000.00"
-                              << "1e+21%" << "1e+21";
+        QTest::newRow("half a paisa") << 1.005 << "1.01"
+                                      << "1.01"
+                                      << "1.005%"
+                                      << "1.005";
+        QTest::newRow("negative below a paisa") << -0.004 << "0.00"
+                                                << "0.00"
+                                                << "-0.004%"
+                                                << "-0.004";
+        QTest::newRow("one tenth") << 0.1 << "0.10"
+                                   << "0.10"
+                                   << "0.1%"
+                                   << "0.1";
+        QTest::newRow("1e21") << 1e21 << "1000000000000000000000.00"
+                              << "1,00,00,00,00,00,00,00,00,00,000.00"
+                              << "1e+21%"
+                              << "1e+21";
         QTest::newRow("below 1e21") << 123456789012345680000.0 << "123456789012345680000.00"
-                                    << "12,34,56,78,90,12,34,56,80,000.00" << "123456789012345680000%"
+                                    << "12,34,56,78,90,12,34,56,80,000.00"
+                                    << "123456789012345680000%"
                                     << "123456789012345680000.0";
-        QTest::newRow("1e-7") << 1e-7 << "0.00" << "0.00" << "1e-7%" << "1e-7";
-        QTest::newRow("1.5e-7") << -1.5e-7 << "0.00" << "0.00" << "-1.5e-7%" << "-1.5e-7";
-        QTest::newRow("1e-6 stays plain") << 1e-6 << "0.00" << "0.00" << "0.000001%" << "0.000001";
+        QTest::newRow("1e-7") << 1e-7 << "0.00"
+                              << "0.00"
+                              << "1e-7%"
+                              << "1e-7";
+        QTest::newRow("1.5e-7") << -1.5e-7 << "0.00"
+                                << "0.00"
+                                << "-1.5e-7%"
+                                << "-1.5e-7";
+        QTest::newRow("1e-6 stays plain") << 1e-6 << "0.00"
+                                          << "0.00"
+                                          << "0.000001%"
+                                          << "0.000001";
     }
     void numberTexts()
     {
@@ -400,7 +505,7 @@ private slots:
 
         QCOMPARE(got.size(), rows);
         for (int i = 0; i < got.size(); ++i)
-            QCOMPARE(got[i].rowId, qint64(i + 1));   // pages appended in order
+            QCOMPARE(got[i].rowId, qint64(i + 1)); // pages appended in order
         // Each page once, whatever order the requests arrived in.
         QStringList sent;
         for (const StubRequest &r : server.requestsTo(bookPath))
@@ -423,13 +528,13 @@ private slots:
         QTest::addColumn<QList<PageSpec>>("pages");
         QTest::addColumn<int>("requests");
         QTest::addColumn<int>("rows");
-        QTest::addColumn<qint64>("firstRowId");   // loaded rows are numbered from 1000, fetched ones from 1
+        QTest::addColumn<qint64>("firstRowId"); // loaded rows are numbered from 1000, fetched ones from 1
         QTest::newRow("all 40 loaded") << 40 << qint64(40) << QList<PageSpec>{} << 0 << 40 << qint64(1000);
         QTest::newRow("nothing to export") << 0 << qint64(0) << QList<PageSpec>{} << 0 << 0 << qint64(0);
         QTest::newRow("30 of 65 loaded") << 30 << qint64(65) << QList<PageSpec>{{65, false, 65}} << 1 << 65
                                          << qint64(1);
-        QTest::newRow("first page empty") << 30 << qint64(65) << QList<PageSpec>{{0, true, 65}} << 1 << 30
-                                          << qint64(1000);
+        QTest::newRow("first page empty")
+            << 30 << qint64(65) << QList<PageSpec>{{0, true, 65}} << 1 << 30 << qint64(1000);
     }
     void rowsForExport()
     {
@@ -457,7 +562,7 @@ private slots:
                                         QStringLiteral("all"), page, size);
             },
             200, PageStopRule::emptyPageOrComplete);
-        onScreen.clear();   // a reload while the pages come changes nothing of the export
+        onScreen.clear(); // a reload while the pages come changes nothing of the export
         const QList<CashBankBookRow> got = syncWait(std::move(task));
         QCOMPARE(got.size(), rows);
         QCOMPARE(server.countTo(bookPath), requests);
@@ -480,7 +585,7 @@ private slots:
         QCOMPARE(got.size(), 200);
         QVERIFY(waitForClientIdle());
         QCOMPARE(server.countTo(bookPath), 200);
-        QCOMPARE(highest, 200);   // the pages asked for ahead stop at the cap too
+        QCOMPARE(highest, 200); // the pages asked for ahead stop at the cap too
     }
 
     // Within an export: the cap marks it as cut, and a Cancel asks for no further page.
@@ -611,7 +716,7 @@ private slots:
         QCOMPARE(run->progress().pageCount, pages);
         QCOMPARE(run->progress().pagesWritten, pages);
         run.reset();
-        QCOMPARE(filesLeft(), 0);   // gone with the export
+        QCOMPARE(filesLeft(), 0); // gone with the export
 
         auto cut = std::make_shared<ExportRun>();
         cut->setCut(40000, 50000);
@@ -627,7 +732,7 @@ private slots:
         ExportRun::Scope scope(cancelled);
         std::atomic<bool> finished = false;
         QCoro::Task<QByteArray> building = ExportRun::offThread([cancelled, &finished] {
-            cancelled->cancel();   // as a click would, once the build has begun
+            cancelled->cancel(); // as a click would, once the build has begun
             const QByteArray bytes = sampleReport(200, true);
             finished = true;
             return bytes;
@@ -659,7 +764,7 @@ private slots:
         a.reset();
         QCOMPARE(ExportRun::current(), second);
         first->cancel();
-        ExportRun::checkCurrent();   // the cancelled run is no longer the current one
+        ExportRun::checkCurrent(); // the cancelled run is no longer the current one
         b.reset();
         QVERIFY(!ExportRun::current());
     }
@@ -705,8 +810,7 @@ private slots:
             return jsonReply(bookPage(1 + (page - 1) * 200, {page < 3 ? 200 : 50, page < 3, 450}));
         });
         const PosApi api(server.baseUrl());
-        QCOMPARE(errorTextOf(fetchBook(api, PageStopRule::emptyPageOrComplete)),
-                 QStringLiteral("Database busy"));
+        QCOMPARE(errorTextOf(fetchBook(api, PageStopRule::emptyPageOrComplete)), QStringLiteral("Database busy"));
         QCOMPARE(server.countTo(bookPath), 3);
     }
 
@@ -734,8 +838,8 @@ private slots:
             mostUnderWay = std::max(mostUnderWay, requestsInFlight());
             const int page = pageOf(r);
             // 20 pages of 200 and a last one of 10: 4,010 rows.
-            return jsonReply(bookPage(1 + (page - 1) * 200, {page <= 20 ? 200 : 10, page < 21, 4010}),
-                             200, page == 1 ? 0 : 5 * (22 - page));
+            return jsonReply(bookPage(1 + (page - 1) * 200, {page <= 20 ? 200 : 10, page < 21, 4010}), 200,
+                             page == 1 ? 0 : 5 * (22 - page));
         });
         const PosApi api(server.baseUrl());
         const QList<CashBankBookRow> got = syncWait(fetchBook(api, rule));
@@ -750,7 +854,7 @@ private slots:
         std::sort(pages.begin(), pages.end());
         QList<int> expected(21);
         std::iota(expected.begin(), expected.end(), 1);
-        QCOMPARE(pages, expected);   // each page once, none past the last
+        QCOMPARE(pages, expected); // each page once, none past the last
     }
 
     void pdfReport_data()
@@ -768,8 +872,8 @@ private slots:
         QCOMPARE(pdfPageCount(bytes), 3);
 
         const QString first = pdfTextSimplified(bytes, 1, 1);
-        QVERIFY2(first.contains(QStringLiteral("Company INR")), qPrintable(first));   // a blank name reads "Company"
-        QVERIFY(first.contains(QStringLiteral("Main Branch Ph: 98200 12345")));   // the empty line is skipped
+        QVERIFY2(first.contains(QStringLiteral("Company INR")), qPrintable(first)); // a blank name reads "Company"
+        QVERIFY(first.contains(QStringLiteral("Main Branch Ph: 98200 12345"))); // the empty line is skipped
         QVERIFY(first.contains(QStringLiteral("GST SALE TAXATION REPORT Period: 01/04/2025 - 30/04/2025")));
         QVERIFY(first.contains(QStringLiteral("No. of Bills Grand Total 70 1,23,456.79")));
         for (int page = 1; page <= 3; ++page) {
@@ -785,7 +889,6 @@ private slots:
         QVERIFY(all.contains(QStringLiteral("S-70 Party 70 735.00")));
         QCOMPARE(all.count(QRegularExpression(QStringLiteral("S-\\d+ Party \\d+ "))), 70);
     }
-
 
     // The on-screen table's widths: fixed columns first, shares split the rest, caps hold, and
     // whatever is left over lands in the first shared column so the cells fill the row exactly.
@@ -869,13 +972,12 @@ private slots:
         QVERIFY(report.isCurrent(furtherPage));
         const auto reload = report.beginReload(2);
         QVERIFY(!report.isCurrent(first));
-        QVERIFY(!report.isCurrent(furtherPage));   // a page of the old load is dropped
+        QVERIFY(!report.isCurrent(furtherPage)); // a page of the old load is dropped
         QVERIFY(report.isCurrent(reload));
         QVERIFY(!report.applyFirstPage(first, Reply{{7}, true}));
         QCOMPARE(report.rows().size(), 0);
     }
 };
-
 
 QTEST_MAIN(TestReportKit)
 #include "tst_report_kit.moc"

@@ -26,7 +26,7 @@ QCoro::Task<std::optional<Json>> getPing(const PosApi &api, const QueryList &q =
 }
 
 // What a convention gives, as one comparable text: the value's text form, "none", or "error".
-template <typename F>
+template<typename F>
 QString outcome(F read)
 {
     try {
@@ -36,7 +36,10 @@ QString outcome(F read)
     }
 }
 
-QString show(const std::optional<qint64> &v) { return v ? QString::number(*v) : QStringLiteral("none"); }
+QString show(const std::optional<qint64> &v)
+{
+    return v ? QString::number(*v) : QStringLiteral("none");
+}
 
 // A server that reads each request whole (headers and the body its Content-Length announces),
 // logs it, and closes the connection without a byte of reply: a proxy or server that dies
@@ -87,7 +90,8 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { m_received.append(socket->readAll()); });
+                connect(socket, &QTcpSocket::readyRead, socket,
+                        [this, socket] { m_received.append(socket->readAll()); });
                 m_sockets.append(socket);
             }
         });
@@ -97,7 +101,7 @@ public:
 
 private:
     QTcpServer m_server;
-    QList<QTcpSocket *> m_sockets;   // children of the server, closed with it
+    QList<QTcpSocket *> m_sockets; // children of the server, closed with it
     QByteArray m_received;
 };
 
@@ -139,9 +143,12 @@ private slots:
     {
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("path");
-        QTest::newRow("no slash") << "" << "/api/pos/ping";
-        QTest::newRow("one slash") << "/" << "/api/pos/ping";
-        QTest::newRow("two slashes keep one") << "//" << "//api/pos/ping";
+        QTest::newRow("no slash") << ""
+                                  << "/api/pos/ping";
+        QTest::newRow("one slash") << "/"
+                                   << "/api/pos/ping";
+        QTest::newRow("two slashes keep one") << "//"
+                                              << "//api/pos/ping";
     }
     void address()
     {
@@ -199,30 +206,32 @@ private slots:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("200 object") << 200 << QByteArray("application/json") << QByteArray(R"({"a":1})") << R"({"a":1})";
+        QTest::newRow("200 object") << 200 << QByteArray("application/json") << QByteArray(R"({"a":1})")
+                                    << R"({"a":1})";
         QTest::newRow("201 array") << 201 << QByteArray("application/json") << QByteArray("[1,2.5]") << "[1,2.5]";
         QTest::newRow("204 empty") << 204 << QByteArray() << QByteArray() << "none";
         QTest::newRow("200 empty") << 200 << QByteArray("application/json") << QByteArray() << "none";
         QTest::newRow("200 text value") << 200 << QByteArray("application/json") << QByteArray(R"("ok")") << R"("ok")";
         QTest::newRow("500 empty") << 500 << QByteArray("application/json") << QByteArray() << "Request failed (500)";
-        QTest::newRow("401 empty") << 401 << QByteArray() << QByteArray()
-                                   << "Session expired. Please log in again.";
+        QTest::newRow("401 empty") << 401 << QByteArray() << QByteArray() << "Session expired. Please log in again.";
         QTest::newRow("400 message") << 400 << QByteArray("application/json")
                                      << QByteArray(R"({"message":"Stock not enough"})") << "Stock not enough";
         QTest::newRow("403 null message") << 403 << QByteArray("application/json") << QByteArray(R"({"message":null})")
                                           << "You do not have access to this area.";
-        QTest::newRow("401 with message") << 401 << QByteArray("application/json")
-                                          << QByteArray(R"({"message":"Token revoked"})") << "Token revoked";
+        QTest::newRow("401 with message")
+            << 401 << QByteArray("application/json") << QByteArray(R"({"message":"Token revoked"})") << "Token revoked";
         QTest::newRow("404 array") << 404 << QByteArray("application/json") << QByteArray(R"([{"message":"x"}])")
                                    << "Request failed (404)";
-        QTest::newRow("422 numeric message") << 422 << QByteArray("application/json") << QByteArray(R"({"message":42})")
-                                             << "42";
-        QTest::newRow("409 object message") << 409 << QByteArray("application/json")
-                                            << QByteArray(R"({"message":{"code":7}})") << R"({"code":7})";
-        QTest::newRow("500 no message key") << 500 << QByteArray("application/json") << QByteArray(R"({"error":"x"})")
-                                            << "Request failed (500)";
-        QTest::newRow("502 html") << 502 << QByteArray("text/html") << QByteArray("<html>Bad gateway</html>") << "format";
-        QTest::newRow("200 number out of range") << 200 << QByteArray("application/json") << QByteArray("[1e400]") << "format";
+        QTest::newRow("422 numeric message")
+            << 422 << QByteArray("application/json") << QByteArray(R"({"message":42})") << "42";
+        QTest::newRow("409 object message")
+            << 409 << QByteArray("application/json") << QByteArray(R"({"message":{"code":7}})") << R"({"code":7})";
+        QTest::newRow("500 no message key")
+            << 500 << QByteArray("application/json") << QByteArray(R"({"error":"x"})") << "Request failed (500)";
+        QTest::newRow("502 html") << 502 << QByteArray("text/html") << QByteArray("<html>Bad gateway</html>")
+                                  << "format";
+        QTest::newRow("200 number out of range")
+            << 200 << QByteArray("application/json") << QByteArray("[1e400]") << "format";
         QTest::newRow("200 not json") << 200 << QByteArray("text/plain") << QByteArray("OK") << "format";
     }
     void decoding()
@@ -253,15 +262,15 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("html page") << QByteArray("<html><body>502 Bad Gateway</body></html>")
                                    << "FormatException: The server's reply is not JSON (it starts with '<').";
-        QTest::newRow("blanks then text") << QByteArray("  \n OK")
-                                          << "FormatException: The server's reply is not JSON (it starts with 'O').";
-        QTest::newRow("truncated object") << QByteArray("{\"saleId\":12,\"billNo\":\"S-10")
-                                          << "FormatException: The server's reply is cut short.";
+        QTest::newRow("blanks then text")
+            << QByteArray("  \n OK") << "FormatException: The server's reply is not JSON (it starts with 'O').";
+        QTest::newRow("truncated object")
+            << QByteArray("{\"saleId\":12,\"billNo\":\"S-10") << "FormatException: The server's reply is cut short.";
         QTest::newRow("truncated array") << QByteArray("[1,2,") << "FormatException: The server's reply is cut short.";
-        QTest::newRow("number out of range") << QByteArray("[1e400]")
-                                             << "FormatException: The server's reply holds a number too large to read.";
-        QTest::newRow("error inside") << QByteArray("{\"a\":1,,\"b\":2}")
-                                      << "FormatException: The server's reply is not valid JSON (error at character 8).";
+        QTest::newRow("number out of range")
+            << QByteArray("[1e400]") << "FormatException: The server's reply holds a number too large to read.";
+        QTest::newRow("error inside") << QByteArray(
+            "{\"a\":1,,\"b\":2}") << "FormatException: The server's reply is not valid JSON (error at character 8).";
     }
     void formatErrorTexts()
     {
@@ -281,7 +290,8 @@ private slots:
     // alone, a blank as a plea to try again, a malformed reply keeps its kind.
     void errorTextOfEachKind_data()
     {
-        QTest::addColumn<int>("kind");   // 0 request error, 1 blank request error, 2 std::exception, 3 anything else, 4 format
+        QTest::addColumn<int>(
+            "kind"); // 0 request error, 1 blank request error, 2 std::exception, 3 anything else, 4 format
         QTest::addColumn<QString>("shown");
         QTest::newRow("request error") << 0 << "Party not found";
         QTest::newRow("blank message") << 1 << "Something went wrong. Please try again.";
@@ -311,30 +321,35 @@ private slots:
     {
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("expected");   // the decoded text value, or "format"
+        QTest::addColumn<QString>("expected"); // the decoded text value, or "format"
         const QByteArray rupee = "\"\xE2\x82\xB9\"";
-        QTest::newRow("json without charset is UTF-8") << QByteArray("application/json") << rupee << QStringLiteral("₹");
-        QTest::newRow("json with utf-8") << QByteArray("application/json; charset=UTF-8") << rupee << QStringLiteral("₹");
-        QTest::newRow("json with utf8 alias") << QByteArray("application/json;charset=\"utf8\"") << rupee << QStringLiteral("₹");
-        QTest::newRow("text/plain is Latin-1") << QByteArray("text/plain") << rupee
-                                               << QString::fromLatin1("\xE2\x82\xB9");
+        QTest::newRow("json without charset is UTF-8")
+            << QByteArray("application/json") << rupee << QStringLiteral("₹");
+        QTest::newRow("json with utf-8") << QByteArray("application/json; charset=UTF-8") << rupee
+                                         << QStringLiteral("₹");
+        QTest::newRow("json with utf8 alias")
+            << QByteArray("application/json;charset=\"utf8\"") << rupee << QStringLiteral("₹");
+        QTest::newRow("text/plain is Latin-1")
+            << QByteArray("text/plain") << rupee << QString::fromLatin1("\xE2\x82\xB9");
         QTest::newRow("no content type is Latin-1") << QByteArray() << rupee << QString::fromLatin1("\xE2\x82\xB9");
         QTest::newRow("latin1 charset") << QByteArray("application/json; charset=latin1") << rupee
                                         << QString::fromLatin1("\xE2\x82\xB9");
-        QTest::newRow("unknown charset is Latin-1") << QByteArray("application/json; charset=windows-1252") << rupee
-                                                    << QString::fromLatin1("\xE2\x82\xB9");
+        QTest::newRow("unknown charset is Latin-1")
+            << QByteArray("application/json; charset=windows-1252") << rupee << QString::fromLatin1("\xE2\x82\xB9");
         QTest::newRow("malformed UTF-8") << QByteArray("application/json") << QByteArray("\"\xE2\x82\"") << "format";
         QTest::newRow("high byte under ASCII") << QByteArray("application/json; charset=us-ascii") << rupee << "format";
         // Well-formed UTF-8 is read as it is; everything else must fail as the decoder fails it.
-        QTest::newRow("byte-order mark dropped") << QByteArray("application/json") << QByteArray("\xEF\xBB\xBF") + rupee
-                                                 << QStringLiteral("₹");
-        QTest::newRow("four-byte character") << QByteArray("application/json") << QByteArray("\"a \xF0\x9F\x93\x84 long text\"")
-                                             << QStringLiteral("a 📄 long text");
+        QTest::newRow("byte-order mark dropped")
+            << QByteArray("application/json") << QByteArray("\xEF\xBB\xBF") + rupee << QStringLiteral("₹");
+        QTest::newRow("four-byte character")
+            << QByteArray("application/json") << QByteArray("\"a \xF0\x9F\x93\x84 long text\"")
+            << QStringLiteral("a 📄 long text");
         QTest::newRow("overlong slash") << QByteArray("application/json") << QByteArray("\"\xC0\xAF\"") << "format";
         QTest::newRow("surrogate half") << QByteArray("application/json") << QByteArray("\"\xED\xA0\x80\"") << "format";
-        QTest::newRow("beyond U+10FFFF") << QByteArray("application/json") << QByteArray("\"\xF4\x90\x80\x80\"") << "format";
-        QTest::newRow("cut after eight plain bytes") << QByteArray("application/json") << QByteArray("\"abcdefgh\xE2\x82\"")
-                                                     << "format";
+        QTest::newRow("beyond U+10FFFF") << QByteArray("application/json") << QByteArray("\"\xF4\x90\x80\x80\"")
+                                         << "format";
+        QTest::newRow("cut after eight plain bytes")
+            << QByteArray("application/json") << QByteArray("\"abcdefgh\xE2\x82\"") << "format";
     }
     void charsets()
     {
@@ -359,8 +374,8 @@ private slots:
         QTest::addColumn<QueryList>("pairs");
         QTest::addColumn<QString>("sent");
         QTest::newRow("blank and ampersand") << QueryList{{"search", "a b&c"}} << "search=a+b%26c";
-        QTest::newRow("bare key for empty") << QueryList{{"companyId", "5"}, {"search", ""}, {"page", "1"}}
-                                            << "companyId=5&search&page=1";
+        QTest::newRow("bare key for empty")
+            << QueryList{{"companyId", "5"}, {"search", ""}, {"page", "1"}} << "companyId=5&search&page=1";
         QTest::newRow("kept characters") << QueryList{{"q", "A-z_0.9~"}} << "q=A-z_0.9~";
         QTest::newRow("utf-8 and reserved") << QueryList{{"q", QStringLiteral("₹/+=")}} << "q=%E2%82%B9%2F%2B%3D";
         QTest::newRow("negative integer") << QueryList{{"bankId", "-1"}} << "bankId=-1";
@@ -379,9 +394,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("e-mail") << "owner+1@shop.in" << "owner%2B1%40shop.in";
-        QTest::newRow("blank") << "a b" << "a%20b";
-        QTest::newRow("marks kept") << "-_.!~*'()" << "-_.!~*'()";
+        QTest::newRow("e-mail") << "owner+1@shop.in"
+                                << "owner%2B1%40shop.in";
+        QTest::newRow("blank") << "a b"
+                               << "a%20b";
+        QTest::newRow("marks kept") << "-_.!~*'()"
+                                    << "-_.!~*'()";
         QTest::newRow("utf-8") << QStringLiteral("é") << "%C3%A9";
     }
     void uriComponent()
@@ -404,9 +422,11 @@ private slots:
                 qputenv("TZ", zoneBefore);
             tzset();
         });
-        const std::vector<std::string> texts{"2025-03-30T00:30:00", "2025-03-30T01:30:00", "2025-03-30T02:30:00",
-                                             "2025-10-26T01:30:00", "2025-03-30T00:30:00", "2025-07-01T12:00:00.123456",
-                                             "2025-10-26T01:30:00", "20250701", "2025-07-01T12:00:00.123456"};
+        const std::vector<std::string> texts{"2025-03-30T00:30:00",       "2025-03-30T01:30:00",
+                                             "2025-03-30T02:30:00",       "2025-10-26T01:30:00",
+                                             "2025-03-30T00:30:00",       "2025-07-01T12:00:00.123456",
+                                             "2025-10-26T01:30:00",       "20250701",
+                                             "2025-07-01T12:00:00.123456"};
         const auto readAll = [&texts](bool inScope) {
             std::optional<SameZoneScope> scope;
             if (inScope)
@@ -424,7 +444,8 @@ private slots:
             QCOMPARE(inScope.size(), alone.size());
             for (qsizetype i = 0; i < alone.size(); ++i) {
                 QCOMPARE(inScope[i].has_value(), alone[i].has_value());
-                QCOMPARE(alone[i].has_value(), DateTime::parseIso(QString::fromStdString(texts[size_t(i)])).has_value());
+                QCOMPARE(alone[i].has_value(),
+                         DateTime::parseIso(QString::fromStdString(texts[size_t(i)])).has_value());
                 if (!alone[i])
                     continue;
                 QCOMPARE(inScope[i]->epochMicros(), alone[i]->epochMicros());
@@ -461,9 +482,11 @@ private slots:
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer t"));
-        QCOMPARE(QString::fromUtf8(r.body),
-                 QString::fromUtf8("{\"zeta\":100.0,\"alpha\":12.5,\"count\":3,\"name\":\"Chai ₹\",\"none\":null,\"flag\":true,"
-                         "\"utc\":\"2025-03-05T08:37:09.120Z\",\"local\":\"2025-03-05T14:07:09.120456\",\"list\":[1,2.0]}"));
+        QCOMPARE(
+            QString::fromUtf8(r.body),
+            QString::fromUtf8(
+                "{\"zeta\":100.0,\"alpha\":12.5,\"count\":3,\"name\":\"Chai ₹\",\"none\":null,\"flag\":true,"
+                "\"utc\":\"2025-03-05T08:37:09.120Z\",\"local\":\"2025-03-05T14:07:09.120456\",\"list\":[1,2.0]}"));
     }
 
     void connectionRefused()
@@ -522,9 +545,9 @@ private slots:
         FakePosServer server;
         server.onJson("PUT", "/api/pos/things/3", Json{{"ok", true}});
         const QByteArray body = R"({"name":"Chai ₹"})";
-        const HttpReply reply = syncWait(PosApiInternals::send(
-            PosApi(server.baseUrl()), "PUT", QUrl(server.baseUrl() + "/api/pos/things/3"), body,
-            {{"Content-Type", "application/json"}}));
+        const HttpReply reply = syncWait(PosApiInternals::send(PosApi(server.baseUrl()), "PUT",
+                                                               QUrl(server.baseUrl() + "/api/pos/things/3"), body,
+                                                               {{"Content-Type", "application/json"}}));
         QCOMPARE(reply.status, 200);
         QCOMPARE(server.countTo("/api/pos/things/3"), 1);
         QCOMPARE(server.last().body, body);
@@ -651,7 +674,8 @@ private slots:
         }
         QVERIFY(failure);
         QCOMPARE(isUnanswered(failure), unanswered);
-        QCOMPARE(errorText(failure), QStringLiteral("FormatException: The server's reply is not JSON (it starts with '<')."));
+        QCOMPARE(errorText(failure),
+                 QStringLiteral("FormatException: The server's reply is not JSON (it starts with '<')."));
     }
 
     // Replies nested beyond what the client walks fail as one clear format error, whichever
@@ -662,22 +686,23 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error");
-        const QString tooDeep = QStringLiteral("FormatException: The server's reply is nested more than 512 levels deep.");
+        const QString tooDeep =
+            QStringLiteral("FormatException: The server's reply is nested more than 512 levels deep.");
         QTest::newRow("error message, a million levels")
             << "ping" << 400 << QByteArray(R"({"message":)" + nested(1000000) + "}") << tooDeep;
         QTest::newRow("error message, one level past the cap")
             << "ping" << 400 << QByteArray(R"({"message":)" + nested(512) + "}") << tooDeep;
-        QTest::newRow("permissions")
-            << "login" << 200 << QByteArray(R"({"accessToken":"t","companyId":1,"branchId":1,"permissions":)" + nested(100000) + "}")
-            << tooDeep;
+        QTest::newRow("permissions") << "login" << 200
+                                     << QByteArray(R"({"accessToken":"t","companyId":1,"branchId":1,"permissions":)"
+                                                   + nested(100000) + "}")
+                                     << tooDeep;
         QTest::newRow("printer settings")
             << "printer" << 200 << QByteArray(R"({"paperSize":)" + nested(100000) + "}") << tooDeep;
         QTest::newRow("POS extra settings")
             << "posExtra" << 200 << QByteArray(R"({"auto_fill_cash":)" + nested(100000) + "}") << tooDeep;
         // The deepest reply allowed still reads: the object and 511 lists.
         QTest::newRow("error message at the cap")
-            << "ping" << 400 << QByteArray(R"({"message":)" + nested(511) + "}")
-            << QString::fromLatin1(nested(511));
+            << "ping" << 400 << QByteArray(R"({"message":)" + nested(511) + "}") << QString::fromLatin1(nested(511));
     }
     void deepReplies()
     {
@@ -757,79 +782,200 @@ private slots:
     void conventions_data()
     {
         QTest::addColumn<QString>("convention");
-        QTest::addColumn<QString>("json");   // the value of key "v"; "missing" leaves the key out
+        QTest::addColumn<QString>("json"); // the value of key "v"; "missing" leaves the key out
         QTest::addColumn<QString>("expected");
-        QTest::newRow("text string") << "text" << R"("Rāju")" << QStringLiteral("Rāju");
-        QTest::newRow("text missing") << "text" << "missing" << "";
-        QTest::newRow("text null") << "text" << "null" << "";
-        QTest::newRow("text number") << "text" << "12" << "error";
-        QTest::newRow("text bool") << "text" << "true" << "error";
-        QTest::newRow("number int") << "number" << "12" << "12";
-        QTest::newRow("number real") << "number" << "12.5" << "12.5";
-        QTest::newRow("number text") << "number" << R"("12.5")" << "error";
-        QTest::newRow("number null") << "number" << "null" << "0";
-        QTest::newRow("whole real") << "whole" << "5.0" << "5";
-        QTest::newRow("whole 2.9") << "whole" << "2.9" << "2";
-        QTest::newRow("whole -2.9") << "whole" << "-2.9" << "-2";
-        QTest::newRow("whole text") << "whole" << R"("5")" << "error";
-        QTest::newRow("whole missing") << "whole" << "missing" << "0";
-        QTest::newRow("optional whole missing") << "optionalWhole" << "missing" << "none";
-        QTest::newRow("optional whole null") << "optionalWhole" << "null" << "none";
-        QTest::newRow("optional whole 7.8") << "optionalWhole" << "7.8" << "7";
-        QTest::newRow("strict whole int") << "strictWhole" << "5" << "5";
-        QTest::newRow("strict whole 5.0") << "strictWhole" << "5.0" << "error";
-        QTest::newRow("strict whole text") << "strictWhole" << R"("5")" << "error";
-        QTest::newRow("strict whole missing") << "strictWhole" << "missing" << "0";
-        QTest::newRow("required whole missing") << "requiredWhole" << "missing" << "error";
-        QTest::newRow("required whole null") << "requiredWhole" << "null" << "error";
-        QTest::newRow("flag true") << "flag" << "true" << "true";
-        QTest::newRow("flag text true") << "flag" << R"("true")" << "false";
-        QTest::newRow("flag 1") << "flag" << "1" << "false";
-        QTest::newRow("flag missing") << "flag" << "missing" << "false";
-        QTest::newRow("strict flag false") << "strictFlag" << "false" << "false";
-        QTest::newRow("strict flag true") << "strictFlag" << "true" << "true";
-        QTest::newRow("strict flag 1") << "strictFlag" << "1" << "error";
-        QTest::newRow("strict flag text") << "strictFlag" << R"("true")" << "error";
-        QTest::newRow("strict flag null") << "strictFlag" << "null" << "false";
-        QTest::newRow("texts mixed") << "textList" << R"(["a",1,5.0,true,null])" << "a|1|5.0|true|null";
-        QTest::newRow("texts missing") << "textList" << "missing" << "";
-        QTest::newRow("texts not a list") << "textList" << R"("a")" << "error";
-        QTest::newRow("list of objects") << "list" << R"([{"v":1},{"v":2}])" << "1,2";
-        QTest::newRow("list missing") << "list" << "missing" << "";
-        QTest::newRow("list element not object") << "list" << R"([{"v":1},3])" << "error";
-        QTest::newRow("list not array") << "list" << R"({"v":1})" << "error";
-        QTest::newRow("date bare day") << "date" << R"("2025-03-05")" << "2025-03-05T00:00:00.000";
-        QTest::newRow("date compact") << "date" << R"("20250305")" << "2025-03-05T00:00:00.000";
-        QTest::newRow("date micro") << "date" << R"("2025-03-05T14:07:09.1234567")" << "2025-03-05T14:07:09.123456";
-        QTest::newRow("date comma fraction") << "date" << R"("2025-03-05 14:07:09,5")" << "2025-03-05T14:07:09.500";
-        QTest::newRow("date hh:mm") << "date" << R"("2025-03-05T14:07")" << "2025-03-05T14:07:00.000";
-        QTest::newRow("date Z") << "date" << R"("2025-03-05T14:07:09Z")" << "2025-03-05T14:07:09.000Z";
-        QTest::newRow("date offset colon") << "date" << R"("2025-03-05T14:07:09+05:30")" << "2025-03-05T08:37:09.000Z";
-        QTest::newRow("date offset compact") << "date" << R"("2025-03-05T01:00:00-0130")" << "2025-03-05T02:30:00.000Z";
-        QTest::newRow("date offset hours") << "date" << R"("2025-03-05T01:00:00+01")" << "2025-03-05T00:00:00.000Z";
-        QTest::newRow("date compact time") << "date" << R"("20250305T140709")" << "2025-03-05T14:07:09.000";
-        QTest::newRow("date blank before offset") << "date" << R"("2025-03-05 14:07 -01")" << "2025-03-05T15:07:00.000Z";
-        QTest::newRow("optional date zone without time") << "optionalDate" << R"("2025-03-05Z")" << "none";
-        QTest::newRow("optional date point without digits") << "optionalDate" << R"("2025-03-05T14:07:09.")" << "none";
-        QTest::newRow("optional date text after the time") << "optionalDate" << R"("2025-03-05T14:07:09 IST")" << "none";
-        QTest::newRow("optional date three-digit month") << "optionalDate" << R"("2025-003-05")" << "none";
-        QTest::newRow("date not a date") << "date" << R"("yesterday")" << "now";
-        QTest::newRow("date empty") << "date" << R"("")" << "now";
-        QTest::newRow("date missing") << "date" << "missing" << "now";
-        QTest::newRow("date number") << "date" << "20250305" << "error";
-        QTest::newRow("optional date no date") << "optionalDate" << R"("yesterday")" << "none";
-        QTest::newRow("optional date empty") << "optionalDate" << R"("")" << "none";
-        QTest::newRow("optional date value") << "optionalDate" << R"("2025-12-31T23:59:59.999Z")"
+        QTest::newRow("text string") << "text"
+                                     << R"("Rāju")" << QStringLiteral("Rāju");
+        QTest::newRow("text missing") << "text"
+                                      << "missing"
+                                      << "";
+        QTest::newRow("text null") << "text"
+                                   << "null"
+                                   << "";
+        QTest::newRow("text number") << "text"
+                                     << "12"
+                                     << "error";
+        QTest::newRow("text bool") << "text"
+                                   << "true"
+                                   << "error";
+        QTest::newRow("number int") << "number"
+                                    << "12"
+                                    << "12";
+        QTest::newRow("number real") << "number"
+                                     << "12.5"
+                                     << "12.5";
+        QTest::newRow("number text") << "number"
+                                     << R"("12.5")"
+                                     << "error";
+        QTest::newRow("number null") << "number"
+                                     << "null"
+                                     << "0";
+        QTest::newRow("whole real") << "whole"
+                                    << "5.0"
+                                    << "5";
+        QTest::newRow("whole 2.9") << "whole"
+                                   << "2.9"
+                                   << "2";
+        QTest::newRow("whole -2.9") << "whole"
+                                    << "-2.9"
+                                    << "-2";
+        QTest::newRow("whole text") << "whole"
+                                    << R"("5")"
+                                    << "error";
+        QTest::newRow("whole missing") << "whole"
+                                       << "missing"
+                                       << "0";
+        QTest::newRow("optional whole missing") << "optionalWhole"
+                                                << "missing"
+                                                << "none";
+        QTest::newRow("optional whole null") << "optionalWhole"
+                                             << "null"
+                                             << "none";
+        QTest::newRow("optional whole 7.8") << "optionalWhole"
+                                            << "7.8"
+                                            << "7";
+        QTest::newRow("strict whole int") << "strictWhole"
+                                          << "5"
+                                          << "5";
+        QTest::newRow("strict whole 5.0") << "strictWhole"
+                                          << "5.0"
+                                          << "error";
+        QTest::newRow("strict whole text") << "strictWhole"
+                                           << R"("5")"
+                                           << "error";
+        QTest::newRow("strict whole missing") << "strictWhole"
+                                              << "missing"
+                                              << "0";
+        QTest::newRow("required whole missing") << "requiredWhole"
+                                                << "missing"
+                                                << "error";
+        QTest::newRow("required whole null") << "requiredWhole"
+                                             << "null"
+                                             << "error";
+        QTest::newRow("flag true") << "flag"
+                                   << "true"
+                                   << "true";
+        QTest::newRow("flag text true") << "flag"
+                                        << R"("true")"
+                                        << "false";
+        QTest::newRow("flag 1") << "flag"
+                                << "1"
+                                << "false";
+        QTest::newRow("flag missing") << "flag"
+                                      << "missing"
+                                      << "false";
+        QTest::newRow("strict flag false") << "strictFlag"
+                                           << "false"
+                                           << "false";
+        QTest::newRow("strict flag true") << "strictFlag"
+                                          << "true"
+                                          << "true";
+        QTest::newRow("strict flag 1") << "strictFlag"
+                                       << "1"
+                                       << "error";
+        QTest::newRow("strict flag text") << "strictFlag"
+                                          << R"("true")"
+                                          << "error";
+        QTest::newRow("strict flag null") << "strictFlag"
+                                          << "null"
+                                          << "false";
+        QTest::newRow("texts mixed") << "textList"
+                                     << R"(["a",1,5.0,true,null])"
+                                     << "a|1|5.0|true|null";
+        QTest::newRow("texts missing") << "textList"
+                                       << "missing"
+                                       << "";
+        QTest::newRow("texts not a list") << "textList"
+                                          << R"("a")"
+                                          << "error";
+        QTest::newRow("list of objects") << "list"
+                                         << R"([{"v":1},{"v":2}])"
+                                         << "1,2";
+        QTest::newRow("list missing") << "list"
+                                      << "missing"
+                                      << "";
+        QTest::newRow("list element not object") << "list"
+                                                 << R"([{"v":1},3])"
+                                                 << "error";
+        QTest::newRow("list not array") << "list"
+                                        << R"({"v":1})"
+                                        << "error";
+        QTest::newRow("date bare day") << "date"
+                                       << R"("2025-03-05")"
+                                       << "2025-03-05T00:00:00.000";
+        QTest::newRow("date compact") << "date"
+                                      << R"("20250305")"
+                                      << "2025-03-05T00:00:00.000";
+        QTest::newRow("date micro") << "date"
+                                    << R"("2025-03-05T14:07:09.1234567")"
+                                    << "2025-03-05T14:07:09.123456";
+        QTest::newRow("date comma fraction") << "date"
+                                             << R"("2025-03-05 14:07:09,5")"
+                                             << "2025-03-05T14:07:09.500";
+        QTest::newRow("date hh:mm") << "date"
+                                    << R"("2025-03-05T14:07")"
+                                    << "2025-03-05T14:07:00.000";
+        QTest::newRow("date Z") << "date"
+                                << R"("2025-03-05T14:07:09Z")"
+                                << "2025-03-05T14:07:09.000Z";
+        QTest::newRow("date offset colon") << "date"
+                                           << R"("2025-03-05T14:07:09+05:30")"
+                                           << "2025-03-05T08:37:09.000Z";
+        QTest::newRow("date offset compact") << "date"
+                                             << R"("2025-03-05T01:00:00-0130")"
+                                             << "2025-03-05T02:30:00.000Z";
+        QTest::newRow("date offset hours") << "date"
+                                           << R"("2025-03-05T01:00:00+01")"
+                                           << "2025-03-05T00:00:00.000Z";
+        QTest::newRow("date compact time") << "date"
+                                           << R"("20250305T140709")"
+                                           << "2025-03-05T14:07:09.000";
+        QTest::newRow("date blank before offset") << "date"
+                                                  << R"("2025-03-05 14:07 -01")"
+                                                  << "2025-03-05T15:07:00.000Z";
+        QTest::newRow("optional date zone without time") << "optionalDate"
+                                                         << R"("2025-03-05Z")"
+                                                         << "none";
+        QTest::newRow("optional date point without digits") << "optionalDate"
+                                                            << R"("2025-03-05T14:07:09.")"
+                                                            << "none";
+        QTest::newRow("optional date text after the time") << "optionalDate"
+                                                           << R"("2025-03-05T14:07:09 IST")"
+                                                           << "none";
+        QTest::newRow("optional date three-digit month") << "optionalDate"
+                                                         << R"("2025-003-05")"
+                                                         << "none";
+        QTest::newRow("date not a date") << "date"
+                                         << R"("yesterday")"
+                                         << "now";
+        QTest::newRow("date empty") << "date"
+                                    << R"("")"
+                                    << "now";
+        QTest::newRow("date missing") << "date"
+                                      << "missing"
+                                      << "now";
+        QTest::newRow("date number") << "date"
+                                     << "20250305"
+                                     << "error";
+        QTest::newRow("optional date no date") << "optionalDate"
+                                               << R"("yesterday")"
+                                               << "none";
+        QTest::newRow("optional date empty") << "optionalDate"
+                                             << R"("")"
+                                             << "none";
+        QTest::newRow("optional date value") << "optionalDate"
+                                             << R"("2025-12-31T23:59:59.999Z")"
                                              << "2025-12-31T23:59:59.999Z";
-        QTest::newRow("optional date object") << "optionalDate" << "{}" << "error";
+        QTest::newRow("optional date object") << "optionalDate"
+                                              << "{}"
+                                              << "error";
     }
     void conventions()
     {
         QFETCH(QString, convention);
         QFETCH(QString, json);
         QFETCH(QString, expected);
-        const Json obj = json == u"missing" ? Json::object()
-                                            : Json::parse("{\"v\":" + json.toStdString() + "}");
+        const Json obj = json == u"missing" ? Json::object() : Json::parse("{\"v\":" + json.toStdString() + "}");
         struct Element
         {
             qint64 v = 0;
@@ -838,15 +984,24 @@ private slots:
         const JsonReader in(obj);
         const QDateTime before = QDateTime::currentDateTime();
         const QString got = outcome([&]() -> QString {
-            if (convention == u"text") return in.text("v");
-            if (convention == u"number") return QString::number(in.number("v"));
-            if (convention == u"whole") return QString::number(in.whole("v"));
-            if (convention == u"optionalWhole") return show(in.optionalWhole("v"));
-            if (convention == u"strictWhole") return QString::number(in.strictWhole("v"));
-            if (convention == u"requiredWhole") return QString::number(in.strictWhole("v", true));
-            if (convention == u"flag") return in.flag("v") ? QStringLiteral("true") : QStringLiteral("false");
-            if (convention == u"strictFlag") return in.strictFlag("v") ? QStringLiteral("true") : QStringLiteral("false");
-            if (convention == u"textList") return in.textList("v").join(u'|');
+            if (convention == u"text")
+                return in.text("v");
+            if (convention == u"number")
+                return QString::number(in.number("v"));
+            if (convention == u"whole")
+                return QString::number(in.whole("v"));
+            if (convention == u"optionalWhole")
+                return show(in.optionalWhole("v"));
+            if (convention == u"strictWhole")
+                return QString::number(in.strictWhole("v"));
+            if (convention == u"requiredWhole")
+                return QString::number(in.strictWhole("v", true));
+            if (convention == u"flag")
+                return in.flag("v") ? QStringLiteral("true") : QStringLiteral("false");
+            if (convention == u"strictFlag")
+                return in.strictFlag("v") ? QStringLiteral("true") : QStringLiteral("false");
+            if (convention == u"textList")
+                return in.textList("v").join(u'|');
             if (convention == u"list") {
                 QStringList ids;
                 for (const Element &e : in.list<Element>("v"))

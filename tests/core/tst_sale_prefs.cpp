@@ -95,13 +95,13 @@ private slots:
     {
         store().setStringList(QStringLiteral("pos_sale_voucher_fields"), {QStringLiteral("discount")});
         FakePosServer server;
-        server.on("GET", kPath,
-                  StubReply{200, "application/json",
-                            R"({"date":true,"discount":false,"pricelist":1,"reference":true,"auto_fill_cash":"true",)"
-                            R"("cash_customer_details":true,"default_customer_id":"42","default_customer_name":"Walk-in"})"});
+        server.on(
+            "GET", kPath,
+            StubReply{200, "application/json",
+                      R"({"date":true,"discount":false,"pricelist":1,"reference":true,"auto_fill_cash":"true",)"
+                      R"("cash_customer_details":true,"default_customer_id":"42","default_customer_name":"Walk-in"})"});
         const PosApi api(server.baseUrl());
-        QCOMPARE(syncWait(SaleVoucherPrefs::load(api, 5)),
-                 (QStringList{"date", "reference", "cash_customer_details"}));
+        QCOMPARE(syncWait(SaleVoucherPrefs::load(api, 5)), (QStringList{"date", "reference", "cash_customer_details"}));
         QCOMPARE(store().getStringList(QStringLiteral("pos_sale_voucher_fields")),
                  (QStringList{"date", "reference", "cash_customer_details"}));
         QCOMPARE(server.lastTo(kPath).query, QStringLiteral("companyId=5"));
@@ -111,10 +111,13 @@ private slots:
         QCOMPARE(store().getString(QStringLiteral("pos_extra_settings")), QStringLiteral("0|1|42|Walk-in"));
 
         // A numeric id reads too; a real id and a missing name give none.
-        server.on("GET", kPath, StubReply{200, "application/json", R"({"auto_fill_cash":true,"default_customer_id":9})"});
+        server.on("GET", kPath,
+                  StubReply{200, "application/json", R"({"auto_fill_cash":true,"default_customer_id":9})"});
         QCOMPARE(syncWait(SaleVoucherPrefs::loadExtra(api, 5)), (PosExtraSettings{true, false, 9, std::nullopt}));
-        server.on("GET", kPath, StubReply{200, "application/json", R"({"default_customer_id":9.0,"default_customer_name":""})"});
-        QCOMPARE(syncWait(SaleVoucherPrefs::loadExtra(api, 5)), (PosExtraSettings{false, false, std::nullopt, QString()}));
+        server.on("GET", kPath,
+                  StubReply{200, "application/json", R"({"default_customer_id":9.0,"default_customer_name":""})"});
+        QCOMPARE(syncWait(SaleVoucherPrefs::loadExtra(api, 5)),
+                 (PosExtraSettings{false, false, std::nullopt, QString()}));
     }
 
     void serverFailureFallsBackToTheLocalCopy_data()
@@ -128,13 +131,15 @@ private slots:
     void serverFailureFallsBackToTheLocalCopy()
     {
         QFETCH(StubReply, reply);
-        store().setStringList(QStringLiteral("pos_sale_voucher_fields"), {QStringLiteral("date"), QStringLiteral("voucher")});
+        store().setStringList(QStringLiteral("pos_sale_voucher_fields"),
+                              {QStringLiteral("date"), QStringLiteral("voucher")});
         store().setString(QStringLiteral("pos_extra_settings"), QStringLiteral("1|1|3|Cash"));
         FakePosServer server;
         server.on("GET", kPath, reply);
         const PosApi api(server.baseUrl());
         QCOMPARE(syncWait(SaleVoucherPrefs::load(api, 5)), (QStringList{"date", "voucher"}));
-        QCOMPARE(syncWait(SaleVoucherPrefs::loadExtra(api, 5)), (PosExtraSettings{true, true, 3, QStringLiteral("Cash")}));
+        QCOMPARE(syncWait(SaleVoucherPrefs::loadExtra(api, 5)),
+                 (PosExtraSettings{true, true, 3, QStringLiteral("Cash")}));
         QCOMPARE(server.countTo(kPath), 2);
     }
 
@@ -144,12 +149,14 @@ private slots:
         server.onJson("POST", kPath, Json{{"ok", true}});
         const PosApi api(server.baseUrl());
         QVERIFY(syncWait(SaleVoucherPrefs::save({"date", "discount", "date"}, api, 5)).serverUpdated());
-        QCOMPARE(QString::fromUtf8(server.lastTo(kPath).body), QStringLiteral(R"({"companyId":5,"fields":["date","discount"]})"));
+        QCOMPARE(QString::fromUtf8(server.lastTo(kPath).body),
+                 QStringLiteral(R"({"companyId":5,"fields":["date","discount"]})"));
         QCOMPARE(store().getStringList(QStringLiteral("pos_sale_voucher_fields")), (QStringList{"date", "discount"}));
 
         syncWait(SaleVoucherPrefs::saveExtra({false, true, 42, QStringLiteral("Walk-in")}, api, 5));
         QCOMPARE(QString::fromUtf8(server.lastTo(kPath).body),
-                 QStringLiteral(R"({"companyId":5,"fields":["cash_customer_details"],"values":{"default_customer_id":"42"}})"));
+                 QStringLiteral(
+                     R"({"companyId":5,"fields":["cash_customer_details"],"values":{"default_customer_id":"42"}})"));
         syncWait(SaleVoucherPrefs::saveExtra({true, true, std::nullopt, std::nullopt}, api, 5));
         QCOMPARE(QString::fromUtf8(server.lastTo(kPath).body),
                  QStringLiteral(R"({"companyId":5,"fields":["auto_fill_cash","cash_customer_details"],)"
@@ -166,7 +173,8 @@ private slots:
         const SettingsSaveResult fields = syncWait(SaleVoucherPrefs::save({"pricelist"}, api, 5));
         QCOMPARE(fields.serverError, QStringLiteral("No access"));
         QCOMPARE(store().getStringList(QStringLiteral("pos_sale_voucher_fields")), QStringList{"pricelist"});
-        const SettingsSaveResult extra = syncWait(SaleVoucherPrefs::saveExtra({true, false, 8, QStringLiteral("Ravi")}, api, 5));
+        const SettingsSaveResult extra =
+            syncWait(SaleVoucherPrefs::saveExtra({true, false, 8, QStringLiteral("Ravi")}, api, 5));
         QCOMPARE(extra.warningText(), QStringLiteral("Saved on this computer; the server was not updated: No access"));
         QCOMPARE(store().getString(QStringLiteral("pos_extra_settings")), QStringLiteral("1|0|8|Ravi"));
     }
@@ -174,8 +182,10 @@ private slots:
     void copyWith()
     {
         const PosExtraSettings s{true, false, 42, QStringLiteral("Walk-in")};
-        QCOMPARE(s.copyWith({.cashCustomerDetails = true}), (PosExtraSettings{true, true, 42, QStringLiteral("Walk-in")}));
-        QCOMPARE(s.copyWith({.defaultCustomerId = 7, .clearDefaultCustomer = true}), (PosExtraSettings{true, false, {}, {}}));
+        QCOMPARE(s.copyWith({.cashCustomerDetails = true}),
+                 (PosExtraSettings{true, true, 42, QStringLiteral("Walk-in")}));
+        QCOMPARE(s.copyWith({.defaultCustomerId = 7, .clearDefaultCustomer = true}),
+                 (PosExtraSettings{true, false, {}, {}}));
         QCOMPARE(s.copyWith({.defaultCustomerId = 7, .defaultCustomerName = QStringLiteral("Ravi")}),
                  (PosExtraSettings{true, false, 7, QStringLiteral("Ravi")}));
     }

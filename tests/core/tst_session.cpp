@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(s.permissions, (QStringList{"accounting", "banking"}));
         QCOMPARE(s.branches.size(), 2);
         QVERIFY(s.branches[0].isCurrent);
-        QVERIFY(!s.branches[1].isCurrent);   // only JSON true marks the current branch
+        QVERIFY(!s.branches[1].isCurrent); // only JSON true marks the current branch
         QCOMPARE(s.branches[1].branchPhone, QStringLiteral("12"));
         QVERIFY(s.accessTokenExpiresUtc.has_value());
         QVERIFY(s.accessTokenExpiresUtc->isUtc());
@@ -113,7 +113,7 @@ private slots:
     void expiryThatIsNoDate_data()
     {
         QTest::addColumn<Json>("expiry");
-        QTest::newRow("missing") << Json();   // removed below
+        QTest::newRow("missing") << Json(); // removed below
         QTest::newRow("null") << Json(nullptr);
         QTest::newRow("empty") << Json("");
         QTest::newRow("word") << Json("soon");
@@ -174,10 +174,14 @@ private slots:
     {
         QTest::addColumn<QString>("expiry");
         QTest::addColumn<QString>("written");
-        QTest::newRow("utc micros") << "2030-01-02T03:04:05.123456Z" << "2030-01-02T03:04:05.123456Z";
-        QTest::newRow("utc offset") << "2030-01-02T08:34:05+05:30" << "2030-01-02T03:04:05.000Z";
-        QTest::newRow("local") << "2030-01-02T03:04:05.5" << "2030-01-02T03:04:05.500";
-        QTest::newRow("none") << "" << "";
+        QTest::newRow("utc micros") << "2030-01-02T03:04:05.123456Z"
+                                    << "2030-01-02T03:04:05.123456Z";
+        QTest::newRow("utc offset") << "2030-01-02T08:34:05+05:30"
+                                    << "2030-01-02T03:04:05.000Z";
+        QTest::newRow("local") << "2030-01-02T03:04:05.5"
+                               << "2030-01-02T03:04:05.500";
+        QTest::newRow("none") << ""
+                              << "";
     }
     void toJsonRoundTrip()
     {
@@ -219,36 +223,45 @@ private slots:
     {
         const Session s = Session::fromJson(fullSession());
         QCOMPARE(s.copyWith(), s);
-        const Session c = s.copyWith({.branchId = 2, .branchName = QStringLiteral("North"),
-                                      .billHeading1 = QString(), .isDefaultPassword = false,
+        const Session c = s.copyWith({.branchId = 2,
+                                      .branchName = QStringLiteral("North"),
+                                      .billHeading1 = QString(),
+                                      .isDefaultPassword = false,
                                       .branches = QList<SessionBranchAccess>{}});
         QCOMPARE(c.branchId, 2);
         QCOMPARE(c.branchName, QStringLiteral("North"));
-        QCOMPARE(c.billHeading1, QString());   // an empty text given is a value, not "keep"
+        QCOMPARE(c.billHeading1, QString()); // an empty text given is a value, not "keep"
         QVERIFY(!c.isDefaultPassword);
         QVERIFY(c.branches.isEmpty());
         QCOMPARE(c.billHeading3, s.billHeading3);
         QCOMPARE(c.accessToken, s.accessToken);
         QCOMPARE(c.accessTokenExpiresUtc, s.accessTokenExpiresUtc);
         QCOMPARE(c.permissions, s.permissions);
-        QCOMPARE(s.branchId, 1);   // the original is untouched
+        QCOMPARE(s.branchId, 1); // the original is untouched
     }
 
     void permissions_data()
     {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("role");
-        QTest::addColumn<QString>("expected");   // flags in order as 0/1
-        QTest::newRow("keys beat superadmin") << QStringList{"accounting"} << "superadmin" << "001000000";
-        QTest::newRow("capitalised key grants nothing") << QStringList{"Accounting"} << "superadmin" << "000000000";
-        QTest::newRow("every key")
-            << QStringList{"branch_compare", "reset_requests", "system_config", "profit_loss", "expense_income",
-                           "banking", "accounting", "creditor_tools", "purchase_flow"}
-            << "User" << "111111111";
-        QTest::newRow("superadmin") << QStringList{} << "superadmin" << "111111111";
-        QTest::newRow("Admin with blanks") << QStringList{} << "  Admin " << "111111011";
-        QTest::newRow("user") << QStringList{} << "User" << "000000000";
-        QTest::newRow("unknown role") << QStringList{} << "cashier" << "000000000";
+        QTest::addColumn<QString>("expected"); // flags in order as 0/1
+        QTest::newRow("keys beat superadmin") << QStringList{"accounting"} << "superadmin"
+                                              << "001000000";
+        QTest::newRow("capitalised key grants nothing") << QStringList{"Accounting"} << "superadmin"
+                                                        << "000000000";
+        QTest::newRow("every key") << QStringList{"branch_compare", "reset_requests", "system_config",
+                                                  "profit_loss",    "expense_income", "banking",
+                                                  "accounting",     "creditor_tools", "purchase_flow"}
+                                   << "User"
+                                   << "111111111";
+        QTest::newRow("superadmin") << QStringList{} << "superadmin"
+                                    << "111111111";
+        QTest::newRow("Admin with blanks") << QStringList{} << "  Admin "
+                                           << "111111011";
+        QTest::newRow("user") << QStringList{} << "User"
+                              << "000000000";
+        QTest::newRow("unknown role") << QStringList{} << "cashier"
+                                      << "000000000";
     }
     void permissions()
     {
@@ -259,8 +272,8 @@ private slots:
         s.permissions = keys;
         s.role = role;
         const RolePermissions p = RolePermissions::fromSession(s);
-        const QList<bool> flags{p.purchaseFlow, p.creditorTools, p.accounting, p.banking, p.expenseIncome,
-                                p.profitLoss, p.systemConfig, p.resetRequests, p.branchCompare};
+        const QList<bool> flags{p.purchaseFlow, p.creditorTools, p.accounting,    p.banking,      p.expenseIncome,
+                                p.profitLoss,   p.systemConfig,  p.resetRequests, p.branchCompare};
         QString got;
         for (bool f : flags)
             got += f ? u'1' : u'0';

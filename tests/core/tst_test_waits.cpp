@@ -15,7 +15,10 @@ QCoro::Task<int> neverEnds()
     co_return 1;
 }
 
-bool isChild() { return qEnvironmentVariableIsSet("BROOKQVALE_WAIT_CHILD"); }
+bool isChild()
+{
+    return qEnvironmentVariableIsSet("BROOKQVALE_WAIT_CHILD");
+}
 
 } // namespace
 
@@ -44,7 +47,8 @@ private slots:
                     {QStringLiteral("childWaitTimesOut"), QStringLiteral("childRunsOn")});
         QVERIFY(child.waitForFinished(kTestWaitMs));
         const QString out = QString::fromUtf8(child.readAll());
-        QVERIFY2(out.contains(QStringLiteral("FAIL!  : TestTestWaits::childWaitTimesOut() syncWait: the task did not finish in 50 ms")),
+        QVERIFY2(out.contains(QStringLiteral(
+                     "FAIL!  : TestTestWaits::childWaitTimesOut() syncWait: the task did not finish in 50 ms")),
                  qPrintable(out));
         // Located at the test's own line, not inside the wait.
         QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Loc: \\[[^\\]]*tst_test_waits\\.cpp\\(\\d+\\)\\]"))),

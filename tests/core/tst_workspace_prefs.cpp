@@ -92,7 +92,8 @@ private slots:
 
     void scopedToCompanyBranchAndUser()
     {
-        WorkspacePrefs::saveGstWorkspace(session(3, 1, "17"), {"sale", "hsn", local(2026, 1, 1), local(2026, 1, 2), ""});
+        WorkspacePrefs::saveGstWorkspace(session(3, 1, "17"),
+                                         {"sale", "hsn", local(2026, 1, 1), local(2026, 1, 2), ""});
         QVERIFY(WorkspacePrefs::loadGstWorkspace(session(3, 1, "17")));
         QVERIFY(!WorkspacePrefs::loadGstWorkspace(session(3, 2, "17")));
         QVERIFY(!WorkspacePrefs::loadGstWorkspace(session(4, 1, "17")));
@@ -140,7 +141,7 @@ private slots:
     void financeBankId_data()
     {
         QTest::addColumn<QString>("bankJson");
-        QTest::addColumn<qint64>("bank");   // -1: none
+        QTest::addColumn<qint64>("bank"); // -1: none
         QTest::newRow("integer") << "5" << qint64(5);
         QTest::newRow("text") << "\"5\"" << qint64(-1);
         QTest::newRow("fraction") << "5.5" << qint64(-1);
@@ -193,11 +194,11 @@ private slots:
         QTest::addColumn<QStringList>("permissions");
         QTest::addColumn<QString>("role");
         QTest::addColumn<QStringList>("ids");
-        const QStringList full{"new_sale", "sale_return", "new_purchase", "purchase_return", "customer_due",
-                               "cash_bank", "cash_deposit", "cash_withdraw", "bank_transfer", "receipt", "payment",
-                               "product_list", "accounting_reports", "gst_report", "stock_summary"};
-        const QStringList basic{"new_sale", "sale_return", "sale_report", "customer_due", "cash_collect",
-                                "receipt", "product_list", "stock_summary", "gst_report"};
+        const QStringList full{"new_sale",  "sale_return",  "new_purchase",       "purchase_return", "customer_due",
+                               "cash_bank", "cash_deposit", "cash_withdraw",      "bank_transfer",   "receipt",
+                               "payment",   "product_list", "accounting_reports", "gst_report",      "stock_summary"};
+        const QStringList basic{"new_sale", "sale_return",  "sale_report",   "customer_due", "cash_collect",
+                                "receipt",  "product_list", "stock_summary", "gst_report"};
         QTest::newRow("admin role") << QStringList() << "admin" << full;
         QTest::newRow("accounting key") << QStringList{"accounting"} << "User" << full;
         QTest::newRow("user role") << QStringList() << "User" << basic;

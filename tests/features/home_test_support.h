@@ -19,7 +19,9 @@ struct RecordingHomeCallbacks
     {
         auto l = log;
         const auto to = [l](const QString &location) { return [l, location] { l->append(location); }; };
-        const auto with = [l](const QString &prefix) { return [l, prefix](const QString &arg) { l->append(prefix + arg); }; };
+        const auto with = [l](const QString &prefix) {
+            return [l, prefix](const QString &arg) { l->append(prefix + arg); };
+        };
         HomeCallbacks cb;
         cb.onNewSale = to(QStringLiteral("/pos"));
         cb.onNewPurchase = to(QStringLiteral("/pos?voucherType=purchase"));
@@ -37,7 +39,7 @@ struct RecordingHomeCallbacks
         cb.onDailyClosing = to(QStringLiteral("/daily-closing"));
         cb.onFinance = [l](const QString &mode) {
             l->append(mode == QLatin1String("report") ? QStringLiteral("/finance/report")
-                                                       : QStringLiteral("/finance/entry?mode=") + mode);
+                                                      : QStringLiteral("/finance/entry?mode=") + mode);
         };
         cb.onCashBank = to(QStringLiteral("/cash-bank"));
         cb.onCashBankEntry = with(QStringLiteral("/cash-bank?entry="));
@@ -48,8 +50,12 @@ struct RecordingHomeCallbacks
         cb.onLedgers = with(QStringLiteral("/ledgers?type="));
         cb.onDues = with(QStringLiteral("/dues?type="));
         cb.onResetRequests = to(QStringLiteral("/reset-requests"));
-        cb.onSwitchBranch = [l](const SessionBranchAccess &b) { l->append(QStringLiteral("switch:%1").arg(b.branchId)); };
-        cb.onBranchSettingsSaved = [l](const BranchSettings &s) { l->append(QStringLiteral("branchSettings:%1").arg(s.id)); };
+        cb.onSwitchBranch = [l](const SessionBranchAccess &b) {
+            l->append(QStringLiteral("switch:%1").arg(b.branchId));
+        };
+        cb.onBranchSettingsSaved = [l](const BranchSettings &s) {
+            l->append(QStringLiteral("branchSettings:%1").arg(s.id));
+        };
         return cb;
     }
 };

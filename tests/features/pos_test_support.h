@@ -49,20 +49,39 @@ inline Session session(const QString &role = QStringLiteral("admin"), const QStr
 inline Json product(qint64 id, const char *name, double rate, double gst, double stock, const char *unit,
                     const char *subUnit = "", double qtyPerUnit = 0, const char *barcode = "")
 {
-    return Json{{"id", id},       {"name", name},   {"barcode", barcode}, {"rate", rate},
-                {"gstRate", gst}, {"hsn", "1905"},  {"stock", stock},     {"unit", unit},
-                {"purchaseRate", rate * 0.8}, {"subUnit", subUnit}, {"qtyPerUnit", qtyPerUnit}};
+    return Json{{"id", id},
+                {"name", name},
+                {"barcode", barcode},
+                {"rate", rate},
+                {"gstRate", gst},
+                {"hsn", "1905"},
+                {"stock", stock},
+                {"unit", unit},
+                {"purchaseRate", rate * 0.8},
+                {"subUnit", subUnit},
+                {"qtyPerUnit", qtyPerUnit}};
 }
 
-inline Json milk() { return product(11, "Milk 1L", 60, 0, 20, "PCS", "", 0, "8901001"); }
-inline Json soap() { return product(12, "Soap Bar", 118, 18, 0, "PCS"); }
-inline Json biscuitBox() { return product(13, "Biscuit Box", 120, 18, 5, "BOX", "PCS", 12); }
+inline Json milk()
+{
+    return product(11, "Milk 1L", 60, 0, 20, "PCS", "", 0, "8901001");
+}
+inline Json soap()
+{
+    return product(12, "Soap Bar", 118, 18, 0, "PCS");
+}
+inline Json biscuitBox()
+{
+    return product(13, "Biscuit Box", 120, 18, 5, "BOX", "PCS", 12);
+}
 
 inline Json lookups()
 {
-    return Json{{"customers", Json::array({Json{{"id", 1}, {"name", "Cash"}},
-                                           Json{{"id", 7}, {"name", "Ravi Traders"}, {"mobile", "9876500000"}}})},
-                {"priceLists", Json::array({Json{{"id", 1}, {"name", "Retail"}}, Json{{"id", 2}, {"name", "Wholesale"}}})},
+    return Json{{"customers",
+                 Json::array({Json{{"id", 1}, {"name", "Cash"}},
+                              Json{{"id", 7}, {"name", "Ravi Traders"}, {"mobile", "9876500000"}}})},
+                {"priceLists",
+                 Json::array({Json{{"id", 1}, {"name", "Retail"}}, Json{{"id", 2}, {"name", "Wholesale"}}})},
                 {"units", Json::array({Json{{"id", 1}, {"name", "PCS"}}})},
                 {"groups", Json::array()},
                 {"banks", Json::array({Json{{"id", 4}, {"name", "HDFC Current"}}})}};
@@ -122,9 +141,9 @@ struct PosFixture
 
     PosScreen *open(routeargs::PosArgs args = {}, Session s = session())
     {
-        auto *page = new PosScreen(PosApi(server.baseUrl()), std::move(s), [this] { ++logouts; }, [this] { ++backs; },
-                                   std::move(args), onBranchSaved,
-                                   PosScreenServices{fake.platform(), fake.bluetooth, currentSession});
+        auto *page = new PosScreen(
+            PosApi(server.baseUrl()), std::move(s), [this] { ++logouts; }, [this] { ++backs; }, std::move(args),
+            onBranchSaved, PosScreenServices{fake.platform(), fake.bluetooth, currentSession});
         screen = page;
         router.pushPage(page);
         return page;

@@ -34,14 +34,15 @@ struct PageHost
     QWidget window;
     Router *router;
 
-    explicit PageHost(int width = 900, int height = 760) : router(new Router(&window))
+    explicit PageHost(int width = 900, int height = 760)
+        : router(new Router(&window))
     {
         window.resize(width, height);
         router->resize(width, height);
         window.show();
     }
 
-    template <class T>
+    template<class T>
     T *push(T *page)
     {
         router->pushPage(page);

@@ -62,14 +62,25 @@ BillPreviewArgs billArgs()
 
 Json branchJson(qint64 id, const char *name)
 {
-    return Json{{"id", id}, {"companyId", 3}, {"branchName", name}, {"mobileNo", "98450 00001"},
-                {"billHeading1", "Sharma Traders"}, {"saleNumberPre", "S-"}, {"saleNumberShow", 12}};
+    return Json{{"id", id},
+                {"companyId", 3},
+                {"branchName", name},
+                {"mobileNo", "98450 00001"},
+                {"billHeading1", "Sharma Traders"},
+                {"saleNumberPre", "S-"},
+                {"saleNumberShow", 12}};
 }
 
-QAccessibleInterface *a11y(QObject *o) { return QAccessible::queryAccessibleInterface(o); }
+QAccessibleInterface *a11y(QObject *o)
+{
+    return QAccessible::queryAccessibleInterface(o);
+}
 
 // Built and laid out: a widget added to a shown page appears after the event loop has run.
-bool shown(const QWidget *w) { return w && w->isVisible(); }
+bool shown(const QWidget *w)
+{
+    return w && w->isVisible();
+}
 
 // Presses Tab (from whatever has the focus) until the widget has it; false when it never comes.
 bool tabTo(QWidget *target, int most = 60)
@@ -194,12 +205,13 @@ private slots:
         col->addWidget(area);
         auto *inactive = new QPushButton(QStringLiteral("Scan"), &window);
         // Its dark outline is no ink: the pale text is what is read.
-        inactive->setStyleSheet(
-            QStringLiteral("QPushButton { border: 2px solid #0F172A; border-radius: 0; background: white; color: #94A3B8; }"));
+        inactive->setStyleSheet(QStringLiteral(
+            "QPushButton { border: 2px solid #0F172A; border-radius: 0; background: white; color: #94A3B8; }"));
         inactive->setEnabled(false);
         col->addWidget(inactive);
         auto *field = new QLineEdit(&window);
-        field->addAction(Icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 20), QLineEdit::LeadingPosition);
+        field->addAction(Icons::icon(QStringLiteral("search"), QColor(0x94, 0xA3, 0xB8), 20),
+                         QLineEdit::LeadingPosition);
         col->addWidget(field);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -237,10 +249,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(layoutProblems(&window), QStringList());
 
-        label->setGeometry(10, 70, 40, 24);                // "Ther"
-        roomy->setGeometry(10, 10, 200, 12);              // squashed to a strip
+        label->setGeometry(10, 70, 40, 24); // "Ther"
+        roomy->setGeometry(10, 10, 200, 12); // squashed to a strip
         auto *covering = new QPushButton(QStringLiteral("+ New Item"), &window);
-        covering->setGeometry(150, 20, 120, 48);          // over the first button
+        covering->setGeometry(150, 20, 120, 48); // over the first button
         covering->show();
         auto *outside = new QPushButton(QStringLiteral("Save"), &window);
         outside->setGeometry(350, 280, 100, 48);
@@ -249,10 +261,15 @@ private slots:
         elided->setGeometry(10, 200, 200, 24);
         elided->show();
         const QString problems = layoutProblems(&window).join(u'\n');
-        QVERIFY2(problems.contains(QStringLiteral("text clipped")) && problems.contains(QStringLiteral("Thermal Receipt Printer")), qPrintable(problems));
+        QVERIFY2(problems.contains(QStringLiteral("text clipped"))
+                     && problems.contains(QStringLiteral("Thermal Receipt Printer")),
+                 qPrintable(problems));
         QVERIFY2(problems.contains(QStringLiteral("named \"Print Sample\"")), qPrintable(problems));
-        QVERIFY2(problems.contains(QStringLiteral("overlap")) && problems.contains(QStringLiteral("+ New Item")), qPrintable(problems));
-        QVERIFY2(problems.contains(QStringLiteral("outside its window")) && problems.contains(QStringLiteral("\"Save\"")), qPrintable(problems));
+        QVERIFY2(problems.contains(QStringLiteral("overlap")) && problems.contains(QStringLiteral("+ New Item")),
+                 qPrintable(problems));
+        QVERIFY2(problems.contains(QStringLiteral("outside its window"))
+                     && problems.contains(QStringLiteral("\"Save\"")),
+                 qPrintable(problems));
         QVERIFY2(problems.contains(QStringLiteral("elided without a tooltip")), qPrintable(problems));
         elided->setToolTip(QStringLiteral("Sharma Traders"));
         QVERIFY(!layoutProblems(&window).join(u'\n').contains(QStringLiteral("elided")));
@@ -261,8 +278,9 @@ private slots:
     void signIn()
     {
         FakePosServer server;
-        LoginScreen screen(server.baseUrl(), [](Session, QString) -> QCoro::Task<> { co_return; },
-                           std::make_shared<FakeUrlLauncher>());
+        LoginScreen screen(
+            server.baseUrl(), [](Session, QString) -> QCoro::Task<> { co_return; },
+            std::make_shared<FakeUrlLauncher>());
         screen.resize(1000, 700);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -330,7 +348,7 @@ private slots:
                 return out;
             };
             QCOMPARE(openOverlays().size(), 1);
-            QVERIFY_ACCESSIBLE(&screen);   // the whole window, the overlay with it
+            QVERIFY_ACCESSIBLE(&screen); // the whole window, the overlay with it
             QVERIFY_READABLE(&screen);
             QVERIFY_LAID_OUT(&screen);
             openOverlays().first()->done();
@@ -367,7 +385,8 @@ private slots:
         };
         TapFrame *lowest = nullptr;
         for (TapFrame *t : screen.findChildren<TapFrame *>()) {
-            if (t->isVisible() && t->isTappable() && (!lowest || t->mapTo(&screen, QPoint()).y() > lowest->mapTo(&screen, QPoint()).y()))
+            if (t->isVisible() && t->isTappable()
+                && (!lowest || t->mapTo(&screen, QPoint()).y() > lowest->mapTo(&screen, QPoint()).y()))
                 lowest = t;
         }
         QVERIFY(lowest);
@@ -518,7 +537,7 @@ private slots:
         postest::PosFixture f;
         f.openReady();
         f.search();
-        f.tapProduct(12);   // ₹118
+        f.tapProduct(12); // ₹118
         PaymentSheet *sheet = f.openPayment();
         QVERIFY(sheet->isPercent());
         const auto check = [](QWidget *chip) {
@@ -655,7 +674,8 @@ private slots:
             if (picker == u"single")
                 (new DatePickerDialog(&window, first, last, QDate(2026, 3, 17)))->present();
             else
-                (new DateRangePickerDialog(&window, first, last, DateRange{QDate(2026, 3, 1), QDate(2026, 3, 17)}))->present();
+                (new DateRangePickerDialog(&window, first, last, DateRange{QDate(2026, 3, 1), QDate(2026, 3, 17)}))
+                    ->present();
         }
         QCalendarWidget *calendar = nullptr;
         QTRY_VERIFY((calendar = anchor->window()->findChild<QCalendarWidget *>()) && calendar->isVisible());
@@ -752,14 +772,14 @@ private slots:
     void appPages_data()
     {
         QTest::addColumn<QString>("location");
-        QTest::addColumn<bool>("listed");   // shows its rows in a list (whose current row shows the focus)
+        QTest::addColumn<bool>("listed"); // shows its rows in a list (whose current row shows the focus)
         QTest::newRow("change password") << QStringLiteral("/change-password") << false;
         QTest::newRow("reset requests") << QStringLiteral("/reset-requests") << false;
         QTest::newRow("stock summary") << QStringLiteral("/stock-summary") << true;
         QTest::newRow("ledgers") << QStringLiteral("/ledgers") << true;
-        for (const char *route : {"/gst-report", "/accounting-reports", "/finance", "/dues",
-                                  "/cash-bank", "/expense-income", "/daily-closing", "/stock-items", "/bank-statement",
-                                  "/sale-report", "/purchase-report"})
+        for (const char *route :
+             {"/gst-report", "/accounting-reports", "/finance", "/dues", "/cash-bank", "/expense-income",
+              "/daily-closing", "/stock-items", "/bank-statement", "/sale-report", "/purchase-report"})
             QTest::newRow(route) << QString::fromLatin1(route) << false;
     }
     void appPages()
@@ -768,24 +788,35 @@ private slots:
         QFETCH(bool, listed);
         FakePosServer server;
         server.onJson("GET", "/api/pos/password-reset-requests",
-                      Json::array({Json{{"id", 1}, {"requesterName", "Ravi & Sons"}, {"requesterEmail", "ravi@vale.example"},
-                                        {"requesterPhone", "98765 43210"}, {"targetRole", "User"}}}));
+                      Json::array({Json{{"id", 1},
+                                        {"requesterName", "Ravi & Sons"},
+                                        {"requesterEmail", "ravi@vale.example"},
+                                        {"requesterPhone", "98765 43210"},
+                                        {"targetRole", "User"}}}));
         const auto stockItem = [](qint64 id, const char *name) {
-            return Json{{"itemId", id}, {"itemName", name}, {"category", "Grocery"}, {"unit", "Pcs"}, {"currentStock", 10.0},
-                        {"purchaseValue", 400.0}, {"saleValue", 500.0}, {"stockStatus", "In Stock"}};
+            return Json{{"itemId", id},       {"itemName", name},         {"category", "Grocery"},
+                        {"unit", "Pcs"},      {"currentStock", 10.0},     {"purchaseValue", 400.0},
+                        {"saleValue", 500.0}, {"stockStatus", "In Stock"}};
         };
         server.onJson("GET", "/api/pos/stock/summary",
                       Json{{"items", Json::array({stockItem(41, "Atta & Rice"), stockItem(42, "Marie Biscuits")})},
-                           {"totalItems", 2}, {"totalSaleValue", 1000.0}, {"totalPurchaseValue", 800.0}});
+                           {"totalItems", 2},
+                           {"totalSaleValue", 1000.0},
+                           {"totalPurchaseValue", 800.0}});
         const auto party = [](qint64 id, const char *name) {
-            return Json{{"id", id}, {"name", name}, {"type", "Customer"}, {"groupId", 3}, {"groupName", "Retail"},
-                        {"currentBalance", 250.0}};
+            return Json{{"id", id},     {"name", name},          {"type", "Customer"},
+                        {"groupId", 3}, {"groupName", "Retail"}, {"currentBalance", 250.0}};
         };
         server.onJson("GET", "/api/pos/ledgers",
-                      Json{{"items", Json::array({party(11, "Asha & Co"), party(12, "Ravi Traders")})}, {"totalCount", 2}, {"hasMore", false}});
+                      Json{{"items", Json::array({party(11, "Asha & Co"), party(12, "Ravi Traders")})},
+                           {"totalCount", 2},
+                           {"hasMore", false}});
         server.onJson("GET", "/api/pos/ledger-groups", Json::array({Json{{"id", 3}, {"name", "Retail"}}}));
         server.onJson("GET", "/api/pos/payments/report",
-                      Json{{"items", Json::array()}, {"totalReceipt", 300.0}, {"totalRefund", 0.0}, {"totalPayment", 1000.0},
+                      Json{{"items", Json::array()},
+                           {"totalReceipt", 300.0},
+                           {"totalRefund", 0.0},
+                           {"totalPayment", 1000.0},
                            {"totalCount", 2}});
         server.onJson("GET", "/api/pos/accounting/overview", Json{{"cashBanks", Json::array()}});
         apptest::Root root;
@@ -839,8 +870,9 @@ private slots:
         server.onJson("GET", "/api/pos/printer-settings", Json::object());
         server.onJson("GET", "/api/pos/lookups", postest::lookups());
         printtest::PageHost host;
-        auto *hub = host.push(new PosSettingsScreen(PosApi(server.baseUrl()), 3, postest::session(QStringLiteral("Admin")), {},
-                                                    m_platform.platform()));
+        auto *hub =
+            host.push(new PosSettingsScreen(PosApi(server.baseUrl()), 3, postest::session(QStringLiteral("Admin")), {},
+                                            m_platform.platform()));
         QTRY_VERIFY(shown(hub->findChild<TapFrame *>(QStringLiteral("Branch Settings"))));
         if (!tile.isEmpty()) {
             TapFrame *opener = nullptr;
@@ -879,7 +911,8 @@ private slots:
         server.onJson("GET", "/api/pos/branches", Json::array({branchJson(1, "Main"), branchJson(2, "North")}));
         server.onJson("GET", "/api/pos/lookups", postest::lookups());
         printtest::PageHost host;
-        auto *screen = host.push(new BranchSettingsScreen(PosApi(server.baseUrl()), postest::session(QStringLiteral("Admin")), {}));
+        auto *screen = host.push(
+            new BranchSettingsScreen(PosApi(server.baseUrl()), postest::session(QStringLiteral("Admin")), {}));
         QTRY_VERIFY(!screen->state()->isLoading());
         QTRY_VERIFY(shown(screen->findChild<QWidget *>(QStringLiteral("branch-1"))));
         QVERIFY_ACCESSIBLE(screen);

@@ -44,7 +44,10 @@ const QString kOverview = QStringLiteral("/api/pos/accounting/overview");
 const QString kDayBook = QStringLiteral("/api/pos/accounting/day-book");
 
 // Shown on 30 April 2025: the screen starts on 1 April to 30 April.
-QDateTime aprilThirtieth() { return QDateTime(QDate(2025, 4, 30), QTime(11, 0)); }
+QDateTime aprilThirtieth()
+{
+    return QDateTime(QDate(2025, 4, 30), QTime(11, 0));
+}
 
 Session books(const QString &companyName = QStringLiteral("Shree Traders"))
 {
@@ -59,12 +62,17 @@ Session books(const QString &companyName = QStringLiteral("Shree Traders"))
 
 Json overviewJson(double debit = 11300.5, double credit = 11300.5, double net = 1234.5, Json cashBanks = Json::array())
 {
-    return Json{{"trialBalance", Json::array({Json{{"accountName", "Cash"}, {"groupName", "Cash-in-hand"}, {"note", ""},
-                                                   {"debit", 11300.5}, {"credit", 0}}})},
+    return Json{{"trialBalance",
+                 Json::array({Json{{"accountName", "Cash"},
+                                   {"groupName", "Cash-in-hand"},
+                                   {"note", ""},
+                                   {"debit", 11300.5},
+                                   {"credit", 0}}})},
                 {"totalDebit", debit},
                 {"totalCredit", credit},
-                {"profitLoss", Json::array({Json{{"label", "Net Sales"}, {"amount", 5000.0}},
-                                            Json{{"label", "Net Profit"}, {"amount", net}}})},
+                {"profitLoss",
+                 Json::array({Json{{"label", "Net Sales"}, {"amount", 5000.0}},
+                              Json{{"label", "Net Profit"}, {"amount", net}}})},
                 {"totalIncome", 5000.0},
                 {"totalExpense", 3765.5},
                 {"grossProfit", 1800.0},
@@ -80,11 +88,17 @@ Json overviewJson(double debit = 11300.5, double credit = 11300.5, double net = 
 
 Json dayBookJson(const Json &items, qint64 totalCount, bool hasMore, Json summaries = Json::array())
 {
-    return Json{{"totalCount", totalCount}, {"hasMore", hasMore}, {"totalAmount", 9999.5},
-                {"summaries", summaries},  {"items", items}};
+    return Json{{"totalCount", totalCount},
+                {"hasMore", hasMore},
+                {"totalAmount", 9999.5},
+                {"summaries", summaries},
+                {"items", items}};
 }
 
-QUrlQuery queryOf(const StubRequest &r) { return QUrlQuery(r.query); }
+QUrlQuery queryOf(const StubRequest &r)
+{
+    return QUrlQuery(r.query);
+}
 
 QString snackText(QWidget *w)
 {
@@ -97,12 +111,11 @@ struct Recorded
     QStringList opened;
     AccountingReportsCallbacks callbacks()
     {
-        return AccountingReportsCallbacks{
-            [this](qint64 id) { opened << QStringLiteral("sale %1").arg(id); },
-            [this](const QString &type) { opened << QStringLiteral("dues ") + type; },
-            [this] { opened << QStringLiteral("cash-bank"); },
-            [this](const QString &kind) { opened << QStringLiteral("report ") + kind; },
-            [this] { opened << QStringLiteral("gst"); }};
+        return AccountingReportsCallbacks{[this](qint64 id) { opened << QStringLiteral("sale %1").arg(id); },
+                                          [this](const QString &type) { opened << QStringLiteral("dues ") + type; },
+                                          [this] { opened << QStringLiteral("cash-bank"); },
+                                          [this](const QString &kind) { opened << QStringLiteral("report ") + kind; },
+                                          [this] { opened << QStringLiteral("gst"); }};
     }
 };
 
@@ -125,9 +138,8 @@ struct Books
     }
     void open(const QString &tab = QStringLiteral("daybook"), int width = 800, bool wait = true)
     {
-        screen = std::make_unique<AccountingReportsScreen>(PosApi(server.baseUrl()), session, tab,
-                                                           recorded.callbacks(), fakes.platform(), aprilThirtieth,
-                                                           &store);
+        screen = std::make_unique<AccountingReportsScreen>(PosApi(server.baseUrl()), session, tab, recorded.callbacks(),
+                                                           fakes.platform(), aprilThirtieth, &store);
         screen->resize(width, 900);
         screen->show();
         if (wait)
@@ -214,11 +226,13 @@ private slots:
         b.open();
         QCOMPARE(b.server.countTo(kOverview), 1);
         QCOMPARE(b.server.countTo(kDayBook), 1);
-        QCOMPARE(b.server.lastTo(kOverview).query, QStringLiteral("companyId=1&branchId=1&from=2025-04-01&to=2025-04-30"));
+        QCOMPARE(b.server.lastTo(kOverview).query,
+                 QStringLiteral("companyId=1&branchId=1&from=2025-04-01&to=2025-04-30"));
         QCOMPARE(b.server.lastTo(kDayBook).query,
-                 QStringLiteral("companyId=1&branchId=1&from=2025-04-01&to=2025-04-30&type=all&search&page=1&pageSize=80"));
+                 QStringLiteral(
+                     "companyId=1&branchId=1&from=2025-04-01&to=2025-04-30&type=all&search&page=1&pageSize=80"));
         QCOMPARE(b.state()->dayBookRows().size(), 3);
-        QVERIFY(!b.saved());   // a start-up load saves nothing
+        QVERIFY(!b.saved()); // a start-up load saves nothing
         QVERIFY_ACCESSIBLE(b.screen.get());
     }
 
@@ -229,12 +243,14 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("query");
         const QString april = QStringLiteral("from=2025-04-01&to=2025-04-30&type=all&search&");
-        QTest::newRow("no tab: restored") << "daybook" << "sale" << 2
-                                          << "from=2025-03-01&to=2025-03-31&type=sale&search=asha&";
-        QTest::newRow("trial: not read") << "trial" << "sale" << 1 << april;
-        QTest::newRow("Trial: day book, not read") << "Trial" << "sale" << 0 << april;
-        QTest::newRow("stored type foo") << "daybook" << "foo" << 2
-                                         << "from=2025-03-01&to=2025-03-31&type=all&search=asha&";
+        QTest::newRow("no tab: restored") << "daybook"
+                                          << "sale" << 2 << "from=2025-03-01&to=2025-03-31&type=sale&search=asha&";
+        QTest::newRow("trial: not read") << "trial"
+                                         << "sale" << 1 << april;
+        QTest::newRow("Trial: day book, not read") << "Trial"
+                                                   << "sale" << 0 << april;
+        QTest::newRow("stored type foo") << "daybook"
+                                         << "foo" << 2 << "from=2025-03-01&to=2025-03-31&type=all&search=asha&";
     }
     void routeTab()
     {
@@ -304,7 +320,8 @@ private slots:
         QVERIFY(b.server.waitForRequests(kOverview));
         b.settle();
         QCOMPARE(b.server.countTo(kDayBook), 1);
-        QCOMPARE(b.server.lastTo(kOverview).query, QStringLiteral("companyId=1&branchId=1&from=2025-03-01&to=2025-03-31"));
+        QCOMPARE(b.server.lastTo(kOverview).query,
+                 QStringLiteral("companyId=1&branchId=1&from=2025-03-01&to=2025-03-31"));
         QCOMPARE(b.state()->overview()->totalDebit, 1.0);
     }
 
@@ -315,10 +332,14 @@ private slots:
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         using Q = AccountingReportsState::QuickDate;
-        QTest::newRow("last month on 31 March") << int(Q::lastMonth) << QDate(2024, 3, 31) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
-        QTest::newRow("last month on 15 January") << int(Q::lastMonth) << QDate(2025, 1, 15) << QDate(2024, 12, 1) << QDate(2024, 12, 31);
-        QTest::newRow("last 30 days") << int(Q::last30Days) << QDate(2025, 3, 31) << QDate(2025, 3, 2) << QDate(2025, 3, 31);
-        QTest::newRow("yesterday") << int(Q::yesterday) << QDate(2025, 3, 1) << QDate(2025, 2, 28) << QDate(2025, 2, 28);
+        QTest::newRow("last month on 31 March")
+            << int(Q::lastMonth) << QDate(2024, 3, 31) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+        QTest::newRow("last month on 15 January")
+            << int(Q::lastMonth) << QDate(2025, 1, 15) << QDate(2024, 12, 1) << QDate(2024, 12, 31);
+        QTest::newRow("last 30 days") << int(Q::last30Days) << QDate(2025, 3, 31) << QDate(2025, 3, 2)
+                                      << QDate(2025, 3, 31);
+        QTest::newRow("yesterday") << int(Q::yesterday) << QDate(2025, 3, 1) << QDate(2025, 2, 28)
+                                   << QDate(2025, 2, 28);
     }
     void quickDateRanges()
     {
@@ -384,10 +405,11 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("half a paisa") << 100.0 << 99.995 << 1.0 << "" << QStringList{};
         QTest::newRow("sums a hair apart in binary") << 0.1 + 0.2 << 0.3 << 1.0 << "" << QStringList{};
-        QTest::newRow("a paisa, credit above") << 99.99 << 100.0 << 1.0 << "" << QStringList{"Debit and credit differ by ₹0.01."};
+        QTest::newRow("a paisa, credit above")
+            << 99.99 << 100.0 << 1.0 << "" << QStringList{"Debit and credit differ by ₹0.01."};
         QTest::newRow("one paisa") << 100.0 << 99.99 << 1.0 << "" << QStringList{"Debit and credit differ by ₹0.01."};
-        QTest::newRow("binary fractions") << 1234.57 << 1234.56 << 1.0 << ""
-                                          << QStringList{"Debit and credit differ by ₹0.01."};
+        QTest::newRow("binary fractions")
+            << 1234.57 << 1234.56 << 1.0 << "" << QStringList{"Debit and credit differ by ₹0.01."};
         QTest::newRow("net loss") << 10.0 << 10.0 << -500.0 << "" << QStringList{"Net result is -₹500.00."};
         QTest::newRow("two negative cash") << 10.0 << 10.0 << 1.0 << "cash" << QStringList{"Till 1 is -₹20.00."};
         QTest::newRow("negative bank") << 10.0 << 10.0 << 1.0 << "bank" << QStringList{};
@@ -530,7 +552,7 @@ private slots:
     void openVoucher_data()
     {
         QTest::addColumn<QString>("sourceType");
-        QTest::addColumn<qint64>("referenceId");   // -1: absent
+        QTest::addColumn<qint64>("referenceId"); // -1: absent
         QTest::addColumn<bool>("opens");
         QTest::newRow("Voucher 12") << "Voucher" << qint64(12) << true;
         QTest::newRow("reference 0") << "voucher" << qint64(0) << false;
@@ -586,7 +608,8 @@ private slots:
         QCOMPARE(cards, (QStringList{"Total", "Kind 1", "Kind 2", "Kind 3", "Kind 4", "Kind 5"}));
         b.screen->showDayBookDetails(0);
         QWidget *content = BottomSheet::current(b.screen.get())->content();
-        QCOMPARE(content->findChild<QLabel *>(QStringLiteral("detailsTitle"))->text(), QStringLiteral("Day Book Entry"));
+        QCOMPARE(content->findChild<QLabel *>(QStringLiteral("detailsTitle"))->text(),
+                 QStringLiteral("Day Book Entry"));
         QCOMPARE(content->findChild<QLabel *>(QStringLiteral("Voucher No value"))->text(), QStringLiteral("-"));
         QCOMPARE(content->findChild<QLabel *>(QStringLiteral("Reference value"))->text(), QStringLiteral("5"));
     }
@@ -647,22 +670,33 @@ private slots:
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("opens");
-        QTest::newRow("net sales with blanks") << " Net Sales " << "report sale";
-        QTest::newRow("net purchase") << "Net Purchase" << "report purchase";
-        QTest::newRow("customer advance") << "Customer Advance" << "dues Customer";
-        QTest::newRow("creditor payable") << "Creditor Payable" << "dues Creditor";
-        QTest::newRow("overdraft") << "main bank overdraft" << "cash-bank";
-        QTest::newRow("bank by name") << "MAIN BANK" << "cash-bank";
-        QTest::newRow("bank loan") << "Main Bank Loan" << "";
-        QTest::newRow("sundry debtors") << "Sundry Debtors" << "";
-        QTest::newRow("longer label") << "Net Sales Tax" << "";
+        QTest::newRow("net sales with blanks") << " Net Sales "
+                                               << "report sale";
+        QTest::newRow("net purchase") << "Net Purchase"
+                                      << "report purchase";
+        QTest::newRow("customer advance") << "Customer Advance"
+                                          << "dues Customer";
+        QTest::newRow("creditor payable") << "Creditor Payable"
+                                          << "dues Creditor";
+        QTest::newRow("overdraft") << "main bank overdraft"
+                                   << "cash-bank";
+        QTest::newRow("bank by name") << "MAIN BANK"
+                                      << "cash-bank";
+        QTest::newRow("bank loan") << "Main Bank Loan"
+                                   << "";
+        QTest::newRow("sundry debtors") << "Sundry Debtors"
+                                        << "";
+        QTest::newRow("longer label") << "Net Sales Tax"
+                                      << "";
     }
     void drillDown()
     {
         QFETCH(QString, label);
         QFETCH(QString, opens);
         Books b(false);
-        Json o = overviewJson(1, 1, 1, Json::array({Json{{"scope", "bank"}, {"accountName", " Main Bank"}, {"closingBalance", 10.0}}}));
+        Json o = overviewJson(1, 1, 1,
+                              Json::array(
+                                  {Json{{"scope", "bank"}, {"accountName", " Main Bank"}, {"closingBalance", 10.0}}}));
         o["equityItems"] = Json::array({Json{{"label", label.toStdString()}, {"amount", 10.0}}});
         b.server.onJson("GET", kOverview, o);
         b.server.onJson("GET", kDayBook, dayBookJson(Json::array(), 0, false));
@@ -697,8 +731,9 @@ private slots:
     {
         Books b(false);
         Json o = overviewJson();
-        o["trialBalance"] = Json::array({Json{{"accountName", "Sundry Debtors"}, {"groupName", "Assets"}, {"debit", 0}, {"credit", 250.5}},
-                                         Json{{"accountName", "Round Off"}, {"groupName", "Expense"}, {"debit", 0.004}, {"credit", 0}}});
+        o["trialBalance"] = Json::array(
+            {Json{{"accountName", "Sundry Debtors"}, {"groupName", "Assets"}, {"debit", 0}, {"credit", 250.5}},
+             Json{{"accountName", "Round Off"}, {"groupName", "Expense"}, {"debit", 0.004}, {"credit", 0}}});
         o["equityItems"] = Json::array();
         b.server.onJson("GET", kOverview, o);
         b.server.onJson("GET", kDayBook, dayBookJson(Json::array(), 0, false));
@@ -789,17 +824,21 @@ private slots:
         e["amount"] = 1234.5;
         const auto rows = QList<AccountingDayBookItem>{AccountingDayBookItem::fromJson(e)};
         const auto overview = std::optional(AccountingOverviewResponse::fromJson(overviewJson()));
-        QCOMPARE(accountingexport::csv(QStringLiteral("daybook"), overview, rows),
-                 QStringLiteral("Date,Type,Voucher No,Name,Narration,Amount\n"
-                                "\"05 Apr 2025, 02:30 PM\",\"Sale\",\"S-12\",\"Asha \"\"AT\"\" Traders\",\"Cash, till 2\",\"1234.50\"\n"));
+        QCOMPARE(
+            accountingexport::csv(QStringLiteral("daybook"), overview, rows),
+            QStringLiteral(
+                "Date,Type,Voucher No,Name,Narration,Amount\n"
+                "\"05 Apr 2025, 02:30 PM\",\"Sale\",\"S-12\",\"Asha \"\"AT\"\" Traders\",\"Cash, till 2\",\"1234.50\"\n"));
         QCOMPARE(accountingexport::csv(QStringLiteral("trial"), overview, {}),
-                 QStringLiteral("Group,Account,Note,Debit,Credit\n\"Cash-in-hand\",\"Cash\",\"\",\"11300.50\",\"0.00\"\n"));
+                 QStringLiteral(
+                     "Group,Account,Note,Debit,Credit\n\"Cash-in-hand\",\"Cash\",\"\",\"11300.50\",\"0.00\"\n"));
         QCOMPARE(accountingexport::csv(QStringLiteral("balance"), overview, {}),
                  QStringLiteral("Section,Label,Amount,Note\n"
                                 "\"Asset\",\"Cash\",\"11300.50\",\"Cash-in-hand\"\n"
                                 "\"Liability\",\"GST Payable\",\"-0.25\",\"\"\n"
                                 "\"Equity\",\"Net Profit\",\"1234.50\",\"\"\n"));
-        QCOMPARE(accountingexport::csv(QStringLiteral("profit"), std::nullopt, {}), QStringLiteral("Label,Amount,Note\n"));
+        QCOMPARE(accountingexport::csv(QStringLiteral("profit"), std::nullopt, {}),
+                 QStringLiteral("Label,Amount,Note\n"));
     }
 
     void dayBookExportFetchesEveryRowOnce()
@@ -815,7 +854,8 @@ private slots:
         const QList<StubRequest> asked = b.server.requestsTo(kDayBook);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().query,
-                 QStringLiteral("companyId=1&branchId=1&from=2025-04-01&to=2025-04-30&type=all&search&page=1&pageSize=200"));
+                 QStringLiteral(
+                     "companyId=1&branchId=1&from=2025-04-01&to=2025-04-30&type=all&search&page=1&pageSize=200"));
         const FakeShareService::File file = b.fakes.share->shared.first().file;
         QCOMPARE(file.fileName, QStringLiteral("Accounting-daybook-2025-04-01-2025-04-30.csv"));
         QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
@@ -823,7 +863,7 @@ private slots:
         QCOMPARE(lines.size(), 151);
         QVERIFY(lines.at(1).contains(QStringLiteral("\"S-1\"")));
         QVERIFY(lines.at(150).contains(QStringLiteral("\"S-150\"")));
-        QCOMPARE(b.state()->dayBookRows().size(), 80);   // the rows on screen stay as they were
+        QCOMPARE(b.state()->dayBookRows().size(), 80); // the rows on screen stay as they were
     }
 
     void allRowsLoadedExportAsksNothing()
@@ -845,7 +885,7 @@ private slots:
         b.server.onJson("GET", kOverview, overviewJson());
         servePages(b.server, 300);
         b.open();
-        servePages(b.server, 300, {}, 2);   // page 2 of 200 fails
+        servePages(b.server, 300, {}, 2); // page 2 of 200 fails
         b.screen->exportTab(QStringLiteral("pdf"));
         QTRY_COMPARE(snackText(b.screen.get()), QStringLiteral("Day book page failed"));
         QTRY_VERIFY(!b.screen->isExporting());
@@ -858,7 +898,7 @@ private slots:
         b.server.onJson("GET", kOverview, overviewJson());
         servePages(b.server, 150);
         b.open();
-        servePages(b.server, 150, {{1, 300}});   // the export's fetch takes a while
+        servePages(b.server, 150, {{1, 300}}); // the export's fetch takes a while
         b.server.clearRequests();
         b.screen->exportTab(QStringLiteral("print"));
         b.screen->exportTab(QStringLiteral("print"));
@@ -876,12 +916,13 @@ private slots:
         const QSizeF page = pdfPageSize(trial);
         QVERIFY(qAbs(page.width() - 841.89) < 1 && qAbs(page.height() - 595.28) < 1);
         const QString trialText = pdfTextSimplified(trial);
-        QVERIFY2(trialText.startsWith(QStringLiteral("Company Trial Balance | 01 Apr 2025 - 30 Apr 2025")), qPrintable(trialText));
+        QVERIFY2(trialText.startsWith(QStringLiteral("Company Trial Balance | 01 Apr 2025 - 30 Apr 2025")),
+                 qPrintable(trialText));
         QVERIFY(trialText.contains(QStringLiteral("Cash-in-hand Cash 11300.50 0.00")));
 
         const QString balance = pdfTextSimplified(accountingexport::pdf(QStringLiteral("balance"), overview, {},
-                                                                        QStringLiteral("Shree Traders"), QDate(2025, 4, 1),
-                                                                        QDate(2025, 4, 30)));
+                                                                        QStringLiteral("Shree Traders"),
+                                                                        QDate(2025, 4, 1), QDate(2025, 4, 30)));
         const qsizetype assets = balance.indexOf(QStringLiteral("Assets Label"));
         const qsizetype liabilities = balance.indexOf(QStringLiteral("Liabilities Label"));
         const qsizetype equity = balance.indexOf(QStringLiteral("Equity Label"));
@@ -906,13 +947,16 @@ private slots:
         b.state()->setDateRange(QDate(2025, 5, 1), QDate(2025, 5, 31));
         b.screen->exportTab(QStringLiteral("pdf"));
         QTRY_COMPARE(b.fakes.share->shared.size(), 1);
-        QCOMPARE(b.fakes.share->shared.last().file.fileName, QStringLiteral("Accounting-trial-2025-04-01-2025-04-30.pdf"));
-        QVERIFY(pdfTextSimplified(b.sharedBytes(0)).contains(QStringLiteral("Trial Balance | 01 Apr 2025 - 30 Apr 2025")));
+        QCOMPARE(b.fakes.share->shared.last().file.fileName,
+                 QStringLiteral("Accounting-trial-2025-04-01-2025-04-30.pdf"));
+        QVERIFY(
+            pdfTextSimplified(b.sharedBytes(0)).contains(QStringLiteral("Trial Balance | 01 Apr 2025 - 30 Apr 2025")));
         b.settle();
         QCOMPARE(b.state()->overview()->totalDebit, 5.0);
         b.screen->exportTab(QStringLiteral("csv"));
         QTRY_COMPARE(b.fakes.share->shared.size(), 2);
-        QCOMPARE(b.fakes.share->shared.last().file.fileName, QStringLiteral("Accounting-trial-2025-05-01-2025-05-31.csv"));
+        QCOMPARE(b.fakes.share->shared.last().file.fileName,
+                 QStringLiteral("Accounting-trial-2025-05-01-2025-05-31.csv"));
 
         // June fails: the file stays May's.
         b.server.enqueueJson("GET", kOverview, Json{{"message", "down"}}, 500);
@@ -920,7 +964,8 @@ private slots:
         QTRY_VERIFY(b.state()->error().has_value());
         b.screen->exportTab(QStringLiteral("csv"));
         QTRY_COMPARE(b.fakes.share->shared.size(), 3);
-        QCOMPARE(b.fakes.share->shared.last().file.fileName, QStringLiteral("Accounting-trial-2025-05-01-2025-05-31.csv"));
+        QCOMPARE(b.fakes.share->shared.last().file.fileName,
+                 QStringLiteral("Accounting-trial-2025-05-01-2025-05-31.csv"));
         QCOMPARE(b.sharedBytes(2), b.sharedBytes(1));
 
         // The day book keeps its own filters.
@@ -928,7 +973,8 @@ private slots:
         QVERIFY(b.screen->findChild<ExportMenuButton *>()->isEnabled());
         b.screen->exportTab(QStringLiteral("csv"));
         QTRY_COMPARE(b.fakes.share->shared.size(), 4);
-        QCOMPARE(b.fakes.share->shared.last().file.fileName, QStringLiteral("Accounting-daybook-2025-05-01-2025-05-31.csv"));
+        QCOMPARE(b.fakes.share->shared.last().file.fileName,
+                 QStringLiteral("Accounting-daybook-2025-05-01-2025-05-31.csv"));
     }
 };
 

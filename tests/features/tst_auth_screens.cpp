@@ -86,12 +86,13 @@ struct LoginOnly
     LoginScreen screen;
 
     LoginOnly()
-        : screen(QStringLiteral(" ") + server.baseUrl() + QStringLiteral("/ "),
-                 [this](Session s, QString url) -> QCoro::Task<> {
-                     signedIn.append({s, url});
-                     co_return;
-                 },
-                 launcher)
+        : screen(
+            QStringLiteral(" ") + server.baseUrl() + QStringLiteral("/ "),
+            [this](Session s, QString url) -> QCoro::Task<> {
+                signedIn.append({s, url});
+                co_return;
+            },
+            launcher)
     {
         screen.resize(1000, 700);
         screen.show();
@@ -340,7 +341,7 @@ private slots:
         t.server.enqueueJson("POST", "/api/pos/request-password-reset", {{"message", "Unknown e-mail"}}, 404);
         t.server.onJson("POST", "/api/pos/request-password-reset", {{"message", "sent"}});
         QTest::keyClicks(email, QStringLiteral(" asha@vale.example"));
-        phone->setText(QStringLiteral(" +919876543 "));   // ten characters of any kind once trimmed
+        phone->setText(QStringLiteral(" +919876543 ")); // ten characters of any kind once trimmed
         QTest::mouseClick(send, Qt::LeftButton);
         QCOMPARE(errorOf(QStringLiteral("WhatsApp Number")), QString());
         QTRY_COMPARE(snackText(&t.screen), QStringLiteral("Unknown e-mail"));
@@ -352,7 +353,8 @@ private slots:
         QPointer<BottomSheet> open(sheet);
         QTest::mouseClick(send, Qt::LeftButton);
         QTRY_VERIFY(!open || !open->isOpen());
-        QCOMPARE(snackText(&t.screen), QStringLiteral("Request sent! Admin will share your new password via WhatsApp."));
+        QCOMPARE(snackText(&t.screen),
+                 QStringLiteral("Request sent! Admin will share your new password via WhatsApp."));
         QCOMPARE(t.server.countTo(QStringLiteral("/api/pos/request-password-reset")), 2);
     }
 
@@ -365,7 +367,7 @@ private slots:
         QVERIFY(!sheet->isOpen());
         QTest::mouseClick(button(&t.screen, QStringLiteral("Forgot password?")), Qt::LeftButton);
         sheet = BottomSheet::current(&t.screen);
-        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));   // on the scrim, above the sheet
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5)); // on the scrim, above the sheet
         QVERIFY(!sheet->isOpen());
         QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.requests().size(), 0);
@@ -376,14 +378,16 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("encoded");
         QTest::addColumn<int>("width");
-        QTest::newRow("start, wide") << "Start Smart ERP Today"
-                                     << "Hello%20Harlowind%2C%0A%0AI'm%20interested%20in%20starting%20with%20BrookQVale%20ERP.%0A"
-                                        "Please%20help%20me%20get%20started.%0A%0AThank%20you!"
-                                     << 1000;
-        QTest::newRow("demo, phone") << "Book Free Demo"
-                                     << "Hello%20Harlowind%2C%0A%0AI'd%20like%20to%20book%20a%20FREE%20demo%20of%20BrookQVale%20ERP.%0A"
-                                        "Please%20schedule%20a%20demo%20session%20for%20me.%0A%0AThank%20you!"
-                                     << 600;
+        QTest::newRow("start, wide")
+            << "Start Smart ERP Today"
+            << "Hello%20Harlowind%2C%0A%0AI'm%20interested%20in%20starting%20with%20BrookQVale%20ERP.%0A"
+               "Please%20help%20me%20get%20started.%0A%0AThank%20you!"
+            << 1000;
+        QTest::newRow("demo, phone")
+            << "Book Free Demo"
+            << "Hello%20Harlowind%2C%0A%0AI'd%20like%20to%20book%20a%20FREE%20demo%20of%20BrookQVale%20ERP.%0A"
+               "Please%20schedule%20a%20demo%20session%20for%20me.%0A%0AThank%20you!"
+            << 600;
     }
 
     void whatsAppLinks()
@@ -410,12 +414,22 @@ private slots:
         QTest::addColumn<QString>("temp");
         QTest::addColumn<QString>("next");
         QTest::addColumn<QString>("confirm");
-        QTest::addColumn<QStringList>("errors");   // temporary, new, confirmation
-        QTest::newRow("all empty") << "" << "" << "" << QStringList{"Required", "Minimum 6 characters", ""};
-        QTest::newRow("five characters") << "temp12" << "abcde" << "abcde" << QStringList{"", "Minimum 6 characters", ""};
-        QTest::newRow("same as temporary") << "temp12" << "temp12" << "temp12" << QStringList{"", "New password must be different", ""};
-        QTest::newRow("confirmation case") << "temp12" << "Secret1" << "secret1" << QStringList{"", "", "Passwords do not match"};
-        QTest::newRow("confirmation blank") << "temp12" << "secret1" << "secret1 " << QStringList{"", "", "Passwords do not match"};
+        QTest::addColumn<QStringList>("errors"); // temporary, new, confirmation
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << "" << QStringList{"Required", "Minimum 6 characters", ""};
+        QTest::newRow("five characters") << "temp12"
+                                         << "abcde"
+                                         << "abcde" << QStringList{"", "Minimum 6 characters", ""};
+        QTest::newRow("same as temporary") << "temp12"
+                                           << "temp12"
+                                           << "temp12" << QStringList{"", "New password must be different", ""};
+        QTest::newRow("confirmation case") << "temp12"
+                                           << "Secret1"
+                                           << "secret1" << QStringList{"", "", "Passwords do not match"};
+        QTest::newRow("confirmation blank") << "temp12"
+                                            << "secret1"
+                                            << "secret1 " << QStringList{"", "", "Passwords do not match"};
     }
 
     void changePasswordChecks()
@@ -425,7 +439,9 @@ private slots:
         QFETCH(QString, confirm);
         QFETCH(QStringList, errors);
         FakePosServer server;
-        ChangePasswordScreen screen(PosApi(server.baseUrl()), apptest::session(), [] { return QCoro::Task<>([]() -> QCoro::Task<> { co_return; }()); }, [] {});
+        ChangePasswordScreen screen(
+            PosApi(server.baseUrl()), apptest::session(),
+            [] { return QCoro::Task<>([]() -> QCoro::Task<> { co_return; }()); }, [] {});
         screen.resize(700, 900);
         screen.show();
         screen.tempPasswordField()->setText(temp);
@@ -449,7 +465,8 @@ private slots:
         auto *screen = qobject_cast<ChangePasswordScreen *>(app.router->currentPage());
         QVERIFY(screen);
 
-        app.server.enqueueJson("POST", "/api/pos/change-default-password", {{"message", "Current password is incorrect"}}, 400);
+        app.server.enqueueJson("POST", "/api/pos/change-default-password",
+                               {{"message", "Current password is incorrect"}}, 400);
         app.server.onJson("POST", "/api/pos/change-default-password", {{"message", "Password changed"}});
         QTest::keyClicks(input(screen, QStringLiteral("Temporary Password")), QStringLiteral("wrong1"));
         QTest::keyClicks(input(screen, QStringLiteral("New Password")), QStringLiteral("      "));
@@ -504,8 +521,8 @@ private slots:
     void theAuthStatesSendOnceAndTellEachFailure_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("outcome");   // 0 done, 1 refused, 2 a proxy's 502 page, 3 connection dropped
-        QTest::addColumn<QString>("message");   // empty: any text
+        QTest::addColumn<int>("outcome"); // 0 done, 1 refused, 2 a proxy's 502 page, 3 connection dropped
+        QTest::addColumn<QString>("message"); // empty: any text
         const QString lostChange = QStringLiteral("The server did not answer. The password may have been changed: if "
                                                   "the temporary password is refused now, sign in with the new one.");
         for (const char *kind : {"login", "reset", "change"}) {
@@ -556,10 +573,11 @@ private slots:
             };
             body = Json{{"email", "asha@vale.example"}, {"phone", "9876543210"}};
         } else {
-            auto *s = new ChangePasswordState(PosApi(server.baseUrl()), apptest::session(), [&stored]() -> QCoro::Task<> {
-                ++stored;
-                co_return;
-            });
+            auto *s =
+                new ChangePasswordState(PosApi(server.baseUrl()), apptest::session(), [&stored]() -> QCoro::Task<> {
+                    ++stored;
+                    co_return;
+                });
             state.reset(s);
             connect(s, &ChangePasswordState::passwordChanged, this, [&done] { ++done; });
             send = [s] { return s->change(QStringLiteral("temp12"), QStringLiteral(" new pw ")); };
@@ -574,7 +592,7 @@ private slots:
         QCOMPARE(FakePosServer::bodyJson(server.lastTo(path, "POST")), body);
         QCOMPARE(failed.size(), outcome == 0 ? 0 : 1);
         if (outcome != 0) {
-            QVERIFY(!state->isSaving());   // the form is editable again
+            QVERIFY(!state->isSaving()); // the form is editable again
             QVERIFY(!failed.first().first().toString().isEmpty());
             if (!message.isEmpty())
                 QCOMPARE(failed.first().first().toString(), message);
@@ -607,9 +625,9 @@ private slots:
         QCOMPARE(SplashScreen::interval(0.9, 0, 0.6), 1.0);
         QCOMPARE(SplashScreen::easeOut(0), 0.0);
         QCOMPARE(SplashScreen::easeOut(1), 1.0);
-        QVERIFY(SplashScreen::easeOut(0.5) > 0.5);   // decelerates
+        QVERIFY(SplashScreen::easeOut(0.5) > 0.5); // decelerates
         QVERIFY(qAbs(SplashScreen::easeInOut(0.5) - 0.5) < 1e-6);
-        QVERIFY(SplashScreen::elasticOut(0.2) > 1.0);   // overshoots before settling
+        QVERIFY(SplashScreen::elasticOut(0.2) > 1.0); // overshoots before settling
         QCOMPARE(SplashScreen::elasticOut(1), 1.0);
     }
 };

@@ -37,7 +37,10 @@ ThermalBytes bytes(std::initializer_list<QVariant> parts)
     return out;
 }
 
-QVariant t(const char *text) { return QString::fromLatin1(text); }
+QVariant t(const char *text)
+{
+    return QString::fromLatin1(text);
+}
 
 // One line per preview line: "C:" (alignment), then the runs split by "|", each run's style as
 // "[b]", "[wh]" ... in front of its text.
@@ -46,8 +49,8 @@ QStringList render(const QList<ThermalPreviewLine> &lines)
     QStringList out;
     for (const ThermalPreviewLine &line : lines) {
         QString s = line.align == ThermalPreviewAlign::Center ? QStringLiteral("C:")
-                    : line.align == ThermalPreviewAlign::Right ? QStringLiteral("R:")
-                                                                : QStringLiteral("L:");
+            : line.align == ThermalPreviewAlign::Right        ? QStringLiteral("R:")
+                                                              : QStringLiteral("L:");
         QStringList runs;
         for (const ThermalPreviewRun &r : line.runs) {
             QString flags;
@@ -116,7 +119,8 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const int ESC = 0x1B, GS = 0x1D, LF = 0x0A;
 
-        QTest::newRow("initialise, centre, text") << bytes({ESC, 0x40, ESC, 0x61, 1, t("AB"), LF}) << 48 << QStringList{"C:AB"};
+        QTest::newRow("initialise, centre, text")
+            << bytes({ESC, 0x40, ESC, 0x61, 1, t("AB"), LF}) << 48 << QStringList{"C:AB"};
         QTest::newRow("exactly the width") << bytes({t("ABCD"), LF}) << 4 << QStringList{"L:ABCD"};
         QTest::newRow("one more wraps, same alignment")
             << bytes({ESC, 0x61, 2, t("ABCDE"), LF}) << 4 << QStringList{"R:ABCD", "R:E"};
@@ -124,22 +128,33 @@ private slots:
             << bytes({GS, 0x21, 0x11, t("XXXXXXXXXXXXXXXXXXXXXXXXX"), LF}) << 48
             << QStringList{"L:[wh]XXXXXXXXXXXXXXXXXXXXXXXX", "L:[wh]X"};
         QTest::newRow("bold twice is one run; bold off closes it")
-            << bytes({ESC, 0x45, 1, t("A"), ESC, 0x45, 1, t("B"), ESC, 0x45, 0, t("C"), LF}) << 48 << QStringList{"L:[b]AB|C"};
-        QTest::newRow("bold never switched off") << bytes({ESC, 0x45, 1, t("A"), LF, t("B"), LF}) << 48 << QStringList{"L:[b]A", "L:[b]B"};
-        QTest::newRow("unknown ESC ! prints its parameter") << bytes({ESC, 0x21, 0x30, t("A")}) << 48 << QStringList{"L:0A"};
-        QTest::newRow("unknown ESC t skips a control parameter") << bytes({ESC, 0x74, 0, t("A")}) << 48 << QStringList{"L:A"};
-        QTest::newRow("character forms of 1 and 2 align left") << bytes({ESC, 0x61, 0x31, t("A")}) << 48 << QStringList{"L:A"};
-        QTest::newRow("cut at the end skipped") << bytes({t("A"), LF, GS, 0x56, 0x42, 0x00}) << 48 << QStringList{"L:A"};
+            << bytes({ESC, 0x45, 1, t("A"), ESC, 0x45, 1, t("B"), ESC, 0x45, 0, t("C"), LF}) << 48
+            << QStringList{"L:[b]AB|C"};
+        QTest::newRow("bold never switched off")
+            << bytes({ESC, 0x45, 1, t("A"), LF, t("B"), LF}) << 48 << QStringList{"L:[b]A", "L:[b]B"};
+        QTest::newRow("unknown ESC ! prints its parameter")
+            << bytes({ESC, 0x21, 0x30, t("A")}) << 48 << QStringList{"L:0A"};
+        QTest::newRow("unknown ESC t skips a control parameter")
+            << bytes({ESC, 0x74, 0, t("A")}) << 48 << QStringList{"L:A"};
+        QTest::newRow("character forms of 1 and 2 align left")
+            << bytes({ESC, 0x61, 0x31, t("A")}) << 48 << QStringList{"L:A"};
+        QTest::newRow("cut at the end skipped")
+            << bytes({t("A"), LF, GS, 0x56, 0x42, 0x00}) << 48 << QStringList{"L:A"};
         QTest::newRow("left margin skipped") << bytes({GS, 0x4C, 0, 0, t("A")}) << 48 << QStringList{"L:A"};
-        QTest::newRow("empty line in the middle stays") << bytes({t("A"), LF, LF, t("B"), LF}) << 48 << QStringList{"L:A", "L:", "L:B"};
+        QTest::newRow("empty line in the middle stays")
+            << bytes({t("A"), LF, LF, t("B"), LF}) << 48 << QStringList{"L:A", "L:", "L:B"};
         QTest::newRow("trailing empty lines dropped") << bytes({t("A"), LF, LF, LF}) << 48 << QStringList{"L:A"};
         QTest::newRow("blanks are text") << bytes({t("   "), LF}) << 48 << QStringList{"L:   "};
-        QTest::newRow("CR, 0xB9 and values above 0xFF dropped") << bytes({t("A"), 0x0D, 0xB9, 0x11B, t("B")}) << 48 << QStringList{"L:AB"};
-        QTest::newRow("initialise does not close the line") << bytes({t("A"), ESC, 0x40, t("B"), LF}) << 48 << QStringList{"L:A|B"};
+        QTest::newRow("CR, 0xB9 and values above 0xFF dropped")
+            << bytes({t("A"), 0x0D, 0xB9, 0x11B, t("B")}) << 48 << QStringList{"L:AB"};
+        QTest::newRow("initialise does not close the line")
+            << bytes({t("A"), ESC, 0x40, t("B"), LF}) << 48 << QStringList{"L:A|B"};
         QTest::newRow("lone ESC at the end") << bytes({t("A"), ESC}) << 48 << QStringList{"L:A"};
         QTest::newRow("ESC E without its parameter") << bytes({t("A"), ESC, 0x45}) << 48 << QStringList{"L:A"};
-        QTest::newRow("same size again is no new run") << bytes({t("A"), GS, 0x21, 0x00, t("B")}) << 48 << QStringList{"L:AB"};
-        QTest::newRow("double height alone") << bytes({GS, 0x21, 0x01, t("T"), GS, 0x21, 0x00, t("x")}) << 48 << QStringList{"L:[h]T|x"};
+        QTest::newRow("same size again is no new run")
+            << bytes({t("A"), GS, 0x21, 0x00, t("B")}) << 48 << QStringList{"L:AB"};
+        QTest::newRow("double height alone")
+            << bytes({GS, 0x21, 0x01, t("T"), GS, 0x21, 0x00, t("x")}) << 48 << QStringList{"L:[h]T|x"};
     }
 
     void replay()
@@ -197,7 +212,8 @@ private slots:
         QVERIFY(qAbs(thermalpreview::pdfLineHeight(paper) - pdfFont * 1.12) < 1e-9);
 
         // The strip on screen, and its scaling to a narrow room (never under 160 pixels).
-        ThermalPreviewData data{thermalpreview::escPosBytesToPreviewLines(bytes({t("HELLO"), 0x0A}), columns), paper, columns};
+        ThermalPreviewData data{thermalpreview::escPosBytesToPreviewLines(bytes({t("HELLO"), 0x0A}), columns), paper,
+                                columns};
         ThermalTextPreview strip(data);
         strip.resize(900, 400);
         strip.show();
@@ -238,12 +254,16 @@ private slots:
         QTest::addColumn<QString>("color");
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<QString>("tag");
-        QTest::newRow("sale") << "sale" << false << "Bill: S-101" << AppColors::color(AppColors::ink).name() << QStringList{"Print", "PDF", "Image"} << "";
-        QTest::newRow("sale with return flag") << "sale" << true << "Sale Return: S-101" << AppColors::color(AppColors::highlight).name()
-                                               << QStringList{"Print Return", "Return PDF", "Return Image"} << "SALE RETURN";
-        QTest::newRow("salereturn") << "salereturn" << false << "Sale Return: S-101" << AppColors::color(AppColors::highlight).name()
+        QTest::newRow("sale") << "sale" << false << "Bill: S-101" << AppColors::color(AppColors::ink).name()
+                              << QStringList{"Print", "PDF", "Image"} << "";
+        QTest::newRow("sale with return flag")
+            << "sale" << true << "Sale Return: S-101" << AppColors::color(AppColors::highlight).name()
+            << QStringList{"Print Return", "Return PDF", "Return Image"} << "SALE RETURN";
+        QTest::newRow("salereturn") << "salereturn" << false << "Sale Return: S-101"
+                                    << AppColors::color(AppColors::highlight).name()
                                     << QStringList{"Print Return", "Return PDF", "Return Image"} << "SALE RETURN";
-        QTest::newRow("purchase") << "Purchase" << false << "Purchase: S-101" << AppColors::color(AppColors::success).name()
+        QTest::newRow("purchase") << "Purchase" << false << "Purchase: S-101"
+                                  << AppColors::color(AppColors::success).name()
                                   << QStringList{"Print Purchase", "PDF", "Image"} << "PURCHASE";
         QTest::newRow("PURCHASERETURN with return flag")
             << "PURCHASERETURN" << true << "Purchase Return: S-101" << AppColors::color(AppColors::danger).name()
@@ -265,7 +285,9 @@ private slots:
         auto *titleLabel = screen->findChild<QLabel *>(QStringLiteral("appBarTitle"));
         QCOMPARE(titleLabel->text(), title);
         QVERIFY(titleLabel->styleSheet().contains(color));
-        QCOMPARE((QStringList{screen->printButton()->text(), screen->pdfButton()->text(), screen->imageButton()->text()}), buttons);
+        QCOMPARE((QStringList{screen->printButton()->text(), screen->pdfButton()->text(),
+                              screen->imageButton()->text()}),
+                 buttons);
         QCOMPARE(screen->state()->documentTag(), tag);
 
         // The tag reaches the printed bill.
@@ -314,17 +336,22 @@ private slots:
 
     void previewChoice_data()
     {
-        QTest::addColumn<int>("savedMode");   // -1: nothing saved, else PrintMode
+        QTest::addColumn<int>("savedMode"); // -1: nothing saved, else PrintMode
         QTest::addColumn<PaperSize>("savedPaper");
         QTest::addColumn<std::optional<PaperSize>>("openerPaper");
         QTest::addColumn<bool>("thermal");
         QTest::addColumn<int>("columns");
         QTest::newRow("nothing saved: PDF on A5") << -1 << PaperSize::mm80 << std::optional<PaperSize>() << false << 0;
-        QTest::newRow("Bluetooth on 58 mm") << int(PrintMode::bluetooth) << PaperSize::mm58 << std::optional<PaperSize>() << true << 32;
-        QTest::newRow("PDF mode, opener gives 80 mm") << int(PrintMode::pdf) << PaperSize::a4 << std::optional<PaperSize>(PaperSize::mm80) << true << 48;
-        QTest::newRow("thermal mode, opener gives A4") << int(PrintMode::bluetooth) << PaperSize::mm58 << std::optional<PaperSize>(PaperSize::a4) << true << 48;
-        QTest::newRow("PDF mode on A4") << int(PrintMode::pdf) << PaperSize::a4 << std::optional<PaperSize>() << false << 0;
-        QTest::newRow("nothing saved, opener gives 112 mm") << -1 << PaperSize::mm80 << std::optional<PaperSize>(PaperSize::mm112) << true << 64;
+        QTest::newRow("Bluetooth on 58 mm")
+            << int(PrintMode::bluetooth) << PaperSize::mm58 << std::optional<PaperSize>() << true << 32;
+        QTest::newRow("PDF mode, opener gives 80 mm")
+            << int(PrintMode::pdf) << PaperSize::a4 << std::optional<PaperSize>(PaperSize::mm80) << true << 48;
+        QTest::newRow("thermal mode, opener gives A4")
+            << int(PrintMode::bluetooth) << PaperSize::mm58 << std::optional<PaperSize>(PaperSize::a4) << true << 48;
+        QTest::newRow("PDF mode on A4") << int(PrintMode::pdf) << PaperSize::a4 << std::optional<PaperSize>() << false
+                                        << 0;
+        QTest::newRow("nothing saved, opener gives 112 mm")
+            << -1 << PaperSize::mm80 << std::optional<PaperSize>(PaperSize::mm112) << true << 64;
     }
 
     void previewChoice()
@@ -423,11 +450,14 @@ private slots:
     {
         FakePrinter printer;
         savePrinter(PaperSize::mm58, PrintMode::bluetooth,
-                    {.connection = ThermalConnection::network, .networkIp = QStringLiteral("127.0.0.1"), .networkPort = printer.port(),
-                     .footerText = QStringLiteral("Come back soon"), .invoiceFormat = InvoiceFormat::retail});
+                    {.connection = ThermalConnection::network,
+                     .networkIp = QStringLiteral("127.0.0.1"),
+                     .networkPort = printer.port(),
+                     .footerText = QStringLiteral("Come back soon"),
+                     .invoiceFormat = InvoiceFormat::retail});
         PageHost host;
         BillPreviewArgs args = sampleArgs();
-        args.paperSize = PaperSize::a4;   // the preview's paper; printing uses the saved one
+        args.paperSize = PaperSize::a4; // the preview's paper; printing uses the saved one
         BillPreviewScreen *screen = open(host, args);
         click(screen->printButton());
         QVERIFY(!screen->pdfButton()->isEnabled());
@@ -444,7 +474,9 @@ private slots:
     void networkFailure()
     {
         savePrinter(PaperSize::mm80, PrintMode::bluetooth,
-                    {.connection = ThermalConnection::network, .networkIp = QStringLiteral("127.0.0.1"), .networkPort = closedPort()});
+                    {.connection = ThermalConnection::network,
+                     .networkIp = QStringLiteral("127.0.0.1"),
+                     .networkPort = closedPort()});
         PageHost host;
         BillPreviewScreen *screen = open(host, sampleArgs());
         click(screen->printButton());
@@ -498,7 +530,9 @@ private slots:
         m_platform.share->failWith = QStringLiteral("Disk full");
         PageHost host;
         BillPreviewScreen *screen = open(host, sampleArgs());
-        QPushButton *b = action == u"print" ? screen->printButton() : action == u"pdf" ? screen->pdfButton() : screen->imageButton();
+        QPushButton *b = action == u"print" ? screen->printButton()
+            : action == u"pdf"              ? screen->pdfButton()
+                                            : screen->imageButton();
         click(b);
         QTRY_VERIFY(!screen->state()->isBusy());
         if (action == u"print")

@@ -46,26 +46,51 @@ Json rowsOf(const std::function<Json(int)> &rowAt)
 Json statement()
 {
     const Json items = rowsOf([](int i) {
-        return Json{{"sourceType", "bank_transfer"}, {"date", "2026-12-05T14:30:00"}, {"entryType", "Deposit"},
-                    {"mode", "Cash"}, {"partyName", "Ravi"}, {"referenceNo", "BT-" + std::to_string(i)},
-                    {"narration", ""}, {"branchName", "Main"}, {"debit", 0.0}, {"credit", 100.0}, {"balance", 500.0}};
+        return Json{{"sourceType", "bank_transfer"},
+                    {"date", "2026-12-05T14:30:00"},
+                    {"entryType", "Deposit"},
+                    {"mode", "Cash"},
+                    {"partyName", "Ravi"},
+                    {"referenceNo", "BT-" + std::to_string(i)},
+                    {"narration", ""},
+                    {"branchName", "Main"},
+                    {"debit", 0.0},
+                    {"credit", 100.0},
+                    {"balance", 500.0}};
     });
-    return Json{{"bankId", 2}, {"bankName", "HDFC Bank"}, {"accountName", "Main Current A/c"}, {"accountNo", "00123"},
-                {"branch", "MG Road"}, {"openingBalance", 1000.0}, {"totalCredit", 4000.0}, {"totalDebit", 0.0},
-                {"closingBalance", 5000.0}, {"totalCount", kRows}, {"hasMore", false},
-                {"banks", Json::array({Json{{"bankId", 2}, {"bankName", "HDFC Bank"}, {"accountName", "Main Current A/c"}}})},
+    return Json{{"bankId", 2},
+                {"bankName", "HDFC Bank"},
+                {"accountName", "Main Current A/c"},
+                {"accountNo", "00123"},
+                {"branch", "MG Road"},
+                {"openingBalance", 1000.0},
+                {"totalCredit", 4000.0},
+                {"totalDebit", 0.0},
+                {"closingBalance", 5000.0},
+                {"totalCount", kRows},
+                {"hasMore", false},
+                {"banks",
+                 Json::array({Json{{"bankId", 2}, {"bankName", "HDFC Bank"}, {"accountName", "Main Current A/c"}}})},
                 {"items", items}};
 }
 
 Json expenses()
 {
     const Json items = rowsOf([](int i) {
-        return Json{{"id", i}, {"date", "2026-12-05T14:30:00"}, {"type", i % 2 ? "Expense" : "Income"}, {"mode", "Cash"},
-                    {"bankId", nullptr}, {"bankName", ""}, {"category", "Rent"}, {"narration", ""}, {"amount", 100.0},
+        return Json{{"id", i},
+                    {"date", "2026-12-05T14:30:00"},
+                    {"type", i % 2 ? "Expense" : "Income"},
+                    {"mode", "Cash"},
+                    {"bankId", nullptr},
+                    {"bankName", ""},
+                    {"category", "Rent"},
+                    {"narration", ""},
+                    {"amount", 100.0},
                     {"userName", "Demo Owner"}};
     });
-    return Json{{"totalExpense", 2000.0}, {"totalIncome", 2000.0}, {"netAmount", 0.0}, {"totalCount", kRows},
-                {"hasMore", false}, {"categories", Json::array({"Rent"})}, {"items", items}};
+    return Json{{"totalExpense", 2000.0}, {"totalIncome", 2000.0}, {"netAmount", 0.0},
+                {"totalCount", kRows},    {"hasMore", false},      {"categories", Json::array({"Rent"})},
+                {"items", items}};
 }
 
 Json lookups()
@@ -76,34 +101,61 @@ Json lookups()
 Json cashBankBook()
 {
     const Json items = rowsOf([](int i) {
-        return Json{{"rowId", i}, {"sourceType", "cash"}, {"date", "2026-12-05T14:30:00"}, {"accountScope", "cash"},
-                    {"bankId", nullptr}, {"bankName", ""}, {"accountName", "Cash in Hand"}, {"transactionType", "Receipt"},
-                    {"title", "Row " + std::to_string(i)}, {"partyName", "Party"}, {"referenceNo", "REF"},
-                    {"mode", "Cash"}, {"narration", ""}, {"amountIn", 100.0}, {"amountOut", 0.0},
-                    {"netAmount", 100.0}, {"runningBalance", 100.0 * i}};
+        return Json{{"rowId", i},
+                    {"sourceType", "cash"},
+                    {"date", "2026-12-05T14:30:00"},
+                    {"accountScope", "cash"},
+                    {"bankId", nullptr},
+                    {"bankName", ""},
+                    {"accountName", "Cash in Hand"},
+                    {"transactionType", "Receipt"},
+                    {"title", "Row " + std::to_string(i)},
+                    {"partyName", "Party"},
+                    {"referenceNo", "REF"},
+                    {"mode", "Cash"},
+                    {"narration", ""},
+                    {"amountIn", 100.0},
+                    {"amountOut", 0.0},
+                    {"netAmount", 100.0},
+                    {"runningBalance", 100.0 * i}};
     });
-    return Json{{"bankId", nullptr}, {"bankName", ""}, {"cashClosing", 4000.0}, {"totalOpening", 0.0},
-                {"totalIn", 4000.0}, {"totalOut", 0.0}, {"totalClosing", 4000.0}, {"totalCount", kRows},
-                {"hasMore", false}, {"accounts", Json::array()}, {"items", items}};
+    return Json{{"bankId", nullptr},         {"bankName", ""},      {"cashClosing", 4000.0},
+                {"totalOpening", 0.0},       {"totalIn", 4000.0},   {"totalOut", 0.0},
+                {"totalClosing", 4000.0},    {"totalCount", kRows}, {"hasMore", false},
+                {"accounts", Json::array()}, {"items", items}};
 }
 
 Json partyStatement()
 {
     const Json items = rowsOf([](int i) {
-        return Json{{"id", i}, {"date", "2026-12-05T11:00:00"}, {"rowType", "bill"}, {"voucherNo", "S-" + std::to_string(i)},
-                    {"title", "Sale"}, {"debit", 100.0 + i}, {"amount", 100.0 + i}, {"balance", 1000.0 + i}};
+        return Json{{"id", i},
+                    {"date", "2026-12-05T11:00:00"},
+                    {"rowType", "bill"},
+                    {"voucherNo", "S-" + std::to_string(i)},
+                    {"title", "Sale"},
+                    {"debit", 100.0 + i},
+                    {"amount", 100.0 + i},
+                    {"balance", 1000.0 + i}};
     });
-    return Json{{"partyName", "Asha Traders"}, {"partyType", "Customer"}, {"groupName", "Retail"},
-                {"mobile", "9845012345"}, {"address", "4 MG Road"}, {"openingBalance", 500.0},
-                {"totalBills", 2000.0}, {"totalPayments", 1250.5}, {"closingBalance", 1250.5},
-                {"items", items}, {"totalCount", kRows}, {"hasMore", false}};
+    return Json{{"partyName", "Asha Traders"}, {"partyType", "Customer"},
+                {"groupName", "Retail"},       {"mobile", "9845012345"},
+                {"address", "4 MG Road"},      {"openingBalance", 500.0},
+                {"totalBills", 2000.0},        {"totalPayments", 1250.5},
+                {"closingBalance", 1250.5},    {"items", items},
+                {"totalCount", kRows},         {"hasMore", false}};
 }
 
 Json ledgerList()
 {
     const Json items = rowsOf([](int i) {
-        return Json{{"id", i}, {"name", "Party " + std::to_string(i)}, {"type", "Customer"}, {"groupId", 3},
-                    {"groupName", "Retail"}, {"mobile", "98450"}, {"openingBalance", 10.0}, {"currentBalance", 100.0}};
+        return Json{{"id", i},
+                    {"name", "Party " + std::to_string(i)},
+                    {"type", "Customer"},
+                    {"groupId", 3},
+                    {"groupName", "Retail"},
+                    {"mobile", "98450"},
+                    {"openingBalance", 10.0},
+                    {"currentBalance", 100.0}};
     });
     return Json{{"items", items}, {"totalCount", kRows}, {"hasMore", false}};
 }
@@ -111,11 +163,19 @@ Json ledgerList()
 Json duesList()
 {
     const Json items = rowsOf([](int i) {
-        return Json{{"partyId", i}, {"partyName", "Party " + std::to_string(i)}, {"partyType", "Customer"},
-                    {"groupName", "Retail"}, {"mobile", "98450"}, {"openingBalance", 10.0}, {"currentBalance", 100.0},
-                    {"totalDue", 100.0}, {"advanceAmount", 0.0}, {"openVoucherCount", 1}, {"openBillDue", 100.0}};
+        return Json{{"partyId", i},
+                    {"partyName", "Party " + std::to_string(i)},
+                    {"partyType", "Customer"},
+                    {"groupName", "Retail"},
+                    {"mobile", "98450"},
+                    {"openingBalance", 10.0},
+                    {"currentBalance", 100.0},
+                    {"totalDue", 100.0},
+                    {"advanceAmount", 0.0},
+                    {"openVoucherCount", 1},
+                    {"openBillDue", 100.0}};
     });
-    return Json{{"items", items}, {"totalCount", kRows}, {"hasMore", false}, {"totalDue", 4000.0},
+    return Json{{"items", items},      {"totalCount", kRows},       {"hasMore", false},     {"totalDue", 4000.0},
                 {"totalAdvance", 0.0}, {"openVoucherCount", kRows}, {"openBillDue", 4000.0}};
 }
 
@@ -134,7 +194,7 @@ struct Opened
 
 using Opener = std::function<Opened(FakePosServer &, FakePlatform &, MemoryPreferenceStore &)>;
 
-template <typename Screen>
+template<typename Screen>
 Opened opened(Screen *screen)
 {
     return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
@@ -192,46 +252,55 @@ private slots:
     void screenfulAt1366x768_data()
     {
         QTest::addColumn<Opener>("open");
-        QTest::addColumn<int>("atLeast");   // 12 rows, or 6 where each row is a card
-        QTest::addColumn<QString>("path");   // the book's own request
-        QTest::addColumn<int>("onOpen");     // before any scroll: 8 rows, or 4 cards
+        QTest::addColumn<int>("atLeast"); // 12 rows, or 6 where each row is a card
+        QTest::addColumn<QString>("path"); // the book's own request
+        QTest::addColumn<int>("onOpen"); // before any scroll: 8 rows, or 4 cards
 
-        QTest::newRow("bank statement") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &store) {
-            server.onJson("GET", QStringLiteral("/api/pos/banks/statement"), statement());
-            return opened(new BankStatementScreen(PosApi(server.baseUrl()), books(), fakes.platform(), [] { return kNow; },
-                                                  &store));
-        }) << 12 << QStringLiteral("/api/pos/banks/statement") << 8;
-        QTest::newRow("expenses and incomes") << Opener([](FakePosServer &server, FakePlatform &fakes,
-                                                           MemoryPreferenceStore &store) {
-            server.onJson("GET", QStringLiteral("/api/pos/expense-income"), expenses());
-            server.onJson("GET", QStringLiteral("/api/pos/lookups"), lookups());
-            return opened(new ExpenseIncomeScreen(PosApi(server.baseUrl()), books(), fakes.platform(), [] { return kNow; },
-                                                  &store));
-        }) << 12 << QStringLiteral("/api/pos/expense-income") << 8;
-        QTest::newRow("cash and bank ledger") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
-            server.onJson("GET", QStringLiteral("/api/pos/cash-bank/book"), cashBankBook());
-            return opened(new CashBankLedgerScreen(PosApi(server.baseUrl()), books(),
-                                                   CashBankLedgerArgs{QDate(2026, 12, 1), QDate(2026, 12, 13)},
-                                                   fakes.platform()));
-        }) << 12 << QStringLiteral("/api/pos/cash-bank/book") << 8;
-        QTest::newRow("party statement") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
-            server.onJson("GET", QStringLiteral("/api/pos/ledgers/12/statement-pro"), partyStatement());
-            return opened(new PartyStatementScreen(PosApi(server.baseUrl()), books(), fakes.platform(), 12,
-                                                   QStringLiteral("Customer"), QStringLiteral("Asha Traders"),
-                                                   std::nullopt, std::nullopt, [] { return kNow; }));
-        }) << 6 << QStringLiteral("/api/pos/ledgers/12/statement-pro") << 4;
+        QTest::newRow("bank statement") << Opener(
+            [](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &store) {
+                server.onJson("GET", QStringLiteral("/api/pos/banks/statement"), statement());
+                return opened(new BankStatementScreen(
+                    PosApi(server.baseUrl()), books(), fakes.platform(), [] { return kNow; }, &store));
+            }) << 12 << QStringLiteral("/api/pos/banks/statement")
+                                        << 8;
+        QTest::newRow("expenses and incomes")
+            << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &store) {
+                   server.onJson("GET", QStringLiteral("/api/pos/expense-income"), expenses());
+                   server.onJson("GET", QStringLiteral("/api/pos/lookups"), lookups());
+                   return opened(new ExpenseIncomeScreen(
+                       PosApi(server.baseUrl()), books(), fakes.platform(), [] { return kNow; }, &store));
+               })
+            << 12 << QStringLiteral("/api/pos/expense-income") << 8;
+        QTest::newRow("cash and bank ledger")
+            << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+                   server.onJson("GET", QStringLiteral("/api/pos/cash-bank/book"), cashBankBook());
+                   return opened(new CashBankLedgerScreen(PosApi(server.baseUrl()), books(),
+                                                          CashBankLedgerArgs{QDate(2026, 12, 1), QDate(2026, 12, 13)},
+                                                          fakes.platform()));
+               })
+            << 12 << QStringLiteral("/api/pos/cash-bank/book") << 8;
+        QTest::newRow("party statement") << Opener(
+            [](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+                server.onJson("GET", QStringLiteral("/api/pos/ledgers/12/statement-pro"), partyStatement());
+                return opened(new PartyStatementScreen(PosApi(server.baseUrl()), books(), fakes.platform(), 12,
+                                                       QStringLiteral("Customer"), QStringLiteral("Asha Traders"),
+                                                       std::nullopt, std::nullopt, [] { return kNow; }));
+            }) << 6 << QStringLiteral("/api/pos/ledgers/12/statement-pro")
+                                         << 4;
         QTest::newRow("ledgers") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/ledgers"), ledgerList());
             server.onJson("GET", QStringLiteral("/api/pos/ledger-groups"), groups());
-            return opened(new LedgerScreen(PosApi(server.baseUrl()), books(), fakes.platform(), QStringLiteral("Customer"),
-                                           [] { return kNow; }));
-        }) << 12 << QStringLiteral("/api/pos/ledgers") << 8;
+            return opened(new LedgerScreen(PosApi(server.baseUrl()), books(), fakes.platform(),
+                                           QStringLiteral("Customer"), [] { return kNow; }));
+        }) << 12 << QStringLiteral("/api/pos/ledgers")
+                                 << 8;
         QTest::newRow("dues") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/dues"), duesList());
             server.onJson("GET", QStringLiteral("/api/pos/ledger-groups"), groups());
             return opened(new DueScreen(PosApi(server.baseUrl()), books(), fakes.platform(), QStringLiteral("Customer"),
                                         [] { return kNow; }));
-        }) << 6 << QStringLiteral("/api/pos/dues") << 4;
+        }) << 6 << QStringLiteral("/api/pos/dues")
+                              << 4;
     }
     void screenfulAt1366x768()
     {

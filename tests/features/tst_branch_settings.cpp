@@ -55,7 +55,8 @@ Json lookupsReply()
 {
     return Json{{"customers", Json::array()},
                 {"priceLists", Json::array()},
-                {"banks", Json::array({Json{{"id", 5}, {"name", "HDFC Current"}}, Json{{"id", 6}, {"name", "SBI Savings"}}})}};
+                {"banks",
+                 Json::array({Json{{"id", 5}, {"name", "HDFC Current"}}, Json{{"id", 6}, {"name", "SBI Savings"}}})}};
 }
 
 QString valueOf(QWidget *screen, const QString &label)
@@ -105,7 +106,8 @@ private slots:
     {
         m_saved.clear();
         m_server = std::make_unique<FakePosServer>();
-        m_server->onJson("GET", "/api/pos/branches", Json::array({branchJson(1, "Main", "98450 00001"), branchJson(2, "North")}));
+        m_server->onJson("GET", "/api/pos/branches",
+                         Json::array({branchJson(1, "Main", "98450 00001"), branchJson(2, "North")}));
         m_server->onJson("GET", "/api/pos/lookups", lookupsReply());
     }
 
@@ -119,7 +121,7 @@ private slots:
         QCOMPARE(r.at(0).query, QStringLiteral("companyId=3"));
         QCOMPARE(r.at(1).path, QStringLiteral("/api/pos/lookups"));
         QCOMPARE(r.at(1).query, QStringLiteral("companyId=3&branchId=2&voucherType=sale"));
-        QCOMPARE(screen->state()->selectedId(), 2);   // the session's branch
+        QCOMPARE(screen->state()->selectedId(), 2); // the session's branch
         QCOMPARE(screen->state()->banks().size(), 2);
         QCOMPARE(valueOf(screen, QStringLiteral("Branch Name")), QStringLiteral("North"));
         QCOMPARE(valueOf(screen, QStringLiteral("Mobile Number")), QStringLiteral("-"));
@@ -140,7 +142,8 @@ private slots:
         PageHost host;
         BranchSettingsScreen *screen = open(host, session(QStringLiteral("Admin"), 9));
         QCOMPARE(screen->state()->selectedId(), 4);
-        QCOMPARE(screen->findChild<QWidget *>(QStringLiteral("branch-4"))->accessibleName(), QStringLiteral("Unnamed Branch"));
+        QCOMPARE(screen->findChild<QWidget *>(QStringLiteral("branch-4"))->accessibleName(),
+                 QStringLiteral("Unnamed Branch"));
         QCOMPARE(valueOf(screen, QStringLiteral("Branch Name")), QStringLiteral("-"));
     }
 
@@ -252,7 +255,8 @@ private slots:
         const auto restore = qScopeGuard([&] { qApp->setStyleSheet(themeBefore); });
         Json branches = Json::array();
         for (int id = 1; id <= 30; ++id)
-            branches.push_back(branchJson(id, QStringLiteral("Branch %1").arg(id), QStringLiteral("98450 %1").arg(id, 5, 10, QChar(u'0'))));
+            branches.push_back(branchJson(id, QStringLiteral("Branch %1").arg(id),
+                                          QStringLiteral("98450 %1").arg(id, 5, 10, QChar(u'0'))));
         m_server->onJson("GET", "/api/pos/branches", branches);
         PageHost host(window.width(), window.height());
         BranchSettingsScreen *screen = open(host);
@@ -268,7 +272,7 @@ private slots:
             scrolled = scrolled || bar->maximum() > 0;
             bar->setValue(bar->maximum());
         }
-        QVERIFY(scrolled);   // enough branches to scroll
+        QVERIFY(scrolled); // enough branches to scroll
         QCoreApplication::processEvents();
         const QRect addRect(add->mapTo(screen, QPoint(0, 0)), add->size());
         int checked = 0;
@@ -285,8 +289,12 @@ private slots:
                 continue;
             ++checked;
             QVERIFY2(!shown.intersects(addRect),
-                     qPrintable(action->accessibleName() + QStringLiteral(" at %1,%2 under Add Branch at %3,%4")
-                                    .arg(shown.x()).arg(shown.y()).arg(addRect.x()).arg(addRect.y())));
+                     qPrintable(action->accessibleName()
+                                + QStringLiteral(" at %1,%2 under Add Branch at %3,%4")
+                                      .arg(shown.x())
+                                      .arg(shown.y())
+                                      .arg(addRect.x())
+                                      .arg(addRect.y())));
         }
         QVERIFY(checked > 0);
     }
@@ -347,9 +355,9 @@ private slots:
         QCOMPARE(editor->text(QStringLiteral("saleNumberShow")), QStringLiteral("12"));
         QCOMPARE(editor->bankChoice()->currentText(), QStringLiteral("HDFC Current"));
         type(editor->input(QStringLiteral("branchName")), QStringLiteral("Main Road"));
-        type(editor->input(QStringLiteral("orderNumberShow")), QString());        // cleared: 0
-        type(editor->input(QStringLiteral("debitNoteNumberShow")), QString());    // cleared: 1
-        editor->bankChoice()->setCurrentIndex(0);                                 // no bank
+        type(editor->input(QStringLiteral("orderNumberShow")), QString()); // cleared: 0
+        type(editor->input(QStringLiteral("debitNoteNumberShow")), QString()); // cleared: 1
+        editor->bankChoice()->setCurrentIndex(0); // no bank
         click(editor->saveButton());
         QVERIFY(m_server->waitForRequests("/api/pos/branches/1"));
         const Json body = FakePosServer::bodyJson(m_server->lastTo("/api/pos/branches/1", "PUT"));
@@ -360,7 +368,7 @@ private slots:
         QCOMPARE(body["bankId"], Json(nullptr));
         QTRY_COMPARE(m_saved.size(), 1);
         QCOMPARE(screen->state()->branches().size(), 2);
-        QCOMPARE(screen->state()->branches().first().branchName, QStringLiteral("Main Road"));   // in place
+        QCOMPARE(screen->state()->branches().first().branchName, QStringLiteral("Main Road")); // in place
         QCOMPARE(screen->state()->selectedId(), 1);
     }
 
@@ -370,9 +378,15 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("one-character name") << "branchName" << " A " << "Branch Name must have 2 character";
-        QTest::newRow("letters in a number") << "saleNumberShow" << "12a" << "Enter a whole number";
-        QTest::newRow("a fraction in the debit note number") << "debitNoteNumberShow" << "1.5" << "Enter a whole number";
+        QTest::newRow("one-character name") << "branchName"
+                                            << " A "
+                                            << "Branch Name must have 2 character";
+        QTest::newRow("letters in a number") << "saleNumberShow"
+                                             << "12a"
+                                             << "Enter a whole number";
+        QTest::newRow("a fraction in the debit note number") << "debitNoteNumberShow"
+                                                             << "1.5"
+                                                             << "Enter a whole number";
     }
 
     void editorChecks()

@@ -69,8 +69,9 @@ Json account(const char *scope, std::optional<qint64> bankId, const std::string 
 
 Json accounts()
 {
-    return Json::array({account("cash", std::nullopt, "Cash in Hand", 20000.0), account("bank", 1, "Main Bank", 50000.0),
-                        account("bank", 2, "City Bank", 8000.0), account("bank", 3, "Coop Bank", 1000.0)});
+    return Json::array({account("cash", std::nullopt, "Cash in Hand", 20000.0),
+                        account("bank", 1, "Main Bank", 50000.0), account("bank", 2, "City Bank", 8000.0),
+                        account("bank", 3, "Coop Bank", 1000.0)});
 }
 
 Json row(qint64 id, const std::string &type, const std::string &source = "cash", double in = 100, double out = 0,
@@ -139,20 +140,20 @@ struct Book
     QDateTime now = at(2026, 12, 13);
     std::unique_ptr<CashBankBookScreen> screen;
 
-    explicit Book(const Json &reply = book(12, rows(12)))
-    {
-        server.onJson("GET", kBook, reply);
-    }
+    explicit Book(const Json &reply = book(12, rows(12))) { server.onJson("GET", kBook, reply); }
     void open(std::optional<QString> entry = std::nullopt, bool settle = true)
     {
-        screen = std::make_unique<CashBankBookScreen>(PosApi(server.baseUrl()), owner(), entry, fakes.platform(),
-                                                      [this] { return now; }, &store);
+        screen = std::make_unique<CashBankBookScreen>(
+            PosApi(server.baseUrl()), owner(), entry, fakes.platform(), [this] { return now; }, &store);
         screen->resize(900, 900);
         screen->show();
         if (settle)
             this->settle();
     }
-    void settle() const { QTRY_VERIFY(!screen->state()->report()->isLoading() && !screen->state()->report()->isRefreshing()); }
+    void settle() const
+    {
+        QTRY_VERIFY(!screen->state()->report()->isLoading() && !screen->state()->report()->isRefreshing());
+    }
     CashBankBookScreenState *state() const { return screen->state(); }
     QString lastQuery() const { return server.lastTo(kBook).query; }
     Json saved() const { return Json::parse(store.value(kStoreKey).toString().toStdString()); }
@@ -226,8 +227,9 @@ private slots:
         Book t;
         t.open();
         QCOMPARE(t.server.countTo(kBook), 1);
-        QCOMPARE(t.lastQuery(), QStringLiteral("companyId=5&branchId=2&from=2026-12-01&to=2026-12-13&scope=all&search"
-                                               "&page=1&pageSize=50"));
+        QCOMPARE(t.lastQuery(),
+                 QStringLiteral("companyId=5&branchId=2&from=2026-12-01&to=2026-12-13&scope=all&search"
+                                "&page=1&pageSize=50"));
         QVERIFY(t.store.contains(kStoreKey));
         const Json saved = t.saved();
         QCOMPARE(saved["scope"], "all");
@@ -237,8 +239,7 @@ private slots:
         QVERIFY(t.screen->filterPanel()->statusTexts().contains(QStringLiteral("Default workspace")));
         QVERIFY(!t.screen->filterBar()->chipTexts().contains(QStringLiteral("Restored")));
         QCOMPARE(t.screen->heroTitle()->text(), QStringLiteral("Cash / Bank Book"));
-        QCOMPARE(t.screen->accountCardTitles(),
-                 (QStringList{"Cash in Hand", "Main Bank", "City Bank", "Coop Bank"}));
+        QCOMPARE(t.screen->accountCardTitles(), (QStringList{"Cash in Hand", "Main Bank", "City Bank", "Coop Bank"}));
         t.screen->setFiltersOpen(true);
         QVERIFY_ACCESSIBLE(t.screen.get());
     }
@@ -248,16 +249,20 @@ private slots:
         Book t;
         t.server.onHandler("GET", kBook, [](const StubRequest &r) {
             const QString bank = param(r, QStringLiteral("bankId"));
-            return jsonReply(book(3, rows(3), 20000, bank.isEmpty() ? std::nullopt : std::optional<qint64>(bank.toLongLong())));
+            return jsonReply(
+                book(3, rows(3), 20000, bank.isEmpty() ? std::nullopt : std::optional<qint64>(bank.toLongLong())));
         });
-        t.store.setValue(kStoreKey, QStringLiteral("{\"from\":\"2026-11-02T09:15:00\",\"to\":\"2026-11-20T18:00:00\","
-                                                   "\"search\":\" tea \",\"scope\":\"\",\"type\":\"\",\"mode\":\"\",\"bankId\":3}"));
+        t.store.setValue(kStoreKey,
+                         QStringLiteral(
+                             "{\"from\":\"2026-11-02T09:15:00\",\"to\":\"2026-11-20T18:00:00\","
+                             "\"search\":\" tea \",\"scope\":\"\",\"type\":\"\",\"mode\":\"\",\"bankId\":3}"));
         t.open();
         QCOMPARE(t.state()->scope(), QStringLiteral("all"));
         QCOMPARE(t.state()->typeFilter(), QStringLiteral("all"));
         QCOMPARE(t.state()->bankId(), std::optional<qint64>(3));
-        QCOMPARE(t.lastQuery(), QStringLiteral("companyId=5&branchId=2&from=2026-11-02&to=2026-11-20&scope=all&search=tea"
-                                               "&page=1&pageSize=50&bankId=3"));
+        QCOMPARE(t.lastQuery(),
+                 QStringLiteral("companyId=5&branchId=2&from=2026-11-02&to=2026-11-20&scope=all&search=tea"
+                                "&page=1&pageSize=50&bankId=3"));
         QCOMPARE(t.screen->filterPanel()->searchField()->text(), QStringLiteral("tea"));
         QVERIFY(!t.screen->filterPanel()->searchPending());
         QVERIFY(t.screen->filterPanel()->statusTexts().contains(QStringLiteral("Last workspace restored")));
@@ -269,8 +274,9 @@ private slots:
         t.settle();
         QVERIFY(!t.state()->isRestored());
         QCOMPARE(t.screen->filterPanel()->searchField()->text(), QString());
-        QCOMPARE(t.lastQuery(), QStringLiteral("companyId=5&branchId=2&from=2026-12-01&to=2026-12-13&scope=all&search"
-                                               "&page=1&pageSize=50"));
+        QCOMPARE(t.lastQuery(),
+                 QStringLiteral("companyId=5&branchId=2&from=2026-12-01&to=2026-12-13&scope=all&search"
+                                "&page=1&pageSize=50"));
     }
 
     void unreadableSavedStateOpensWithTheStartingFilters()
@@ -287,16 +293,18 @@ private slots:
         Book t;
         t.server.onHandler("GET", kBook, [](const StubRequest &r) {
             const QString bank = param(r, QStringLiteral("bankId"));
-            return jsonReply(book(4, rows(4), 20000, bank.isEmpty() ? std::nullopt : std::optional<qint64>(bank.toLongLong()),
+            return jsonReply(book(4, rows(4), 20000,
+                                  bank.isEmpty() ? std::nullopt : std::optional<qint64>(bank.toLongLong()),
                                   bank.isEmpty() ? "" : "Main Bank"));
         });
         t.open();
         t.screen->setFiltersOpen(true);
-        t.chooseBank(1);   // "All banks", then Main Bank (1)
+        t.chooseBank(1); // "All banks", then Main Bank (1)
         QTRY_COMPARE(t.server.countTo(kBook), 2);
         t.settle();
-        QCOMPARE(t.lastQuery(), QStringLiteral("companyId=5&branchId=2&from=2026-12-01&to=2026-12-13&scope=bank&search"
-                                               "&page=1&pageSize=50&bankId=1"));
+        QCOMPARE(t.lastQuery(),
+                 QStringLiteral("companyId=5&branchId=2&from=2026-12-01&to=2026-12-13&scope=bank&search"
+                                "&page=1&pageSize=50&bankId=1"));
         QCOMPARE(t.state()->scope(), QStringLiteral("bank"));
         QCOMPARE(t.screen->heroTitle()->text(), QStringLiteral("Main Bank"));
         QCOMPARE(t.screen->accountCardTitles(), QStringList{"Main Bank"});
@@ -321,7 +329,7 @@ private slots:
         QTRY_COMPARE(t.server.countTo(kBook), 2);
         t.settle();
         QCOMPARE(t.state()->bankId(), std::optional<qint64>(2));
-        QCOMPARE(t.saved()["bankId"], 1);   // saved before the request went
+        QCOMPARE(t.saved()["bankId"], 1); // saved before the request went
         t.server.onJson("GET", kBook, book(4, rows(4)));
         t.state()->load();
         QTRY_COMPARE(t.server.countTo(kBook), 3);
@@ -398,13 +406,16 @@ private slots:
         QTest::addColumn<QDate>("to");
         const QDateTime dec13 = at(2026, 12, 13);
         QTest::newRow("today") << dec13 << int(BookQuickDate::today) << QDate(2026, 12, 13) << QDate(2026, 12, 13);
-        QTest::newRow("yesterday") << dec13 << int(BookQuickDate::yesterday) << QDate(2026, 12, 12) << QDate(2026, 12, 12);
-        QTest::newRow("this month") << dec13 << int(BookQuickDate::thisMonth) << QDate(2026, 12, 1) << QDate(2026, 12, 13);
-        QTest::newRow("last 30 days") << dec13 << int(BookQuickDate::last30Days) << QDate(2026, 11, 14) << QDate(2026, 12, 13);
-        QTest::newRow("last month in january") << at(2027, 1, 10) << int(BookQuickDate::lastMonth) << QDate(2026, 12, 1)
-                                               << QDate(2026, 12, 31);
-        QTest::newRow("last month in march") << at(2027, 3, 31) << int(BookQuickDate::lastMonth) << QDate(2027, 2, 1)
-                                             << QDate(2027, 2, 28);
+        QTest::newRow("yesterday") << dec13 << int(BookQuickDate::yesterday) << QDate(2026, 12, 12)
+                                   << QDate(2026, 12, 12);
+        QTest::newRow("this month") << dec13 << int(BookQuickDate::thisMonth) << QDate(2026, 12, 1)
+                                    << QDate(2026, 12, 13);
+        QTest::newRow("last 30 days") << dec13 << int(BookQuickDate::last30Days) << QDate(2026, 11, 14)
+                                      << QDate(2026, 12, 13);
+        QTest::newRow("last month in january")
+            << at(2027, 1, 10) << int(BookQuickDate::lastMonth) << QDate(2026, 12, 1) << QDate(2026, 12, 31);
+        QTest::newRow("last month in march")
+            << at(2027, 3, 31) << int(BookQuickDate::lastMonth) << QDate(2027, 2, 1) << QDate(2027, 2, 28);
     }
     void quickDates()
     {
@@ -544,8 +555,8 @@ private slots:
         QTest::addColumn<int>("expectedPages");
         QTest::addColumn<int>("expectedRows");
         QTest::newRow("450 rows") << 450 << QList<int>{200, 200, 50} << QList<bool>{true, true, false} << 3 << 450;
-        QTest::newRow("short of the total") << 450 << QList<int>{200, 100, 0} << QList<bool>{false, false, false} << 3
-                                            << 300;
+        QTest::newRow("short of the total")
+            << 450 << QList<int>{200, 100, 0} << QList<bool>{false, false, false} << 3 << 300;
         QTest::newRow("nothing comes back") << 60 << QList<int>{0} << QList<bool>{false} << 1 << 50;
     }
     void exportFetchesPagesOf200UntilTheRule()
@@ -560,7 +571,8 @@ private slots:
         t.server.onHandler("GET", kBook, [&](const StubRequest &r) {
             const int page = param(r, QStringLiteral("page")).toInt();
             const int n = pageRows.value(page - 1, 0);
-            return jsonReply(book(total, rows(n, (page - 1) * 200 + 1), 20000, std::nullopt, "", pageHasMore.value(page - 1)));
+            return jsonReply(
+                book(total, rows(n, (page - 1) * 200 + 1), 20000, std::nullopt, "", pageHasMore.value(page - 1)));
         });
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
@@ -571,9 +583,10 @@ private slots:
         for (int i = 1; i < sent.size(); ++i)
             queries << sent[i].query;
         for (int p = 1; p <= expectedPages; ++p)
-            QVERIFY2(queries.contains(QStringLiteral("companyId=5&branchId=2&from=2026-12-01&to=2026-12-13&scope=all&search"
-                                                     "&page=%1&pageSize=200")
-                                          .arg(p)),
+            QVERIFY2(queries.contains(
+                         QStringLiteral("companyId=5&branchId=2&from=2026-12-01&to=2026-12-13&scope=all&search"
+                                        "&page=%1&pageSize=200")
+                             .arg(p)),
                      qPrintable(queries.join(u'\n')));
         QCOMPARE(t.fakes.share->shared[0].file.bytes.count('\n'), expectedRows + 1);
     }
@@ -599,10 +612,11 @@ private slots:
         const FakeShareService::File file = t.fakes.share->shared[0].file;
         QCOMPARE(file.fileName, QStringLiteral("BankBook-Main-Bank-2026-12-01-2026-12-13-Deposite-Filtered.csv"));
         QCOMPARE(file.bytes,
-                 QByteArray("Date,Account Scope,Account,Transaction,Party,Reference,Mode,Narration,Amount In,Amount Out,"
-                            "Net Amount,Running Balance\n"
-                            "\"05 Dec 2026, 02:30 PM\",\"bank\",\"Main Bank Current A/c\",\"Deposite\",\"\",\"BT-1\","
-                            "\"Online\",\"Day's cash, \"\"counted\"\"\",\"3000.00\",\"0.00\",\"3000.00\",\"53000.00\"\n"));
+                 QByteArray(
+                     "Date,Account Scope,Account,Transaction,Party,Reference,Mode,Narration,Amount In,Amount Out,"
+                     "Net Amount,Running Balance\n"
+                     "\"05 Dec 2026, 02:30 PM\",\"bank\",\"Main Bank Current A/c\",\"Deposite\",\"\",\"BT-1\","
+                     "\"Online\",\"Day's cash, \"\"counted\"\"\",\"3000.00\",\"0.00\",\"3000.00\",\"53000.00\"\n"));
     }
 
     // Party and narration come from users: one that a spreadsheet would run as a formula is
@@ -618,10 +632,11 @@ private slots:
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
         const QByteArray line = t.fakes.share->shared[0].file.bytes.split('\n').value(1);
-        QCOMPARE(line, QByteArray("\"05 Dec 2026, 02:30 PM\",\"cash\",\"Cash in Hand\",\"Payment\","
-                                  "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Pay\"\")\",\"REF-7\",\"Cash\","
-                                  "\"'@SUM(1+1)\","
-                                  "\"0.00\",\"3000.00\",\"-3000.00\",\"-2000.00\""));
+        QCOMPARE(line,
+                 QByteArray("\"05 Dec 2026, 02:30 PM\",\"cash\",\"Cash in Hand\",\"Payment\","
+                            "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Pay\"\")\",\"REF-7\",\"Cash\","
+                            "\"'@SUM(1+1)\","
+                            "\"0.00\",\"3000.00\",\"-3000.00\",\"-2000.00\""));
     }
 
     void pdfHoldsTheBookAndPrintRunsOnce()
@@ -728,7 +743,7 @@ private slots:
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 2);
         QCOMPARE(t.fakes.share->shared[1].file.fileName, QStringLiteral("CashBankBook-2026-12-01-2026-12-13.csv"));
-        for (const StubRequest &r : t.server.requestsTo(kBook))   // all 12 rows were loaded: nothing fetched
+        for (const StubRequest &r : t.server.requestsTo(kBook)) // all 12 rows were loaded: nothing fetched
             QCOMPARE(param(r, QStringLiteral("pageSize")), QStringLiteral("50"));
         t.settle();
     }
@@ -753,10 +768,14 @@ private slots:
     {
         QTest::addColumn<QString>("scope");
         QTest::addColumn<QString>("title");
-        QTest::newRow("cash") << "cash" << "Cash Ledger";
-        QTest::newRow("bank") << "bank" << "Bank Ledger";
-        QTest::newRow("all") << "all" << "Cash / Bank Ledger";
-        QTest::newRow("other") << "Cash" << "Cash / Bank Ledger";
+        QTest::newRow("cash") << "cash"
+                              << "Cash Ledger";
+        QTest::newRow("bank") << "bank"
+                              << "Bank Ledger";
+        QTest::newRow("all") << "all"
+                             << "Cash / Bank Ledger";
+        QTest::newRow("other") << "Cash"
+                               << "Cash / Bank Ledger";
     }
     void ledgerTitles()
     {
@@ -779,15 +798,17 @@ private slots:
                 items.push_back(row((page - 1) * 50 + i + 1, i % 2 ? "Receipt" : "Payment"));
             return jsonReply(book(120, items, 20000, std::nullopt, "", page < 3));
         });
-        CashBankLedgerArgs args{QDate(2026, 12, 1), QDate(2026, 12, 13), QStringLiteral("all"), QStringLiteral("Receipt"),
-                                QStringLiteral("tea"), std::nullopt};
+        CashBankLedgerArgs args{QDate(2026, 12, 1),        QDate(2026, 12, 13),   QStringLiteral("all"),
+                                QStringLiteral("Receipt"), QStringLiteral("tea"), std::nullopt};
         CashBankLedgerScreen screen(PosApi(server.baseUrl()), owner(), args, fakes.platform());
         screen.resize(899, 700);
         screen.show();
         QTRY_VERIFY(!screen.state()->report()->isLoading());
-        QCOMPARE(server.lastTo(kBook).query, QStringLiteral("companyId=5&branchId=2&from=2026-12-01&to=2026-12-13&scope=all"
-                                                            "&search=tea&page=1&pageSize=50"));
-        QCOMPARE(screen.subtitleLabel()->text(), QStringLiteral("120 rows - 01 Dec 2026 - 13 Dec 2026 - Receipt - Filtered"));
+        QCOMPARE(server.lastTo(kBook).query,
+                 QStringLiteral("companyId=5&branchId=2&from=2026-12-01&to=2026-12-13&scope=all"
+                                "&search=tea&page=1&pageSize=50"));
+        QCOMPARE(screen.subtitleLabel()->text(),
+                 QStringLiteral("120 rows - 01 Dec 2026 - 13 Dec 2026 - Receipt - Filtered"));
         QCOMPARE(screen.state()->visibleModel()->rowCount(), 25);
         QVERIFY(!screen.showsTable());
         screen.resize(900, 700);
@@ -831,16 +852,26 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("voucher");
         QTest::addColumn<bool>("bankEntry");
-        QTest::newRow("cash receipt") << "cash" << "Receipt" << true << false;
-        QTest::newRow("cash payment spaced") << "cash" << " payment " << true << false;
-        QTest::newRow("cash expense") << "cash" << "Expense" << false << false;
-        QTest::newRow("bank Deposite") << "bank" << "Deposite" << false << true;
-        QTest::newRow("bank deposit") << "bank" << "deposit" << false << true;
-        QTest::newRow("bank Withdraw") << "bank" << "Withdraw" << false << true;
-        QTest::newRow("bank Contra") << "bank" << "Contra" << false << true;
-        QTest::newRow("bank Receipt") << "bank" << "Receipt" << false << false;
-        QTest::newRow("bank spaced contra") << "bank" << " Contra" << false << false;
-        QTest::newRow("Cash source") << "Cash" << "Receipt" << false << false;
+        QTest::newRow("cash receipt") << "cash"
+                                      << "Receipt" << true << false;
+        QTest::newRow("cash payment spaced") << "cash"
+                                             << " payment " << true << false;
+        QTest::newRow("cash expense") << "cash"
+                                      << "Expense" << false << false;
+        QTest::newRow("bank Deposite") << "bank"
+                                       << "Deposite" << false << true;
+        QTest::newRow("bank deposit") << "bank"
+                                      << "deposit" << false << true;
+        QTest::newRow("bank Withdraw") << "bank"
+                                       << "Withdraw" << false << true;
+        QTest::newRow("bank Contra") << "bank"
+                                     << "Contra" << false << true;
+        QTest::newRow("bank Receipt") << "bank"
+                                      << "Receipt" << false << false;
+        QTest::newRow("bank spaced contra") << "bank"
+                                            << " Contra" << false << false;
+        QTest::newRow("Cash source") << "Cash"
+                                     << "Receipt" << false << false;
     }
     void ledgerRowActions()
     {
@@ -850,7 +881,8 @@ private slots:
         QFETCH(bool, bankEntry);
         FakePosServer server;
         FakePlatform fakes;
-        server.onJson("GET", kBook, book(1, Json::array({row(62, type.toStdString(), source.toStdString(), 500, 0, 1)})));
+        server.onJson("GET", kBook,
+                      book(1, Json::array({row(62, type.toStdString(), source.toStdString(), 500, 0, 1)})));
         CashBankLedgerScreen screen(PosApi(server.baseUrl()), owner(), CashBankLedgerArgs{}, fakes.platform());
         screen.resize(700, 700);
         screen.show();
@@ -886,7 +918,7 @@ private slots:
         QCOMPARE(snackText(&screen), QStringLiteral("Create a bank account first"));
         BottomSheet::current(&screen)->dismiss();
         QVERIFY(waitForClientIdle());
-        QCOMPARE(server.countTo(kBook), 1);   // dismissing does not reload
+        QCOMPARE(server.countTo(kBook), 1); // dismissing does not reload
 
         screen.state()->load();
         QTRY_VERIFY(!screen.state()->report()->isLoading() && !screen.state()->report()->error());
@@ -1012,7 +1044,7 @@ private slots:
         }
         {
             BankTransferEditorSheet::Input input;
-            input.row = bookRow(row(5, "Deposite", "bank", 0, 100));   // the cash side, no bank named
+            input.row = bookRow(row(5, "Deposite", "bank", 0, 100)); // the cash side, no bank named
             Editor e(input);
             QCOMPARE(e.editor->bankId(), std::nullopt);
             QCOMPARE(e.saveMessage(), QStringLiteral("Select bank"));
@@ -1097,9 +1129,10 @@ private slots:
         e.editor->save();
         QTRY_COMPARE(e.server.countTo(kTransfers, "POST"), 1);
         QCOMPARE(e.server.lastTo(kTransfers).body,
-                 QByteArray("{\"companyId\":5,\"branchId\":2,\"userName\":\"Demo Owner\",\"type\":\"Deposite\",\"bankId\":1,"
-                            "\"fromBankId\":null,\"toBankId\":null,\"amount\":3000.0,\"date\":\"2026-12-13T00:00:00.000\","
-                            "\"narration\":\"Day's cash\"}"));
+                 QByteArray(
+                     "{\"companyId\":5,\"branchId\":2,\"userName\":\"Demo Owner\",\"type\":\"Deposite\",\"bankId\":1,"
+                     "\"fromBankId\":null,\"toBankId\":null,\"amount\":3000.0,\"date\":\"2026-12-13T00:00:00.000\","
+                     "\"narration\":\"Day's cash\"}"));
     }
 
     void editorSendsOnlyTheIdsOfTheType()
@@ -1109,7 +1142,7 @@ private slots:
             e.setAmount(QStringLiteral("10"));
             e.editor->chooseType(QStringLiteral("Deposite"));
             QCOMPARE(e.editor->bankId(), std::optional<qint64>(1));
-            QCOMPARE(e.editor->fromBankId(), std::optional<qint64>(1));   // held for a switch back
+            QCOMPARE(e.editor->fromBankId(), std::optional<qint64>(1)); // held for a switch back
             e.editor->save();
             QTRY_COMPARE(e.server.countTo(kTransfers), 1);
             const Json body = FakePosServer::bodyJson(e.server.lastTo(kTransfers));
@@ -1141,7 +1174,7 @@ private slots:
         e.editor->chooseType(QStringLiteral("Contra"));
         QCOMPARE(e.editor->fromBankId(), std::optional<qint64>(1));
         e.editor->chooseFromBank(2);
-        QCOMPARE(e.editor->toBankId(), std::nullopt);   // the to-bank was bank 2
+        QCOMPARE(e.editor->toBankId(), std::nullopt); // the to-bank was bank 2
         QCOMPARE(e.editor->toBankBox()->findData(2), -1);
         QCOMPARE(e.editor->warning(), QStringLiteral("Transfer is higher than source bank balance."));
     }
@@ -1191,8 +1224,10 @@ private slots:
     void ledgerFindsTheOtherRowOfATransfer()
     {
         FakePosServer server;
-        server.onJson("GET", kBook, book(3, Json::array({row(62, "Contra", "bank", 0, 700, 2), row(61, "Receipt"),
-                                                         row(62, "Contra", "bank", 700, 0, 3)})));
+        server.onJson("GET", kBook,
+                      book(3,
+                           Json::array({row(62, "Contra", "bank", 0, 700, 2), row(61, "Receipt"),
+                                        row(62, "Contra", "bank", 700, 0, 3)})));
         CashBankLedgerState state(PosApi(server.baseUrl()), owner(), CashBankLedgerArgs{});
         syncWait(state.load());
         const std::optional<CashBankBookRow> other = state.otherRowOf(state.report()->rows()[0]);
@@ -1236,7 +1271,7 @@ private slots:
     // The state alone: what goes out, one save at a time, and each outcome.
     void theSaveStateSendsOnceAndReportsEachOutcome_data()
     {
-        QTest::addColumn<int>("outcome");   // 0 stored, 1 refused, 2 reply lost
+        QTest::addColumn<int>("outcome"); // 0 stored, 1 refused, 2 reply lost
         QTest::addColumn<QString>("message");
         QTest::newRow("stored") << 0 << QString();
         QTest::newRow("refused") << 1 << "Bank locked";

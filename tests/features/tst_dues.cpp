@@ -57,10 +57,17 @@ Session shopSession()
 
 Json party(qint64 id, const std::string &name, double totalDue = 100, const char *type = "Customer")
 {
-    return Json{{"partyId", id},          {"partyName", name},       {"partyType", type},      {"groupName", "Retail"},
-                {"mobile", "98450"},      {"openingBalance", 10.0},  {"currentBalance", totalDue},
-                {"totalDue", totalDue},   {"advanceAmount", totalDue < 0 ? -totalDue : 0.0},
-                {"openVoucherCount", 1},  {"openBillDue", totalDue > 0 ? totalDue : 0.0}};
+    return Json{{"partyId", id},
+                {"partyName", name},
+                {"partyType", type},
+                {"groupName", "Retail"},
+                {"mobile", "98450"},
+                {"openingBalance", 10.0},
+                {"currentBalance", totalDue},
+                {"totalDue", totalDue},
+                {"advanceAmount", totalDue < 0 ? -totalDue : 0.0},
+                {"openVoucherCount", 1},
+                {"openBillDue", totalDue > 0 ? totalDue : 0.0}};
 }
 
 Json parties(int count, int first = 1, const std::string &prefix = "Party ")
@@ -73,8 +80,8 @@ Json parties(int count, int first = 1, const std::string &prefix = "Party ")
 
 Json duesPage(const Json &items, qint64 totalCount, bool hasMore = false)
 {
-    return Json{{"items", items},     {"totalCount", totalCount}, {"hasMore", hasMore}, {"totalDue", 2450.0},
-                {"totalAdvance", 300.0}, {"openVoucherCount", 4},  {"openBillDue", 1950.0}};
+    return Json{{"items", items},        {"totalCount", totalCount}, {"hasMore", hasMore},   {"totalDue", 2450.0},
+                {"totalAdvance", 300.0}, {"openVoucherCount", 4},    {"openBillDue", 1950.0}};
 }
 
 // The party of the CSV check, as the server sends it.
@@ -93,12 +100,25 @@ Json vouchersReply(int count, qint64 totalCount, bool hasMore, double closing)
 {
     Json items = Json::array();
     for (int i = 0; i < count; ++i)
-        items.push_back(Json{{"date", "2026-03-02"}, {"rowType", i % 2 ? "Payment" : "Sale"},
-                             {"voucherNo", "V-" + std::to_string(i)}, {"debit", 10.0}, {"balance", -5.0}, {"dueDays", i % 3}});
-    return Json{{"partyName", "Asha Traders"}, {"groupName", "Retail"}, {"mobile", ""}, {"gst", ""},
-                {"from", "2026-03-01"},        {"to", "2026-03-17"},    {"openingBalance", 100.0},
-                {"totalDebit", 500.0},         {"totalCredit", 850.0},  {"closingBalance", closing},
-                {"items", items},              {"totalCount", totalCount}, {"hasMore", hasMore}};
+        items.push_back(Json{{"date", "2026-03-02"},
+                             {"rowType", i % 2 ? "Payment" : "Sale"},
+                             {"voucherNo", "V-" + std::to_string(i)},
+                             {"debit", 10.0},
+                             {"balance", -5.0},
+                             {"dueDays", i % 3}});
+    return Json{{"partyName", "Asha Traders"},
+                {"groupName", "Retail"},
+                {"mobile", ""},
+                {"gst", ""},
+                {"from", "2026-03-01"},
+                {"to", "2026-03-17"},
+                {"openingBalance", 100.0},
+                {"totalDebit", 500.0},
+                {"totalCredit", 850.0},
+                {"closingBalance", closing},
+                {"items", items},
+                {"totalCount", totalCount},
+                {"hasMore", hasMore}};
 }
 
 QString queryValue(const StubRequest &r, const QString &key)
@@ -106,7 +126,10 @@ QString queryValue(const StubRequest &r, const QString &key)
     return QUrlQuery(r.query).queryItemValue(key, QUrl::FullyDecoded);
 }
 
-int pageOf(const StubRequest &r) { return queryValue(r, QStringLiteral("page")).toInt(); }
+int pageOf(const StubRequest &r)
+{
+    return queryValue(r, QStringLiteral("page")).toInt();
+}
 
 struct Fixture
 {
@@ -119,7 +142,8 @@ struct Fixture
     Fixture()
     {
         PosApi::setAccessToken(QStringLiteral("token"));
-        server.onJson("GET", kGroups, Json::array({Json{{"id", 3}, {"name", "Retail"}}, Json{{"id", 4}, {"name", "Wholesale"}}}));
+        server.onJson("GET", kGroups,
+                      Json::array({Json{{"id", 3}, {"name", "Retail"}}, Json{{"id", 4}, {"name", "Wholesale"}}}));
     }
     ~Fixture()
     {
@@ -129,8 +153,8 @@ struct Fixture
 
     DueScreen *open(const QString &type = QStringLiteral("Customer"))
     {
-        screen = host.push(new DueScreen(PosApi(server.baseUrl()), shopSession(), fake.platform(), type,
-                                         [this] { return now; }));
+        screen = host.push(
+            new DueScreen(PosApi(server.baseUrl()), shopSession(), fake.platform(), type, [this] { return now; }));
         return screen;
     }
     DueScreen *openReady(const QString &type = QStringLiteral("Customer"))
@@ -144,7 +168,8 @@ struct Fixture
     StubRequest last() const { return server.lastTo(kDues); }
     void settle() const
     {
-        QTRY_VERIFY(!state()->report()->isFirstLoad() && !state()->report()->isRefreshingShown() && !state()->report()->isLoadingMore());
+        QTRY_VERIFY(!state()->report()->isFirstLoad() && !state()->report()->isRefreshingShown()
+                    && !state()->report()->isLoadingMore());
     }
     void runExport(const QString &value) const { syncWait(screen->exportAs(value)); }
     QByteArray sharedBytes(int i = 0) const { return fake.share->shared.value(i).file.bytes; }
@@ -171,8 +196,9 @@ private slots:
         QCOMPARE(f.server.requestsTo(kGroups).size(), 1);
         QCOMPARE(f.server.lastTo(kGroups).query, QStringLiteral("companyId=5&type=Customer"));
         QCOMPARE(f.dues(), 1);
-        QCOMPARE(f.last().query, QStringLiteral("companyId=5&branchId=0&type=Customer&from=2026-03-01&to=2026-03-17"
-                                                "&groupId=0&status=due&search&page=1&pageSize=50"));
+        QCOMPARE(f.last().query,
+                 QStringLiteral("companyId=5&branchId=0&type=Customer&from=2026-03-01&to=2026-03-17"
+                                "&groupId=0&status=due&search&page=1&pageSize=50"));
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
         QCOMPARE(f.state()->report()->rows().size(), 3);
         QCOMPARE(f.screen->periodButton()->text(), QStringLiteral("01 Mar 2026 - 17 Mar 2026"));
@@ -191,10 +217,26 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("firstCard");
         QTest::addColumn<QString>("empty");
-        QTest::newRow("Creditor") << "Creditor" << "Creditor" << "Creditor Due" << "Payable" << "No creditors found";
-        QTest::newRow("creditor") << "creditor" << "Customer" << "Customer Due" << "Receivable" << "No customers found";
-        QTest::newRow("empty") << "" << "Customer" << "Customer Due" << "Receivable" << "No customers found";
-        QTest::newRow("Reference") << "Reference" << "Customer" << "Customer Due" << "Receivable" << "No customers found";
+        QTest::newRow("Creditor") << "Creditor"
+                                  << "Creditor"
+                                  << "Creditor Due"
+                                  << "Payable"
+                                  << "No creditors found";
+        QTest::newRow("creditor") << "creditor"
+                                  << "Customer"
+                                  << "Customer Due"
+                                  << "Receivable"
+                                  << "No customers found";
+        QTest::newRow("empty") << ""
+                               << "Customer"
+                               << "Customer Due"
+                               << "Receivable"
+                               << "No customers found";
+        QTest::newRow("Reference") << "Reference"
+                                   << "Customer"
+                                   << "Customer Due"
+                                   << "Receivable"
+                                   << "No customers found";
     }
 
     void theTypeChoosesCreditorsOnlyWhenExact()
@@ -225,11 +267,16 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QRgb>("color");
         QTest::addColumn<double>("shown");
-        QTest::newRow("0.004 clear") << 0.004 << 0.0 << "Customer" << "Clear" << AppColors::success << 0.004;
-        QTest::newRow("-0.004 clear") << -0.004 << 0.0 << "Customer" << "Clear" << AppColors::success << 0.004;
-        QTest::newRow("0.006 due") << 0.006 << 0.0 << "Customer" << "Due" << AppColors::warning << 0.006;
-        QTest::newRow("0.006 payable") << 0.006 << 0.0 << "Creditor" << "Payable" << AppColors::warning << 0.006;
-        QTest::newRow("-0.006 advance") << -0.006 << 40.0 << "Customer" << "Advance" << AppColors::accent << 40.0;
+        QTest::newRow("0.004 clear") << 0.004 << 0.0 << "Customer"
+                                     << "Clear" << AppColors::success << 0.004;
+        QTest::newRow("-0.004 clear") << -0.004 << 0.0 << "Customer"
+                                      << "Clear" << AppColors::success << 0.004;
+        QTest::newRow("0.006 due") << 0.006 << 0.0 << "Customer"
+                                   << "Due" << AppColors::warning << 0.006;
+        QTest::newRow("0.006 payable") << 0.006 << 0.0 << "Creditor"
+                                       << "Payable" << AppColors::warning << 0.006;
+        QTest::newRow("-0.006 advance") << -0.006 << 40.0 << "Customer"
+                                        << "Advance" << AppColors::accent << 40.0;
     }
 
     void statusOfARow()
@@ -256,10 +303,20 @@ private slots:
         items[0]["lastPaymentDate"] = "2026-03-08";
         f.server.onJson("GET", kDues, duesPage(items, 2));
         f.openReady();
-        const QString text = f.state()->report()->model()->data(f.state()->report()->model()->index(0), Qt::AccessibleTextRole).toString();
-        QCOMPARE(text, QStringLiteral("Ravi, Retail, 98450, Advance ₹25.00, Opening: ₹10.00, Current: -₹25.00, Bills: 1, "
-                                      "Last Pay: 08 Mar 26, Bill ₹0.00"));
-        QVERIFY(f.state()->report()->model()->data(f.state()->report()->model()->index(1), Qt::AccessibleTextRole).toString().startsWith("#, "));
+        const QString text = f.state()
+                                 ->report()
+                                 ->model()
+                                 ->data(f.state()->report()->model()->index(0), Qt::AccessibleTextRole)
+                                 .toString();
+        QCOMPARE(text,
+                 QStringLiteral("Ravi, Retail, 98450, Advance ₹25.00, Opening: ₹10.00, Current: -₹25.00, Bills: 1, "
+                                "Last Pay: 08 Mar 26, Bill ₹0.00"));
+        QVERIFY(f.state()
+                    ->report()
+                    ->model()
+                    ->data(f.state()->report()->model()->index(1), Qt::AccessibleTextRole)
+                    .toString()
+                    .startsWith("#, "));
         // Wide and narrow rows lay out without overlapping their neighbours.
         for (int width : {1000, 480}) {
             f.host.window.resize(width, 800);
@@ -285,7 +342,7 @@ private slots:
         QCOMPARE(queryValue(f.last(), "search"), QStringLiteral("pun"));
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.dues(), 2);
-        QCOMPARE(f.server.requestsTo(kGroups).size(), 1);   // the held groups serve
+        QCOMPARE(f.server.requestsTo(kGroups).size(), 1); // the held groups serve
 
         f.settle();
         f.screen->clearButton()->click();
@@ -317,7 +374,7 @@ private slots:
         // The groups are asked for beside the list: their request may arrive after the list's.
         QVERIFY(f.server.waitForRequests(kGroups, 2));
         f.settle();
-        QCOMPARE(f.server.requestsTo(kGroups).size(), 2);   // refresh fetches the groups again
+        QCOMPARE(f.server.requestsTo(kGroups).size(), 2); // refresh fetches the groups again
     }
 
     // A screen reader's check action picks a status as a click does; the marks stay in step.
@@ -386,14 +443,14 @@ private slots:
         });
         f.openReady();
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("x"));
-        QTRY_COMPARE(f.dues(), 2);   // the search pause
+        QTRY_COMPARE(f.dues(), 2); // the search pause
         f.screen->statusChip("clear")->click();
         QTRY_COMPARE(f.dues(), 3);
-        QVERIFY(!f.screen->refreshButton()->isEnabled());   // the reload runs: pull to refresh instead
+        QVERIFY(!f.screen->refreshButton()->isEnabled()); // the reload runs: pull to refresh instead
         QTest::keyClick(f.screen->list(), Qt::Key_F5);
         QTRY_COMPARE(f.dues(), 4);
         f.settle();
-        QVERIFY(waitForClientIdle());   // the older replies have come and gone
+        QVERIFY(waitForClientIdle()); // the older replies have come and gone
         QCOMPARE(f.state()->report()->rows().size(), 1);
         QCOMPARE(f.state()->report()->rows().first().partyName, QStringLiteral("Reply 4 1"));
         QCOMPARE(queryValue(f.last(), "status"), QStringLiteral("clear"));
@@ -433,7 +490,8 @@ private slots:
         QVERIFY(sheet);
         QTRY_COMPARE(sheet->bodyView(), QStringLiteral("content"));
         QCOMPARE(f.server.lastTo(kVouchers).query,
-                 QStringLiteral("companyId=5&branchId=0&type=Customer&from=2026-03-01&to=2026-03-17&page=1&pageSize=200"));
+                 QStringLiteral(
+                     "companyId=5&branchId=0&type=Customer&from=2026-03-01&to=2026-03-17&page=1&pageSize=200"));
         dues::MetricCard *closing = sheet->metricCard("Closing");
         QCOMPARE(closing->value(), QStringLiteral("₹250.00"));
         QCOMPARE(closing->secondLine(), QStringLiteral("Advance"));
@@ -457,7 +515,7 @@ private slots:
         QVERIFY(!BottomSheet::current(f.screen)->isVisible());
         f.host.router->pop();
         QTRY_VERIFY(BottomSheet::current(f.screen)->isVisible());
-        QCOMPARE(f.server.countTo(kVouchers), 1);   // the sheet keeps its reply
+        QCOMPARE(f.server.countTo(kVouchers), 1); // the sheet keeps its reply
         sheet->closeButton()->click();
         QTRY_VERIFY(!f.screen->detailSheet());
     }
@@ -468,8 +526,10 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QRgb>("color");
-        QTest::newRow("zero") << 0.0 << "₹0.00" << "Due" << AppColors::warning;
-        QTest::newRow("due") << 90.5 << "₹90.50" << "Due" << AppColors::warning;
+        QTest::newRow("zero") << 0.0 << "₹0.00"
+                              << "Due" << AppColors::warning;
+        QTest::newRow("due") << 90.5 << "₹90.50"
+                             << "Due" << AppColors::warning;
     }
 
     void theDetailClosingDue()
@@ -487,7 +547,7 @@ private slots:
         QCOMPARE(sheet->metricCard("Closing")->value(), value);
         QCOMPARE(sheet->metricCard("Closing")->secondLine(), second);
         QCOMPARE(sheet->metricCard("Closing")->color().rgba(), color);
-        QCOMPARE(sheet->loadedLine(), QString());   // no more rows, whatever the count says
+        QCOMPARE(sheet->loadedLine(), QString()); // no more rows, whatever the count says
     }
 
     // A reload that overlaps a slower earlier load shows its own reply, whatever comes in last.
@@ -539,14 +599,16 @@ private slots:
         const FakeShareService::File &file = f.fake.share->shared.first().file;
         QCOMPARE(file.fileName, QStringLiteral("CustomerDue-2026-12-01-2026-12-13.csv"));
         QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
-        QCOMPARE(file.bytes,
-                 QByteArray("Party ID,Name,Type,Group,Mobile,GST,Address,Opening Balance,Period Bill,Period Paid,"
-                            "Current Balance,Net Due,Advance,Open Bills,Open Bill Due,Voucher Count,Payment Count,"
-                            "Last Voucher Date,Last Payment Date,Last Payment Amount,Reminder Date,Status\n"
-                            "\"7\",\"Asha \"\"AT\"\" Traders\",\"Customer\",\"Retail\",\"9845012345\",\"\",\"4 MG Road, Bengaluru\","
-                            "\"500.00\",\"2950.00\",\"1000.00\",\"2450.00\",\"2450.00\",\"0.00\",\"1\",\"1950.00\",\"1\",\"1\","
-                            "\"01 Dec 2026\",\"08 Dec 2026\",\"1000.00\",\"\",\"Due\"\n"));
-        QCOMPARE(f.dues(), 1);   // all rows were loaded
+        QCOMPARE(
+            file.bytes,
+            QByteArray(
+                "Party ID,Name,Type,Group,Mobile,GST,Address,Opening Balance,Period Bill,Period Paid,"
+                "Current Balance,Net Due,Advance,Open Bills,Open Bill Due,Voucher Count,Payment Count,"
+                "Last Voucher Date,Last Payment Date,Last Payment Amount,Reminder Date,Status\n"
+                "\"7\",\"Asha \"\"AT\"\" Traders\",\"Customer\",\"Retail\",\"9845012345\",\"\",\"4 MG Road, Bengaluru\","
+                "\"500.00\",\"2950.00\",\"1000.00\",\"2450.00\",\"2450.00\",\"0.00\",\"1\",\"1950.00\",\"1\",\"1\","
+                "\"01 Dec 2026\",\"08 Dec 2026\",\"1000.00\",\"\",\"Due\"\n"));
+        QCOMPARE(f.dues(), 1); // all rows were loaded
     }
 
     void pdfReport()
@@ -561,12 +623,13 @@ private slots:
         QCOMPARE(file.fileName, QStringLiteral("CustomerDue-2026-12-01-2026-12-13.pdf"));
         QCOMPARE(pdfPageSize(file.bytes).toSize(), QSize(842, 595));
         const QString text = pdfTextSimplified(file.bytes);
-        for (const char *expected : {"Brook Mart", "Main Road | Ph: 080-4000 | GSTIN: 29ABCDE1234F1Z5", "INR",
-                                     "CUSTOMER DUE REPORT",
-                                     "Period: 01 Dec 2026 - 13 Dec 2026 | All groups | All parties",
-                                     "Generated: 13 Dec 2026, 04:45 PM", "Parties Total Due Advance Open Bills",
-                                     "3 2,450.00 40.00 3", "Customer Due", "Page 1 of 1", "Clear", "Advance"}) {
-            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + " in " + text));
+        for (const char *expected :
+             {"Brook Mart", "Main Road | Ph: 080-4000 | GSTIN: 29ABCDE1234F1Z5", "INR", "CUSTOMER DUE REPORT",
+              "Period: 01 Dec 2026 - 13 Dec 2026 | All groups | All parties", "Generated: 13 Dec 2026, 04:45 PM",
+              "Parties Total Due Advance Open Bills", "3 2,450.00 40.00 3", "Customer Due", "Page 1 of 1", "Clear",
+              "Advance"}) {
+            QVERIFY2(text.contains(QString::fromUtf8(expected)),
+                     qPrintable(QString::fromUtf8(expected) + " in " + text));
         }
         f.runExport(QStringLiteral("print"));
         QCOMPARE(f.fake.pdfPrint->jobs.first().name, QStringLiteral("CustomerDue-2026-12-01-2026-12-13.pdf"));
@@ -590,7 +653,7 @@ private slots:
             QVERIFY2(text.contains("CUSTOMER DUE REPORT") && text.contains("| All groups | Party")
                          && text.contains(QStringLiteral("Page %1 of %2").arg(p).arg(pages)),
                      qPrintable(text));
-            QCOMPARE(text.contains("Party / Contact"), p == 1);   // the column header on the first page only
+            QCOMPARE(text.contains("Party / Contact"), p == 1); // the column header on the first page only
         }
     }
 
@@ -645,9 +708,9 @@ private slots:
         f.server.onJson("GET", kDues, duesPage(parties(2), 2), 200, 400);
         f.open();
         f.runExport(QStringLiteral("csv"));
-        QCOMPARE(f.sharedBytes().count('\n'), 1);   // the header alone
+        QCOMPARE(f.sharedBytes().count('\n'), 1); // the header alone
         f.settle();
-        QCOMPARE(f.dues(), 1);   // the screen's own load only
+        QCOMPARE(f.dues(), 1); // the screen's own load only
         QCOMPARE(queryValue(f.last(), "pageSize"), QStringLiteral("50"));
     }
 
@@ -661,7 +724,8 @@ private slots:
             if (queryValue(r, "from") == u"2026-02-01")
                 return jsonReply(Json{{"message", "down"}}, 500);
             if (queryValue(r, "pageSize") == u"500")
-                return jsonReply(duesPage(parties(pageOf(r) < 3 ? 500 : 10, (pageOf(r) - 1) * 500 + 1), 1010, pageOf(r) < 3),
+                return jsonReply(duesPage(parties(pageOf(r) < 3 ? 500 : 10, (pageOf(r) - 1) * 500 + 1), 1010,
+                                          pageOf(r) < 3),
                                  200, 150);
             return jsonReply(duesPage(parties(50), 1010, true));
         });
@@ -678,7 +742,7 @@ private slots:
         f.server.clearRequests();
         QCoro::Task<> running = f.screen->exportAs(QStringLiteral("pdf"));
         QTRY_COMPARE(f.dues(), 1);
-        f.state()->setPeriod(QDate(2026, 1, 5), QDate(2026, 1, 6));   // meanwhile, another period
+        f.state()->setPeriod(QDate(2026, 1, 5), QDate(2026, 1, 6)); // meanwhile, another period
         syncWait(std::move(running));
         const QList<StubRequest> sent = f.server.requestsTo(kDues);
         QStringList exportPeriods;
@@ -686,7 +750,8 @@ private slots:
             if (queryValue(r, "pageSize") == u"500")
                 exportPeriods << queryValue(r, "from") + "/" + queryValue(r, "to");
         }
-        QCOMPARE(exportPeriods, (QStringList{"2026-03-02/2026-03-09", "2026-03-02/2026-03-09", "2026-03-02/2026-03-09"}));
+        QCOMPARE(exportPeriods,
+                 (QStringList{"2026-03-02/2026-03-09", "2026-03-02/2026-03-09", "2026-03-02/2026-03-09"}));
         const FakeShareService::File &file = f.fake.share->shared.first().file;
         QCOMPARE(file.fileName, QStringLiteral("CustomerDue-2026-03-02-2026-03-09.pdf"));
         QVERIFY(pdfTextSimplified(file.bytes).contains("Period: 02 Mar 2026 - 09 Mar 2026"));

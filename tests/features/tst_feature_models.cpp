@@ -61,8 +61,10 @@ private slots:
 
     void financePartySheet()
     {
-        const QList<LookupItem> parties{party(1, QStringLiteral("Cash")), party(2, QStringLiteral("Ravi Traders"), "98765"),
-                                        party(3, QStringLiteral("Ramesh Stores")), party(4, QStringLiteral("Sita Mart"))};
+        const QList<LookupItem> parties{party(1, QStringLiteral("Cash")),
+                                        party(2, QStringLiteral("Ravi Traders"), "98765"),
+                                        party(3, QStringLiteral("Ramesh Stores")),
+                                        party(4, QStringLiteral("Sita Mart"))};
         FinancePartySheetModel model(parties, FinancePartyIndex(parties), false, 3);
         Tester tester(&model, kQtTest);
         model.setSearch(QStringLiteral("ra"));

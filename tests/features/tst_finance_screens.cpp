@@ -44,10 +44,16 @@ const QString kDueAdjust = QStringLiteral("/api/pos/payments/due-adjust");
 const QString kReport = QStringLiteral("/api/pos/payments/report");
 const QString kOverview = QStringLiteral("/api/pos/accounting/overview");
 
-QString balancePath(qint64 party) { return QStringLiteral("/api/pos/customers/%1/balance").arg(party); }
+QString balancePath(qint64 party)
+{
+    return QStringLiteral("/api/pos/customers/%1/balance").arg(party);
+}
 
 // 17 Mar 2026 at midnight: the entry's date and the report's clock.
-QDateTime march17() { return QDateTime(QDate(2026, 3, 17), QTime(0, 0)); }
+QDateTime march17()
+{
+    return QDateTime(QDate(2026, 3, 17), QTime(0, 0));
+}
 
 Json party(qint64 id, const char *name, const char *mobile = "", const char *location = "")
 {
@@ -61,8 +67,9 @@ Json lookups(bool withBanks = true)
         banks.push_back(party(3, "HDFC Bank"));
         banks.push_back(party(4, "SBI Current"));
     }
-    return {{"customers", Json::array({party(14, "Ravi Kumar", "9876543210", "Pune"), party(15, "Meena Stores", "", "Nashik"),
-                                       party(16, "Cash")})},
+    return {{"customers",
+             Json::array({party(14, "Ravi Kumar", "9876543210", "Pune"), party(15, "Meena Stores", "", "Nashik"),
+                          party(16, "Cash")})},
             {"priceLists", Json::array()},
             {"banks", banks}};
 }
@@ -70,9 +77,10 @@ Json lookups(bool withBanks = true)
 Json book(double cash, double bank3 = 20000, double bank4 = 5000)
 {
     return {{"cashClosing", cash},
-            {"accounts", Json::array({{{"scope", "cash"}, {"closingBalance", cash}},
-                                      {{"scope", "bank"}, {"bankId", 3}, {"closingBalance", bank3}},
-                                      {{"scope", "bank"}, {"bankId", 4}, {"closingBalance", bank4}}})},
+            {"accounts",
+             Json::array({{{"scope", "cash"}, {"closingBalance", cash}},
+                          {{"scope", "bank"}, {"bankId", 3}, {"closingBalance", bank3}},
+                          {{"scope", "bank"}, {"bankId", 4}, {"closingBalance", bank4}}})},
             {"items", Json::array()}};
 }
 
@@ -86,12 +94,8 @@ Json bills(std::initializer_list<std::pair<qint64, double>> list)
 
 Json report(double receipts, double payments, qint64 count, Json items = Json::array(), double refunds = 0)
 {
-    return {{"items", items},
-            {"totalReceipt", receipts},
-            {"totalRefund", refunds},
-            {"totalPayment", payments},
-            {"totalCount", count},
-            {"hasMore", false}};
+    return {{"items", items},           {"totalReceipt", receipts}, {"totalRefund", refunds},
+            {"totalPayment", payments}, {"totalCount", count},      {"hasMore", false}};
 }
 
 Session userSession()
@@ -101,7 +105,10 @@ Session userSession()
     return s;
 }
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 // Pieces a screen lays out anew are shown once the event loop turns.
 QPushButton *findButton(QWidget *root, const QString &name)
@@ -151,7 +158,9 @@ class TestFinanceScreens : public QObject
     {
         auto state = std::make_unique<FinanceEntryState>(api(), financeSession(), mode, march17());
         syncWait(state->load());
-        if (!QTest::qWaitFor([&] { return state->bookState() != FinanceEntryState::BookState::pending || mode == u"adjust"; }, kTestWaitMs))
+        if (!QTest::qWaitFor(
+                [&] { return state->bookState() != FinanceEntryState::BookState::pending || mode == u"adjust"; },
+                kTestWaitMs))
             QTest::qFail("the entry's book never finished loading", __FILE__, __LINE__);
         LookupItem p;
         for (const LookupItem &item : state->parties()) {
@@ -164,7 +173,8 @@ class TestFinanceScreens : public QObject
 
     FinanceEntryScreen *openEntry(PageHost &host, const QString &mode)
     {
-        auto *screen = host.push(new FinanceEntryScreen(api(), financeSession(), mode, m_platform.platform(), march17()));
+        auto *screen =
+            host.push(new FinanceEntryScreen(api(), financeSession(), mode, m_platform.platform(), march17()));
         // The book is asked for beside the lookups and rebuilds the payment cards when it lands:
         // until then the cards a test reads may be the ones about to be replaced.
         const FinanceEntryState *state = screen->state();
@@ -226,12 +236,42 @@ private slots:
         QTest::addColumn<QString>("payMode");
         QTest::addColumn<QString>("voucherNo");
         QTest::addColumn<QString>("saveLabel");
-        QTest::newRow("receipt") << "receipt" << "New Receipt" << "sale" << true << kPayments << "receipt" << "Cash" << "RV/2026/000042" << "Save Receipt";
-        QTest::newRow("collect") << "collect" << "Cash Collect" << "sale" << false << kPayments << "receipt" << "Cash" << "CV/2026/000042" << "Save Cash Collect";
-        QTest::newRow("payment") << "payment" << "New Payment" << "purchase" << true << kPayments << "payment" << "Cash" << "PV/2026/000042" << "Save Payment";
-        QTest::newRow("refund") << "refund" << "New Refund" << "sale" << true << kPayments << "refund" << "Cash" << "RFV/2026/000042" << "Save Refund";
-        QTest::newRow("adjust") << "adjust" << "Due Adjustment" << "sale" << false << kDueAdjust << "" << "" << "JV/2026/000042" << "Save Due Adjustment";
-        QTest::newRow("Payment is not payment") << "Payment" << "New Receipt" << "sale" << true << kPayments << "Payment" << "Cash" << "FV/2026/000042" << "Save Receipt";
+        QTest::newRow("receipt") << "receipt"
+                                 << "New Receipt"
+                                 << "sale" << true << kPayments << "receipt"
+                                 << "Cash"
+                                 << "RV/2026/000042"
+                                 << "Save Receipt";
+        QTest::newRow("collect") << "collect"
+                                 << "Cash Collect"
+                                 << "sale" << false << kPayments << "receipt"
+                                 << "Cash"
+                                 << "CV/2026/000042"
+                                 << "Save Cash Collect";
+        QTest::newRow("payment") << "payment"
+                                 << "New Payment"
+                                 << "purchase" << true << kPayments << "payment"
+                                 << "Cash"
+                                 << "PV/2026/000042"
+                                 << "Save Payment";
+        QTest::newRow("refund") << "refund"
+                                << "New Refund"
+                                << "sale" << true << kPayments << "refund"
+                                << "Cash"
+                                << "RFV/2026/000042"
+                                << "Save Refund";
+        QTest::newRow("adjust") << "adjust"
+                                << "Due Adjustment"
+                                << "sale" << false << kDueAdjust << ""
+                                << ""
+                                << "JV/2026/000042"
+                                << "Save Due Adjustment";
+        QTest::newRow("Payment is not payment") << "Payment"
+                                                << "New Receipt"
+                                                << "sale" << true << kPayments << "Payment"
+                                                << "Cash"
+                                                << "FV/2026/000042"
+                                                << "Save Receipt";
     }
 
     void modeTable()
@@ -260,7 +300,8 @@ private slots:
         LookupItem p = state->parties().first();
         syncWait(state->selectParty(p));
         QCOMPARE(m_server->lastTo(kOpenBills).query,
-                 QStringLiteral("companyId=5&branchId=2&partyId=14&partyType=") + (mode == u"payment" ? "creditor" : "customer"));
+                 QStringLiteral("companyId=5&branchId=2&partyId=14&partyType=")
+                     + (mode == u"payment" ? "creditor" : "customer"));
         // Read before the save: a plain save closes the entry, and its state with it.
         QCOMPARE(state->voucherData(42, 100).voucherNo, voucherNo);
         click(screen->saveButton());
@@ -284,7 +325,8 @@ private slots:
         QVERIFY(m_server->waitForRequests(kBook));
         QCOMPARE(m_server->lastTo(kLookups).query, QStringLiteral("companyId=5&branchId=2&voucherType=sale"));
         QCOMPARE(m_server->lastTo(kBook).query,
-                 QStringLiteral("companyId=5&branchId=2&from=2026-03-17&to=2026-03-17&scope=all&search&page=1&pageSize=1"));
+                 QStringLiteral(
+                     "companyId=5&branchId=2&from=2026-03-17&to=2026-03-17&scope=all&search&page=1&pageSize=1"));
 
         // The due adjustment moves no money: it asks for no book.
         m_server->clearRequests();
@@ -304,9 +346,10 @@ private slots:
         auto running = state.selectParty(state.parties().first());
         QVERIFY(m_server->waitForRequests(balancePath(14)));
         QVERIFY(m_server->waitForRequests(kOpenBills));
-        QVERIFY(state.isLoadingParty());   // both left before either answered
+        QVERIFY(state.isLoadingParty()); // both left before either answered
         QCOMPARE(m_server->lastTo(balancePath(14)).query, QStringLiteral("companyId=5&voucherType=sale"));
-        QCOMPARE(m_server->lastTo(kOpenBills).query, QStringLiteral("companyId=5&branchId=2&partyId=14&partyType=customer"));
+        QCOMPARE(m_server->lastTo(kOpenBills).query,
+                 QStringLiteral("companyId=5&branchId=2&partyId=14&partyType=customer"));
         QTRY_VERIFY(!state.isLoadingParty());
     }
 
@@ -318,19 +361,31 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("billsText");
         QTest::addColumn<QStringList>("chips");
-        const QByteArray twoBills(R"([{"id":31,"billNo":"S-31","dueAmount":1250.5},{"id":32,"billNo":"S-32","dueAmount":300}])");
+        const QByteArray twoBills(
+            R"([{"id":31,"billNo":"S-31","dueAmount":1250.5},{"id":32,"billNo":"S-32","dueAmount":300}])");
         const QStringList twoChips{"Full Due ₹1,550.50", "Bill Due ₹1,250.50", "Oldest Bill"};
-        QTest::newRow("two bills") << 1550.5 << twoBills << "" << "1250.50" << "Due for 2 Bills" << twoChips;
+        QTest::newRow("two bills") << 1550.5 << twoBills << ""
+                                   << "1250.50"
+                                   << "Due for 2 Bills" << twoChips;
         QTest::newRow("first bill due 0") << 300.0 << QByteArray(R"([{"id":31,"billNo":"S-31","dueAmount":0}])") << ""
-                                          << "0.00" << "Due for 1 Bill" << QStringList{"Full Due ₹300.00", "Oldest Bill"};
-        QTest::newRow("advance, no bill") << -500.0 << QByteArray("[]") << "" << "500.00" << "No open bill"
-                                          << QStringList{"Full Due ₹500.00"};
-        QTest::newRow("nothing due") << 0.0 << QByteArray("[]") << "" << "" << "No open bill" << QStringList{};
+                                          << "0.00"
+                                          << "Due for 1 Bill" << QStringList{"Full Due ₹300.00", "Oldest Bill"};
+        QTest::newRow("advance, no bill") << -500.0 << QByteArray("[]") << ""
+                                          << "500.00"
+                                          << "No open bill" << QStringList{"Full Due ₹500.00"};
+        QTest::newRow("nothing due") << 0.0 << QByteArray("[]") << ""
+                                     << ""
+                                     << "No open bill" << QStringList{};
         // What the user typed before choosing the party stays.
-        QTest::newRow("two bills keep typed") << 1550.5 << twoBills << "325" << "325" << "Due for 2 Bills" << twoChips;
-        QTest::newRow("advance keeps typed") << -500.0 << QByteArray("[]") << "325" << "325" << "No open bill"
-                                             << QStringList{"Full Due ₹500.00"};
-        QTest::newRow("nothing due keeps typed") << 0.0 << QByteArray("[]") << "75" << "75" << "No open bill" << QStringList{};
+        QTest::newRow("two bills keep typed") << 1550.5 << twoBills << "325"
+                                              << "325"
+                                              << "Due for 2 Bills" << twoChips;
+        QTest::newRow("advance keeps typed") << -500.0 << QByteArray("[]") << "325"
+                                             << "325"
+                                             << "No open bill" << QStringList{"Full Due ₹500.00"};
+        QTest::newRow("nothing due keeps typed") << 0.0 << QByteArray("[]") << "75"
+                                                 << "75"
+                                                 << "No open bill" << QStringList{};
     }
 
     void prefill()
@@ -408,7 +463,7 @@ private slots:
             shown += list->item(i)->isHidden() ? 0 : 1;
         QCOMPARE(shown, 7);
         sheet->findChild<QLineEdit *>()->setText(QStringLiteral("zzz"));
-        QVERIFY(!list->item(list->count() - 1)->isHidden());   // "No item found"
+        QVERIFY(!list->item(list->count() - 1)->isHidden()); // "No item found"
         QCOMPARE(list->item(list->count() - 1)->text(), QStringLiteral("No item found"));
         sheet->findChild<QLineEdit *>()->setText(QStringLiteral("S-32"));
         emit list->itemClicked(list->item(1));
@@ -475,7 +530,8 @@ private slots:
         auto texts = [model] {
             QStringList out;
             for (int i = 0; i < model->rowCount(); ++i)
-                out << model->index(i).data().toString() + (model->index(i).data(FinancePartySheetModel::RecentRole).toBool() ? "*" : "");
+                out << model->index(i).data().toString()
+                        + (model->index(i).data(FinancePartySheetModel::RecentRole).toBool() ? "*" : "");
             return out;
         };
         QCOMPARE(texts(), (QStringList{"Recent", "Ravi Kumar*", "Meena Stores*", "All Customers", "Cash"}));
@@ -487,7 +543,8 @@ private slots:
         QVERIFY(model->index(3).data(FinancePartySheetModel::CashRole).toBool());
         QCOMPARE(model->index(3).data(FinancePartySheetModel::SubtitleRole).toString(), QStringLiteral("Cash Account"));
         content->searchField()->setText(QStringLiteral("ravi"));
-        QCOMPARE(model->index(1).data(FinancePartySheetModel::SubtitleRole).toString(), QStringLiteral("9876543210 - Pune"));
+        QCOMPARE(model->index(1).data(FinancePartySheetModel::SubtitleRole).toString(),
+                 QStringLiteral("9876543210 - Pune"));
         const QRect rect = content->list()->visualRect(model->index(1));
         QTest::mouseClick(content->list()->viewport(), Qt::LeftButton, {}, rect.center());
         QTRY_VERIFY(choosing.isReady());
@@ -571,8 +628,9 @@ private slots:
             std::optional<qint64> bankId;
             QString account;
         };
-        for (const Case &c : {Case{"Bank", false, "Online", 3, "HDFC Bank"}, Case{"UPI", true, "Online", 4, "SBI Current"},
-                              Case{"Cash", true, "Cash", std::nullopt, ""}}) {
+        for (const Case &c :
+             {Case{"Bank", false, "Online", 3, "HDFC Bank"}, Case{"UPI", true, "Online", 4, "SBI Current"},
+              Case{"Cash", true, "Cash", std::nullopt, ""}}) {
             auto state = entryWithParty(QStringLiteral("receipt"));
             if (c.pick4) {
                 state->setPayMode(QStringLiteral("Bank"));
@@ -584,7 +642,8 @@ private slots:
             QCOMPARE(saved.size(), 1);
             const Json body = FakePosServer::bodyJson(m_server->lastTo(kPayments, "POST"));
             QCOMPARE(QString::fromStdString(body["mode"].get<std::string>()), c.sentMode);
-            QCOMPARE(body["bankId"].is_null() ? std::nullopt : std::optional<qint64>(body["bankId"].get<qint64>()), c.bankId);
+            QCOMPARE(body["bankId"].is_null() ? std::nullopt : std::optional<qint64>(body["bankId"].get<qint64>()),
+                     c.bankId);
             const auto voucher = saved.value(0).value(0).value<FinanceVoucherData>();
             QCOMPARE(voucher.accountName, c.account);
             QCOMPARE(voucher.bankId, c.bankId);
@@ -596,21 +655,27 @@ private slots:
         serveEntry();
         auto receipt = entryWithParty(QStringLiteral("receipt"));
         syncWait(receipt->save(false));
-        QCOMPARE(m_server->lastTo(kPayments, "POST").body,
-                 QByteArray(R"({"companyId":5,"branchId":2,"userName":"Asha","partyId":14,"partyType":"customer","transactionKind":"receipt","mode":"Cash","bankId":null,"amount":1250.5,"date":"2026-03-17T00:00:00.000","narration":"","referenceId":31})"));
+        QCOMPARE(
+            m_server->lastTo(kPayments, "POST").body,
+            QByteArray(
+                R"({"companyId":5,"branchId":2,"userName":"Asha","partyId":14,"partyType":"customer","transactionKind":"receipt","mode":"Cash","bankId":null,"amount":1250.5,"date":"2026-03-17T00:00:00.000","narration":"","referenceId":31})"));
 
         auto collect = entryWithParty(QStringLiteral("collect"));
         collect->setAmountText(QStringLiteral("300"));
         collect->setNarration(QStringLiteral("  counter  "));
         syncWait(collect->save(false));
-        QCOMPARE(m_server->lastTo(kPayments, "POST").body,
-                 QByteArray(R"({"companyId":5,"branchId":2,"userName":"Asha","partyId":14,"partyType":"customer","transactionKind":"receipt","mode":"Cash","bankId":null,"amount":300.0,"date":"2026-03-17T00:00:00.000","narration":"counter","referenceId":31})"));
+        QCOMPARE(
+            m_server->lastTo(kPayments, "POST").body,
+            QByteArray(
+                R"({"companyId":5,"branchId":2,"userName":"Asha","partyId":14,"partyType":"customer","transactionKind":"receipt","mode":"Cash","bankId":null,"amount":300.0,"date":"2026-03-17T00:00:00.000","narration":"counter","referenceId":31})"));
 
         auto adjust = entryWithParty(QStringLiteral("adjust"));
         adjust->setDate(QDate(2026, 3, 10));
         syncWait(adjust->save(false));
-        QCOMPARE(m_server->lastTo(kDueAdjust, "POST").body,
-                 QByteArray(R"({"companyId":5,"branchId":2,"userName":"Asha","partyId":14,"partyType":"customer","amount":1250.5,"date":"2026-03-10T00:00:00.000","narration":""})"));
+        QCOMPARE(
+            m_server->lastTo(kDueAdjust, "POST").body,
+            QByteArray(
+                R"({"companyId":5,"branchId":2,"userName":"Asha","partyId":14,"partyType":"customer","amount":1250.5,"date":"2026-03-10T00:00:00.000","narration":""})"));
         const FinanceVoucherData v = adjust->voucherData(42, 1250.5);
         QCOMPARE(v.mode, QStringLiteral("Adjust"));
         QVERIFY(!v.balanceBefore && !v.balanceAfter);
@@ -621,17 +686,17 @@ private slots:
     {
         serveEntry();
         PageHost host;
-        host.push(new QWidget);   // the hub
+        host.push(new QWidget); // the hub
         FinanceEntryScreen *screen = openEntry(host, QStringLiteral("receipt"));
         QTRY_VERIFY(screen->state()->bookState() == FinanceEntryState::BookState::ready);
         QCOMPARE(findLabel(screen, QStringLiteral("Cash balance"))->text(), QStringLiteral("Balance: ₹8,000.00"));
         syncWait(screen->state()->selectParty(screen->state()->parties().first()));
         click(screen->savePrintButton());
-        click(screen->savePrintButton());   // a double click saves once
+        click(screen->savePrintButton()); // a double click saves once
         QVERIFY(!screen->savePrintButton()->isEnabled());
         QVERIFY(!screen->saveButton()->isEnabled());
         QTRY_VERIFY(qobject_cast<FinanceVoucherPreviewScreen *>(host.top()));
-        QCOMPARE(host.router->depth(), 2);   // the hub, then the preview in the entry's place
+        QCOMPARE(host.router->depth(), 2); // the hub, then the preview in the entry's place
         auto *preview = qobject_cast<FinanceVoucherPreviewScreen *>(host.top());
         const FinanceVoucherData &v = preview->state()->data();
         QCOMPARE(v.voucherNo, QStringLiteral("RV/2026/000042"));
@@ -645,12 +710,16 @@ private slots:
 
         // Printing is the preview's: a failed print is tried again without a second save.
         savePrinter(PaperSize::mm80, PrintMode::bluetooth,
-                    {.connection = ThermalConnection::network, .networkIp = QStringLiteral("127.0.0.1"), .networkPort = closedPort()});
+                    {.connection = ThermalConnection::network,
+                     .networkIp = QStringLiteral("127.0.0.1"),
+                     .networkPort = closedPort()});
         syncWait(preview->state()->print());
         QTRY_VERIFY(snackText(preview).startsWith(QStringLiteral("Print failed: ")));
         FakePrinter printer;
         savePrinter(PaperSize::mm80, PrintMode::bluetooth,
-                    {.connection = ThermalConnection::network, .networkIp = QStringLiteral("127.0.0.1"), .networkPort = printer.port()});
+                    {.connection = ThermalConnection::network,
+                     .networkIp = QStringLiteral("127.0.0.1"),
+                     .networkPort = printer.port()});
         syncWait(preview->state()->print());
         QVERIFY(printer.waitForClosed());
         QVERIFY(printer.received().contains("RV/2026/000042"));
@@ -665,10 +734,21 @@ private slots:
         QTest::addColumn<bool>("bookFails");
         QTest::addColumn<std::optional<double>>("before");
         QTest::addColumn<std::optional<double>>("after");
-        QTest::newRow("cash receipt") << "receipt" << "Cash" << "1250.50" << false << std::optional<double>(8000) << std::optional<double>(9250.5);
-        QTest::newRow("bank payment") << "payment" << "Bank" << "5000" << false << std::optional<double>(20000) << std::optional<double>(15000);
-        QTest::newRow("refund below zero") << "refund" << "Cash" << "9000" << false << std::optional<double>(8000) << std::optional<double>(-1000);
-        QTest::newRow("failed book") << "receipt" << "Cash" << "100" << true << std::optional<double>() << std::optional<double>();
+        QTest::newRow("cash receipt") << "receipt"
+                                      << "Cash"
+                                      << "1250.50" << false << std::optional<double>(8000)
+                                      << std::optional<double>(9250.5);
+        QTest::newRow("bank payment") << "payment"
+                                      << "Bank"
+                                      << "5000" << false << std::optional<double>(20000)
+                                      << std::optional<double>(15000);
+        QTest::newRow("refund below zero")
+            << "refund"
+            << "Cash"
+            << "9000" << false << std::optional<double>(8000) << std::optional<double>(-1000);
+        QTest::newRow("failed book") << "receipt"
+                                     << "Cash"
+                                     << "100" << true << std::optional<double>() << std::optional<double>();
     }
 
     void balances()
@@ -702,7 +782,8 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString mayBeStored = QStringLiteral("The server did not answer. The voucher may have been saved: check "
                                                    "the payment report before saving again.");
-        QTest::newRow("refused") << "refused" << "Amount exceeds due";
+        QTest::newRow("refused") << "refused"
+                                 << "Amount exceeds due";
         QTest::newRow("reply lost") << "lost" << mayBeStored;
         QTest::newRow("reply names no voucher") << "unnamed" << mayBeStored;
     }
@@ -742,7 +823,8 @@ private slots:
         m_server->enqueueJson("GET", kLookups, {{"message", "Server down"}}, 500);
         PageHost host;
         host.push(new QWidget);
-        auto *screen = host.push(new FinanceEntryScreen(api(), financeSession(), QStringLiteral("receipt"), m_platform.platform(), march17()));
+        auto *screen = host.push(new FinanceEntryScreen(api(), financeSession(), QStringLiteral("receipt"),
+                                                        m_platform.platform(), march17()));
         QTRY_COMPARE(screen->currentView(), static_cast<QWidget *>(screen->errorView()));
         QCOMPARE(screen->errorView()->text(), QStringLiteral("Server down"));
         QVERIFY(screen->backButton()->isVisible());
@@ -762,10 +844,14 @@ private slots:
         PageHost host;
         auto *hub = host.push(new FinanceHomeScreen(api(), financeSession(), {}, m_platform.platform()));
         QVERIFY(m_server->waitForRequests(kReport));
-        QCOMPARE(m_server->lastTo(kReport).query,
-                 QStringLiteral("companyId=5&branchId=2&from=%1&to=%1&partyType=all&txnType=all&mode=all&search&page=1&pageSize=10").arg(today()));
+        QCOMPARE(
+            m_server->lastTo(kReport).query,
+            QStringLiteral(
+                "companyId=5&branchId=2&from=%1&to=%1&partyType=all&txnType=all&mode=all&search&page=1&pageSize=10")
+                .arg(today()));
         QVERIFY(m_server->waitForRequests(kOverview));
-        QCOMPARE(m_server->lastTo(kOverview).query, QStringLiteral("companyId=5&branchId=2&from=%1&to=%1").arg(today()));
+        QCOMPARE(m_server->lastTo(kOverview).query,
+                 QStringLiteral("companyId=5&branchId=2&from=%1&to=%1").arg(today()));
         QTRY_VERIFY(!hub->state()->isLoading());
         QCOMPARE(hub->findChildren<QPushButton *>(QStringLiteral("Due Adjust")).size(), 1);
 
@@ -775,7 +861,8 @@ private slots:
         QTRY_VERIFY(!plain->state()->isLoading() && plain->state()->report());
         QCOMPARE(m_server->countTo(kOverview), 0);
         QStringList tiles;
-        for (QPushButton *b : plain->findChild<QWidget *>(QStringLiteral("quickActions"))->findChildren<QPushButton *>())
+        for (QPushButton *b :
+             plain->findChild<QWidget *>(QStringLiteral("quickActions"))->findChildren<QPushButton *>())
             tiles << b->accessibleName();
         QCOMPARE(tiles, (QStringList{"Cash / Bank", "Cash Collect", "Receipt", "Refund"}));
         QVERIFY(findButton(plain, QStringLiteral("workspace Payment Report")));
@@ -789,20 +876,24 @@ private slots:
         QTest::addColumn<QString>("netFlow");
         QTest::addColumn<QString>("cashClosing");
         QTest::addColumn<QStringList>("alerts");
-        QTest::newRow("out exceeds in")
-            << QByteArray(R"({"items":[],"totalReceipt":300,"totalRefund":0,"totalPayment":1000,"totalCount":2})")
-            << QByteArray(R"({"cashBanks":[]})") << "-₹700.00" << "₹0.00" << QStringList{"Outflow higher today|Out exceeds in by ₹700.00."};
-        QTest::newRow("payments alone")
-            << QByteArray(R"({"items":[],"totalReceipt":0,"totalRefund":0,"totalPayment":500,"totalCount":1})")
-            << QByteArray(R"({"cashBanks":[]})") << "-₹500.00" << "₹0.00" << QStringList{};
+        QTest::newRow("out exceeds in") << QByteArray(
+            R"({"items":[],"totalReceipt":300,"totalRefund":0,"totalPayment":1000,"totalCount":2})")
+                                        << QByteArray(R"({"cashBanks":[]})") << "-₹700.00"
+                                        << "₹0.00" << QStringList{"Outflow higher today|Out exceeds in by ₹700.00."};
+        QTest::newRow("payments alone") << QByteArray(
+            R"({"items":[],"totalReceipt":0,"totalRefund":0,"totalPayment":500,"totalCount":1})")
+                                        << QByteArray(R"({"cashBanks":[]})") << "-₹500.00"
+                                        << "₹0.00" << QStringList{};
         QTest::newRow("negative cash")
             << QByteArray(R"({"items":[],"totalReceipt":500,"totalRefund":-200,"totalPayment":0,"totalCount":3})")
-            << QByteArray(R"({"cashBanks":[{"scope":"cash","closingBalance":1200},{"closingBalance":-1500},{"scope":"bank","closingBalance":800}]})")
-            << "₹300.00" << "-₹300.00" << QStringList{"Negative cash balance|Cash closing is -₹300.00."};
+            << QByteArray(
+                   R"({"cashBanks":[{"scope":"cash","closingBalance":1200},{"closingBalance":-1500},{"scope":"bank","closingBalance":800}]})")
+            << "₹300.00"
+            << "-₹300.00" << QStringList{"Negative cash balance|Cash closing is -₹300.00."};
         QTest::newRow("quiet day")
             << QByteArray(R"({"items":[],"totalReceipt":0,"totalRefund":0,"totalPayment":0,"totalCount":0})")
-            << QByteArray(R"({"cashBanks":[]})") << "₹0.00" << "₹0.00"
-            << QStringList{"No finance movement today|Start with receipt, payment or cash collection."};
+            << QByteArray(R"({"cashBanks":[]})") << "₹0.00"
+            << "₹0.00" << QStringList{"No finance movement today|Start with receipt, payment or cash collection."};
     }
 
     void hubFigures()
@@ -828,7 +919,7 @@ private slots:
         QCOMPARE(shown, alerts);
         for (const FinanceAlert &a : hub->state()->alerts())
             QVERIFY(hub->findChild<QWidget *>(QString(a.title).replace(u' ', u'_')));
-        QVERIFY(findLabel(hub, QStringLiteral("noTransactionToday")));   // no voucher listed
+        QVERIFY(findLabel(hub, QStringLiteral("noTransactionToday"))); // no voucher listed
     }
 
     void hubRecentAndTiles()
@@ -874,7 +965,7 @@ private slots:
                 tops.insert(hub->findChild<QWidget *>(QLatin1String(name))->geometry().top());
             return tops.size();
         };
-        QTRY_COMPARE(rows(), 1);   // 760 pixels or more: one row
+        QTRY_COMPARE(rows(), 1); // 760 pixels or more: one row
         host.window.resize(600, 800);
         host.router->resize(600, 800);
         QTRY_COMPARE(rows(), 2);
@@ -910,10 +1001,13 @@ private slots:
     {
         m_server->onJson("GET", kReport, report(0, 0, 0));
         PageHost host;
-        auto *screen = host.push(new FinanceReportScreen(api(), financeSession(), m_platform.platform(), QDateTime(QDate(2026, 3, 17), QTime(15, 30))));
+        auto *screen = host.push(new FinanceReportScreen(api(), financeSession(), m_platform.platform(),
+                                                         QDateTime(QDate(2026, 3, 17), QTime(15, 30))));
         QVERIFY(m_server->waitForRequests(kReport));
-        QCOMPARE(m_server->lastTo(kReport).query,
-                 QStringLiteral("companyId=5&branchId=2&from=2026-03-01&to=2026-03-17&partyType=all&txnType=all&mode=all&search&page=1&pageSize=100"));
+        QCOMPARE(
+            m_server->lastTo(kReport).query,
+            QStringLiteral(
+                "companyId=5&branchId=2&from=2026-03-01&to=2026-03-17&partyType=all&txnType=all&mode=all&search&page=1&pageSize=100"));
         QTRY_COMPARE(screen->currentView()->objectName(), QStringLiteral("financeReportBody"));
         QCOMPARE(screen->fromButton()->text(), QStringLiteral("01 Mar 2026"));
         QCOMPARE(screen->toButton()->text(), QStringLiteral("17 Mar 2026"));
@@ -959,7 +1053,8 @@ private slots:
 
     void reportRows()
     {
-        Json items = Json::array({reportItem(7, "Ravi Kumar", "Receipt", 250, -250), reportItem(8, "", "Payment", 900, 900)});
+        Json items =
+            Json::array({reportItem(7, "Ravi Kumar", "Receipt", 250, -250), reportItem(8, "", "Payment", 900, 900)});
         m_server->onJson("GET", kReport, report(1000, 900, 2, items, -250));
         m_server->onJson("PUT", QStringLiteral("/api/pos/payments/7"), {{"id", 7}});
         PageHost host;
@@ -972,7 +1067,9 @@ private slots:
         QCOMPARE(refund.amountText(), QStringLiteral("₹250.00"));
         QCOMPARE(refund.balanceText(), QStringLiteral("Balance -₹250.00"));
         const QString accessible = screen->model()->index(0).data(Qt::AccessibleTextRole).toString();
-        QVERIFY2(accessible.contains(QStringLiteral("Refund")) && accessible.contains(QStringLiteral("Balance -₹250.00")), qPrintable(accessible));
+        QVERIFY2(accessible.contains(QStringLiteral("Refund"))
+                     && accessible.contains(QStringLiteral("Balance -₹250.00")),
+                 qPrintable(accessible));
         QCOMPARE(financeReportMovement(screen->model()->at(1)).shownTitle(), QStringLiteral("Payment"));
 
         // A click opens the preview; an edit there loads the report again.

@@ -61,7 +61,10 @@ FinanceVoucherData upiVoucher()
     return d;
 }
 
-QLineEdit *amountInput(BottomSheet *sheet) { return sheet->findChild<TextField *>()->input(); }
+QLineEdit *amountInput(BottomSheet *sheet)
+{
+    return sheet->findChild<TextField *>()->input();
+}
 
 } // namespace
 
@@ -75,8 +78,8 @@ class TestFinanceVoucher : public QObject
 
     FinanceVoucherPreviewScreen *open(PageHost &host, FinanceVoucherData data)
     {
-        return host.push(new FinanceVoucherPreviewScreen(std::move(data), PosApi(m_server->baseUrl()), m_platform.platform(),
-                                                         [this] { ++m_changed; }));
+        return host.push(new FinanceVoucherPreviewScreen(std::move(data), PosApi(m_server->baseUrl()),
+                                                         m_platform.platform(), [this] { ++m_changed; }));
     }
 
     // Opens the edit sheet, types the amount and narration, picks the mode (empty: as it is) and saves.
@@ -113,10 +116,26 @@ private slots:
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("shownTitle");
         QTest::addColumn<QString>("subtitle");
-        QTest::newRow("all given") << " Ravi " << " R-1 " << "UPI" << "Ravi" << "Receipt · R-1 · UPI";
-        QTest::newRow("blank title") << "   " << "R-1" << "" << "CASH" << "Receipt · R-1";
-        QTest::newRow("blank reference and detail") << "Ravi" << "  " << " " << "Ravi" << "Receipt";
-        QTest::newRow("detail only") << "" << "" << "Cash" << "CASH" << "Receipt · Cash";
+        QTest::newRow("all given") << " Ravi "
+                                   << " R-1 "
+                                   << "UPI"
+                                   << "Ravi"
+                                   << "Receipt · R-1 · UPI";
+        QTest::newRow("blank title") << "   "
+                                     << "R-1"
+                                     << ""
+                                     << "CASH"
+                                     << "Receipt · R-1";
+        QTest::newRow("blank reference and detail") << "Ravi"
+                                                    << "  "
+                                                    << " "
+                                                    << "Ravi"
+                                                    << "Receipt";
+        QTest::newRow("detail only") << ""
+                                     << ""
+                                     << "Cash"
+                                     << "CASH"
+                                     << "Receipt · Cash";
     }
 
     void cardTexts()
@@ -200,7 +219,7 @@ private slots:
         QTest::mouseClick(&tappable, Qt::LeftButton, {}, tappable.rect().center());
         QTest::keyClick(&tappable, Qt::Key_Return);
         QCOMPARE(taps, 2);
-        QTest::mouseClick(&chevronOnly, Qt::LeftButton);   // nothing to run, nothing happens
+        QTest::mouseClick(&chevronOnly, Qt::LeftButton); // nothing to run, nothing happens
         QVERIFY(!tappable.grab().isNull());
     }
 
@@ -211,7 +230,8 @@ private slots:
         QList<FinanceMovement> rows{movement(), movement()};
         rows[1].narration.clear();
         QListView view;
-        auto *delegate = new FinanceMovementDelegate([&rows](const QModelIndex &i) { return rows.value(i.row()); }, true, &view);
+        auto *delegate =
+            new FinanceMovementDelegate([&rows](const QModelIndex &i) { return rows.value(i.row()); }, true, &view);
         view.setItemDelegate(delegate);
         view.setModel(&model);
         view.resize(400, 400);
@@ -249,8 +269,10 @@ private slots:
     {
         FakePrinter printer;
         savePrinter(PaperSize::mm58, PrintMode::bluetooth,
-                    {.connection = ThermalConnection::network, .networkIp = QStringLiteral("127.0.0.1"),
-                     .networkPort = printer.port(), .footerText = QStringLiteral(" Thank You ")});
+                    {.connection = ThermalConnection::network,
+                     .networkIp = QStringLiteral("127.0.0.1"),
+                     .networkPort = printer.port(),
+                     .footerText = QStringLiteral(" Thank You ")});
         PageHost host;
         FinanceVoucherPreviewScreen *screen = open(host, financeVoucher());
         click(screen->titlePrintButton());
@@ -258,8 +280,9 @@ private slots:
         QVERIFY(!screen->titleShareButton()->isEnabled());
         QVERIFY(screen->previewPdfButton()->isEnabled());
         QVERIFY(printer.waitForClosed());
-        const ThermalBytes expected =
-            FinanceVoucherThermalBuilder(financeVoucher(), PrinterConfig{PaperSize::mm58}, QStringLiteral(" Thank You "), true).build();
+        const ThermalBytes expected = FinanceVoucherThermalBuilder(financeVoucher(), PrinterConfig{PaperSize::mm58},
+                                                                   QStringLiteral(" Thank You "), true)
+                                          .build();
         QCOMPARE(printer.received(), thermalWireBytes(expected));
         QVERIFY(printer.received().contains("Voucher No:       RV/2026/000123"));
         QTRY_VERIFY(screen->barButton(QStringLiteral("PDF"))->isEnabled());
@@ -269,7 +292,9 @@ private slots:
     void printNetworkRefused()
     {
         savePrinter(PaperSize::mm80, PrintMode::bluetooth,
-                    {.connection = ThermalConnection::network, .networkIp = QStringLiteral("127.0.0.1"), .networkPort = closedPort()});
+                    {.connection = ThermalConnection::network,
+                     .networkIp = QStringLiteral("127.0.0.1"),
+                     .networkPort = closedPort()});
         PageHost host;
         FinanceVoucherPreviewScreen *screen = open(host, financeVoucher());
         click(screen->barButton(QStringLiteral("Print")));
@@ -284,7 +309,7 @@ private slots:
         QTest::addColumn<PaperSize>("paper");
         QTest::addColumn<bool>("paired");
         QTest::addColumn<int>("columns");
-        QTest::addColumn<double>("pdfWidth");   // 0: no PDF
+        QTest::addColumn<double>("pdfWidth"); // 0: no PDF
         QTest::newRow("A4, paired: 48 columns") << PaperSize::a4 << true << 48 << 0.0;
         QTest::newRow("112 mm, paired: 64 columns") << PaperSize::mm112 << true << 64 << 0.0;
         QTest::newRow("80 mm, not paired: roll PDF") << PaperSize::mm80 << false << 0 << 226.77;
@@ -395,8 +420,9 @@ private slots:
         FinanceVoucherData d = financeVoucher();
         d.address = QStringLiteral("12 MG Road");
         FinanceVoucherPreviewScreen *screen = open(host, d);
-        QCOMPARE(screen->detailLabels(), (QStringList{"Date", "Created Time", "Party", "Mobile", "Address", "Mode", "Bill No",
-                                                      "Bill Amount", "Balance Before", "Balance After", "Outstanding", "Narration"}));
+        QCOMPARE(screen->detailLabels(),
+                 (QStringList{"Date", "Created Time", "Party", "Mobile", "Address", "Mode", "Bill No", "Bill Amount",
+                              "Balance Before", "Balance After", "Outstanding", "Narration"}));
         QCOMPARE(screen->detailValue(QStringLiteral("Created Time")), QStringLiteral("10:15 AM"));
         QCOMPARE(screen->detailValue(QStringLiteral("Balance After")), QStringLiteral("₹700.00"));
 
@@ -422,14 +448,30 @@ private slots:
         QTest::addColumn<bool>("hasParty");
         QTest::addColumn<QString>("partyType");
         QTest::addColumn<bool>("modifiable");
-        QTest::newRow("receipt") << "RECEIPT" << "Cash" << "Admin" << true << "customer" << true;
-        QTest::newRow("due adjustment") << "RECEIPT" << "Adjust" << "Admin" << true << "customer" << false;
-        QTest::newRow("no party id") << "RECEIPT" << "Cash" << "Admin" << false << "customer" << false;
-        QTest::newRow("blank party type") << "RECEIPT" << "Cash" << "Admin" << true << "  " << false;
-        QTest::newRow("payment, admin") << "PAYMENT" << "Cash" << "Admin" << true << "creditor" << true;
-        QTest::newRow("payment, user") << "PAYMENT" << "Cash" << "User" << true << "creditor" << false;
-        QTest::newRow("receipt, user") << "RECEIPT" << "Cash" << "User" << true << "customer" << true;
-        QTest::newRow("refund, user") << "REFUND" << "Online" << "User" << true << "customer" << true;
+        QTest::newRow("receipt") << "RECEIPT"
+                                 << "Cash"
+                                 << "Admin" << true << "customer" << true;
+        QTest::newRow("due adjustment") << "RECEIPT"
+                                        << "Adjust"
+                                        << "Admin" << true << "customer" << false;
+        QTest::newRow("no party id") << "RECEIPT"
+                                     << "Cash"
+                                     << "Admin" << false << "customer" << false;
+        QTest::newRow("blank party type") << "RECEIPT"
+                                          << "Cash"
+                                          << "Admin" << true << "  " << false;
+        QTest::newRow("payment, admin") << "PAYMENT"
+                                        << "Cash"
+                                        << "Admin" << true << "creditor" << true;
+        QTest::newRow("payment, user") << "PAYMENT"
+                                       << "Cash"
+                                       << "User" << true << "creditor" << false;
+        QTest::newRow("receipt, user") << "RECEIPT"
+                                       << "Cash"
+                                       << "User" << true << "customer" << true;
+        QTest::newRow("refund, user") << "REFUND"
+                                      << "Online"
+                                      << "User" << true << "customer" << true;
     }
 
     void modifiable()
@@ -455,7 +497,8 @@ private slots:
             labels << b->text();
         QStringList expected{"Print", "PDF", "Image", "WhatsApp"};
         if (modifiable)
-            expected << "Edit" << "Delete";
+            expected << "Edit"
+                     << "Delete";
         QCOMPARE(labels, expected);
         // The menu always lists both entries; they do nothing for a voucher that may not change.
         QVERIFY(screen->menuEditAction()->isEnabled() && screen->menuDeleteAction()->isEnabled());
@@ -481,7 +524,8 @@ private slots:
         QVERIFY(sheet);
         QCOMPARE(amountInput(sheet)->text(), QStringLiteral("500.00"));
         QVERIFY(sheet->findChild<QPushButton *>(QStringLiteral("Online"))->isChecked());
-        QCOMPARE(sheet->findChild<QPushButton *>(QStringLiteral("Voucher Date"))->text(), QStringLiteral("17 Mar 2026"));
+        QCOMPARE(sheet->findChild<QPushButton *>(QStringLiteral("Voucher Date"))->text(),
+                 QStringLiteral("17 Mar 2026"));
         amountInput(sheet)->setText(QStringLiteral("750"));
         sheet->findChild<QPlainTextEdit *>(QStringLiteral("Narration"))->setPlainText(QStringLiteral(" part "));
         click(sheet->findChild<QPushButton *>(QStringLiteral("Save Changes")));
@@ -489,9 +533,10 @@ private slots:
         const StubRequest r = m_server->lastTo(QStringLiteral("/api/pos/payments/77"));
         QCOMPARE(r.method, QByteArray("PUT"));
         QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
-        QCOMPARE(r.body, QByteArray(R"({"companyId":5,"branchId":2,"userName":"Asha","partyId":14,"partyType":"customer",)"
-                                    R"("transactionKind":"receipt","mode":"Online","bankId":3,"amount":750.0,)"
-                                    R"("date":"2026-03-17T10:15:00.000","narration":"part"})"));
+        QCOMPARE(r.body,
+                 QByteArray(R"({"companyId":5,"branchId":2,"userName":"Asha","partyId":14,"partyType":"customer",)"
+                            R"("transactionKind":"receipt","mode":"Online","bankId":3,"amount":750.0,)"
+                            R"("date":"2026-03-17T10:15:00.000","narration":"part"})"));
         QTRY_COMPARE(m_changed, 1);
         QTRY_VERIFY(!screen->state()->isBusy());
         QCOMPARE(screen->state()->data().amount, 750.0);
@@ -528,7 +573,7 @@ private slots:
         PageHost host;
         FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
         screen->edit();
-        screen->menuEditAction()->trigger();   // a second sheet does not open
+        screen->menuEditAction()->trigger(); // a second sheet does not open
         BottomSheet *sheet = BottomSheet::current(screen);
         QVERIFY(sheet);
         auto *dateButton = sheet->findChild<QPushButton *>(QStringLiteral("Voucher Date"));
@@ -557,12 +602,18 @@ private slots:
         // The kind the voucher carries goes out, whatever its title says.
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("payment") << "PAYMENT" << "payment";
-        QTest::newRow("refund") << "REFUND" << "refund";
-        QTest::newRow("cash collection") << "CASH COLLECT" << "receipt";
-        QTest::newRow("receipt") << "RECEIPT" << "receipt";
-        QTest::newRow("a receipt whose title names a payment") << "PAYMENT RECEIVED" << "receipt";
-        QTest::newRow("a payment whose title names a refund") << "REFUND PAYOUT" << "payment";
+        QTest::newRow("payment") << "PAYMENT"
+                                 << "payment";
+        QTest::newRow("refund") << "REFUND"
+                                << "refund";
+        QTest::newRow("cash collection") << "CASH COLLECT"
+                                         << "receipt";
+        QTest::newRow("receipt") << "RECEIPT"
+                                 << "receipt";
+        QTest::newRow("a receipt whose title names a payment") << "PAYMENT RECEIVED"
+                                                               << "receipt";
+        QTest::newRow("a payment whose title names a refund") << "REFUND PAYOUT"
+                                                              << "payment";
     }
 
     void editKinds()
@@ -598,7 +649,7 @@ private slots:
         BottomSheet *sheet = editAndSave(screen, amount, QStringLiteral("x"));
         QVERIFY(sheet);
         QVERIFY(waitForClientIdle());
-        QCOMPARE(BottomSheet::current(screen), sheet);   // still open
+        QCOMPARE(BottomSheet::current(screen), sheet); // still open
         QVERIFY(m_server->requests().isEmpty());
         QCOMPARE(m_changed, 0);
     }
@@ -629,8 +680,9 @@ private slots:
         PageHost host;
         FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
         QVERIFY(editAndSave(screen, QStringLiteral("750"), QStringLiteral("x")));
-        QTRY_COMPARE(snackText(screen), QStringLiteral("The server did not answer. The voucher may have been saved: "
-                                                       "check the payment report before saving again."));
+        QTRY_COMPARE(snackText(screen),
+                     QStringLiteral("The server did not answer. The voucher may have been saved: "
+                                    "check the payment report before saving again."));
         QTRY_VERIFY(!screen->state()->isBusy());
         QCOMPARE(m_server->countTo(QStringLiteral("/api/pos/payments/77"), "PUT"), 1);
         QCOMPARE(screen->state()->data().amount, 500.0);

@@ -9,7 +9,10 @@
 
 namespace {
 
-DateTime on(int y, int m, int d) { return DateTime(QDateTime(QDate(y, m, d), QTime(9, 0))); }
+DateTime on(int y, int m, int d)
+{
+    return DateTime(QDateTime(QDate(y, m, d), QTime(9, 0)));
+}
 
 PaymentReportItem reportItem(qint64 id, const QString &type, double signedAmount)
 {
@@ -108,11 +111,18 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("refund") << reportItem(7, "Receipt", -250) << "RFV/2026/000007" << "REFUND" << "refund";
-        QTest::newRow("receipt") << reportItem(7, "Receipt", 250) << "RV/2026/000007" << "RECEIPT" << "receipt";
-        QTest::newRow("payment") << reportItem(1234567, "Payment", -250) << "PV/2026/1234567" << "PAYMENT" << "payment";
-        QTest::newRow("kind in another case is a receipt") << reportItem(8, "payment", 250) << "RV/2026/000008" << "RECEIPT"
-                                                            << "receipt";
+        QTest::newRow("refund") << reportItem(7, "Receipt", -250) << "RFV/2026/000007"
+                                << "REFUND"
+                                << "refund";
+        QTest::newRow("receipt") << reportItem(7, "Receipt", 250) << "RV/2026/000007"
+                                 << "RECEIPT"
+                                 << "receipt";
+        QTest::newRow("payment") << reportItem(1234567, "Payment", -250) << "PV/2026/1234567"
+                                 << "PAYMENT"
+                                 << "payment";
+        QTest::newRow("kind in another case is a receipt") << reportItem(8, "payment", 250) << "RV/2026/000008"
+                                                           << "RECEIPT"
+                                                           << "receipt";
     }
 
     void fromPaymentReport()
@@ -143,11 +153,31 @@ private slots:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("partyType");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("empty type") << "" << "VOUCHER" << "FV" << "customer" << "receipt";
-        QTest::newRow("padded Payment") << " Payment " << "PAYMENT" << "PV" << "creditor" << "payment";
-        QTest::newRow("receipt") << "receipt" << "RECEIPT" << "RV" << "customer" << "receipt";
-        QTest::newRow("contra") << "Contra" << "CONTRA" << "FV" << "customer" << "receipt";
-        QTest::newRow("refund") << "Refund" << "REFUND" << "FV" << "customer" << "refund";
+        QTest::newRow("empty type") << ""
+                                    << "VOUCHER"
+                                    << "FV"
+                                    << "customer"
+                                    << "receipt";
+        QTest::newRow("padded Payment") << " Payment "
+                                        << "PAYMENT"
+                                        << "PV"
+                                        << "creditor"
+                                        << "payment";
+        QTest::newRow("receipt") << "receipt"
+                                 << "RECEIPT"
+                                 << "RV"
+                                 << "customer"
+                                 << "receipt";
+        QTest::newRow("contra") << "Contra"
+                                << "CONTRA"
+                                << "FV"
+                                << "customer"
+                                << "receipt";
+        QTest::newRow("refund") << "Refund"
+                                << "REFUND"
+                                << "FV"
+                                << "customer"
+                                << "refund";
     }
 
     void fromCashBankRow()
@@ -210,7 +240,7 @@ private slots:
         QCOMPARE(d.title, QStringLiteral("PAYMENT"));
         QCOMPARE(d.kind, QStringLiteral("payment"));
         QCOMPARE(d.amount, 80.0);
-        QCOMPARE(d.balanceBefore, std::optional<double>(500.0));   // balance less the row's signed amount (0)
+        QCOMPARE(d.balanceBefore, std::optional<double>(500.0)); // balance less the row's signed amount (0)
         QCOMPARE(d.balanceAfter, std::optional<double>(500.0));
         QCOMPARE(d.outstandingAfter, 120.0);
         QCOMPARE(d.partyId, std::optional<qint64>(14));
@@ -223,7 +253,8 @@ private slots:
         row.referenceNo = QStringLiteral("UTR55");
         row.rowType = QStringLiteral("receipt");
         row.amount = -300;
-        d = financeVoucherDataFromStatementRow(financeSession(), row, 14, QStringLiteral("Ravi"), QStringLiteral("customer"));
+        d = financeVoucherDataFromStatementRow(financeSession(), row, 14, QStringLiteral("Ravi"),
+                                               QStringLiteral("customer"));
         QCOMPARE(d.voucherNo, QStringLiteral("R-9"));
         QCOMPARE(d.reference, QStringLiteral("UTR55"));
         QCOMPARE(d.title, QStringLiteral("RECEIPT"));
@@ -299,7 +330,8 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QList<int>>("bytes");
         QTest::newRow("rupee sign") << QStringLiteral("\u20B95") << QList<int>{'R', 's', '.', '5'};
-        QTest::newRow("rupee misread as Windows-1252") << QStringLiteral("\u00E2\u201A\u00B95") << QList<int>{'R', 's', '.', '5'};
+        QTest::newRow("rupee misread as Windows-1252")
+            << QStringLiteral("\u00E2\u201A\u00B95") << QList<int>{'R', 's', '.', '5'};
         QTest::newRow("em dash") << QStringLiteral("a\u2014b") << QList<int>{'a', '-', 'b'};
         QTest::newRow("e acute is one byte") << QStringLiteral("\u00E9") << QList<int>{0xE9};
         QTest::newRow("Devanagari") << QStringLiteral("\u0915") << QList<int>{'?'};
@@ -349,7 +381,8 @@ private slots:
             << "ab CDEFGHIJKL mn" << 4 << QStringList{"ab", "CDEF", "GHIJ", "KL", "mn"};
         QTest::newRow("long word exact multiple") << "x ABCDEFGH" << 4 << QStringList{"x", "ABCD", "EFGH"};
         QTest::newRow("piece joins following word") << "ABCDEF g" << 4 << QStringList{"ABCD", "EF g"};
-        QTest::newRow("no-break space and tab split words") << QStringLiteral("ab\u00A0cd\tef") << 5 << QStringList{"ab cd", "ef"};
+        QTest::newRow("no-break space and tab split words")
+            << QStringLiteral("ab\u00A0cd\tef") << 5 << QStringList{"ab cd", "ef"};
     }
 
     void thermalWrap()
@@ -369,7 +402,7 @@ private slots:
         d.balanceBefore.reset();
         d.balanceAfter.reset();
         d.amount = -250;
-        d.address = QStringLiteral("12 MG Road");   // the city wins
+        d.address = QStringLiteral("12 MG Road"); // the city wins
         const QString s = rendered(d, PaperSize::mm80, QStringLiteral("  "), false);
         QVERIFY(!s.contains(QStringLiteral("NARRATION")));
         QVERIFY(!s.contains(QStringLiteral("Ref No:")));
@@ -381,7 +414,8 @@ private slots:
         QVERIFY(s.contains(QStringLiteral("Rs.-250.00")));
         // A blank footer leaves nothing between the centre and left codes.
         QVERIFY(s.contains(QStringLiteral("[1B 61 01][1B 61 00]")));
-        QVERIFY(s.startsWith(QStringLiteral("[1B 40][1D 4C 00 00][1B 20 00][1B 61 00][1B 61 01][1B 45 01]RECEIPT VOUCHER")));
+        QVERIFY(s.startsWith(
+            QStringLiteral("[1B 40][1D 4C 00 00][1B 20 00][1B 61 00][1B 61 01][1B 45 01]RECEIPT VOUCHER")));
 
         // The session's page footer replaces the printer's footer text.
         d.session.pageFooter = QStringLiteral(" Goods once sold ");
@@ -392,7 +426,8 @@ private slots:
         // A long address wraps within the width after its label.
         d.city.clear();
         d.address = QStringLiteral("Shop 4, Laxmi Market, Near Old Bus Stand");
-        for (const QString &line : thermalLines(FinanceVoucherThermalBuilder(d, PrinterConfig{PaperSize::mm58}, {}, true).build())) {
+        for (const QString &line :
+             thermalLines(FinanceVoucherThermalBuilder(d, PrinterConfig{PaperSize::mm58}, {}, true).build())) {
             if (line.startsWith(QStringLiteral("Address: ")))
                 QVERIFY2(line.size() <= 32, qPrintable(line));
         }
@@ -408,12 +443,13 @@ private slots:
         QCOMPARE(pdfPageCount(pdf), 1);
         QVERIFY2(qAbs(pdfPageSize(pdf).width() - 226.77) < 0.5, qPrintable(QString::number(pdfPageSize(pdf).width())));
         const QString text = pdfTextSimplified(pdf);
-        for (const char *s : {"Shree Traders", "Main Branch", "RECEIPT VOUCHER", "Voucher No : RV/2026/000123", "PARTY DETAILS",
-                              "Party Name : Ravi Kumar", "City : Pune", "RECEIPT DETAILS", "Balance Before : ₹1,200.00",
-                              "Paid Amount : ₹500.00", "BILL ADJUSTMENT", "Bill No : S-101", "SUMMARY",
-                              "Total Paid : ₹500.00", "Authorized Sign : ______________",
-                              "Generated By : Shree Traders", "Thank You"})
-            QVERIFY2(text.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + QStringLiteral("\n") + text));
+        for (const char *s :
+             {"Shree Traders", "Main Branch", "RECEIPT VOUCHER", "Voucher No : RV/2026/000123", "PARTY DETAILS",
+              "Party Name : Ravi Kumar", "City : Pune", "RECEIPT DETAILS", "Balance Before : ₹1,200.00",
+              "Paid Amount : ₹500.00", "BILL ADJUSTMENT", "Bill No : S-101", "SUMMARY", "Total Paid : ₹500.00",
+              "Authorized Sign : ______________", "Generated By : Shree Traders", "Thank You"})
+            QVERIFY2(text.contains(QString::fromUtf8(s)),
+                     qPrintable(QString::fromUtf8(s) + QStringLiteral("\n") + text));
         for (const char *s : {"NARRATION", "Ref No", "Status", "YOUR COMPANY LOGO", "Adjusted Amount", "9876500000"})
             QVERIFY2(!text.contains(QLatin1String(s)), s);
 
@@ -467,13 +503,16 @@ private slots:
         if (pdfPageCount(pdf) != 1)
             qWarning().noquote() << pdfText(pdf);
         QCOMPARE(pdfPageCount(pdf), 1);
-        QVERIFY(qAbs(pdfPageSize(pdf).width() - size.width()) < 0.5 && qAbs(pdfPageSize(pdf).height() - size.height()) < 0.5);
+        QVERIFY(qAbs(pdfPageSize(pdf).width() - size.width()) < 0.5
+                && qAbs(pdfPageSize(pdf).height() - size.height()) < 0.5);
         const QString text = pdfTextSimplified(pdf);
-        for (const char *s : {"YOUR COMPANY LOGO", "Shree Traders", "RECEIPT VOUCHER", "RV/2026/000123", "Ref No :", "PAY-123",
-                              "PARTY DETAILS", "Address : 12 MG Road", "Selected Account : -", "Bill No", "Adjusted Amount",
-                              "NARRATION -", "Status : Completed", "Authorized Signature", "Receiver Signature",
-                              "Generated By : Shree Traders | 9876500000", "Thank You", "Balance After : ₹700.00"})
-            QVERIFY2(text.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + QStringLiteral("\n") + text));
+        for (const char *s :
+             {"YOUR COMPANY LOGO", "Shree Traders", "RECEIPT VOUCHER", "RV/2026/000123", "Ref No :", "PAY-123",
+              "PARTY DETAILS", "Address : 12 MG Road", "Selected Account : -", "Bill No", "Adjusted Amount",
+              "NARRATION -", "Status : Completed", "Authorized Signature", "Receiver Signature",
+              "Generated By : Shree Traders | 9876500000", "Thank You", "Balance After : ₹700.00"})
+            QVERIFY2(text.contains(QString::fromUtf8(s)),
+                     qPrintable(QString::fromUtf8(s) + QStringLiteral("\n") + text));
     }
 
     void boxedWithoutShopOrBalances()

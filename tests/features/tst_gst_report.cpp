@@ -53,13 +53,27 @@ Json reply(const Json &items, bool hasMore, qint64 totalCount)
                 {"totalIgst", 0.0},
                 {"totalGst", 222.22},
                 {"totalInvoiceAmount", 1456.72},
-                {"buckets", Json::array({Json{{"label", "B2B \"Regd\", intra"}, {"invoiceCount", 3}, {"taxable", 1234.5},
-                                              {"cgstAmount", 111.11}, {"sgstAmount", 111.11}, {"igstAmount", 0.0},
-                                              {"gstTotal", 222.22}, {"invoiceAmount", 1456.72}},
-                                         Json{{"label", "Returns"}, {"invoiceCount", 1}, {"invoiceAmount", -50.0}}})},
-                {"hsnItems", Json::array({Json{{"hsn", ""}, {"gstRate", 18.0}, {"invoiceCount", 1}, {"quantity", 2.0},
-                                               {"taxable", 100.0}, {"cgstAmount", 9.0}, {"sgstAmount", 9.0},
-                                               {"igstAmount", 0.0}, {"gstTotal", 18.0}, {"invoiceAmount", 118.0}}})},
+                {"buckets",
+                 Json::array({Json{{"label", "B2B \"Regd\", intra"},
+                                   {"invoiceCount", 3},
+                                   {"taxable", 1234.5},
+                                   {"cgstAmount", 111.11},
+                                   {"sgstAmount", 111.11},
+                                   {"igstAmount", 0.0},
+                                   {"gstTotal", 222.22},
+                                   {"invoiceAmount", 1456.72}},
+                              Json{{"label", "Returns"}, {"invoiceCount", 1}, {"invoiceAmount", -50.0}}})},
+                {"hsnItems",
+                 Json::array({Json{{"hsn", ""},
+                                   {"gstRate", 18.0},
+                                   {"invoiceCount", 1},
+                                   {"quantity", 2.0},
+                                   {"taxable", 100.0},
+                                   {"cgstAmount", 9.0},
+                                   {"sgstAmount", 9.0},
+                                   {"igstAmount", 0.0},
+                                   {"gstTotal", 18.0},
+                                   {"invoiceAmount", 118.0}}})},
                 {"items", items}};
 }
 
@@ -104,9 +118,9 @@ struct Fixture
 
     void open(routeargs::GstReportArgs args = {}, bool wait = true)
     {
-        screen = std::make_unique<GstReportScreen>(PosApi(server.baseUrl()), reportfixtures::books(),
-                                                   [this](qint64 id) { opened << id; }, args, fakes.platform(),
-                                                   [] { return kNow; }, &prefs);
+        screen = std::make_unique<GstReportScreen>(
+            PosApi(server.baseUrl()), reportfixtures::books(), [this](qint64 id) { opened << id; }, args,
+            fakes.platform(), [] { return kNow; }, &prefs);
         screen->resize(900, 900);
         screen->show();
         if (wait)
@@ -125,7 +139,10 @@ struct Fixture
         w.search = QStringLiteral("S-1");
         WorkspacePrefs::saveGstWorkspace(reportfixtures::books(), w, &prefs);
     }
-    std::optional<GstWorkspaceState> saved() const { return WorkspacePrefs::loadGstWorkspace(reportfixtures::books(), const_cast<MemoryPreferenceStore *>(&prefs)); }
+    std::optional<GstWorkspaceState> saved() const
+    {
+        return WorkspacePrefs::loadGstWorkspace(reportfixtures::books(), const_cast<MemoryPreferenceStore *>(&prefs));
+    }
     QStringList labelTexts() const
     {
         QStringList out;
@@ -172,8 +189,10 @@ private slots:
         t.saveWorkspace();
         t.open();
         QCOMPARE(t.requests(), 1);
-        QCOMPARE(t.server.requestsTo(kGst).first().query,
-                 QStringLiteral("companyId=1&branchId=1&from=2025-04-01&to=2025-04-30&scope=purchase&search=S-1&page=1&pageSize=60"));
+        QCOMPARE(
+            t.server.requestsTo(kGst).first().query,
+            QStringLiteral(
+                "companyId=1&branchId=1&from=2025-04-01&to=2025-04-30&scope=purchase&search=S-1&page=1&pageSize=60"));
         QCOMPARE(t.screen->tabBar()->currentIndex(), 2);
         QCOMPARE(t.screen->searchField()->text(), QStringLiteral("S-1"));
         QVERIFY(t.screen->findChild<QLabel *>(QStringLiteral("periodLine"))->text()
@@ -190,7 +209,8 @@ private slots:
         a.to = DateTime::parseIso(u"2025-05-03");
         t.open(a);
         QCOMPARE(t.last().query,
-                 QStringLiteral("companyId=1&branchId=1&from=2025-05-02&to=2025-05-03&scope=sale&search&page=1&pageSize=60"));
+                 QStringLiteral(
+                     "companyId=1&branchId=1&from=2025-05-02&to=2025-05-03&scope=sale&search&page=1&pageSize=60"));
         QCOMPARE(t.screen->tabBar()->currentIndex(), 0);
         QCOMPARE(t.screen->searchField()->text(), QString());
         // Nothing is written back on opening.
@@ -203,9 +223,12 @@ private slots:
         QTest::addColumn<QString>("scope");
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("sentScope");
-        QTest::newRow("invoice, spaced") << " Invoice " << "Purchase " << 2 << "purchase";
-        QTest::newRow("HSN") << "HSN" << "xyz" << 1 << "sale";
-        QTest::newRow("bills") << "bills" << "ALL" << 0 << "all";
+        QTest::newRow("invoice, spaced") << " Invoice "
+                                         << "Purchase " << 2 << "purchase";
+        QTest::newRow("HSN") << "HSN"
+                             << "xyz" << 1 << "sale";
+        QTest::newRow("bills") << "bills"
+                               << "ALL" << 0 << "all";
     }
     void openingTabsAndScopes()
     {
@@ -263,7 +286,7 @@ private slots:
         t.open();
         t.scrollToEnd();
         QVERIFY(waitForClientIdle());
-        QCOMPARE(t.requests(), 1);   // Summary: no page
+        QCOMPARE(t.requests(), 1); // Summary: no page
         t.screen->tabBar()->setCurrentIndex(2);
         t.scrollToEnd();
         QVERIFY(t.server.waitForRequests(kGst, 2));
@@ -439,10 +462,14 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QRgb>("color");
-        QTest::newRow("sale") << "sale" << "receipt_long" << AppColors::success;
-        QTest::newRow("purchase") << "purchase" << "inventory" << AppColors::success;
-        QTest::newRow("credit note") << "creditnote" << "assignment_return" << AppColors::danger;
-        QTest::newRow("Sale, capital") << "Sale" << "description" << AppColors::focus;
+        QTest::newRow("sale") << "sale"
+                              << "receipt_long" << AppColors::success;
+        QTest::newRow("purchase") << "purchase"
+                                  << "inventory" << AppColors::success;
+        QTest::newRow("credit note") << "creditnote"
+                                     << "assignment_return" << AppColors::danger;
+        QTest::newRow("Sale, capital") << "Sale"
+                                       << "description" << AppColors::focus;
     }
     void voucherBadges()
     {
@@ -458,7 +485,8 @@ private slots:
     void onlyInvoicesWithAnIdOpen()
     {
         Fixture t;
-        t.server.onJson("GET", kGst, reply(Json::array({invoice(12, "S-12"), invoice(0, "S-0"), invoice(-3, "S-3")}), false, 3));
+        t.server.onJson("GET", kGst,
+                        reply(Json::array({invoice(12, "S-12"), invoice(0, "S-0"), invoice(-3, "S-3")}), false, 3));
         t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
         ReportListView *list = t.screen->invoiceList();
         for (int row = 0; row < 3; ++row) {
@@ -480,13 +508,15 @@ private slots:
         registerAppRoutes(router, *root.state);
         router.start(QStringLiteral("/splash"));
         root.signedIn(apptest::admin(), server.baseUrl());
-        router.go(QStringLiteral("/gst-report?scope=purchase&tab=invoices&from=2025-04-05&to=2025-04-05&search=P+2%263"));
+        router.go(
+            QStringLiteral("/gst-report?scope=purchase&tab=invoices&from=2025-04-05&to=2025-04-05&search=P+2%263"));
         QVERIFY(server.waitForRequests(kGst));
         const StubRequest r = server.lastTo(kGst);
         QCOMPARE(queryValue(r, QStringLiteral("from")), QStringLiteral("2025-04-05"));
         QCOMPARE(queryValue(r, QStringLiteral("to")), QStringLiteral("2025-04-05"));
         QCOMPARE(queryValue(r, QStringLiteral("scope")), QStringLiteral("purchase"));
-        QVERIFY2(r.query.endsWith(QStringLiteral("&scope=purchase&search=P+2%263&page=1&pageSize=60")), qPrintable(r.query));
+        QVERIFY2(r.query.endsWith(QStringLiteral("&scope=purchase&search=P+2%263&page=1&pageSize=60")),
+                 qPrintable(r.query));
         auto *screen = qobject_cast<GstReportScreen *>(router.currentPage());
         QVERIFY(screen);
         QCOMPARE(screen->tabBar()->currentIndex(), 2);
@@ -517,7 +547,7 @@ private slots:
         t.exportAs(QStringLiteral("print"));
         QTRY_COMPARE(t.fakes.pdfPrint->jobs.size(), 1);
         QCOMPARE(t.fakes.pdfPrint->jobs[0].name, QStringLiteral("GST-sale-2025-04-01-2025-04-30.pdf"));
-        QCOMPARE(t.requests(), 1);   // Summary exports ask nothing
+        QCOMPARE(t.requests(), 1); // Summary exports ask nothing
         QPdfDocument doc;
         QBuffer buffer;
         buffer.setData(t.fakes.pdfPrint->jobs[0].pdf);
@@ -533,18 +563,21 @@ private slots:
         t.open();
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
-        QCOMPARE(t.fakes.share->shared[0].file.bytes,
-                 QByteArray("Bucket,Invoices,Taxable,CGST,SGST,IGST,GST,Invoice Amount\n"
-                            "\"B2B \"\"Regd\"\", intra\",\"3\",\"1234.50\",\"111.11\",\"111.11\",\"0.00\",\"222.22\",\"1456.72\"\n"
-                            "\"Returns\",\"1\",\"0.00\",\"0.00\",\"0.00\",\"0.00\",\"0.00\",\"-50.00\"\n"));
+        QCOMPARE(
+            t.fakes.share->shared[0].file.bytes,
+            QByteArray(
+                "Bucket,Invoices,Taxable,CGST,SGST,IGST,GST,Invoice Amount\n"
+                "\"B2B \"\"Regd\"\", intra\",\"3\",\"1234.50\",\"111.11\",\"111.11\",\"0.00\",\"222.22\",\"1456.72\"\n"
+                "\"Returns\",\"1\",\"0.00\",\"0.00\",\"0.00\",\"0.00\",\"0.00\",\"-50.00\"\n"));
         QCOMPARE(t.fakes.share->shared[0].file.mimeType, QStringLiteral("text/csv"));
         QTRY_VERIFY(!t.state()->isExporting());
         t.screen->tabBar()->setCurrentIndex(1);
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 2);
         QCOMPARE(t.fakes.share->shared[1].file.bytes,
-                 QByteArray("HSN,GST Rate,Invoices,Qty,Taxable,CGST,SGST,IGST,GST,Total\n"
-                            "\"\",\"18.00\",\"1\",\"2.00\",\"100.00\",\"9.00\",\"9.00\",\"0.00\",\"18.00\",\"118.00\"\n"));
+                 QByteArray(
+                     "HSN,GST Rate,Invoices,Qty,Taxable,CGST,SGST,IGST,GST,Total\n"
+                     "\"\",\"18.00\",\"1\",\"2.00\",\"100.00\",\"9.00\",\"9.00\",\"0.00\",\"18.00\",\"118.00\"\n"));
         QTRY_VERIFY(!t.state()->isExporting());
         t.exportAs(QStringLiteral("pdf"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 3);
@@ -567,8 +600,8 @@ private slots:
         t.exportAs(QStringLiteral("pdf"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
         const QString pdf = pdfText(t.fakes.share->shared[0].file.bytes);
-        for (const QString &whole : {QStringLiteral("OB-IMPORT-2025-000123"), QStringLiteral("27AAACM1234A1Z9"),
-                                     QStringLiteral("मोहन लाल")})
+        for (const QString &whole :
+             {QStringLiteral("OB-IMPORT-2025-000123"), QStringLiteral("27AAACM1234A1Z9"), QStringLiteral("मोहन लाल")})
             QVERIFY2(pdf.contains(whole), qPrintable(whole + QStringLiteral("\n---\n") + pdf));
         // The GSTIN is given the width it needs: set in the size of the figures beside it, not
         // shrunk to fit a narrow column.
@@ -598,7 +631,7 @@ private slots:
         QCOMPARE(csv.count('\n'), 451);
         QVERIFY(csv.startsWith("Bill No,Date,Party,GSTIN,Type,Bucket,Qty,Taxable,CGST,SGST,IGST,GST,Total\n"
                                "\"S-1\",\"05 Apr 2025, 02:07 PM\",\"Ravi Traders\""));
-        QCOMPARE(t.state()->report()->rows().size(), 120);   // the screen's rows are untouched
+        QCOMPARE(t.state()->report()->rows().size(), 120); // the screen's rows are untouched
 
         // A reply that still says hasMore once the count is reached ends the fetch (after a reload,
         // which drops the rows the first export fetched).
@@ -768,7 +801,7 @@ private slots:
         t.open({}, false);
         QVERIFY(t.server.waitForRequests(kGst));
         t.screen.reset();
-        QVERIFY(waitForClientIdle());   // the late failure finds no screen: no crash, no message
+        QVERIFY(waitForClientIdle()); // the late failure finds no screen: no crash, no message
         QCOMPARE(t.requests(), 1);
     }
 

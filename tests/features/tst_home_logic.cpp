@@ -32,7 +32,7 @@ QStringList keysFor(const QString &rights)
     if (rights.contains(QLatin1String("reset")))
         keys << QStringLiteral("reset_requests");
     if (keys.isEmpty() && !rights.isEmpty())
-        keys << QStringLiteral("branch_compare");   // a key that gates nothing here
+        keys << QStringLiteral("branch_compare"); // a key that gates nothing here
     return keys;
 }
 
@@ -67,14 +67,14 @@ DashboardBranchSnapshot snapshot(qint64 id, double monthSale)
 }
 
 const QStringList allMoreRows{
-    QStringLiteral("Sale Return"),       QStringLiteral("New Purchase"),   QStringLiteral("Purchase Return"),
-    QStringLiteral("Customer List"),     QStringLiteral("Customer Due"),   QStringLiteral("Receipt"),
-    QStringLiteral("Creditor List"),     QStringLiteral("Creditor Due"),   QStringLiteral("Payment"),
-    QStringLiteral("Finance Entry"),     QStringLiteral("Payment Report"), QStringLiteral("Cash / Bank"),
-    QStringLiteral("Cash Deposit"),      QStringLiteral("Cash Withdraw"),  QStringLiteral("Bank Transfer"),
-    QStringLiteral("Expense / Income"),  QStringLiteral("Bank Statement"), QStringLiteral("Product List"),
-    QStringLiteral("POS Settings"),      QStringLiteral("Reset Requests"), QStringLiteral("Tutorial"),
-    QStringLiteral("Contact Support"),   QStringLiteral("App Info"),       QStringLiteral("About BrookQvale"),
+    QStringLiteral("Sale Return"),      QStringLiteral("New Purchase"),   QStringLiteral("Purchase Return"),
+    QStringLiteral("Customer List"),    QStringLiteral("Customer Due"),   QStringLiteral("Receipt"),
+    QStringLiteral("Creditor List"),    QStringLiteral("Creditor Due"),   QStringLiteral("Payment"),
+    QStringLiteral("Finance Entry"),    QStringLiteral("Payment Report"), QStringLiteral("Cash / Bank"),
+    QStringLiteral("Cash Deposit"),     QStringLiteral("Cash Withdraw"),  QStringLiteral("Bank Transfer"),
+    QStringLiteral("Expense / Income"), QStringLiteral("Bank Statement"), QStringLiteral("Product List"),
+    QStringLiteral("POS Settings"),     QStringLiteral("Reset Requests"), QStringLiteral("Tutorial"),
+    QStringLiteral("Contact Support"),  QStringLiteral("App Info"),       QStringLiteral("About BrookQvale"),
     QStringLiteral("Logout"),
 };
 
@@ -116,19 +116,19 @@ private slots:
     {
         QTest::addColumn<QString>("rights");
         QTest::addColumn<QStringList>("expected");
-        const QStringList nine{"new_sale", "sale_return", "sale_report", "customer_due", "cash_collect",
-                               "receipt", "product_list", "stock_summary", "gst_report"};
+        const QStringList nine{"new_sale", "sale_return",  "sale_report",   "customer_due", "cash_collect",
+                               "receipt",  "product_list", "stock_summary", "gst_report"};
         QTest::newRow("no accounting") << "" << nine;
         QTest::newRow("purchase only") << "purchase" << nine;
         QTest::newRow("accounting without purchase")
-            << "accounting"
-            << QStringList{"new_sale", "sale_return", "customer_due", "cash_bank", "cash_deposit", "cash_withdraw",
-                           "bank_transfer", "receipt", "product_list", "accounting_reports", "gst_report", "stock_summary"};
+            << "accounting" << QStringList{"new_sale",     "sale_return",        "customer_due",  "cash_bank",
+                                           "cash_deposit", "cash_withdraw",      "bank_transfer", "receipt",
+                                           "product_list", "accounting_reports", "gst_report",    "stock_summary"};
         QTest::newRow("accounting and purchase")
             << "purchase accounting"
-            << QStringList{"new_sale", "sale_return", "new_purchase", "purchase_return", "customer_due", "cash_bank",
-                           "cash_deposit", "cash_withdraw", "bank_transfer", "receipt", "payment", "product_list",
-                           "accounting_reports", "gst_report", "stock_summary"};
+            << QStringList{"new_sale",  "sale_return",  "new_purchase",       "purchase_return", "customer_due",
+                           "cash_bank", "cash_deposit", "cash_withdraw",      "bank_transfer",   "receipt",
+                           "payment",   "product_list", "accounting_reports", "gst_report",      "stock_summary"};
     }
     void shortcutDefaultsOnFirstStart()
     {
@@ -139,7 +139,8 @@ private slots:
         RecordingHomeCallbacks rec;
         HomeScreenState state(PosApi(closedServerUrl()), session, rec.callbacks(), &store);
         // Before the load completes the defaults show.
-        QCOMPARE(HomeShortcuts::shown(state.shortcutIds(), state.defaultShortcutIds(), state.shortcutCatalog()), expected);
+        QCOMPARE(HomeShortcuts::shown(state.shortcutIds(), state.defaultShortcutIds(), state.shortcutCatalog()),
+                 expected);
         state.loadShortcuts();
         QCOMPARE(state.shortcutIds(), expected);
         QCOMPARE(WorkspacePrefs::loadHomeShortcutIds(session, &store), expected);
@@ -151,14 +152,15 @@ private slots:
         QTest::addColumn<QString>("rights");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QStringList>("shownTitles");
-        QTest::newRow("stored order kept") << "" << QStringList{"gst_report", "new_sale"}
-                                           << QStringList{"GST Report", "New Sale"};
+        QTest::newRow("stored order kept")
+            << "" << QStringList{"gst_report", "new_sale"} << QStringList{"GST Report", "New Sale"};
         QTest::newRow("unknown ids skipped, duplicates kept")
             << "" << QStringList{"made_up", "receipt", "receipt"} << QStringList{"Receipt", "Receipt"};
         QTest::newRow("all withheld: the defaults show")
             << "accounting" << QStringList{"payment"}
-            << QStringList{"New Sale", "Sale Return", "Customer Due", "Cash / Bank", "Cash Deposit", "Cash Withdraw",
-                           "Bank Transfer", "Receipt", "Product List", "Accounting", "GST Report", "Stock Summary"};
+            << QStringList{"New Sale",     "Sale Return",   "Customer Due",  "Cash / Bank",
+                           "Cash Deposit", "Cash Withdraw", "Bank Transfer", "Receipt",
+                           "Product List", "Accounting",    "GST Report",    "Stock Summary"};
     }
     void shortcutStoredOrder()
     {
@@ -185,7 +187,7 @@ private slots:
         // Pinning "Cash Collect" places it after "Receipt", at the end.
         QStringList working{"new_sale", "receipt"};
         working = HomeShortcuts::toggled(working, QStringLiteral("cash_collect"), true);
-        working = HomeShortcuts::toggled(working, QStringLiteral("receipt"), true);   // already there: no change
+        working = HomeShortcuts::toggled(working, QStringLiteral("receipt"), true); // already there: no change
         QCOMPARE(working, (QStringList{"new_sale", "receipt", "cash_collect"}));
         state.saveShortcuts(working);
         QCOMPARE(WorkspacePrefs::loadHomeShortcutIds(session, &store), working);
@@ -203,19 +205,26 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("location");
-        QTest::newRow("cash deposit") << "Cash Deposit" << "/cash-bank?entry=Deposite";
-        QTest::newRow("bank transfer") << "Bank Transfer" << "/cash-bank?entry=Contra";
-        QTest::newRow("accounting") << "Accounting" << "/accounting-reports?tab=daybook";
-        QTest::newRow("customer due") << "Customer Due" << "/dues?type=Customer";
-        QTest::newRow("cash collect") << "Cash Collect" << "/finance/entry?mode=collect";
-        QTest::newRow("purchase report") << "Purchase Report" << "/purchase-report";
+        QTest::newRow("cash deposit") << "Cash Deposit"
+                                      << "/cash-bank?entry=Deposite";
+        QTest::newRow("bank transfer") << "Bank Transfer"
+                                       << "/cash-bank?entry=Contra";
+        QTest::newRow("accounting") << "Accounting"
+                                    << "/accounting-reports?tab=daybook";
+        QTest::newRow("customer due") << "Customer Due"
+                                      << "/dues?type=Customer";
+        QTest::newRow("cash collect") << "Cash Collect"
+                                      << "/finance/entry?mode=collect";
+        QTest::newRow("purchase report") << "Purchase Report"
+                                         << "/purchase-report";
     }
     void shortcutActions()
     {
         QFETCH(QString, title);
         QFETCH(QString, location);
         RecordingHomeCallbacks rec;
-        for (const HomeShortcut &s : HomeShortcuts::catalog(permsFor(QStringLiteral("purchase accounting")), rec.callbacks())) {
+        for (const HomeShortcut &s :
+             HomeShortcuts::catalog(permsFor(QStringLiteral("purchase accounting")), rec.callbacks())) {
             if (s.item.title == title)
                 s.item.onTap();
         }
@@ -233,35 +242,45 @@ private slots:
         QTest::addColumn<QString>("location");
 
         DashboardData low;
-        low.lowStock = {DashboardLowStock{QStringLiteral("Basmati Rice"), 2.5}, DashboardLowStock{QStringLiteral("Dal"), 1}};
+        low.lowStock = {DashboardLowStock{QStringLiteral("Basmati Rice"), 2.5},
+                        DashboardLowStock{QStringLiteral("Dal"), 1}};
         low.customerDueTotal = 900;
         low.customerDueCount = 2;
-        QTest::newRow("low stock first, first entry only")
-            << low << "Basmati Rice stock is at 2.50." << "Open stock summary and plan replenishment." << "Open Stock"
-            << "/stock-summary";
+        QTest::newRow("low stock first, first entry only") << low << "Basmati Rice stock is at 2.50."
+                                                           << "Open stock summary and plan replenishment."
+                                                           << "Open Stock"
+                                                           << "/stock-summary";
         DashboardData negative;
         negative.lowStock = {DashboardLowStock{QStringLiteral("Sugar"), -3}};
         QTest::newRow("negative stock") << negative << "Sugar stock is at -3.00."
-                                        << "Open stock summary and plan replenishment." << "Open Stock" << "/stock-summary";
+                                        << "Open stock summary and plan replenishment."
+                                        << "Open Stock"
+                                        << "/stock-summary";
         DashboardData due;
         due.customerDueTotal = 1500;
         due.customerDueCount = 1;
         due.todayCollection = 10;
-        QTest::newRow("dues, plural kept") << due << QStringLiteral("1 customers currently hold ") + rupee + QStringLiteral("1,500.00 due.")
-                                           << "Review due list and follow up on pending invoices." << "Open Due"
-                                           << "/dues?type=Customer";
+        QTest::newRow("dues, plural kept")
+            << due << QStringLiteral("1 customers currently hold ") + rupee + QStringLiteral("1,500.00 due.")
+            << "Review due list and follow up on pending invoices."
+            << "Open Due"
+            << "/dues?type=Customer";
         DashboardData collected;
-        collected.customerDueTotal = 500;   // without a count rule 2 does not hold
+        collected.customerDueTotal = 500; // without a count rule 2 does not hold
         collected.todayCollection = 2500.5;
         collected.todayCollectionCount = 3;
         QTest::newRow("collection") << collected
-                                    << QStringLiteral("Today collection reached ") + rupee + QStringLiteral("2,500.50 across 3 receipts.")
-                                    << "Open finance report for voucher-wise collection details." << "Open Finance"
+                                    << QStringLiteral("Today collection reached ") + rupee
+                + QStringLiteral("2,500.50 across 3 receipts.")
+                                    << "Open finance report for voucher-wise collection details."
+                                    << "Open Finance"
                                     << "/finance/report";
         DashboardData quiet;
         quiet.customerDueTotal = 500;
         QTest::newRow("fallback") << quiet << "Dashboard is synced and ready for today's operations."
-                                  << "Start with a new sale or review today's reports." << "Open Finance" << "/finance/report";
+                                  << "Start with a new sale or review today's reports."
+                                  << "Open Finance"
+                                  << "/finance/report";
     }
     void smartInsight()
     {
@@ -287,10 +306,15 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::newRow("complete") << DashboardSale{12, QStringLiteral("INV-12"), QStringLiteral("Asha"), 10,
                                                    DateTime::parseIso(u"2025-03-05T14:07:00")}
-                                  << "INV-12" << "Asha" << "05 Mar 2025";
-        QTest::newRow("no bill number, id 0") << DashboardSale{0, {}, QStringLiteral("Asha"), 10, std::nullopt}
-                                              << "Voucher #0" << "Asha" << "-";
-        QTest::newRow("no party") << DashboardSale{41, {}, {}, 10, std::nullopt} << "Voucher #41" << "Walk-in customer"
+                                  << "INV-12"
+                                  << "Asha"
+                                  << "05 Mar 2025";
+        QTest::newRow("no bill number, id 0")
+            << DashboardSale{0, {}, QStringLiteral("Asha"), 10, std::nullopt} << "Voucher #0"
+            << "Asha"
+            << "-";
+        QTest::newRow("no party") << DashboardSale{41, {}, {}, 10, std::nullopt} << "Voucher #41"
+                                  << "Walk-in customer"
                                   << "-";
     }
     void recentVoucherTexts()
@@ -316,7 +340,8 @@ private slots:
             ten << snapshot(id, monthSales.at(id - 1) * 1000);
         QTest::newRow("desktop keeps 6") << ten << true << QList<qint64>{8, 5, 2, 10, 7, 4};
         QTest::newRow("narrower keeps 4") << ten << false << QList<qint64>{8, 5, 2, 10};
-        QTest::newRow("only the current branch") << QList<DashboardBranchSnapshot>{snapshot(1, 5)} << true << QList<qint64>{};
+        QTest::newRow("only the current branch")
+            << QList<DashboardBranchSnapshot>{snapshot(1, 5)} << true << QList<qint64>{};
     }
     void branchComparison()
     {
@@ -380,8 +405,11 @@ private slots:
         QFETCH(int, items);
         QFETCH(int, collapsed);
         QFETCH(bool, toggle);
-        ModuleSection section{QStringLiteral("Printing"), QStringLiteral("Printer and paper"), QStringLiteral("print"),
-                              AppColors::color(AppColors::accent), {}};
+        ModuleSection section{QStringLiteral("Printing"),
+                              QStringLiteral("Printer and paper"),
+                              QStringLiteral("print"),
+                              AppColors::color(AppColors::accent),
+                              {}};
         int taps = 0;
         for (int i = 0; i < items; ++i)
             section.items << HomeMenuItem{QStringLiteral("Tile %1").arg(i), QStringLiteral("print"), QColor(Qt::blue),
@@ -416,8 +444,11 @@ private slots:
         QCOMPARE(CompanyHeaderCard(fields).pillTexts(), (QStringList{"Main", "admin", "Online", "Switch Branch"}));
 
         // A quick action never shows the badge that a module chip shows.
-        const HomeMenuItem item{QStringLiteral("Stock Summary"), QStringLiteral("warehouse"), QColor(Qt::darkGreen),
-                                QStringLiteral("SMART"), {}};
+        const HomeMenuItem item{QStringLiteral("Stock Summary"),
+                                QStringLiteral("warehouse"),
+                                QColor(Qt::darkGreen),
+                                QStringLiteral("SMART"),
+                                {}};
         QuickActionCard quick(item, false);
         bool shown = false;
         for (QLabel *l : quick.findChildren<QLabel *>())
@@ -454,8 +485,8 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("whole");
         QTest::newRow("room on one line") << 400 << true;
-        QTest::newRow("two lines") << 0 << true;   // the widest word's width
-        QTest::newRow("too narrow") << -1 << false;   // narrower than "Purchase"
+        QTest::newRow("two lines") << 0 << true; // the widest word's width
+        QTest::newRow("too narrow") << -1 << false; // narrower than "Purchase"
     }
     void elidedTitles()
     {
@@ -466,7 +497,9 @@ private slots:
         const QFontMetrics fm(font);
         const QString title = QStringLiteral("Purchase Return");
         if (width == 0)
-            width = qMax(fm.horizontalAdvance(QStringLiteral("Purchase")), fm.horizontalAdvance(QStringLiteral("Return"))) + 2;
+            width =
+                qMax(fm.horizontalAdvance(QStringLiteral("Purchase")), fm.horizontalAdvance(QStringLiteral("Return")))
+                + 2;
         else if (width < 0)
             width = fm.horizontalAdvance(QStringLiteral("Purch"));
         const QStringList lines = ElidedLabel::shownLines(title, font, width, 2, true);
@@ -486,7 +519,7 @@ private slots:
         label.resize(width, fm.lineSpacing() * 2 + 2);
         QCOMPARE(label.isElided(), !whole);
         QCOMPARE(label.toolTip(), whole ? QString() : title);
-        QCOMPARE(label.text(), title);   // what assistive technology reads stays whole
+        QCOMPARE(label.text(), title); // what assistive technology reads stays whole
     }
 
     // ---- feature search ----
@@ -516,33 +549,41 @@ private slots:
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QStringList>("matches");
         QTest::addColumn<QString>("footer");
-        QTest::newRow("due, capitals and blanks") << "" << "  DUE " << QStringList{"Customer Due"} << "1 result for \"due\"";
-        QTest::newRow("due with accounting") << "accounting" << "  DUE " << QStringList{"Customer Due", "Creditor Due"}
-                                             << "2 results for \"due\"";
-        QTest::newRow("report with purchase") << "purchase" << "report"
-                                              << QStringList{"Sale Report", "Purchase Report", "GST Report"}
-                                              << "3 results for \"report\"";
-        QTest::newRow("report without") << "" << "report" << QStringList{"Sale Report", "GST Report"}
+        QTest::newRow("due, capitals and blanks") << ""
+                                                  << "  DUE " << QStringList{"Customer Due"} << "1 result for \"due\"";
+        QTest::newRow("due with accounting")
+            << "accounting"
+            << "  DUE " << QStringList{"Customer Due", "Creditor Due"} << "2 results for \"due\"";
+        QTest::newRow("report with purchase")
+            << "purchase"
+            << "report" << QStringList{"Sale Report", "Purchase Report", "GST Report"} << "3 results for \"report\"";
+        QTest::newRow("report without") << ""
+                                        << "report" << QStringList{"Sale Report", "GST Report"}
                                         << "2 results for \"report\"";
-        QTest::newRow("keyword phrase") << "" << "cash to bank" << QStringList{"Cash Deposit"}
+        QTest::newRow("keyword phrase") << ""
+                                        << "cash to bank" << QStringList{"Cash Deposit"}
                                         << "1 result for \"cash to bank\"";
-        QTest::newRow("words out of order") << "purchase accounting" << "bank sale" << QStringList{}
-                                            << "0 results for \"bank sale\"";
-        QTest::newRow("return") << "purchase" << "return" << QStringList{"Sale Return", "Purchase Return", "GST Report"}
+        QTest::newRow("words out of order") << "purchase accounting"
+                                            << "bank sale" << QStringList{} << "0 results for \"bank sale\"";
+        QTest::newRow("return") << "purchase"
+                                << "return" << QStringList{"Sale Return", "Purchase Return", "GST Report"}
                                 << "3 results for \"return\"";
-        QTest::newRow("stock in and out first") << "purchase" << "stock"
-                                                << QStringList{"New Purchase", "Purchase Return", "Stock Summary"}
-                                                << "3 results for \"stock\"";
-        QTest::newRow("the finance hub by its name") << "" << "Finance" << QStringList{"Finance"}
-                                                     << "1 result for \"finance\"";
-        QTest::newRow("daily closing") << "accounting" << "Daily Closing" << QStringList{"Daily Closing"}
+        QTest::newRow("stock in and out first")
+            << "purchase"
+            << "stock" << QStringList{"New Purchase", "Purchase Return", "Stock Summary"} << "3 results for \"stock\"";
+        QTest::newRow("the finance hub by its name")
+            << ""
+            << "Finance" << QStringList{"Finance"} << "1 result for \"finance\"";
+        QTest::newRow("daily closing") << "accounting"
+                                       << "Daily Closing" << QStringList{"Daily Closing"}
                                        << "1 result for \"daily closing\"";
-        QTest::newRow("closing") << "accounting" << "closing" << QStringList{"Finance", "Daily Closing"}
-                                 << "2 results for \"closing\"";
-        QTest::newRow("day closing") << "accounting" << "day closing" << QStringList{"Finance", "Daily Closing"}
+        QTest::newRow("closing") << "accounting"
+                                 << "closing" << QStringList{"Finance", "Daily Closing"} << "2 results for \"closing\"";
+        QTest::newRow("day closing") << "accounting"
+                                     << "day closing" << QStringList{"Finance", "Daily Closing"}
                                      << "2 results for \"day closing\"";
-        QTest::newRow("a product barcode") << "purchase accounting" << " 8901234567890 " << QStringList{}
-                                           << "0 results for \"8901234567890\"";
+        QTest::newRow("a product barcode") << "purchase accounting"
+                                           << " 8901234567890 " << QStringList{} << "0 results for \"8901234567890\"";
     }
     void searchQueries()
     {
@@ -560,20 +601,28 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("location");
-        QTest::newRow("cash deposit") << "Cash Deposit" << "/cash-bank?entry=Deposite";
-        QTest::newRow("cash withdraw") << "Cash Withdraw" << "/cash-bank?entry=Withdraw";
-        QTest::newRow("customer list") << "Customer List" << "/ledgers?type=Customer";
-        QTest::newRow("creditor due") << "Creditor Due" << "/dues?type=Creditor";
-        QTest::newRow("purchase return") << "Purchase Return" << "/pos?voucherType=purchasereturn";
-        QTest::newRow("finance hub") << "Finance" << "/finance";
-        QTest::newRow("daily closing") << "Daily Closing" << "/daily-closing";
+        QTest::newRow("cash deposit") << "Cash Deposit"
+                                      << "/cash-bank?entry=Deposite";
+        QTest::newRow("cash withdraw") << "Cash Withdraw"
+                                       << "/cash-bank?entry=Withdraw";
+        QTest::newRow("customer list") << "Customer List"
+                                       << "/ledgers?type=Customer";
+        QTest::newRow("creditor due") << "Creditor Due"
+                                      << "/dues?type=Creditor";
+        QTest::newRow("purchase return") << "Purchase Return"
+                                         << "/pos?voucherType=purchasereturn";
+        QTest::newRow("finance hub") << "Finance"
+                                     << "/finance";
+        QTest::newRow("daily closing") << "Daily Closing"
+                                       << "/daily-closing";
     }
     void searchEntryActions()
     {
         QFETCH(QString, title);
         QFETCH(QString, location);
         RecordingHomeCallbacks rec;
-        for (const SearchEntry &e : FeatureSearch::catalog(permsFor(QStringLiteral("purchase accounting")), rec.callbacks())) {
+        for (const SearchEntry &e :
+             FeatureSearch::catalog(permsFor(QStringLiteral("purchase accounting")), rec.callbacks())) {
             if (e.title == title)
                 e.onTap();
         }
@@ -594,14 +643,16 @@ private slots:
     {
         QTest::addColumn<QString>("rights");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("no flags") << "" << rowsNumbered({1, 4, 5, 6, 10, 11, 12, 13, 14, 15, 18, 19, 21, 22, 23, 24, 25});
+        QTest::newRow("no flags") << ""
+                                  << rowsNumbered({1, 4, 5, 6, 10, 11, 12, 13, 14, 15, 18, 19, 21, 22, 23, 24, 25});
         QTest::newRow("purchase") << "purchase"
-                                  << rowsNumbered({1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 18, 19, 21, 22, 23, 24, 25});
-        QTest::newRow("accounting") << "accounting"
-                                    << rowsNumbered({1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 22,
-                                                 23, 24, 25});
+                                  << rowsNumbered(
+                                         {1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 18, 19, 21, 22, 23, 24, 25});
+        QTest::newRow("accounting") << "accounting" << rowsNumbered({1,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                                                     14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25});
         QTest::newRow("reset requests") << "reset"
-                                        << rowsNumbered({1, 4, 5, 6, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 24, 25});
+                                        << rowsNumbered(
+                                               {1, 4, 5, 6, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 24, 25});
     }
     void moreRows()
     {
@@ -648,12 +699,18 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("location");
         QTest::addColumn<bool>("closesSheet");
-        QTest::newRow("finance entry") << "Finance Entry" << "/finance/entry?mode=receipt" << true;
-        QTest::newRow("receipt") << "Receipt" << "/finance/entry?mode=receipt" << true;
-        QTest::newRow("payment") << "Payment" << "/finance/entry?mode=payment" << true;
-        QTest::newRow("cash deposit") << "Cash Deposit" << "/cash-bank?entry=Deposite" << true;
-        QTest::newRow("creditor list") << "Creditor List" << "/ledgers?type=Creditor" << true;
-        QTest::newRow("logout") << "Logout" << "logout" << true;
+        QTest::newRow("finance entry") << "Finance Entry"
+                                       << "/finance/entry?mode=receipt" << true;
+        QTest::newRow("receipt") << "Receipt"
+                                 << "/finance/entry?mode=receipt" << true;
+        QTest::newRow("payment") << "Payment"
+                                 << "/finance/entry?mode=payment" << true;
+        QTest::newRow("cash deposit") << "Cash Deposit"
+                                      << "/cash-bank?entry=Deposite" << true;
+        QTest::newRow("creditor list") << "Creditor List"
+                                       << "/ledgers?type=Creditor" << true;
+        QTest::newRow("logout") << "Logout"
+                                << "logout" << true;
     }
     void moreRowActions()
     {
@@ -682,12 +739,13 @@ private slots:
         QTest::addColumn<QList<int>>("itemCounts");
         QTest::newRow("no rights") << "" << QStringList{"Sales & Purchase", "Tax & Compliance", "Inventory", "Finance"}
                                    << QList<int>{1, 1, 1, 3};
-        QTest::newRow("purchase") << "purchase" << QStringList{"Sales & Purchase", "Tax & Compliance", "Inventory", "Finance"}
+        QTest::newRow("purchase") << "purchase"
+                                  << QStringList{"Sales & Purchase", "Tax & Compliance", "Inventory", "Finance"}
                                   << QList<int>{2, 1, 1, 3};
-        QTest::newRow("accounting")
-            << "accounting"
-            << QStringList{"Sales & Purchase", "Tax & Compliance", "Profit & Loss", "Accounting", "Inventory", "Finance"}
-            << QList<int>{1, 1, 2, 2, 1, 5};
+        QTest::newRow("accounting") << "accounting"
+                                    << QStringList{"Sales & Purchase", "Tax & Compliance", "Profit & Loss",
+                                                   "Accounting",       "Inventory",        "Finance"}
+                                    << QList<int>{1, 1, 2, 2, 1, 5};
     }
     void reportGroups()
     {
@@ -708,18 +766,22 @@ private slots:
     {
         RecordingHomeCallbacks rec;
         QStringList badges;
-        for (const ReportGroup &g : ReportDashboard::groups(permsFor(QStringLiteral("purchase accounting")), rec.callbacks())) {
+        for (const ReportGroup &g :
+             ReportDashboard::groups(permsFor(QStringLiteral("purchase accounting")), rec.callbacks())) {
             for (const ReportItem &i : g.items) {
                 i.onTap();
                 if (i.badge)
                     badges << i.title + QLatin1Char(':') + *i.badge;
             }
         }
-        QCOMPARE(rec.pushed(), (QStringList{"/sale-report", "/purchase-report", "/gst-report", "/profit-loss/bill",
-                                            "/profit-loss/item", "/accounting-reports?tab=daybook",
-                                            "/accounting-reports?tab=profit", "/stock-summary", "/finance/report",
-                                            "/finance", "/cash-bank", "/expense-income", "/bank-statement"}));
-        QCOMPARE(badges, (QStringList{"Bill Wise P/L:NEW", "Item Wise P/L:NEW", "Stock Summary:SMART", "Payment Report:REPRINT"}));
+        QCOMPARE(rec.pushed(),
+                 (QStringList{"/sale-report", "/purchase-report", "/gst-report", "/profit-loss/bill",
+                              "/profit-loss/item", "/accounting-reports?tab=daybook", "/accounting-reports?tab=profit",
+                              "/stock-summary", "/finance/report", "/finance", "/cash-bank", "/expense-income",
+                              "/bank-statement"}));
+        QCOMPARE(badges,
+                 (QStringList{"Bill Wise P/L:NEW", "Item Wise P/L:NEW", "Stock Summary:SMART",
+                              "Payment Report:REPRINT"}));
     }
 };
 

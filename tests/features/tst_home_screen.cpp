@@ -37,9 +37,13 @@ Json dashboardJson(double todayTotal = 12500.5)
 {
     return Json{{"todayTotal", todayTotal},
                 {"todayCount", 4},
-                {"recentSales", Json::array({Json{{"saleId", 41}, {"billNo", "INV-41"}, {"customer", "Asha"}, {"amount", 1200.0},
-                                                  {"date", "2025-03-05T10:00:00"}},
-                                             Json{{"saleId", 42}, {"billNo", ""}, {"customer", ""}, {"amount", 80.0}}})},
+                {"recentSales",
+                 Json::array({Json{{"saleId", 41},
+                                   {"billNo", "INV-41"},
+                                   {"customer", "Asha"},
+                                   {"amount", 1200.0},
+                                   {"date", "2025-03-05T10:00:00"}},
+                              Json{{"saleId", 42}, {"billNo", ""}, {"customer", ""}, {"amount", 80.0}}})},
                 {"todayPurchase", 3000.0},
                 {"monthSaleTotal", 250000.0},
                 {"monthSaleCount", 120},
@@ -53,8 +57,9 @@ Json dashboardJson(double todayTotal = 12500.5)
                 {"todayCollection", 900.0},
                 {"todayCollectionCount", 2},
                 {"cashBankTotal", 75000.0},
-                {"branchComparisons", Json::array({Json{{"branchId", 1}, {"branchName", "Main"}, {"monthSale", 250000.0}},
-                                                   Json{{"branchId", 2}, {"branchName", "North"}, {"monthSale", 90000.0}}})}};
+                {"branchComparisons",
+                 Json::array({Json{{"branchId", 1}, {"branchName", "Main"}, {"monthSale", 250000.0}},
+                              Json{{"branchId", 2}, {"branchName", "North"}, {"monthSale", 90000.0}}})}};
 }
 
 // One home screen on a fake server, with recording callbacks and fake platform services.
@@ -80,7 +85,7 @@ struct HomeFixture
     {
         return QTest::qWaitFor([this] { return !screen->state()->isLoading(); }, kTestWaitMs);
     }
-    template <class W = QWidget>
+    template<class W = QWidget>
     W *find(const QString &name) const
     {
         return screen->findChild<W *>(name);
@@ -91,7 +96,7 @@ struct HomeFixture
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     }
     // An overlay of the screen's window (bottom sheets, dialogs, the search), topmost last.
-    template <class W>
+    template<class W>
     QList<W *> overlays() const
     {
         QList<W *> out;
@@ -144,11 +149,12 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("query");
         QTest::addColumn<bool>("asksResetCount");
-        QTest::newRow("role as it stands") << QStringList{} << "Store Manager" << "companyId=3&branchId=1&role=Store+Manager"
-                                           << false;
-        QTest::newRow("admin by role") << QStringList{} << "admin" << "companyId=3&branchId=1&role=admin" << true;
-        QTest::newRow("reset right by key") << QStringList{"reset_requests"} << "User" << "companyId=3&branchId=1&role=User"
-                                            << true;
+        QTest::newRow("role as it stands") << QStringList{} << "Store Manager"
+                                           << "companyId=3&branchId=1&role=Store+Manager" << false;
+        QTest::newRow("admin by role") << QStringList{} << "admin"
+                                       << "companyId=3&branchId=1&role=admin" << true;
+        QTest::newRow("reset right by key") << QStringList{"reset_requests"} << "User"
+                                            << "companyId=3&branchId=1&role=User" << true;
     }
     void dashboardRequest()
     {
@@ -165,7 +171,8 @@ private slots:
         QCOMPARE(dashboard.header("Authorization"), QByteArray("Bearer token"));
         if (asksResetCount) {
             QVERIFY(f.server.waitForRequests(resetCountPath));
-            QCOMPARE(f.server.lastTo(resetCountPath).query, QStringLiteral("companyId=3&callerEmail=ravi%40shop.example"));
+            QCOMPARE(f.server.lastTo(resetCountPath).query,
+                     QStringLiteral("companyId=3&callerEmail=ravi%40shop.example"));
             QTRY_VERIFY(f.find<QLabel>(QStringLiteral("bellBadge")));
         } else {
             QVERIFY(waitForClientIdle());
@@ -215,7 +222,8 @@ private slots:
     {
         PosApi::setTimeouts({300, 600});
         HomeFixture f;
-        f.server.enqueue("GET", dashboardPath, StubReply{200, "application/json", QByteArray::fromStdString(dashboardJson().dump()), 20000});
+        f.server.enqueue("GET", dashboardPath,
+                         StubReply{200, "application/json", QByteArray::fromStdString(dashboardJson().dump()), 20000});
         f.start(homeTestSession());
         QVERIFY(f.settled());
         auto *error = f.find<ErrorView>(QStringLiteral("homeError"));
@@ -264,7 +272,9 @@ private slots:
         QVERIFY(f.server.waitForRequests(dashboardPath, 3));
         QTRY_VERIFY(!f.find<QLabel>(QStringLiteral("homeOfflineText")));
         QTRY_VERIFY(f.find<CompanyHeaderCard>(QStringLiteral("companyHeaderCard")));
-        QVERIFY(f.find<CompanyHeaderCard>(QStringLiteral("companyHeaderCard"))->pillTexts().contains(QStringLiteral("Online")));
+        QVERIFY(f.find<CompanyHeaderCard>(QStringLiteral("companyHeaderCard"))
+                    ->pillTexts()
+                    .contains(QStringLiteral("Online")));
     }
 
     void bellBadge_data()
@@ -293,7 +303,7 @@ private slots:
         f.click(f.find<QToolButton>(QStringLiteral("Reset Requests")));
         QCOMPARE(f.rec.pushed(), QStringList{"/reset-requests"});
         QVERIFY(!f.find<QLabel>(QStringLiteral("bellBadge")));
-        QCOMPARE(f.server.countTo(resetCountPath), 1);   // fetched again only by the next load
+        QCOMPARE(f.server.countTo(resetCountPath), 1); // fetched again only by the next load
     }
 
     void layoutByWidth_data()
@@ -318,7 +328,7 @@ private slots:
         HomeFixture f;
         f.start(homeTestSession(), 1200);
         QVERIFY(f.settled());
-        f.screen->resize(width, 900);   // the switch happens on resize
+        f.screen->resize(width, 900); // the switch happens on resize
         QCOMPARE(f.find<QWidget>(QStringLiteral("navigationRail")) != nullptr, rail);
         QCOMPARE(f.find<QWidget>(QStringLiteral("bottomNavigationBar")) != nullptr, !rail);
         QCOMPARE(f.find<QWidget>(QStringLiteral("homeAppBar")) != nullptr, !rail);
@@ -335,10 +345,11 @@ private slots:
     {
         QTest::addColumn<QStringList>("permissions");
         QTest::addColumn<QStringList>("groups");
-        QTest::newRow("no rights") << QStringList{} << QStringList{"Sales & Purchase", "Tax & Compliance", "Inventory", "Finance"};
+        QTest::newRow("no rights") << QStringList{}
+                                   << QStringList{"Sales & Purchase", "Tax & Compliance", "Inventory", "Finance"};
         QTest::newRow("accounting") << QStringList{"accounting"}
-                                    << QStringList{"Sales & Purchase", "Tax & Compliance", "Profit & Loss", "Accounting",
-                                                   "Inventory", "Finance"};
+                                    << QStringList{"Sales & Purchase", "Tax & Compliance", "Profit & Loss",
+                                                   "Accounting",       "Inventory",        "Finance"};
     }
     void reportPlace()
     {
@@ -349,7 +360,7 @@ private slots:
         QVERIFY(f.settled());
         f.click(f.find<QToolButton>(QStringLiteral("Report")));
         QCOMPARE(objectNames(byRole(f.screen.get(), "reportGroup")), groups);
-        QVERIFY(!f.find<QWidget>(QStringLiteral("homeAppBar")));   // the Report place has its own title bar
+        QVERIFY(!f.find<QWidget>(QStringLiteral("homeAppBar"))); // the Report place has its own title bar
 
         // "Sale" pushes the billing screen and leaves "Report" selected.
         f.click(f.find<QToolButton>(QStringLiteral("Sale")));
@@ -381,7 +392,7 @@ private slots:
         f.screen->setSession(session);
         QVERIFY(f.server.waitForRequests(dashboardPath, 2));
         QTRY_VERIFY(f.screen->state()->dashboard() && f.screen->state()->dashboard()->todayTotal == 222);
-        QVERIFY(waitForClientIdle());   // let the slow reply of the old branch arrive
+        QVERIFY(waitForClientIdle()); // let the slow reply of the old branch arrive
         QCOMPARE(f.screen->state()->dashboard()->todayTotal, 222.0);
         auto *card = f.find<QWidget>(QStringLiteral("Today Sale"));
         QCOMPARE(card->accessibleDescription(), QString(QChar(0x20B9)) + QStringLiteral("222.00"));
@@ -399,8 +410,13 @@ private slots:
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(dashboardPath), 1);
         // Another user reloads the dashboard and that user's shortcuts.
-        WorkspacePrefs::saveHomeShortcutIds([&] { Session other = session; other.userId = QStringLiteral("18"); return other; }(),
-                                            {QStringLiteral("gst_report")}, &f.store);
+        WorkspacePrefs::saveHomeShortcutIds(
+            [&] {
+                Session other = session;
+                other.userId = QStringLiteral("18");
+                return other;
+            }(),
+            {QStringLiteral("gst_report")}, &f.store);
         session.userId = QStringLiteral("18");
         f.screen->setSession(session);
         QVERIFY(f.server.waitForRequests(dashboardPath, 2));
@@ -442,7 +458,8 @@ private slots:
         // Recent vouchers open their stored voucher; the fallbacks show for the second.
         const QList<TapFrame *> rows = f.screen->findChildren<TapFrame *>(QStringLiteral("recentVoucher"));
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows.at(1)->findChild<QLabel *>(QStringLiteral("voucherTitle"))->text(), QStringLiteral("Voucher #42"));
+        QCOMPARE(rows.at(1)->findChild<QLabel *>(QStringLiteral("voucherTitle"))->text(),
+                 QStringLiteral("Voucher #42"));
         f.click(rows.at(1));
         QCOMPARE(f.rec.last(), QStringLiteral("/sale/42"));
         // Without the accounting right the purchase figure ignores taps.
@@ -466,8 +483,10 @@ private slots:
         auto sheets = f.overlays<BottomSheet>();
         QCOMPARE(sheets.size(), 1);
         QWidget *list = sheets.first()->content();
-        QVERIFY(list->findChild<QWidget *>(QStringLiteral("Main"))->findChild<QLabel *>(QStringLiteral("currentBranchTag")));
-        QVERIFY(!list->findChild<QWidget *>(QStringLiteral("North"))->findChild<QLabel *>(QStringLiteral("currentBranchTag")));
+        QVERIFY(list->findChild<QWidget *>(QStringLiteral("Main"))
+                    ->findChild<QLabel *>(QStringLiteral("currentBranchTag")));
+        QVERIFY(!list->findChild<QWidget *>(QStringLiteral("North"))
+                     ->findChild<QLabel *>(QStringLiteral("currentBranchTag")));
         f.click(list->findChild<QWidget *>(QStringLiteral("North")));
         QCOMPARE(f.rec.pushed(), QStringList{"switch:2"});
         QTRY_VERIFY(f.overlays<BottomSheet>().isEmpty());
@@ -521,9 +540,12 @@ private slots:
         f.click(more->findChild<QWidget *>(QStringLiteral("App Info")));
         QCOMPARE(f.overlays<BottomSheet>().size(), 2);
         QWidget *info = f.overlays<BottomSheet>().last()->content();
-        QCOMPARE(info->findChild<QWidget *>(QStringLiteral("API"))->findChild<QLabel *>(QStringLiteral("infoValue"))->text(),
-                 f.server.baseUrl());
-        QCOMPARE(info->findChild<QWidget *>(QStringLiteral("Company"))->findChild<QLabel *>(QStringLiteral("infoValue"))->text(),
+        QCOMPARE(
+            info->findChild<QWidget *>(QStringLiteral("API"))->findChild<QLabel *>(QStringLiteral("infoValue"))->text(),
+            f.server.baseUrl());
+        QCOMPARE(info->findChild<QWidget *>(QStringLiteral("Company"))
+                     ->findChild<QLabel *>(QStringLiteral("infoValue"))
+                     ->text(),
                  QStringLiteral("Sharma Traders"));
         f.click(info->findChild<QToolButton *>(QStringLiteral("Close")));
         QTRY_COMPARE(f.overlays<BottomSheet>().size(), 1);
@@ -532,7 +554,9 @@ private slots:
         f.click(more->findChild<QWidget *>(QStringLiteral("Contact Support")));
         f.click(f.overlays<BottomSheet>().last()->content()->findChild<QWidget *>(QStringLiteral("Email support")));
         QCOMPARE(f.platform.urlLauncher->opened, QList<QUrl>{MoreSheet::supportMailLink()});
-        QVERIFY(MoreSheet::supportMailLink().toString(QUrl::FullyEncoded).endsWith(QLatin1String("?subject=BrookQvale%20Support")));
+        QVERIFY(MoreSheet::supportMailLink()
+                    .toString(QUrl::FullyEncoded)
+                    .endsWith(QLatin1String("?subject=BrookQvale%20Support")));
         f.overlays<BottomSheet>().last()->done(0);
         QTRY_COMPARE(f.overlays<BottomSheet>().size(), 1);
 
@@ -578,7 +602,8 @@ private slots:
         f.click(manager->saveButton());
         QTRY_VERIFY(f.overlays<BottomSheet>().isEmpty());
         QCOMPARE(WorkspacePrefs::loadHomeShortcutIds(session, &f.store), QStringList{"cash_deposit"});
-        const QList<QuickActionCard *> tiles = f.find<QWidget>(QStringLiteral("shortcutGrid"))->findChildren<QuickActionCard *>();
+        const QList<QuickActionCard *> tiles =
+            f.find<QWidget>(QStringLiteral("shortcutGrid"))->findChildren<QuickActionCard *>();
         QCOMPARE(tiles.size(), 1);
         f.click(tiles.first());
         QCOMPARE(f.rec.last(), QStringLiteral("/cash-bank?entry=Deposite"));
@@ -596,7 +621,7 @@ private slots:
         QTest::keyClicks(overlay->field(), QStringLiteral("Stock"));
         QCOMPARE(overlay->shownTitles(), (QStringList{"New Purchase", "Purchase Return", "Stock Summary"}));
         QCOMPARE(overlay->footer(), QStringLiteral("3 results for \"stock\""));
-        QTest::keyClick(overlay->field(), Qt::Key_Return);   // Enter opens nothing
+        QTest::keyClick(overlay->field(), Qt::Key_Return); // Enter opens nothing
         QVERIFY(f.rec.pushed().isEmpty());
         // The close button first clears the query, then closes.
         QToolButton *close = overlay->findChild<QToolButton *>(QStringLiteral("Close"));
@@ -642,7 +667,8 @@ private slots:
 
         // A save while home is on screen (a sheet over it) refreshes it at once.
         syncWait(api.saveExpenseIncome(session, QStringLiteral("Expense"), QStringLiteral("Cash"), std::nullopt, 50,
-                                       DateTime(QDateTime(QDate(2026, 12, 14), QTime(10, 0))), QStringLiteral("Tea & Snacks"), {}));
+                                       DateTime(QDateTime(QDate(2026, 12, 14), QTime(10, 0))),
+                                       QStringLiteral("Tea & Snacks"), {}));
         QTRY_COMPARE(f.server.countTo(dashboardPath), 3);
     }
 

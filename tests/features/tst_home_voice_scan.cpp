@@ -116,18 +116,22 @@ private slots:
         QTest::addColumn<QString>("words");
         QTest::addColumn<bool>("listening");
         QTest::addColumn<bool>("retryShown");
-        QTest::newRow("partial words show at once") << QStringList{"partial:cash"} << "Listening..." << "cash" << true << false;
-        QTest::newRow("final words") << QStringList{"partial:cash", "final:Cash Deposit"} << "Got it!" << "Cash Deposit"
-                                     << false << false;
-        QTest::newRow("final without words, then done")
-            << QStringList{"final:", "status:done"} << "Listening..." << "" << false << true;
-        QTest::newRow("other statuses ignored") << QStringList{"status:notListening"} << "Listening..." << "" << true << false;
-        QTest::newRow("error") << QStringList{"partial:sa", "error:error_network"} << "Error: error_network" << "sa" << false
-                               << false;
-        QTest::newRow("error, then retry") << QStringList{"error:error_busy", "retry"} << "Listening..." << "" << true << false;
-        QTest::newRow("stopped by the mic") << QStringList{"partial:sale", "mic"} << "Stopped" << "sale" << false << false;
-        QTest::newRow("a new session clears the words")
-            << QStringList{"final:new sale", "mic"} << "Listening..." << "" << true << false;
+        QTest::newRow("partial words show at once") << QStringList{"partial:cash"} << "Listening..."
+                                                    << "cash" << true << false;
+        QTest::newRow("final words") << QStringList{"partial:cash", "final:Cash Deposit"} << "Got it!"
+                                     << "Cash Deposit" << false << false;
+        QTest::newRow("final without words, then done") << QStringList{"final:", "status:done"} << "Listening..."
+                                                        << "" << false << true;
+        QTest::newRow("other statuses ignored") << QStringList{"status:notListening"} << "Listening..."
+                                                << "" << true << false;
+        QTest::newRow("error") << QStringList{"partial:sa", "error:error_network"} << "Error: error_network"
+                               << "sa" << false << false;
+        QTest::newRow("error, then retry") << QStringList{"error:error_busy", "retry"} << "Listening..."
+                                           << "" << true << false;
+        QTest::newRow("stopped by the mic") << QStringList{"partial:sale", "mic"} << "Stopped"
+                                            << "sale" << false << false;
+        QTest::newRow("a new session clears the words") << QStringList{"final:new sale", "mic"} << "Listening..."
+                                                        << "" << true << false;
     }
     void voiceSession()
     {
@@ -156,20 +160,21 @@ private slots:
         FakePlatform platform;
         MemoryPreferenceStore store;
         RecordingHomeCallbacks rec;
-        HomeScreen home(PosApi(server.baseUrl()), homeTestSession(), rec.callbacks(), platform.platform(), nullptr, &store);
+        HomeScreen home(PosApi(server.baseUrl()), homeTestSession(), rec.callbacks(), platform.platform(), nullptr,
+                        &store);
         home.resize(1000, 800);
         home.show();
         home.openVoiceSearch();
         QTRY_COMPARE(platform.speech->listens.size(), 1);
         platform.speech->sendResult(QStringLiteral("Customer Due"), false);
         auto *sheet = home.findChild<VoiceSearchSheet *>();
-        sheet->searchButton()->click();   // usable before the final result
+        sheet->searchButton()->click(); // usable before the final result
         SmartSearchOverlay *overlay = SmartSearchOverlay::current(&home);
         QVERIFY(overlay);
-        QCOMPARE(overlay->field()->text(), QStringLiteral("Customer Due"));   // as recognised
+        QCOMPARE(overlay->field()->text(), QStringLiteral("Customer Due")); // as recognised
         QCOMPARE(overlay->shownTitles(), QStringList{"Customer Due"});
         QCOMPARE(overlay->footer(), QStringLiteral("1 result for \"customer due\""));
-        QTRY_VERIFY(!home.findChild<VoiceSearchSheet *>());   // the sheet closed first, stopping the recogniser
+        QTRY_VERIFY(!home.findChild<VoiceSearchSheet *>()); // the sheet closed first, stopping the recogniser
         QVERIFY(platform.speech->stopCalls >= 1);
     }
 
@@ -183,7 +188,7 @@ private slots:
             BarcodeScannerScreen page(scanners.make(), [&](const QString &code) { results << code; });
             page.resize(500, 800);
             page.show();
-            QCOMPARE(scanners.log->starts, 1);   // started by showing its preview
+            QCOMPARE(scanners.log->starts, 1); // started by showing its preview
             FakeBarcodeScanner *scanner = scanners.current();
             QVERIFY(scanner->preview);
             scanner->detect({});
@@ -193,7 +198,7 @@ private slots:
             scanner->detect({DetectedCode{QStringLiteral(" 8901234567890"), QStringLiteral("EAN-13")},
                              DetectedCode{QStringLiteral("second"), QStringLiteral("QRCode")}});
             scanner->detect({DetectedCode{QStringLiteral("later"), QStringLiteral("QRCode")}});
-            QCOMPARE(results, QStringList{" 8901234567890"});   // as detected, not trimmed
+            QCOMPARE(results, QStringList{" 8901234567890"}); // as detected, not trimmed
             QCOMPARE(scanners.log->stops, 1);
 
             // The torch icon follows the taps even without a torch.
@@ -211,9 +216,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("results");
-        QTest::newRow("trimmed") << "  8901234567890 " << "Search" << QStringList{"8901234567890"};
-        QTest::newRow("blank") << "   " << "Search" << QStringList{};
-        QTest::newRow("cancel") << "123" << "Cancel" << QStringList{};
+        QTest::newRow("trimmed") << "  8901234567890 "
+                                 << "Search" << QStringList{"8901234567890"};
+        QTest::newRow("blank") << "   "
+                               << "Search" << QStringList{};
+        QTest::newRow("cancel") << "123"
+                                << "Cancel" << QStringList{};
     }
     void scannerManualEntry()
     {
@@ -229,7 +237,7 @@ private slots:
         QLineEdit *field = page.manualField();
         QVERIFY(field);
         QTest::keyClicks(field, typed);
-        QTest::keyClick(field, Qt::Key_Return);   // Enter does not search
+        QTest::keyClick(field, Qt::Key_Return); // Enter does not search
         QVERIFY(got.isEmpty());
         QVERIFY(page.manualEntry()->isOpen());
         const QList<QPushButton *> buttons = page.manualEntry()->findChildren<QPushButton *>();
@@ -239,7 +247,7 @@ private slots:
         }
         QCOMPARE(got, results);
         QTRY_VERIFY(!page.manualEntry());
-        QVERIFY(!page.isHandled());   // a manual entry does not end the scanning
+        QVERIFY(!page.isHandled()); // a manual entry does not end the scanning
     }
 
     void scanOpensFeatureSearch()
@@ -320,8 +328,9 @@ private slots:
             QSKIP("espeak-ng is not installed");
         QTemporaryDir dir;
         const QString wav = dir.filePath(QStringLiteral("speech.wav"));
-        QCOMPARE(QProcess::execute(espeak, {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"),
-                                            QStringLiteral("150"), QStringLiteral("-w"), wav, phrase}),
+        QCOMPARE(QProcess::execute(espeak,
+                                   {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"),
+                                    QStringLiteral("150"), QStringLiteral("-w"), wav, phrase}),
                  0);
         QByteArray pcm;
         int rate = 0;
@@ -331,8 +340,8 @@ private slots:
         recognizer.setVocabulary(FeatureSearch::vocabulary());
         QStringList statuses;
         QString error;
-        QVERIFY(syncWait(recognizer.initialize([&](const QString &m) { error = m; },
-                                                   [&](const QString &s) { statuses << s; })));
+        QVERIFY(syncWait(
+            recognizer.initialize([&](const QString &m) { error = m; }, [&](const QString &s) { statuses << s; })));
         QList<SpeechResult> results;
         recognizer.listen([&](const SpeechResult &r) { results << r; });
         QVERIFY(recognizer.isListening());

@@ -60,8 +60,14 @@ Session shopSession()
 
 Json ledger(qint64 id, const std::string &name, double balance = 100, const char *type = "Customer")
 {
-    return Json{{"id", id},          {"name", name},           {"type", type},          {"groupId", 3},
-                {"groupName", "Retail"}, {"mobile", "98450"},  {"openingBalance", 10.0}, {"currentBalance", balance}};
+    return Json{{"id", id},
+                {"name", name},
+                {"type", type},
+                {"groupId", 3},
+                {"groupName", "Retail"},
+                {"mobile", "98450"},
+                {"openingBalance", 10.0},
+                {"currentBalance", balance}};
 }
 
 Json ledgerList(int count, int first = 1)
@@ -102,7 +108,8 @@ struct Fixture
     Fixture()
     {
         PosApi::setAccessToken(QStringLiteral("token"));
-        server.onJson("GET", kGroups, Json::array({Json{{"id", 3}, {"name", "Retail"}}, Json{{"id", 4}, {"name", "Wholesale"}}}));
+        server.onJson("GET", kGroups,
+                      Json::array({Json{{"id", 3}, {"name", "Retail"}}, Json{{"id", 4}, {"name", "Wholesale"}}}));
     }
     ~Fixture()
     {
@@ -112,7 +119,8 @@ struct Fixture
 
     LedgerScreen *open(const QString &type = QStringLiteral("Customer"))
     {
-        screen = host.push(new LedgerScreen(PosApi(server.baseUrl()), shopSession(), fake.platform(), type, [] { return kNow; }));
+        screen = host.push(
+            new LedgerScreen(PosApi(server.baseUrl()), shopSession(), fake.platform(), type, [] { return kNow; }));
         return screen;
     }
     LedgerScreen *openReady(const QString &type = QStringLiteral("Customer"))
@@ -123,7 +131,11 @@ struct Fixture
     }
     LedgerScreenState *state() const { return screen->state(); }
     QList<StubRequest> lists() const { return server.requestsTo(kLedgers, "GET"); }
-    void settle() const { QTRY_VERIFY(!state()->report()->isFirstLoad() && !state()->report()->isRefreshingShown() && !state()->report()->isLoadingMore()); }
+    void settle() const
+    {
+        QTRY_VERIFY(!state()->report()->isFirstLoad() && !state()->report()->isRefreshingShown()
+                    && !state()->report()->isLoadingMore());
+    }
     QString snack() const { return snackText(host.router); }
     BottomSheet *sheet() const { return BottomSheet::current(screen); }
 };
@@ -164,7 +176,8 @@ private slots:
         f.settle();
         QCOMPARE(f.server.lastTo(kGroups).query, QStringLiteral("companyId=5&type=Customer"));
         QCOMPARE(f.lists().size(), 1);
-        QCOMPARE(f.lists().first().query, QStringLiteral("companyId=5&type=Customer&search&groupId=0&page=1&pageSize=50"));
+        QCOMPARE(f.lists().first().query,
+                 QStringLiteral("companyId=5&type=Customer&search&groupId=0&page=1&pageSize=50"));
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
         QCOMPARE(f.screen->headerCount()->text(), QStringLiteral("3 ledgers \u2022 group wise master account"));
         QCOMPARE(f.screen->groupBox()->count(), 3);
@@ -178,11 +191,21 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QString>("title");
-        QTest::newRow("Creditor") << "Creditor" << "Creditor" << "Creditor Ledgers";
-        QTest::newRow("Reference") << "Reference" << "Reference" << "Reference Ledgers";
-        QTest::newRow("creditor") << "creditor" << "Customer" << "Customer Ledgers";
-        QTest::newRow("CREDITOR") << "CREDITOR" << "Customer" << "Customer Ledgers";
-        QTest::newRow("empty") << "" << "Customer" << "Customer Ledgers";
+        QTest::newRow("Creditor") << "Creditor"
+                                  << "Creditor"
+                                  << "Creditor Ledgers";
+        QTest::newRow("Reference") << "Reference"
+                                   << "Reference"
+                                   << "Reference Ledgers";
+        QTest::newRow("creditor") << "creditor"
+                                  << "Customer"
+                                  << "Customer Ledgers";
+        QTest::newRow("CREDITOR") << "CREDITOR"
+                                  << "Customer"
+                                  << "Customer Ledgers";
+        QTest::newRow("empty") << ""
+                               << "Customer"
+                               << "Customer Ledgers";
     }
 
     void theTypeIsExactOrCustomer()
@@ -297,12 +320,12 @@ private slots:
         f.server.onJson("GET", kLedgers, page(ledgerList(2), 2));
         f.openReady();
         // The older search is answered late; the newer one at once.
-        const QByteArray late = QByteArray::fromStdString(
-            (status == 200 ? page(ledgerList(7, 100), 7) : Json{{"message", "late"}}).dump());
+        const QByteArray late =
+            QByteArray::fromStdString((status == 200 ? page(ledgerList(7, 100), 7) : Json{{"message", "late"}}).dump());
         const QByteArray fresh = QByteArray::fromStdString(page(ledgerList(4, 200), 4).dump());
         f.server.onHandler("GET", kLedgers, [=](const StubRequest &r) {
             return queryValue(r, QStringLiteral("search")) == u"old" ? StubReply{status, "application/json", late, 300}
-                                                                      : StubReply{200, "application/json", fresh, 0};
+                                                                     : StubReply{200, "application/json", fresh, 0};
         });
         f.screen->searchField()->setText(QStringLiteral("old"));
         f.state()->submitSearch();
@@ -423,7 +446,9 @@ private slots:
         // The list fills the page once the header has scrolled away.
         f.screen->page()->setHeaderOffset(f.screen->page()->maxHeaderOffset());
         QTRY_COMPARE(f.screen->page()->headerOffset(), f.screen->page()->maxHeaderOffset());
-        const auto onScreen = [&](const QWidget *w, const QRect &r) { return QRect(w->mapTo(f.screen, r.topLeft()), r.size()); };
+        const auto onScreen = [&](const QWidget *w, const QRect &r) {
+            return QRect(w->mapTo(f.screen, r.topLeft()), r.size());
+        };
         const QRect button = onScreen(add, add->rect());
         QVERIFY(!button.intersects(onScreen(f.screen->loadMoreButton(), f.screen->loadMoreButton()->rect())));
         QVERIFY(!button.intersects(onScreen(f.screen->list()->viewport(), f.screen->list()->viewport()->rect())));
@@ -460,7 +485,8 @@ private slots:
         QVERIFY(titles);
 
         // The row's cells: inset alike on both sides, the actions' column last.
-        const QRect row = list->visualRect(list->model()->index(0, 0)).marginsRemoved(list->rowDelegate()->rowMargins());
+        const QRect row =
+            list->visualRect(list->model()->index(0, 0)).marginsRemoved(list->rowDelegate()->rowMargins());
         const QList<int> lastOnly = ledgerColumns().tableWidths(1000);
         const int actionsLeft = list->partRect(0, QStringLiteral("view")).left();
         const int inset = row.right() + 1 - (actionsLeft + lastOnly.last());
@@ -474,7 +500,11 @@ private slots:
             const int left = titles->mapTo(f.screen, QPoint(titles->sectionViewportPosition(section), 0)).x();
             QVERIFY2(left == x && titles->sectionSize(section) == widths[i],
                      qPrintable(QStringLiteral("%1: title at %2 wide %3, column at %4 wide %5")
-                                    .arg(title).arg(left).arg(titles->sectionSize(section)).arg(x).arg(widths[i])));
+                                    .arg(title)
+                                    .arg(left)
+                                    .arg(titles->sectionSize(section))
+                                    .arg(x)
+                                    .arg(widths[i])));
             x += widths[i];
         }
     }
@@ -491,7 +521,9 @@ private slots:
             for (const int rows : {12, 20, 60}) {
                 for (const bool gone : {false, true}) {
                     const QString name = QStringLiteral("%1x%2, %3 rows%4")
-                                             .arg(size.width()).arg(size.height()).arg(rows)
+                                             .arg(size.width())
+                                             .arg(size.height())
+                                             .arg(rows)
                                              .arg(gone ? QStringLiteral(", header gone") : QString());
                     QTest::newRow(qPrintable(name)) << size << rows << gone;
                 }
@@ -522,16 +554,19 @@ private slots:
         QPushButton *add = f.screen->newButton();
         QVERIFY(add->isVisible() && add->isEnabled());
         const QRect button(add->mapTo(f.screen, QPoint()), add->size());
-        const QRect shown = QRect(list->viewport()->mapTo(f.screen, QPoint()), list->viewport()->size()).intersected(f.screen->rect());
+        const QRect shown =
+            QRect(list->viewport()->mapTo(f.screen, QPoint()), list->viewport()->size()).intersected(f.screen->rect());
         int lastShown = -1;
         for (int row = 0; row < rows; ++row) {
             for (const QString &part : parts) {
                 const QRect rect = list->partRect(row, part);
-                const QRect onScreen = QRect(list->viewport()->mapTo(f.screen, rect.topLeft()), rect.size()).intersected(shown);
+                const QRect onScreen =
+                    QRect(list->viewport()->mapTo(f.screen, rect.topLeft()), rect.size()).intersected(shown);
                 if (!rect.isValid() || onScreen.isEmpty())
                     continue;
                 lastShown = qMax(lastShown, row);
-                QVERIFY2(!onScreen.intersects(button), qPrintable(QStringLiteral("row %1's %2 is under the button").arg(row).arg(part)));
+                QVERIFY2(!onScreen.intersects(button),
+                         qPrintable(QStringLiteral("row %1's %2 is under the button").arg(row).arg(part)));
             }
         }
         // Scrolled to its end, the list shows its last row.
@@ -610,7 +645,7 @@ private slots:
         for (QAction *a : menu->actions())
             entries << a->text();
         QCOMPARE(entries, (QStringList{"View", "Edit", "Delete"}));
-        QVERIFY_ACCESSIBLE(f.screen);   // the open menu as a screen reader finds it
+        QVERIFY_ACCESSIBLE(f.screen); // the open menu as a screen reader finds it
         menu->actions().at(1)->trigger();
         menu->close();
         QTRY_VERIFY(f.screen->formSheet());
@@ -858,7 +893,7 @@ private slots:
         QSignalSpy saved(&state, &LedgerFormState::saved);
         auto first = state.save();
         QVERIFY(state.isSaving());
-        syncWait(state.save());   // refused while the first runs
+        syncWait(state.save()); // refused while the first runs
         syncWait(std::move(first));
         QCOMPARE(server.countTo(kLedgers, "POST"), 1);
         QCOMPARE(FakePosServer::bodyJson(server.lastTo(kLedgers))["name"].get<std::string>(), std::string("Ravi"));
@@ -871,7 +906,7 @@ private slots:
         QCOMPARE(state.fields().name, QStringLiteral(" Ravi "));
         QCOMPARE(state.fields().openingBalance, QStringLiteral("12.5"));
         QVERIFY(waitForClientIdle());
-        QCOMPARE(server.countTo(kLedgers, "POST"), 1);   // a lost reply is never sent again by itself
+        QCOMPARE(server.countTo(kLedgers, "POST"), 1); // a lost reply is never sent again by itself
     }
 
     void theGroupsStateSavesOnceAndTellsALostReply()
@@ -881,7 +916,8 @@ private slots:
         drop.dropConnection = true;
         drop.delayMs = 150;
         server.on("POST", kGroups, drop);
-        server.onJson("GET", kGroups, Json::array({Json{{"id", 3}, {"name", "Retail"}}, Json{{"id", 9}, {"name", "Agents"}}}));
+        server.onJson("GET", kGroups,
+                      Json::array({Json{{"id", 3}, {"name", "Retail"}}, Json{{"id", 9}, {"name", "Agents"}}}));
         LedgerGroupsState state(PosApi(server.baseUrl()), 5, QStringLiteral("Customer"),
                                 {LedgerGroup{3, QStringLiteral("Retail")}});
         QSignalSpy failed(&state, &LedgerGroupsState::failed);
@@ -890,7 +926,8 @@ private slots:
         syncWait(state.save(std::nullopt, QStringLiteral("Agents")));
         syncWait(std::move(first));
         QCOMPARE(server.countTo(kGroups, "POST"), 1);
-        QCOMPARE(server.lastTo(kGroups, "POST").body, QByteArray(R"({"companyId":5,"type":"Customer","name":"Agents"})"));
+        QCOMPARE(server.lastTo(kGroups, "POST").body,
+                 QByteArray(R"({"companyId":5,"type":"Customer","name":"Agents"})"));
         QVERIFY(!state.isBusy());
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed.first().first().toString(),
@@ -909,7 +946,11 @@ private slots:
     {
         FakePosServer server;
         const auto line = [](const char *voucherNo) {
-            return Json{{"date", "2026-03-02"}, {"type", "Sale"}, {"voucherNo", voucherNo}, {"debit", 100.0}, {"balance", 100.0}};
+            return Json{{"date", "2026-03-02"},
+                        {"type", "Sale"},
+                        {"voucherNo", voucherNo},
+                        {"debit", 100.0},
+                        {"balance", 100.0}};
         };
         server.enqueueJson("GET", kStatement, Json::array({line("S-1"), line("S-2")}), 200, 400);
         server.enqueueJson("GET", kStatement, Json::array({line("S-3")}));
@@ -938,8 +979,12 @@ private slots:
         QTRY_COMPARE(detail->bodyView(), QStringLiteral("error"));
         QCOMPARE(f.server.countTo(kStatement), 1);
         QCOMPARE(f.server.lastTo(kStatement).query, QStringLiteral("companyId=5"));
-        f.server.onJson("GET", kStatement, Json::array({Json{{"date", "2026-03-02"}, {"type", "Sale"}, {"voucherNo", "S-1"},
-                                                             {"debit", 100.0}, {"balance", 100.0}}}));
+        f.server.onJson("GET", kStatement,
+                        Json::array({Json{{"date", "2026-03-02"},
+                                          {"type", "Sale"},
+                                          {"voucherNo", "S-1"},
+                                          {"debit", 100.0},
+                                          {"balance", 100.0}}}));
         click(detail->errorView()->retryButton());
         QTRY_COMPARE(detail->bodyView(), QStringLiteral("content"));
         QCOMPARE(f.server.countTo(kStatement), 2);
@@ -969,11 +1014,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
-        QTest::newRow("amp") << "A & B Traders" << "Ledger-A-B-Traders.pdf";
-        QTest::newRow("dots") << "R.K. Stores" << "Ledger-R-K-Stores.pdf";
-        QTest::newRow("brackets") << "Shree Traders (Pune)" << "Ledger-Shree-Traders-Pune-.pdf";
-        QTest::newRow("devanagari") << "मोहन लाल" << "Ledger-12.pdf";
-        QTest::newRow("bengali") << "রহমান" << "Ledger-12.pdf";
+        QTest::newRow("amp") << "A & B Traders"
+                             << "Ledger-A-B-Traders.pdf";
+        QTest::newRow("dots") << "R.K. Stores"
+                              << "Ledger-R-K-Stores.pdf";
+        QTest::newRow("brackets") << "Shree Traders (Pune)"
+                                  << "Ledger-Shree-Traders-Pune-.pdf";
+        QTest::newRow("devanagari") << "मोहन लाल"
+                                    << "Ledger-12.pdf";
+        QTest::newRow("bengali") << "রহমান"
+                                 << "Ledger-12.pdf";
         QTest::newRow("300 characters") << QString(300, u'L') << "Ledger-" + QString(109, u'L') + ".pdf";
     }
 
@@ -998,11 +1048,15 @@ private slots:
         syncWait(detail->printOrShare(QStringLiteral("print")));
         QCOMPARE(f.fake.pdfPrint->jobs.size(), 0);
 
-        const QList<LedgerStatementItem> rows{
-            LedgerStatementItem::fromJson(Json{{"date", "0001-01-01T00:00:00"}, {"type", "Opening"}, {"voucherNo", "OB"},
-                                               {"balance", 10.0}}),
-            LedgerStatementItem::fromJson(Json{{"date", "1901-01-01T00:00:00"}, {"type", "Sale"}, {"voucherNo", "S-7"},
-                                               {"debit", 250.0}, {"balance", 260.0}})};
+        const QList<LedgerStatementItem> rows{LedgerStatementItem::fromJson(Json{{"date", "0001-01-01T00:00:00"},
+                                                                                 {"type", "Opening"},
+                                                                                 {"voucherNo", "OB"},
+                                                                                 {"balance", 10.0}}),
+                                              LedgerStatementItem::fromJson(Json{{"date", "1901-01-01T00:00:00"},
+                                                                                 {"type", "Sale"},
+                                                                                 {"voucherNo", "S-7"},
+                                                                                 {"debit", 250.0},
+                                                                                 {"balance", 260.0}})};
         const QString text = pdfText(ledgerStatementPdf(f.state()->report()->rows().first(), rows));
         QVERIFY(text.contains(QStringLiteral("Ledger Statement")));
         QVERIFY(text.contains(QStringLiteral("Current Balance: -1234.50")));
@@ -1010,8 +1064,12 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("0001")));
         QVERIFY(!text.contains(QStringLiteral("Jan 1 ")));
 
-        f.server.onJson("GET", kStatement, Json::array({Json{{"date", "2026-03-02"}, {"type", "Sale"}, {"voucherNo", "S-1"},
-                                                             {"debit", 100.0}, {"balance", 100.0}}}));
+        f.server.onJson("GET", kStatement,
+                        Json::array({Json{{"date", "2026-03-02"},
+                                          {"type", "Sale"},
+                                          {"voucherNo", "S-1"},
+                                          {"debit", 100.0},
+                                          {"balance", 100.0}}}));
         syncWait(detail->load());
         syncWait(detail->printOrShare(QStringLiteral("print")));
         QCOMPARE(f.fake.pdfPrint->jobs.size(), 1);
@@ -1036,10 +1094,11 @@ private slots:
         QCOMPARE(file.fileName, QStringLiteral("CreditorLedger.csv"));
         QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
         QCOMPARE(file.bytes,
-                 QByteArray("Ledger ID,Name,Type,Group ID,Group,Mobile,GSTIN,PAN,Address,Location,Pincode,State ID,"
-                            "Bill By Bill,Linked Reference Party ID,Opening Balance,Current Balance,Status\n"
-                            "12,\"Ravi \"\"RK\"\" & Sons, Pune\",\"Creditor\",3,\"Local Suppliers\",\"9822098220\",\"\",\"\","
-                            "\"7 FC Road\",\"Pune\",\"411004\",27,Yes,,-1234567.50,250.00,\"Payable\"\n"));
+                 QByteArray(
+                     "Ledger ID,Name,Type,Group ID,Group,Mobile,GSTIN,PAN,Address,Location,Pincode,State ID,"
+                     "Bill By Bill,Linked Reference Party ID,Opening Balance,Current Balance,Status\n"
+                     "12,\"Ravi \"\"RK\"\" & Sons, Pune\",\"Creditor\",3,\"Local Suppliers\",\"9822098220\",\"\",\"\","
+                     "\"7 FC Road\",\"Pune\",\"411004\",27,Yes,,-1234567.50,250.00,\"Payable\"\n"));
 
         syncWait(f.screen->exportAs(QStringLiteral("pdf")));
         QCOMPARE(f.fake.share->shared.size(), 2);
@@ -1062,15 +1121,20 @@ private slots:
 
     void anEmptyListExportsItsHeadingsAndFilters()
     {
-        const LedgerExportJob job{PosApi(QStringLiteral("http://127.0.0.1:9")), shopSession(), QStringLiteral("Reference"),
-                                  LedgerQuery{9, QStringLiteral("asha")}, {LedgerGroup{3, QStringLiteral("Retail")}}, {}, 0};
+        const LedgerExportJob job{PosApi(QStringLiteral("http://127.0.0.1:9")),
+                                  shopSession(),
+                                  QStringLiteral("Reference"),
+                                  LedgerQuery{9, QStringLiteral("asha")},
+                                  {LedgerGroup{3, QStringLiteral("Retail")}},
+                                  {},
+                                  0};
         const QList<LedgerParty> rows = syncWait(ledgerExportRows(job));
         QVERIFY(rows.isEmpty());
         QCOMPARE(ledgerCsv(rows).count(QLatin1Char('\n')), 1);
         const QString text = pdfTextSimplified(ledgerPdf(job, rows, kNow));
-        for (const char *expected : {"REFERENCE LEDGER MASTER - FULL DETAILS", "Records: 0", "Generated on 17 Mar 2026, 10:30 AM",
-                                     "Selected group", "asha", "Ledger / Group", "Prepared by Meena",
-                                     "Main Road | Ph: 080-4000 | GSTIN: 29ABCDE1234F1Z5"})
+        for (const char *expected : {"REFERENCE LEDGER MASTER - FULL DETAILS", "Records: 0",
+                                     "Generated on 17 Mar 2026, 10:30 AM", "Selected group", "asha", "Ledger / Group",
+                                     "Prepared by Meena", "Main Road | Ph: 080-4000 | GSTIN: 29ABCDE1234F1Z5"})
             QVERIFY2(text.contains(QLatin1String(expected)), expected);
     }
 
@@ -1079,12 +1143,18 @@ private slots:
         QTest::addColumn<double>("balance");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("label");
-        QTest::newRow("0.004") << 0.004 << "Customer" << "Clear";
-        QTest::newRow("-0.004") << -0.004 << "Customer" << "Clear";
-        QTest::newRow("0.005") << 0.005 << "Customer" << "Due";
-        QTest::newRow("0.005 creditor") << 0.005 << "Creditor" << "Payable";
-        QTest::newRow("-0.005") << -0.005 << "Customer" << "Advance";
-        QTest::newRow("-12.5") << -12.5 << "Creditor" << "Advance";
+        QTest::newRow("0.004") << 0.004 << "Customer"
+                               << "Clear";
+        QTest::newRow("-0.004") << -0.004 << "Customer"
+                                << "Clear";
+        QTest::newRow("0.005") << 0.005 << "Customer"
+                               << "Due";
+        QTest::newRow("0.005 creditor") << 0.005 << "Creditor"
+                                        << "Payable";
+        QTest::newRow("-0.005") << -0.005 << "Customer"
+                                << "Advance";
+        QTest::newRow("-12.5") << -12.5 << "Creditor"
+                               << "Advance";
     }
 
     void statusLabels()

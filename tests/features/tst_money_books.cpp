@@ -73,7 +73,8 @@ QString snackText(QWidget *w)
 }
 
 Json entry(qint64 id, const std::string &type = "Expense", double amount = 100, const std::string &category = "Rent",
-           const std::string &mode = "Cash", std::optional<qint64> bankId = std::nullopt, const std::string &bankName = "")
+           const std::string &mode = "Cash", std::optional<qint64> bankId = std::nullopt,
+           const std::string &bankName = "")
 {
     return Json{{"id", id},
                 {"date", "2026-12-05T14:30:00"},
@@ -98,8 +99,12 @@ Json entries(int count, qint64 firstId = 1)
 Json report(qint64 totalCount, const Json &items = Json::array(), double expense = 1000, double income = 500,
             bool hasMore = false)
 {
-    return Json{{"totalExpense", expense}, {"totalIncome", income}, {"netAmount", income - expense},
-                {"totalCount", totalCount}, {"hasMore", hasMore}, {"categories", Json::array({"Rent", "Commission"})},
+    return Json{{"totalExpense", expense},
+                {"totalIncome", income},
+                {"netAmount", income - expense},
+                {"totalCount", totalCount},
+                {"hasMore", hasMore},
+                {"categories", Json::array({"Rent", "Commission"})},
                 {"items", items}};
 }
 
@@ -126,15 +131,16 @@ struct Expenses
     }
     void open(int width = 700)
     {
-        screen = std::make_unique<ExpenseIncomeScreen>(PosApi(server.baseUrl()), owner(), fakes.platform(),
-                                                       [this] { return now; }, &store);
+        screen = std::make_unique<ExpenseIncomeScreen>(
+            PosApi(server.baseUrl()), owner(), fakes.platform(), [this] { return now; }, &store);
         screen->resize(width, 900);
         screen->show();
         settle();
     }
     void settle() const
     {
-        QTRY_VERIFY(!state()->report()->isLoading() && !state()->report()->isRefreshing() && !state()->report()->isLoadingMore());
+        QTRY_VERIFY(!state()->report()->isLoading() && !state()->report()->isRefreshing()
+                    && !state()->report()->isLoadingMore());
     }
     ExpenseIncomeScreenState *state() const { return screen->state(); }
     void exportAs(const QString &kind) const { screen->exportMenu()->entry(kind)->trigger(); }
@@ -185,10 +191,17 @@ const QString kStatement = QStringLiteral("/api/pos/banks/statement");
 
 Json statementRow(const std::string &type = "Deposit", double debit = 0, double credit = 100)
 {
-    return Json{{"sourceType", "bank_transfer"}, {"date", "2026-12-05T14:30:00"}, {"entryType", type},
-                {"mode", "Cash"},                {"partyName", "Ravi"},            {"referenceNo", "BT-7"},
-                {"narration", ""},               {"branchName", "Main"},           {"debit", debit},
-                {"credit", credit},              {"balance", 500.0}};
+    return Json{{"sourceType", "bank_transfer"},
+                {"date", "2026-12-05T14:30:00"},
+                {"entryType", type},
+                {"mode", "Cash"},
+                {"partyName", "Ravi"},
+                {"referenceNo", "BT-7"},
+                {"narration", ""},
+                {"branchName", "Main"},
+                {"debit", debit},
+                {"credit", credit},
+                {"balance", 500.0}};
 }
 
 Json statementRows(int count, const std::string &type = "Deposit")
@@ -213,8 +226,9 @@ Json statement(qint64 totalCount, const Json &items = Json::array(), bool hasMor
                 {"closingBalance", closing},
                 {"totalCount", totalCount},
                 {"hasMore", hasMore},
-                {"banks", Json::array({Json{{"bankId", 2}, {"bankName", "HDFC Bank"}, {"accountName", accountName}},
-                                       Json{{"bankId", 3}, {"bankName", "SBI"}, {"accountName", ""}}})},
+                {"banks",
+                 Json::array({Json{{"bankId", 2}, {"bankName", "HDFC Bank"}, {"accountName", accountName}},
+                              Json{{"bankId", 3}, {"bankName", "SBI"}, {"accountName", ""}}})},
                 {"items", items}};
 }
 
@@ -230,27 +244,26 @@ struct Statement
     QDateTime now = at(2026, 12, 13);
     std::unique_ptr<BankStatementScreen> screen;
 
-    explicit Statement(const Json &reply = statement(3, statementRows(3)))
-    {
-        server.onJson("GET", kStatement, reply);
-    }
+    explicit Statement(const Json &reply = statement(3, statementRows(3))) { server.onJson("GET", kStatement, reply); }
     void open(int width = 700)
     {
-        screen = std::make_unique<BankStatementScreen>(PosApi(server.baseUrl()), owner(), fakes.platform(),
-                                                       [this] { return now; }, &store);
+        screen = std::make_unique<BankStatementScreen>(
+            PosApi(server.baseUrl()), owner(), fakes.platform(), [this] { return now; }, &store);
         screen->resize(width, 900);
         screen->show();
         settle();
     }
     void settle() const
     {
-        QTRY_VERIFY(!state()->report()->isLoading() && !state()->report()->isRefreshing() && !state()->report()->isLoadingMore());
+        QTRY_VERIFY(!state()->report()->isLoading() && !state()->report()->isRefreshing()
+                    && !state()->report()->isLoadingMore());
     }
     BankStatementScreenState *state() const { return screen->state(); }
     void exportAs(const QString &kind) const { screen->exportMenu()->entry(kind)->trigger(); }
     Json saved() const
     {
-        return Json::parse(store.value(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement")).toString().toStdString());
+        return Json::parse(
+            store.value(QStringLiteral("brookqvale.1.1.1.workspace.finance.bank_statement")).toString().toStdString());
     }
 };
 
@@ -258,12 +271,23 @@ const QString kBook = QStringLiteral("/api/pos/cash-bank/book");
 
 Json cashRow(qint64 id, double in, double out, const std::string &title = "Cash sale")
 {
-    return Json{{"rowId", id},           {"sourceType", "sale"},      {"date", "2024-03-31T10:00:00"},
-                {"accountScope", "cash"}, {"bankId", nullptr},        {"bankName", ""},
-                {"accountName", "Cash in Hand"}, {"transactionType", "Receipt"}, {"title", title},
-                {"partyName", ""},        {"referenceNo", ""},         {"mode", "Cash"},
-                {"narration", ""},        {"amountIn", in},            {"amountOut", out},
-                {"netAmount", in - out},  {"runningBalance", 0.0}};
+    return Json{{"rowId", id},
+                {"sourceType", "sale"},
+                {"date", "2024-03-31T10:00:00"},
+                {"accountScope", "cash"},
+                {"bankId", nullptr},
+                {"bankName", ""},
+                {"accountName", "Cash in Hand"},
+                {"transactionType", "Receipt"},
+                {"title", title},
+                {"partyName", ""},
+                {"referenceNo", ""},
+                {"mode", "Cash"},
+                {"narration", ""},
+                {"amountIn", in},
+                {"amountOut", out},
+                {"netAmount", in - out},
+                {"runningBalance", 0.0}};
 }
 
 Json cashDay(int rows, double closing = 11300.5)
@@ -271,9 +295,9 @@ Json cashDay(int rows, double closing = 11300.5)
     Json items = Json::array();
     for (int i = 0; i < rows; ++i)
         items.push_back(cashRow(i + 1, 100, 0, "Row " + std::to_string(i + 1)));
-    return Json{{"bankId", nullptr}, {"bankName", ""}, {"cashOpening", 10000.0}, {"cashIn", 2500.5},
-                {"cashOut", 1200.0}, {"cashClosing", closing}, {"totalOpening", 0.0}, {"totalIn", 0.0},
-                {"totalOut", 0.0}, {"totalClosing", 0.0}, {"totalCount", rows}, {"hasMore", false},
+    return Json{{"bankId", nullptr},         {"bankName", ""},         {"cashOpening", 10000.0}, {"cashIn", 2500.5},
+                {"cashOut", 1200.0},         {"cashClosing", closing}, {"totalOpening", 0.0},    {"totalIn", 0.0},
+                {"totalOut", 0.0},           {"totalClosing", 0.0},    {"totalCount", rows},     {"hasMore", false},
                 {"accounts", Json::array()}, {"items", items}};
 }
 
@@ -311,13 +335,16 @@ private slots:
         Expenses t;
         // The saved period 1-13 Dec 2026.
         t.store.setValue(QStringLiteral("brookqvale.1.1.1.workspace.finance.expense_income"),
-                         QStringLiteral(R"({"from":"2026-12-01T00:00:00.000","to":"2026-12-13T00:00:00.000","search":"",)"
-                                        R"("scope":"all","type":"","mode":"","bankId":null})"));
+                         QStringLiteral(
+                             R"({"from":"2026-12-01T00:00:00.000","to":"2026-12-13T00:00:00.000","search":"",)"
+                             R"("scope":"all","type":"","mode":"","bankId":null})"));
         t.open();
         QCOMPARE(t.server.countTo(kLookups), 1);
         QCOMPARE(t.server.lastTo(kLookups).query, QStringLiteral("companyId=1&branchId=1&voucherType=sale"));
-        QCOMPARE(t.server.lastTo(kExpense).query,
-                 QStringLiteral("companyId=1&branchId=1&from=2026-12-01&to=2026-12-13&type=all&mode=all&search&page=1&pageSize=40"));
+        QCOMPARE(
+            t.server.lastTo(kExpense).query,
+            QStringLiteral(
+                "companyId=1&branchId=1&from=2026-12-01&to=2026-12-13&type=all&mode=all&search&page=1&pageSize=40"));
         QVERIFY(t.state()->isRestored());
         QCOMPARE(t.screen->filterPanel()->statusTexts(), QStringList{QStringLiteral("Last workspace restored")});
         QCOMPARE(t.state()->banks().size(), 2);
@@ -380,12 +407,13 @@ private slots:
         QTest::addColumn<Json>("items");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("expense above income") << 1000.0 << 999.0 << qint64(1) << entries(1) << QStringList{"Expense higher than income"}
-                                              << QStringList{"Difference is ₹1.00."};
+        QTest::newRow("expense above income")
+            << 1000.0 << 999.0 << qint64(1) << entries(1) << QStringList{"Expense higher than income"}
+            << QStringList{"Difference is ₹1.00."};
         QTest::newRow("no income") << 1000.0 << 0.0 << qint64(1) << entries(1) << QStringList{} << QStringList{};
-        QTest::newRow("expense of 10000") << 0.0 << 0.0 << qint64(1) << Json::array({entry(1, "Expense", 10000)})
-                                          << QStringList{"Large expense found"}
-                                          << QStringList{"Highest visible expense is ₹10,000.00."};
+        QTest::newRow("expense of 10000")
+            << 0.0 << 0.0 << qint64(1) << Json::array({entry(1, "Expense", 10000)})
+            << QStringList{"Large expense found"} << QStringList{"Highest visible expense is ₹10,000.00."};
         QTest::newRow("income of 50000") << 0.0 << 0.0 << qint64(1) << Json::array({entry(1, "Income", 50000)})
                                          << QStringList{} << QStringList{};
         QTest::newRow("no rows") << 0.0 << 0.0 << qint64(0) << Json::array() << QStringList{"No movement"}
@@ -497,7 +525,8 @@ private slots:
         t.screen->showDetails(0);
         QTRY_VERIFY(BottomSheet::current(t.screen.get()));
         QWidget *sheet = BottomSheet::current(t.screen.get());
-        QTRY_VERIFY(sheet->findChild<QPushButton *>(QStringLiteral("Delete")) && sheet->findChild<QPushButton *>(QStringLiteral("Delete"))->isVisible());
+        QTRY_VERIFY(sheet->findChild<QPushButton *>(QStringLiteral("Delete"))
+                    && sheet->findChild<QPushButton *>(QStringLiteral("Delete"))->isVisible());
         const QStringList unreadable = contrastProblems(sheet);
         const QStringList laidOut = layoutProblemsAtShopSizes(sheet);
         BottomSheet::current(t.screen.get())->done();
@@ -639,22 +668,25 @@ private slots:
         e.editor->save();
         QTRY_COMPARE(saved.size(), 1);
         QCOMPARE(e.server.last().method, QByteArray("POST"));
-        QCOMPARE(FakePosServer::bodyJson(e.server.last()),
-                 Json::parse(R"({"companyId":1,"branchId":1,"userName":"Demo Owner","type":"Income","mode":"Online",)"
-                             R"("bankId":2,"amount":12.5,"date":"2026-12-05T00:00:00.000","category":"Commission","narration":"Dec"})"));
+        QCOMPARE(
+            FakePosServer::bodyJson(e.server.last()),
+            Json::parse(
+                R"({"companyId":1,"branchId":1,"userName":"Demo Owner","type":"Income","mode":"Online",)"
+                R"("bankId":2,"amount":12.5,"date":"2026-12-05T00:00:00.000","category":"Commission","narration":"Dec"})"));
         QVERIFY_ACCESSIBLE(e.editor);
     }
 
     void editingAnOnlineEntryToCashSendsNoBank()
     {
-        ExpenseIncomeItem item = ExpenseIncomeItem::fromJson(entry(7, "Expense", 250, "Rent", "Online", 2, "HDFC Bank"));
+        ExpenseIncomeItem item =
+            ExpenseIncomeItem::fromJson(entry(7, "Expense", 250, "Rent", "Online", 2, "HDFC Bank"));
         Editor e({{}, {}, item, QStringLiteral("Income")});
         QCOMPARE(e.editor->type(), QStringLiteral("Expense"));
         QCOMPARE(e.editor->amountField()->text(), QStringLiteral("250.00"));
         QCOMPARE(e.editor->bankId(), std::optional<qint64>(2));
         e.chooseMode(QStringLiteral("Cash"));
         QVERIFY(!e.editor->bankRow()->isVisibleTo(&e.host));
-        QCOMPARE(e.editor->bankId(), std::optional<qint64>(2));   // kept for a switch back
+        QCOMPARE(e.editor->bankId(), std::optional<qint64>(2)); // kept for a switch back
         QSignalSpy saved(e.editor, &ExpenseIncomeEditorSheet::saved);
         e.editor->save();
         QTRY_COMPARE(saved.size(), 1);
@@ -701,7 +733,7 @@ private slots:
     // The state alone: what goes out, one save at a time, and each outcome.
     void theSaveStateSendsOnceAndReportsEachOutcome_data()
     {
-        QTest::addColumn<int>("outcome");   // 0 stored, 1 refused, 2 reply lost, 3 reply names no entry
+        QTest::addColumn<int>("outcome"); // 0 stored, 1 refused, 2 reply lost, 3 reply names no entry
         QTest::addColumn<QString>("message");
         QTest::newRow("stored") << 0 << QString();
         QTest::newRow("refused") << 1 << "Closed period";
@@ -734,9 +766,11 @@ private slots:
         syncWait(state.save());
         syncWait(std::move(first));
         QCOMPARE(server.countTo(kExpense, "POST"), 1);
-        QCOMPARE(FakePosServer::bodyJson(server.lastTo(kExpense)),
-                 Json::parse(R"({"companyId":1,"branchId":1,"userName":"Demo Owner","type":"Expense","mode":"Cash",)"
-                             R"("bankId":null,"amount":250.0,"date":"2026-12-05T00:00:00.000","category":"Rent","narration":""})"));
+        QCOMPARE(
+            FakePosServer::bodyJson(server.lastTo(kExpense)),
+            Json::parse(
+                R"({"companyId":1,"branchId":1,"userName":"Demo Owner","type":"Expense","mode":"Cash",)"
+                R"("bankId":null,"amount":250.0,"date":"2026-12-05T00:00:00.000","category":"Rent","narration":""})"));
         QVERIFY(!state.isSaving());
         QCOMPARE(saved.size(), outcome == 0 ? 1 : 0);
         QCOMPARE(failed.size(), outcome == 0 ? 0 : 1);
@@ -779,9 +813,10 @@ private slots:
         const FakeShareService::File file = t.fakes.share->shared[0].file;
         QCOMPARE(file.fileName, QStringLiteral("ExpenseIncome-2026-12-01-2026-12-13.csv"));
         QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
-        QCOMPARE(file.bytes, QByteArray("Date,Type,Mode,Bank,Category,Narration,User,Amount\n"
-                                        "05 Dec 2026,Expense,Cash,,\"Rent, shop\",\"Paid \"\"in full\"\"\",Demo Owner,1234.50\n"
-                                        "06 Dec 2026,Income,Online,HDFC Bank,Commission,\"line 1\rline 2\",Demo Owner,-5.00\n"));
+        QCOMPARE(file.bytes,
+                 QByteArray("Date,Type,Mode,Bank,Category,Narration,User,Amount\n"
+                            "05 Dec 2026,Expense,Cash,,\"Rent, shop\",\"Paid \"\"in full\"\"\",Demo Owner,1234.50\n"
+                            "06 Dec 2026,Income,Online,HDFC Bank,Commission,\"line 1\rline 2\",Demo Owner,-5.00\n"));
         QCOMPARE(t.server.countTo(kExpense), 1);
     }
 
@@ -792,13 +827,13 @@ private slots:
         QTest::addColumn<QList<Json>>("pages");
         QTest::addColumn<QStringList>("asked");
         QTest::newRow("35 of 35") << 35 << 35 << QList<Json>{} << QStringList{};
-        QTest::newRow("40 of 450")
-            << 40 << 450
-            << QList<Json>{report(450, entries(200), 0, 0, true), report(450, entries(200, 201), 0, 0, true),
-                           report(450, entries(50, 401), 0, 0, false)}
-            << QStringList{"1", "2", "3"};
-        QTest::newRow("empty page stops") << 40 << 450 << QList<Json>{report(450, entries(200)), report(450)}
-                                          << QStringList{"1", "2"};
+        QTest::newRow("40 of 450") << 40 << 450
+                                   << QList<Json>{report(450, entries(200), 0, 0, true),
+                                                  report(450, entries(200, 201), 0, 0, true),
+                                                  report(450, entries(50, 401), 0, 0, false)}
+                                   << QStringList{"1", "2", "3"};
+        QTest::newRow("empty page stops")
+            << 40 << 450 << QList<Json>{report(450, entries(200)), report(450)} << QStringList{"1", "2"};
     }
     void exportFetchesWhatIsMissing()
     {
@@ -846,7 +881,7 @@ private slots:
         const QString text = pdfText(file.bytes);
         QVERIFY2(text.contains(QStringLiteral("Expense / Income Report")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Rows")));
-        QVERIFY2(text.contains(QStringLiteral("01 Dec 2026 - 13 Dec")), qPrintable(text));   // the box wraps the period
+        QVERIFY2(text.contains(QStringLiteral("01 Dec 2026 - 13 Dec")), qPrintable(text)); // the box wraps the period
         QVERIFY(text.contains(QStringLiteral("Generated: 13 Dec 2026, 10:30 AM")));
         QVERIFY(text.contains(QStringLiteral("Narration")));
         QVERIFY(!text.contains(QStringLiteral("Demo Owner")));
@@ -917,13 +952,16 @@ private slots:
 
     void entryTypesListAndNarrowWithoutARequest()
     {
-        QCOMPARE(BankStatementScreenState::entryTypesOf(
-                     {BankStatementRow::fromJson(statementRow("bank")), BankStatementRow::fromJson(statementRow("Bank")),
-                      BankStatementRow::fromJson(statementRow("Deposit")), BankStatementRow::fromJson(statementRow(" Deposit "))}),
-                 (QStringList{QStringLiteral("all"), QStringLiteral("Bank"), QStringLiteral("Deposit"), QStringLiteral("bank")}));
-        Statement t(statement(6, Json::array({statementRow("bank"), statementRow("Bank"), statementRow("Deposit"),
-                                              statementRow(" Deposit "), statementRow("deposit"),
-                                              statementRow("DEPOSIT")})));
+        QCOMPARE(BankStatementScreenState::entryTypesOf({BankStatementRow::fromJson(statementRow("bank")),
+                                                         BankStatementRow::fromJson(statementRow("Bank")),
+                                                         BankStatementRow::fromJson(statementRow("Deposit")),
+                                                         BankStatementRow::fromJson(statementRow(" Deposit "))}),
+                 (QStringList{QStringLiteral("all"), QStringLiteral("Bank"), QStringLiteral("Deposit"),
+                              QStringLiteral("bank")}));
+        Statement t(
+            statement(6,
+                      Json::array({statementRow("bank"), statementRow("Bank"), statementRow("Deposit"),
+                                   statementRow(" Deposit "), statementRow("deposit"), statementRow("DEPOSIT")})));
         t.open();
         QCOMPARE(t.screen->typeBox()->itemText(0), QStringLiteral("All types"));
         const int asked = t.server.countTo(kStatement);
@@ -1095,10 +1133,12 @@ private slots:
         t.exportAs(QStringLiteral("csv"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
         const FakeShareService::File file = t.fakes.share->shared[0].file;
-        QCOMPARE(file.fileName, QStringLiteral("BankStatement-Main-Current-A-c-2026-12-01-2026-12-13-Deposit-Filtered.csv"));
-        QCOMPARE(file.bytes, QByteArray("Date,Type,Mode,Party,Reference,Narration,Branch,Debit,Credit,Balance\n"
-                                        "\"05 Dec 2026, 02:30 PM\",\"Deposit\",\"Cash\",\"Ravi \"\"RK\"\"\",\"BT-7\","
-                                        "\"Till, 2\",\"Main\",\"0.00\",\"1234.50\",\"-250.00\"\n"));
+        QCOMPARE(file.fileName,
+                 QStringLiteral("BankStatement-Main-Current-A-c-2026-12-01-2026-12-13-Deposit-Filtered.csv"));
+        QCOMPARE(file.bytes,
+                 QByteArray("Date,Type,Mode,Party,Reference,Narration,Branch,Debit,Credit,Balance\n"
+                            "\"05 Dec 2026, 02:30 PM\",\"Deposit\",\"Cash\",\"Ravi \"\"RK\"\"\",\"BT-7\","
+                            "\"Till, 2\",\"Main\",\"0.00\",\"1234.50\",\"-250.00\"\n"));
     }
 
     void statementExportFetchesWhatIsMissingAndPrints()
@@ -1160,7 +1200,8 @@ private slots:
         server.onJson("GET", kStatement, statement(0));
         Session s = owner();
         s.companyName.clear();
-        BankStatementScreen screen(PosApi(server.baseUrl()), s, fakes.platform(), [] { return at(2026, 12, 13); }, &store);
+        BankStatementScreen screen(
+            PosApi(server.baseUrl()), s, fakes.platform(), [] { return at(2026, 12, 13); }, &store);
         screen.resize(700, 800);
         screen.show();
         QTRY_VERIFY(screen.state()->report()->reply().has_value());
@@ -1176,7 +1217,8 @@ private slots:
     {
         Closing t(cashDay(13));
         QCOMPARE(t.server.lastTo(kBook).query,
-                 QStringLiteral("companyId=1&branchId=1&from=2024-03-31&to=2024-03-31&scope=cash&search&page=1&pageSize=200"));
+                 QStringLiteral(
+                     "companyId=1&branchId=1&from=2024-03-31&to=2024-03-31&scope=cash&search&page=1&pageSize=200"));
         QCOMPARE(t.screen->heroLine(), QStringLiteral("31 Mar 2024 - 13 cash rows"));
         const QStringList moves = t.screen->movementTexts();
         QCOMPARE(moves.size(), 13);
@@ -1194,14 +1236,21 @@ private slots:
         QTest::addColumn<double>("expected");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("status");
-        QTest::newRow("empty") << 100.0 << "" << "Enter physical cash count";
+        QTest::newRow("empty") << 100.0 << ""
+                               << "Enter physical cash count";
         // Each amount is taken to the paisa as it reads, half a paisa away from zero.
-        QTest::newRow("less than half a paisa over") << 100.0 << "100.004" << "Cash matched";
-        QTest::newRow("half a paisa over reads as a paisa") << 100.0 << "100.005" << "Excess cash";
-        QTest::newRow("half a paisa under reads as 100.00") << 100.0 << "99.995" << "Cash matched";
-        QTest::newRow("an expected sum a hair off in binary") << 0.1 + 0.2 << "0.3" << "Cash matched";
-        QTest::newRow("over") << 100.0 << "100.5" << "Excess cash";
-        QTest::newRow("under") << 100.0 << "99.5" << "Cash short";
+        QTest::newRow("less than half a paisa over") << 100.0 << "100.004"
+                                                     << "Cash matched";
+        QTest::newRow("half a paisa over reads as a paisa") << 100.0 << "100.005"
+                                                            << "Excess cash";
+        QTest::newRow("half a paisa under reads as 100.00") << 100.0 << "99.995"
+                                                            << "Cash matched";
+        QTest::newRow("an expected sum a hair off in binary") << 0.1 + 0.2 << "0.3"
+                                                              << "Cash matched";
+        QTest::newRow("over") << 100.0 << "100.5"
+                              << "Excess cash";
+        QTest::newRow("under") << 100.0 << "99.5"
+                               << "Cash short";
         // A count reads as people write it; one that does not read says so and is never taken as 0.
         QTest::newRow("not a number") << 100.0 << "abc"
                                       << "Physical Cash Count: type a number, like 1200, 1,200 or 1,20,000.";
@@ -1212,8 +1261,10 @@ private slots:
         QTest::newRow("grouped") << 100.0 << "1,000"
                                  << "Excess cash";
         QTest::newRow("grouped the Indian way") << 120000.0 << QString::fromUtf8("₹ 1,20,000.00") << "Cash matched";
-        QTest::newRow("one paisa over") << 1234.56 << "1234.57" << "Excess cash";
-        QTest::newRow("one paisa under") << 1234.56 << "1234.55" << "Cash short";
+        QTest::newRow("one paisa over") << 1234.56 << "1234.57"
+                                        << "Excess cash";
+        QTest::newRow("one paisa under") << 1234.56 << "1234.55"
+                                         << "Cash short";
     }
     void closingStatus()
     {
@@ -1243,10 +1294,11 @@ private slots:
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
         const FakeShareService::File file = t.fakes.share->shared[0].file;
         QCOMPARE(file.fileName, QStringLiteral("DailyClosing-2024-03-31.csv"));
-        QCOMPARE(file.bytes, QByteArray("\"Date\",\"2024-03-31\"\n\"Opening Cash\",\"10000.00\"\n\"Cash In\",\"2500.50\"\n"
-                                        "\"Cash Out\",\"1200.00\"\n\"Expected Closing\",\"11300.50\"\n"
-                                        "\"Physical Cash Count\",\"11300.00\"\n\"Difference\",\"-0.50\"\n"
-                                        "\"Notes\",\"Short by 50 paise\""));
+        QCOMPARE(file.bytes,
+                 QByteArray("\"Date\",\"2024-03-31\"\n\"Opening Cash\",\"10000.00\"\n\"Cash In\",\"2500.50\"\n"
+                            "\"Cash Out\",\"1200.00\"\n\"Expected Closing\",\"11300.50\"\n"
+                            "\"Physical Cash Count\",\"11300.00\"\n\"Difference\",\"-0.50\"\n"
+                            "\"Notes\",\"Short by 50 paise\""));
 
         t.screen->countField()->clear();
         t.exportAs(QStringLiteral("csv"));

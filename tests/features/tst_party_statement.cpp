@@ -45,9 +45,14 @@ Session shopSession()
 
 Json billRow(int i)
 {
-    return Json{{"id", i},          {"date", "2026-03-05T11:00:00"}, {"rowType", "bill"},
-                {"voucherNo", "S-" + std::to_string(i)}, {"title", "Sale"}, {"debit", 100.0 + i},
-                {"amount", 100.0 + i}, {"balance", 1000.0 + i}};
+    return Json{{"id", i},
+                {"date", "2026-03-05T11:00:00"},
+                {"rowType", "bill"},
+                {"voucherNo", "S-" + std::to_string(i)},
+                {"title", "Sale"},
+                {"debit", 100.0 + i},
+                {"amount", 100.0 + i},
+                {"balance", 1000.0 + i}};
 }
 
 Json rows(int count, int first = 1)
@@ -61,20 +66,30 @@ Json rows(int count, int first = 1)
 Json statement(const Json &items, qint64 totalCount, bool hasMore = false, const char *partyName = "Asha Traders",
                double closing = 1250.5)
 {
-    return Json{{"partyName", partyName},  {"partyType", "Customer"},  {"groupName", "Retail"},
-                {"mobile", "9845012345"},   {"address", "4 MG Road"},   {"openingBalance", 500.0},
-                {"totalBills", 2000.0},     {"totalPayments", 1250.5},  {"closingBalance", closing},
-                {"items", items},           {"totalCount", totalCount}, {"hasMore", hasMore}};
+    return Json{{"partyName", partyName}, {"partyType", "Customer"},  {"groupName", "Retail"},
+                {"mobile", "9845012345"}, {"address", "4 MG Road"},   {"openingBalance", 500.0},
+                {"totalBills", 2000.0},   {"totalPayments", 1250.5},  {"closingBalance", closing},
+                {"items", items},         {"totalCount", totalCount}, {"hasMore", hasMore}};
 }
 
 // The receipt of the CSV and PDF checks: a quoted narration with a comma, no subtitle.
 Json receiptRow()
 {
-    return Json{{"id", 41},           {"date", "2026-03-05T10:00:00"}, {"rowType", "payment"},
-                {"voucherNo", "R-1"}, {"title", "Receipt R-1"},        {"subtitle", ""},
-                {"narration", "Paid \"cash\", thanks"}, {"debit", 0},  {"credit", 1250.5},
-                {"amount", 1250.5},   {"balance", -1250.5},            {"dueAmount", 0},
-                {"mode", "Cash"},     {"bankName", ""},                {"referenceId", 41}};
+    return Json{{"id", 41},
+                {"date", "2026-03-05T10:00:00"},
+                {"rowType", "payment"},
+                {"voucherNo", "R-1"},
+                {"title", "Receipt R-1"},
+                {"subtitle", ""},
+                {"narration", "Paid \"cash\", thanks"},
+                {"debit", 0},
+                {"credit", 1250.5},
+                {"amount", 1250.5},
+                {"balance", -1250.5},
+                {"dueAmount", 0},
+                {"mode", "Cash"},
+                {"bankName", ""},
+                {"referenceId", 41}};
 }
 
 QString queryValue(const StubRequest &r, const QString &key)
@@ -82,7 +97,10 @@ QString queryValue(const StubRequest &r, const QString &key)
     return QUrlQuery(r.query).queryItemValue(key, QUrl::FullyDecoded);
 }
 
-int pageOf(const StubRequest &r) { return queryValue(r, QStringLiteral("page")).toInt(); }
+int pageOf(const StubRequest &r)
+{
+    return queryValue(r, QStringLiteral("page")).toInt();
+}
 
 struct Fixture
 {
@@ -106,7 +124,8 @@ struct Fixture
         return screen;
     }
     // Opened, with its first reply applied.
-    PartyStatementScreen *openReady(std::optional<QDateTime> from = std::nullopt, std::optional<QDateTime> to = std::nullopt)
+    PartyStatementScreen *openReady(std::optional<QDateTime> from = std::nullopt,
+                                    std::optional<QDateTime> to = std::nullopt)
     {
         PartyStatementScreen *s = open(from, to);
         [&] { QTRY_VERIFY(s->state()->report()->hasAnswered() && !s->state()->report()->isRefreshingShown()); }();
@@ -118,7 +137,8 @@ struct Fixture
     // Waits until nothing of the screen runs.
     void settle() const
     {
-        QTRY_VERIFY(!state()->report()->isFirstLoad() && !state()->report()->isRefreshingShown() && !state()->report()->isLoadingMore());
+        QTRY_VERIFY(!state()->report()->isFirstLoad() && !state()->report()->isRefreshingShown()
+                    && !state()->report()->isLoadingMore());
     }
     void runExport(const QString &value) const { syncWait(screen->exportAs(value)); }
 };
@@ -139,9 +159,10 @@ private slots:
         Fixture f;
         f.server.onJson("GET", kStatement, statement(rows(3), 3));
         f.open();
-        QCOMPARE(f.screen->appBar()->title(), QStringLiteral("Asha T."));   // the opener's name until the reply
+        QCOMPARE(f.screen->appBar()->title(), QStringLiteral("Asha T.")); // the opener's name until the reply
         QTRY_COMPARE(f.statements(), 1);
-        QCOMPARE(f.last().query, QStringLiteral("companyId=5&from=2026-03-01&to=2026-03-17&tab=timeline&search&page=1&pageSize=30"));
+        QCOMPARE(f.last().query,
+                 QStringLiteral("companyId=5&from=2026-03-01&to=2026-03-17&tab=timeline&search&page=1&pageSize=30"));
         f.settle();
         QCOMPARE(f.screen->periodButton()->text(), QStringLiteral("01 Mar 2026 - 17 Mar 2026"));
         QCOMPARE(f.screen->appBar()->title(), QStringLiteral("Asha Traders"));
@@ -174,13 +195,14 @@ private slots:
         QTRY_COMPARE(f.statements(), 2);
         QCOMPARE(queryValue(f.last(), "search"), QStringLiteral("cash"));
         QVERIFY(waitForClientIdle());
-        QCOMPARE(f.statements(), 2);   // five letters, one request
+        QCOMPARE(f.statements(), 2); // five letters, one request
 
         f.settle();
         f.screen->clearButton()->click();
         QCOMPARE(f.screen->searchField()->text(), QString());
         QTRY_COMPARE(f.statements(), 3);
-        QCOMPARE(f.last().query, QStringLiteral("companyId=5&from=2026-03-01&to=2026-03-17&tab=timeline&search&page=1&pageSize=30"));
+        QCOMPARE(f.last().query,
+                 QStringLiteral("companyId=5&from=2026-03-01&to=2026-03-17&tab=timeline&search&page=1&pageSize=30"));
         QVERIFY(!f.state()->search()->timer()->isActive());
     }
 
@@ -243,7 +265,8 @@ private slots:
         QFETCH(bool, asksPage2);
         Fixture f;
         f.server.onHandler("GET", kStatement, [&](const StubRequest &r) {
-            return jsonReply(pageOf(r) == 1 ? statement(rows(30), totalCount, hasMore) : statement(rows(15, 31), 45, false));
+            return jsonReply(pageOf(r) == 1 ? statement(rows(30), totalCount, hasMore)
+                                            : statement(rows(15, 31), 45, false));
         });
         f.openReady();
         // Scrolled to the end, as a user would.
@@ -299,14 +322,15 @@ private slots:
         f.server.onHandler("GET", kStatement, [](const StubRequest &r) {
             if (queryValue(r, "tab") == u"bills")
                 return jsonReply(statement(rows(2, 900), 2));
-            return pageOf(r) == 1 ? jsonReply(statement(rows(30), 45)) : jsonReply(statement(rows(15, 31), 45), 200, 400);
+            return pageOf(r) == 1 ? jsonReply(statement(rows(30), 45))
+                                  : jsonReply(statement(rows(15, 31), 45), 200, 400);
         });
         f.openReady();
         f.state()->report()->onNearEnd();
         QTRY_VERIFY(f.state()->report()->isLoadingMore());
         f.screen->tabChip("bills")->click();
         QTRY_COMPARE(f.state()->report()->rows().size(), 2);
-        QVERIFY(waitForClientIdle());   // the late page 2 has come and gone
+        QVERIFY(waitForClientIdle()); // the late page 2 has come and gone
         QCOMPARE(f.state()->report()->rows().size(), 2);
         QCOMPARE(f.state()->report()->rows().first().voucherNo, QStringLiteral("S-900"));
         QVERIFY(!f.state()->report()->hasMoreToShow());
@@ -316,7 +340,8 @@ private slots:
     {
         Fixture f;
         f.server.onHandler("GET", kStatement, [](const StubRequest &r) {
-            return pageOf(r) == 1 ? jsonReply(statement(rows(30), 45)) : jsonReply(Json{{"message", "Server busy"}}, 500);
+            return pageOf(r) == 1 ? jsonReply(statement(rows(30), 45))
+                                  : jsonReply(Json{{"message", "Server busy"}}, 500);
         });
         f.openReady();
         f.state()->report()->onNearEnd();
@@ -324,11 +349,11 @@ private slots:
         QCOMPARE(SnackBar::current(f.screen)->style(), SnackBar::Error);
         f.settle();
         QCOMPARE(f.state()->report()->rows().size(), 30);
-        QVERIFY(f.state()->report()->hasMoreToShow());   // the next scroll asks again
+        QVERIFY(f.state()->report()->hasMoreToShow()); // the next scroll asks again
         QCOMPARE(f.screen->bodyView(), QStringLiteral("content"));
         QVERIFY(!f.screen->list()->isLoadingMore());
         QVERIFY(waitForClientIdle());
-        QCOMPARE(f.statements(), 2);   // not asked again by itself
+        QCOMPARE(f.statements(), 2); // not asked again by itself
     }
 
     void aFailedFirstLoadShowsRetryAndTheLoaderWhileRetrying()
@@ -354,9 +379,12 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QRgb>("color");
-        QTest::newRow("advance") << -2500.0 << "Advance" << "₹2,500.00" << AppColors::focus;
-        QTest::newRow("zero") << 0.0 << "Closing" << "₹0.00" << AppColors::highlight;
-        QTest::newRow("due") << 750.25 << "Closing" << "₹750.25" << AppColors::highlight;
+        QTest::newRow("advance") << -2500.0 << "Advance"
+                                 << "₹2,500.00" << AppColors::focus;
+        QTest::newRow("zero") << 0.0 << "Closing"
+                              << "₹0.00" << AppColors::highlight;
+        QTest::newRow("due") << 750.25 << "Closing"
+                             << "₹750.25" << AppColors::highlight;
     }
 
     void heroClosing()
@@ -384,22 +412,49 @@ private slots:
         QTest::addColumn<QRgb>("color");
         QTest::addColumn<bool>("chevron");
         QTest::newRow("payment")
-            << "Asha" << R"({"rowType":"payment","voucherNo":"R-1","title":"Receipt","amount":500,"mode":"Bank","bankName":"HDFC"})"
-            << "Asha" << "Receipt" << "₹500.00" << "Receipt · R-1 · Bank · HDFC" << AppColors::accent << true;
+            << "Asha"
+            << R"({"rowType":"payment","voucherNo":"R-1","title":"Receipt","amount":500,"mode":"Bank","bankName":"HDFC"})"
+            << "Asha"
+            << "Receipt"
+            << "₹500.00"
+            << "Receipt · R-1 · Bank · HDFC" << AppColors::accent << true;
         QTest::newRow("capital Payment is no payment")
-            << "Asha" << R"({"rowType":"Payment","voucherNo":"R-2","referenceNo":"UTR9","amount":-80})"
-            << "Asha" << "Receipt" << "₹80.00" << "Receipt · UTR9" << AppColors::warning << false;
-        QTest::newRow("payment without title")
-            << "Asha" << R"({"rowType":"payment","voucherNo":"R-3","credit":10})"
-            << "Asha" << "Payment" << "₹10.00" << "Payment · R-3" << AppColors::accent << true;
-        QTest::newRow("credit only") << "Asha" << R"({"rowType":"bill","voucherNo":"S-9","debit":0,"credit":1200})"
-                                     << "Asha" << "Receipt" << "₹1,200.00" << "Receipt · S-9" << AppColors::warning << false;
-        QTest::newRow("debit first") << "Asha" << R"({"rowType":"bill","voucherNo":"S-9","debit":300,"credit":1200})"
-                                     << "Asha" << "Receipt" << "₹300.00" << "Receipt · S-9" << AppColors::warning << false;
-        QTest::newRow("no party: voucher no") << "" << R"({"rowType":"bill","voucherNo":"S-9","title":"Sale"})"
-                                              << "S-9" << "Sale" << "₹0.00" << "Sale · S-9" << AppColors::warning << false;
-        QTest::newRow("no party, no voucher: title") << "" << R"({"rowType":"bill","title":"Opening"})"
-                                                     << "Opening" << "Opening" << "₹0.00" << "Opening" << AppColors::warning << false;
+            << "Asha"
+            << R"({"rowType":"Payment","voucherNo":"R-2","referenceNo":"UTR9","amount":-80})"
+            << "Asha"
+            << "Receipt"
+            << "₹80.00"
+            << "Receipt · UTR9" << AppColors::warning << false;
+        QTest::newRow("payment without title") << "Asha"
+                                               << R"({"rowType":"payment","voucherNo":"R-3","credit":10})"
+                                               << "Asha"
+                                               << "Payment"
+                                               << "₹10.00"
+                                               << "Payment · R-3" << AppColors::accent << true;
+        QTest::newRow("credit only") << "Asha"
+                                     << R"({"rowType":"bill","voucherNo":"S-9","debit":0,"credit":1200})"
+                                     << "Asha"
+                                     << "Receipt"
+                                     << "₹1,200.00"
+                                     << "Receipt · S-9" << AppColors::warning << false;
+        QTest::newRow("debit first") << "Asha"
+                                     << R"({"rowType":"bill","voucherNo":"S-9","debit":300,"credit":1200})"
+                                     << "Asha"
+                                     << "Receipt"
+                                     << "₹300.00"
+                                     << "Receipt · S-9" << AppColors::warning << false;
+        QTest::newRow("no party: voucher no") << ""
+                                              << R"({"rowType":"bill","voucherNo":"S-9","title":"Sale"})"
+                                              << "S-9"
+                                              << "Sale"
+                                              << "₹0.00"
+                                              << "Sale · S-9" << AppColors::warning << false;
+        QTest::newRow("no party, no voucher: title") << ""
+                                                     << R"({"rowType":"bill","title":"Opening"})"
+                                                     << "Opening"
+                                                     << "Opening"
+                                                     << "₹0.00"
+                                                     << "Opening" << AppColors::warning << false;
     }
 
     void cards()
@@ -429,13 +484,19 @@ private slots:
         f.openReady();
         QCOMPARE(f.screen->appBar()->title(), QStringLiteral("Party Statement"));
         QCOMPARE(f.state()->partyName(), QString());
-        QVERIFY(f.state()->report()->model()->data(f.state()->report()->model()->index(0), Qt::AccessibleTextRole).toString().startsWith("S-1, "));
+        QVERIFY(f.state()
+                    ->report()
+                    ->model()
+                    ->data(f.state()->report()->model()->index(0), Qt::AccessibleTextRole)
+                    .toString()
+                    .startsWith("S-1, "));
     }
 
     void aLongNameIsCutInTheTitle()
     {
         Fixture f;
-        const std::string name = "Shree Venkateshwara Agro Traders and General Commission Agents Private Limited, Unit 2";
+        const std::string name =
+            "Shree Venkateshwara Agro Traders and General Commission Agents Private Limited, Unit 2";
         f.server.onJson("GET", kStatement, statement(rows(1), 1, false, name.c_str()));
         f.openReady();
         auto *title = f.screen->appBar()->findChild<QLabel *>(QStringLiteral("appBarTitle"));
@@ -470,7 +531,7 @@ private slots:
     {
         QTest::addColumn<int>("loaded");
         QTest::addColumn<int>("total");
-        QTest::addColumn<int>("firstExportPage");   // rows of the export's page 1 (-1: none asked)
+        QTest::addColumn<int>("firstExportPage"); // rows of the export's page 1 (-1: none asked)
         QTest::addColumn<int>("expectedRows");
         QTest::newRow("30 of 65") << 30 << 65 << 65 << 65;
         QTest::newRow("all loaded") << 30 << 30 << -1 << 30;
@@ -499,13 +560,14 @@ private slots:
         } else {
             QCOMPARE(sent.size(), 1);
             QCOMPARE(sent.first().query,
-                     QStringLiteral("companyId=5&from=2026-03-01&to=2026-03-17&tab=timeline&search&page=1&pageSize=200"));
+                     QStringLiteral(
+                         "companyId=5&from=2026-03-01&to=2026-03-17&tab=timeline&search&page=1&pageSize=200"));
         }
         QCOMPARE(f.fake.share->shared.size(), 1);
         const FakeShareService::File &file = f.fake.share->shared.first().file;
         QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
         QCOMPARE(file.bytes.count('\n'), expectedRows + 1);
-        QCOMPARE(f.state()->report()->rows().size(), loaded);   // the screen's list is not changed
+        QCOMPARE(f.state()->report()->rows().size(), loaded); // the screen's list is not changed
         QVERIFY(!f.state()->isExporting());
     }
 
@@ -542,16 +604,20 @@ private slots:
         const FakeShareService::Shared &s = f.fake.share->shared.first();
         QCOMPARE(s.file.fileName, QStringLiteral("Statement-A-B-Traders-.csv"));
         QCOMPARE(s.subject, QString());
-        QCOMPARE(s.file.bytes,
-                 QByteArray("Date,Row Type,Title,Voucher No,Subtitle,Narration,Debit,Credit,Amount,Balance,Due Amount,Mode,Bank Name\n"
-                            "\"05 Mar 2026\",\"payment\",\"Receipt R-1\",\"R-1\",\"\",\"Paid \"\"cash\"\", thanks\",\"0.00\","
-                            "\"1250.50\",\"1250.50\",\"-1250.50\",\"0.00\",\"Cash\",\"\"\n"));
+        QCOMPARE(
+            s.file.bytes,
+            QByteArray(
+                "Date,Row Type,Title,Voucher No,Subtitle,Narration,Debit,Credit,Amount,Balance,Due Amount,Mode,Bank Name\n"
+                "\"05 Mar 2026\",\"payment\",\"Receipt R-1\",\"R-1\",\"\",\"Paid \"\"cash\"\", thanks\",\"0.00\","
+                "\"1250.50\",\"1250.50\",\"-1250.50\",\"0.00\",\"Cash\",\"\"\n"));
         QCOMPARE(statementFileName(QString(), "csv"), QStringLiteral("Statement-.csv"));
-        QCOMPARE(statementFileName(QStringLiteral("(R.K.) Stores"), "pdf"), QStringLiteral("Statement--R-K-Stores.pdf"));
+        QCOMPARE(statementFileName(QStringLiteral("(R.K.) Stores"), "pdf"),
+                 QStringLiteral("Statement--R-K-Stores.pdf"));
         // Names with no Latin letter keep apart by the party's id.
         QCOMPARE(statementFileName(QStringLiteral("मोहन लाल"), "pdf", 42), QStringLiteral("Statement-42.pdf"));
         QCOMPARE(statementFileName(QStringLiteral("முருகன்"), "csv", 43), QStringLiteral("Statement-43.csv"));
-        QCOMPARE(statementFileName(QStringLiteral("(R.K.) Stores"), "pdf", 44), QStringLiteral("Statement--R-K-Stores.pdf"));
+        QCOMPARE(statementFileName(QStringLiteral("(R.K.) Stores"), "pdf", 44),
+                 QStringLiteral("Statement--R-K-Stores.pdf"));
     }
 
     void pdfAndPrint()
@@ -571,8 +637,8 @@ private slots:
         QVERIFY2(text.contains("Customer | Retail | 9845012345"), qPrintable(text));
         // The period box wraps after the dash.
         QVERIFY2(text.contains("01 Mar 2026 -") && text.contains("17 Mar 2026"), qPrintable(text));
-        QVERIFY2(text.contains("-1,250.50"), qPrintable(text));   // the closing keeps its sign
-        QVERIFY2(text.contains("-1250.50"), qPrintable(text));    // the balance cell
+        QVERIFY2(text.contains("-1,250.50"), qPrintable(text)); // the closing keeps its sign
+        QVERIFY2(text.contains("-1250.50"), qPrintable(text)); // the balance cell
         QVERIFY2(text.contains("Generated: 17 Mar 2026, 10:30 AM"), qPrintable(text));
 
         f.runExport(QStringLiteral("print"));
@@ -596,7 +662,7 @@ private slots:
         syncWait(std::move(first));
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.fake.share->shared.size(), 1);
-        QCOMPARE(f.server.requestsTo(kStatement).size(), 2);   // page 1 and the one export page
+        QCOMPARE(f.server.requestsTo(kStatement).size(), 2); // page 1 and the one export page
         QVERIFY(!f.screen->exportMenu()->isBusy());
     }
 

@@ -31,11 +31,19 @@ Json storedVoucher(const char *type, double discount = 0, std::optional<qint64> 
                 {"narration", "Stored note"},
                 {"discount", discount},
                 {"grandTotal", 236 - discount},
-                {"items", Json::array({Json{{"productId", 12}, {"productName", "Soap Bar"}, {"unit", "PCS"},
-                                            {"quantity", 2}, {"displayQuantity", 2}, {"rate", 100.0},
-                                            {"discountPercent", 0}, {"gstRate", 18}, {"useSubUnit", false}}})},
-                {"payments", Json::array({Json{{"mode", "Cash"}, {"amount", 100}},
-                                          Json{{"mode", "UPI"}, {"amount", 50}, {"bankId", 4}, {"bankName", "HDFC Current"}}})}};
+                {"items",
+                 Json::array({Json{{"productId", 12},
+                                   {"productName", "Soap Bar"},
+                                   {"unit", "PCS"},
+                                   {"quantity", 2},
+                                   {"displayQuantity", 2},
+                                   {"rate", 100.0},
+                                   {"discountPercent", 0},
+                                   {"gstRate", 18},
+                                   {"useSubUnit", false}}})},
+                {"payments",
+                 Json::array({Json{{"mode", "Cash"}, {"amount", 100}},
+                              Json{{"mode", "UPI"}, {"amount", 50}, {"bankId", 4}, {"bankName", "HDFC Current"}}})}};
 }
 
 QStringList cardNames(CartPane *pane)
@@ -64,15 +72,23 @@ private slots:
         QTest::addColumn<QString>("process");
         QTest::addColumn<QString>("pill");
         QTest::addColumn<QString>("colour");
-        QTest::newRow("sale") << "sale" << false << "companyId=3&branchId=2&voucherType=sale" << "Main Road"
-                              << "Process to Sale" << "" << AppColors::color(AppColors::focus).name();
+        QTest::newRow("sale") << "sale" << false << "companyId=3&branchId=2&voucherType=sale"
+                              << "Main Road"
+                              << "Process to Sale"
+                              << "" << AppColors::color(AppColors::focus).name();
         QTest::newRow("sale return") << "sale" << true << "companyId=3&branchId=2&voucherType=sale"
-                                     << "New Sale Return" << "Process Return" << "SALE RETURN" << AppColors::color(AppColors::highlight).name();
+                                     << "New Sale Return"
+                                     << "Process Return"
+                                     << "SALE RETURN" << AppColors::color(AppColors::highlight).name();
         QTest::newRow("purchase") << "purchase" << false << "companyId=3&branchId=2&voucherType=purchase"
-                                  << "New Purchase" << "Process Purchase" << "PURCHASE" << AppColors::color(AppColors::success).name();
+                                  << "New Purchase"
+                                  << "Process Purchase"
+                                  << "PURCHASE" << AppColors::color(AppColors::success).name();
         QTest::newRow("purchase return") << "purchasereturn" << false
-                                         << "companyId=3&branchId=2&voucherType=purchasereturn" << "New Purchase Return"
-                                         << "Process Purchase Return" << "PURCHASE RETURN" << AppColors::color(AppColors::danger).name();
+                                         << "companyId=3&branchId=2&voucherType=purchasereturn"
+                                         << "New Purchase Return"
+                                         << "Process Purchase Return"
+                                         << "PURCHASE RETURN" << AppColors::color(AppColors::danger).name();
     }
     void startUpPerMode()
     {
@@ -108,10 +124,11 @@ private slots:
         for (QLabel *text : {s->findChild<QLabel *>(QStringLiteral("subtitle")), pillLabel}) {
             if (!text->isVisible())
                 continue;
-            const double ratio = AppColors::contrast(text->palette().color(QPalette::WindowText), AppColors::color(AppColors::surface));
+            const double ratio =
+                AppColors::contrast(text->palette().color(QPalette::WindowText), AppColors::color(AppColors::surface));
             QVERIFY2(ratio >= 4.5, qPrintable(text->objectName() + QStringLiteral(" reads at %1:1").arg(ratio)));
         }
-        QVERIFY(!s->processButton()->isEnabled());   // empty cart
+        QVERIFY(!s->processButton()->isEnabled()); // empty cart
         // The first customer and price list are chosen.
         QCOMPARE(s->state()->customer()->id, 1);
         QCOMPARE(s->state()->priceList()->id, 1);
@@ -158,15 +175,18 @@ private slots:
     void editLoadsTheVoucherInItsOwnKind()
     {
         PosFixture f(700);
-        f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedVoucher("purchase", 11.8, 88, "Sharma Suppliers"));
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"),
+                        storedVoucher("purchase", 11.8, 88, "Sharma Suppliers"));
         PosScreen *s = f.open({.editSaleId = 5});
         auto *subtitle = s->findChild<QLabel *>(QStringLiteral("subtitle"));
         QCOMPARE(subtitle->text(), QStringLiteral("Edit: Invoice"));
         QTRY_VERIFY(s->state()->loadedSale().has_value());
         QTRY_COMPARE(f.server.countTo(lookupsPath), 2);
-        QCOMPARE(f.server.requestsTo(lookupsPath).at(0).query, QStringLiteral("companyId=3&branchId=2&voucherType=sale"));
-        QCOMPARE(f.server.requestsTo(lookupsPath).at(1).query, QStringLiteral("companyId=3&branchId=2&voucherType=purchase"));
-        QCOMPARE(f.server.lastTo(salesPath + QStringLiteral("/5")).query, QString());   // no company or branch id
+        QCOMPARE(f.server.requestsTo(lookupsPath).at(0).query,
+                 QStringLiteral("companyId=3&branchId=2&voucherType=sale"));
+        QCOMPARE(f.server.requestsTo(lookupsPath).at(1).query,
+                 QStringLiteral("companyId=3&branchId=2&voucherType=purchase"));
+        QCOMPARE(f.server.lastTo(salesPath + QStringLiteral("/5")).query, QString()); // no company or branch id
         QTRY_COMPARE(subtitle->text(), QStringLiteral("Edit: S-55"));
         QCOMPARE(s->state()->voucherTitle(), QStringLiteral("Purchase"));
         QCOMPARE(s->processButton()->text(), QStringLiteral("Process Purchase"));
@@ -216,7 +236,7 @@ private slots:
         QTest::keyClick(field, Qt::Key_I);
         QTest::keyClick(field, Qt::Key_L);
         QCOMPARE(f.server.countTo(productsPath), 0);
-        QCOMPARE(f.server.countTo(productsPath), 0);   // still inside the pause
+        QCOMPARE(f.server.countTo(productsPath), 0); // still inside the pause
         QVERIFY(f.server.waitForRequests(productsPath));
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(productsPath), 1);
@@ -232,8 +252,8 @@ private slots:
         QTest::keyClick(field, Qt::Key_M);
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(waitForClientIdle());
-        QCOMPARE(f.server.countTo(productsPath), 0);   // one character: nothing, with Enter too
-        QTest::keyClick(field, Qt::Key_Backspace);     // emptied: all products at once
+        QCOMPARE(f.server.countTo(productsPath), 0); // one character: nothing, with Enter too
+        QTest::keyClick(field, Qt::Key_Backspace); // emptied: all products at once
         QVERIFY(f.server.waitForRequests(productsPath));
         QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term&priceListId=1"));
         QTRY_COMPARE(f.products()->model()->rowCount(), 3);
@@ -244,7 +264,7 @@ private slots:
         QVERIFY(f.server.waitForRequests(productsPath, 2));
         QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term=8901001"));
         QVERIFY(waitForClientIdle());
-        QCOMPARE(f.server.countTo(productsPath), 2);   // Enter replaced the typing's wait
+        QCOMPARE(f.server.countTo(productsPath), 2); // Enter replaced the typing's wait
         QCOMPARE(f.products()->addNewButton()->accessibleName(), QStringLiteral("Add \"8901001\" as new product"));
     }
 
@@ -255,14 +275,14 @@ private slots:
         QVERIFY(f.server.waitForRequests(productsPath));
         QTRY_COMPARE(f.products()->model()->rowCount(), 3);
         f.products()->list()->setFocus();
-        f.products()->searchField()->setFocus();   // the list is not empty: no new search
+        f.products()->searchField()->setFocus(); // the list is not empty: no new search
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(productsPath), 1);
         QCOMPARE(f.screen->findChild<QTabBar *>()->tabText(0), QStringLiteral("Products (3)"));
         f.server.onJson("GET", productsPath, Json{{"message", "down"}}, 500);
         f.search(QStringLiteral("so"));
         QTRY_VERIFY(!f.state()->searching());
-        QCOMPARE(f.products()->model()->rowCount(), 3);   // the list keeps what it had
+        QCOMPARE(f.products()->model()->rowCount(), 3); // the list keeps what it had
         QCOMPARE(f.snackText(), QString());
     }
 
@@ -306,11 +326,12 @@ private slots:
         const QString themeBefore = qApp->styleSheet();
         AppTheme::light().install();
         const auto restore = qScopeGuard([&] { qApp->setStyleSheet(themeBefore); });
-        const QString longName = QStringLiteral("Premium Basmati Rice Extra Long Grain Aged Two Years Family Pack 25 KG Bag");
+        const QString longName =
+            QStringLiteral("Premium Basmati Rice Extra Long Grain Aged Two Years Family Pack 25 KG Bag");
         Json rows = Json::array();
         for (int i = 0; i < 30; ++i)
-            rows.push_back(product(100 + i, i == 0 ? longName.toUtf8().constData() : "Toor Dal 1KG", 1234567.5, 18,
-                                   5, "BOX", "PCS", 12));
+            rows.push_back(product(100 + i, i == 0 ? longName.toUtf8().constData() : "Toor Dal 1KG", 1234567.5, 18, 5,
+                                   "BOX", "PCS", 12));
         PosFixture f(window.width());
         f.router.resize(window);
         f.server.onJson("GET", productsPath, rows);
@@ -318,13 +339,16 @@ private slots:
         QTRY_COMPARE(f.products()->model()->rowCount(), 30);
         QListView *list = f.products()->list();
         QVERIFY(list->isVisible());
-        QTRY_VERIFY(list->verticalScrollBar()->isVisible());   // enough rows to scroll down
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible()); // enough rows to scroll down
         QVERIFY(!list->horizontalScrollBar()->isVisible());
         QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
         for (int row = 0; row < 8; ++row) {
             const QRect r = list->visualRect(f.products()->model()->index(row));
             QVERIFY2(r.left() >= 0 && r.right() < list->viewport()->width(),
-                     qPrintable(QStringLiteral("row %1 spans %2..%3 of %4").arg(row).arg(r.left()).arg(r.right())
+                     qPrintable(QStringLiteral("row %1 spans %2..%3 of %4")
+                                    .arg(row)
+                                    .arg(r.left())
+                                    .arg(r.right())
                                     .arg(list->viewport()->width())));
         }
         const QModelIndex first = f.products()->model()->index(0);
@@ -376,7 +400,7 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ProductRowDelegate::minusRect(r).center());
         QCOMPARE(s->state()->cart().at(0).quantity(), 0.5);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ProductRowDelegate::minusRect(r).center());
-        QCOMPARE(s->state()->cart().size(), 1);   // at 0.5 the minus removes the line
+        QCOMPARE(s->state()->cart().size(), 1); // at 0.5 the minus removes the line
         QCOMPARE(s->state()->cart().at(0).product().id, 12);
         // A long press on minus removes every line of the product.
         const QRect soap = f.rowRect(12);
@@ -408,7 +432,8 @@ private slots:
         f.tapProduct(13);
         BottomSheet *picker = BottomSheet::current(&f.router);
         QVERIFY(picker);
-        QCOMPARE(picker->content()->findChild<QLabel *>(QStringLiteral("unitConversion"))->text(), QStringLiteral("1 BOX = 12 PCS"));
+        QCOMPARE(picker->content()->findChild<QLabel *>(QStringLiteral("unitConversion"))->text(),
+                 QStringLiteral("1 BOX = 12 PCS"));
         f.pickUnit(QStringLiteral("PCS"));
         QCOMPARE(s->state()->cart().size(), 1);
         QCOMPARE(s->state()->cart().at(0).rate(), 10.0);
@@ -572,8 +597,8 @@ private slots:
         CartLineCard *first = f.cart()->cardAt(0);
         const QPoint start(first->width() - 20, 10);
         QTest::mousePress(first, Qt::LeftButton, {}, start);
-        QMouseEvent move(QEvent::MouseMove, QPointF(start - QPoint(first->width() / 2, 0)), first->mapToGlobal(QPointF(start)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start - QPoint(first->width() / 2, 0)),
+                         first->mapToGlobal(QPointF(start)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(first, &move);
         QTest::mouseRelease(first, Qt::LeftButton, {}, start - QPoint(first->width() / 2, 0));
         QCOMPARE(s->state()->cart().size(), 1);
@@ -626,16 +651,29 @@ private slots:
         QTest::addColumn<bool>("flat");
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("amount");
-        QTest::addColumn<QString>("roundOff");   // "" when the row is hidden
+        QTest::addColumn<QString>("roundOff"); // "" when the row is hidden
         QTest::addColumn<QString>("grand");
         QTest::addColumn<QString>("note");
-        QTest::newRow("10 % of 118") << 118.0 << 18.0 << false << "10" << "– ₹11.80" << "-₹0.20" << "₹106.00"
+        QTest::newRow("10 % of 118") << 118.0 << 18.0 << false << "10"
+                                     << "– ₹11.80"
+                                     << "-₹0.20"
+                                     << "₹106.00"
                                      << "Discount (10.0%)";
-        QTest::newRow("flat above the bill") << 118.0 << 18.0 << true << "500" << "– ₹118.00" << "" << "₹0.00"
+        QTest::newRow("flat above the bill") << 118.0 << 18.0 << true << "500"
+                                             << "– ₹118.00"
+                                             << ""
+                                             << "₹0.00"
                                              << "Discount (₹118 flat)";
-        QTest::newRow("flat with paise") << 118.0 << 18.0 << true << "11.80" << "– ₹11.80" << "-₹0.20" << "₹106.00"
+        QTest::newRow("flat with paise") << 118.0 << 18.0 << true << "11.80"
+                                         << "– ₹11.80"
+                                         << "-₹0.20"
+                                         << "₹106.00"
                                          << "Discount (₹11.80 flat)";
-        QTest::newRow("half rounds up") << 99.5 << 0.0 << false << "" << "" << "₹0.50" << "₹100.00" << "";
+        QTest::newRow("half rounds up") << 99.5 << 0.0 << false << ""
+                                        << ""
+                                        << "₹0.50"
+                                        << "₹100.00"
+                                        << "";
     }
     void totals()
     {
@@ -680,13 +718,25 @@ private slots:
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("due");
-        QTest::newRow("overpaid") << "200" << "₹50.00" << "";
-        QTest::newRow("short") << "100" << "" << "₹50.00";
-        QTest::newRow("exact") << "150" << "" << "";
+        QTest::newRow("overpaid") << "200"
+                                  << "₹50.00"
+                                  << "";
+        QTest::newRow("short") << "100"
+                               << ""
+                               << "₹50.00";
+        QTest::newRow("exact") << "150"
+                               << ""
+                               << "";
         // Amounts are compared to the paisa: a fraction of one over or short is neither change nor due.
-        QTest::newRow("a fraction of a paisa over") << "150.004" << "" << "";
-        QTest::newRow("a fraction of a paisa short") << "149.996" << "" << "";
-        QTest::newRow("a paisa over") << "150.01" << "₹0.01" << "";
+        QTest::newRow("a fraction of a paisa over") << "150.004"
+                                                    << ""
+                                                    << "";
+        QTest::newRow("a fraction of a paisa short") << "149.996"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("a paisa over") << "150.01"
+                                      << "₹0.01"
+                                      << "";
     }
     void changeAndDue()
     {
@@ -752,7 +802,8 @@ private slots:
         QTRY_VERIFY(bank->view()->isVisible());
         const int rowHeight = bank->view()->sizeHintForRow(0);
         QVERIFY2(bank->view()->viewport()->height() >= 6 * rowHeight,
-                 qPrintable(QStringLiteral("%1 px for rows of %2 px").arg(bank->view()->viewport()->height()).arg(rowHeight)));
+                 qPrintable(
+                     QStringLiteral("%1 px for rows of %2 px").arg(bank->view()->viewport()->height()).arg(rowHeight)));
         bank->hidePopup();
     }
 
@@ -765,7 +816,7 @@ private slots:
         PaymentSheet *sheet = f.openPayment();
         PosFixture::type(sheet->cashField(), QStringLiteral("50"));
         PosFixture::type(sheet->onlineField(), QStringLiteral("20"));
-        QVERIFY(sheet->bankBox()->isVisible());   // online typed, banks exist
+        QVERIFY(sheet->bankBox()->isVisible()); // online typed, banks exist
         PosFixture::type(sheet->onlineField(), QStringLiteral("0"));
         QVERIFY(!sheet->bankBox()->isVisible());
         PosFixture::type(sheet->discountField(), QStringLiteral("5"));
@@ -853,7 +904,8 @@ private slots:
         f.cart()->cardAt(0)->plusButton()->setFocus();
         PosFixture::scan(QStringLiteral("8901014"));
         QVERIFY(f.server.waitForRequests(productsPath, 3));
-        QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term=8901014&priceListId=1"));
+        QCOMPARE(f.server.lastTo(productsPath).query,
+                 QStringLiteral("companyId=3&branchId=2&term=8901014&priceListId=1"));
         QCOMPARE(cardNames(f.cart()), QStringList{"Milk 1L|60.00|1"});
         QTRY_VERIFY(!s->state()->searching());
         // + and − in the list still step the highlighted row.
@@ -875,7 +927,8 @@ private slots:
         QCOMPARE(field->selectedText(), QStringLiteral("890123450009"));
         PosFixture::scan(QStringLiteral("8901001"));
         QVERIFY(f.server.waitForRequests(productsPath, 2));
-        QCOMPARE(f.server.lastTo(productsPath).query, QStringLiteral("companyId=3&branchId=2&term=8901001&priceListId=1"));
+        QCOMPARE(f.server.lastTo(productsPath).query,
+                 QStringLiteral("companyId=3&branchId=2&term=8901001&priceListId=1"));
         QCOMPARE(field->text(), QStringLiteral("8901001"));
         QVERIFY(waitForClientIdle());
         QVERIFY(s->state()->cart().isEmpty());
@@ -1003,8 +1056,8 @@ private slots:
         QFETCH(bool, edit);
         PosFixture f;
         f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedVoucher("sale"));
-        PosScreen *s = edit ? f.open({.editSaleId = 5})
-                            : f.open({.returnSaleId = 5, .voucherType = QStringLiteral("salereturn")});
+        PosScreen *s =
+            edit ? f.open({.editSaleId = 5}) : f.open({.returnSaleId = 5, .voucherType = QStringLiteral("salereturn")});
         QTRY_COMPARE(cardNames(f.cart()), QStringList{"Soap Bar|118.00|2"});
         QTRY_VERIFY(f.cart()->cardAt(0)->qtyField()->hasFocus());
         QTRY_COMPARE(f.cart()->cardAt(0)->qtyField()->selectedText(), QStringLiteral("2"));
@@ -1035,12 +1088,27 @@ private slots:
             PosFixture::keyAtFocus(Qt::Key_Tab);
             forward << name(QApplication::focusWidget());
         }
-        const QStringList expected{"Search product or scan barcode", "Search", "Products", "Add New Product",
-                                   "Customer", "Clear customer", "Price List", "billDate", "Ref / Narration", "Clear",
-                                   "line 1 Rate", "line 1 Decrease quantity", "line 1 Quantity",
-                                   "line 1 Increase quantity", "line 1 Remove line", "line 2 Rate",
-                                   "line 2 Decrease quantity", "line 2 Quantity", "line 2 Increase quantity",
-                                   "line 2 Remove line", "Process to Sale"};
+        const QStringList expected{"Search product or scan barcode",
+                                   "Search",
+                                   "Products",
+                                   "Add New Product",
+                                   "Customer",
+                                   "Clear customer",
+                                   "Price List",
+                                   "billDate",
+                                   "Ref / Narration",
+                                   "Clear",
+                                   "line 1 Rate",
+                                   "line 1 Decrease quantity",
+                                   "line 1 Quantity",
+                                   "line 1 Increase quantity",
+                                   "line 1 Remove line",
+                                   "line 2 Rate",
+                                   "line 2 Decrease quantity",
+                                   "line 2 Quantity",
+                                   "line 2 Increase quantity",
+                                   "line 2 Remove line",
+                                   "Process to Sale"};
         QCOMPARE(forward.join(u','), expected.join(u','));
         PosFixture::keyAtFocus(Qt::Key_Tab);
         QCOMPARE(name(QApplication::focusWidget()), QStringLiteral("Dashboard"));

@@ -107,9 +107,12 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("query");
-        QTest::newRow("two letters") << "ra" << "companyId=3&term=ra";
-        QTest::newRow("blank and a letter") << " a" << "companyId=3&term=a";
-        QTest::newRow("name with blanks around") << " Ravi K " << "companyId=3&term=Ravi+K";
+        QTest::newRow("two letters") << "ra"
+                                     << "companyId=3&term=ra";
+        QTest::newRow("blank and a letter") << " a"
+                                            << "companyId=3&term=a";
+        QTest::newRow("name with blanks around") << " Ravi K "
+                                                 << "companyId=3&term=Ravi+K";
     }
     void searchAfterThePause()
     {
@@ -119,10 +122,10 @@ private slots:
         f.server.onJson("GET", searchPath, Json::array({customerJson(7, "Ravi Kumar")}));
         CustomerSearchSheet *s = f.sheet({customer(1, "Asha")});
         QTest::keyClicks(s->searchField(), typed);
-        QCOMPARE(f.server.countTo(searchPath), 0);   // nothing before the pause
+        QCOMPARE(f.server.countTo(searchPath), 0); // nothing before the pause
         QVERIFY(f.server.waitForRequests(searchPath));
         QTRY_COMPARE(names(s->displayed()), QStringList{"Ravi Kumar"});
-        QCOMPARE(f.server.countTo(searchPath), 1);   // one search for the whole burst of keys
+        QCOMPARE(f.server.countTo(searchPath), 1); // one search for the whole burst of keys
         QCOMPARE(f.server.lastTo(searchPath).query, query);
         QCOMPARE(s->caption()->text(), QStringLiteral("Search results"));
         QVERIFY(!s->isSearching());
@@ -143,7 +146,7 @@ private slots:
         QTest::keyClicks(s->searchField(), QStringLiteral("m"));
         QVERIFY(f.server.waitForRequests(searchPath, 2));
         QTRY_COMPARE(names(s->displayed()), QStringList{"Ramesh"});
-        QVERIFY(waitForClientIdle());   // the slow reply for "ra" has come and gone
+        QVERIFY(waitForClientIdle()); // the slow reply for "ra" has come and gone
         QCOMPARE(names(s->displayed()), QStringList{"Ramesh"});
         QVERIFY(!s->isSearching());
     }
@@ -195,7 +198,8 @@ private slots:
         auto *field = new CustomerTypeahead(f.api(), 3, &f.window);
         field->setGeometry(10, 10, 400, 60);
         field->show();
-        field->update({customer(1, "Asha", "98450 11111"), customer(2, "Ravi")}, std::nullopt, QStringLiteral("sale"), 0);
+        field->update({customer(1, "Asha", "98450 11111"), customer(2, "Ravi")}, std::nullopt, QStringLiteral("sale"),
+                      0);
         QCOMPARE(field->nameLabel()->text(), QStringLiteral("Select customer…"));
         QVERIFY(!field->clearButton()->isVisibleTo(field));
         QSignalSpy selected(field, &CustomerTypeahead::customerSelected);
@@ -227,13 +231,20 @@ private slots:
         QTest::addColumn<double>("net");
         QTest::addColumn<QString>("voucherType");
         QTest::addColumn<QString>("chip");
-        QTest::newRow("just under half a paisa") << 0.004 << "sale" << "Clear";
-        QTest::newRow("just over half a paisa, sale") << 0.006 << "sale" << "Due ₹0.01";
-        QTest::newRow("owed on a sale return") << 1234.5 << "salereturn" << "Due ₹1,234.50";
-        QTest::newRow("purchase") << 0.006 << "purchase" << "Payable ₹0.01";
-        QTest::newRow("purchase return") << 99.0 << "purchasereturn" << "Payable ₹99.00";
-        QTest::newRow("advance") << -250.0 << "sale" << "Advance ₹250.00";
-        QTest::newRow("tiny advance") << -0.004 << "sale" << "Clear";
+        QTest::newRow("just under half a paisa") << 0.004 << "sale"
+                                                 << "Clear";
+        QTest::newRow("just over half a paisa, sale") << 0.006 << "sale"
+                                                      << "Due ₹0.01";
+        QTest::newRow("owed on a sale return") << 1234.5 << "salereturn"
+                                               << "Due ₹1,234.50";
+        QTest::newRow("purchase") << 0.006 << "purchase"
+                                  << "Payable ₹0.01";
+        QTest::newRow("purchase return") << 99.0 << "purchasereturn"
+                                         << "Payable ₹99.00";
+        QTest::newRow("advance") << -250.0 << "sale"
+                                 << "Advance ₹250.00";
+        QTest::newRow("tiny advance") << -0.004 << "sale"
+                                      << "Clear";
     }
     void balanceChip()
     {
@@ -267,15 +278,15 @@ private slots:
         const QList<LookupItem> list{customer(1, "Asha"), customer(2, "Ravi")};
 
         field.update(list, list[0], QStringLiteral("sale"), 0);
-        field.update(list, list[1], QStringLiteral("sale"), 0);   // before Asha's slow reply
+        field.update(list, list[1], QStringLiteral("sale"), 0); // before Asha's slow reply
         QTRY_COMPARE(field.balanceText(), QStringLiteral("Advance ₹20.00"));
         QVERIFY(waitForClientIdle());
-        QCOMPARE(field.balanceText(), QStringLiteral("Advance ₹20.00"));   // Asha's reply was dropped
+        QCOMPARE(field.balanceText(), QStringLiteral("Advance ₹20.00")); // Asha's reply was dropped
 
-        field.update(list, list[1], QStringLiteral("sale"), 0);   // a redraw with nothing new
+        field.update(list, list[1], QStringLiteral("sale"), 0); // a redraw with nothing new
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(ravi), 1);
-        field.update(list, list[1], QStringLiteral("sale"), 1);   // a new bill was stored
+        field.update(list, list[1], QStringLiteral("sale"), 1); // a new bill was stored
         QVERIFY(f.server.waitForRequests(ravi, 2));
 
         QTRY_VERIFY(!field.isLoadingBalance());
@@ -341,7 +352,8 @@ private slots:
         QCOMPARE(f.server.lastTo(QStringLiteral("/api/pos/customers/1/balance")).query,
                  QStringLiteral("companyId=3&voucherType=") + voucherType);
         QTRY_COMPARE(field->balanceText(),
-                     (voucherType == u"sale" ? QStringLiteral("Due ") : QStringLiteral("Payable ")) + QStringLiteral("₹120.00"));
+                     (voucherType == u"sale" ? QStringLiteral("Due ") : QStringLiteral("Payable "))
+                         + QStringLiteral("₹120.00"));
 
         f.click(field);
         auto *sheet = qobject_cast<CustomerSearchSheet *>(BottomSheet::current(&f.router)->content());

@@ -21,11 +21,20 @@ const BluetoothPrinterDevice kNameless{QString(), QStringLiteral("66:55:44:33:22
 
 Json serverPrinter(const char *mode, const char *paper)
 {
-    return Json{{"companyId", 3},           {"printMode", mode},        {"paperSize", paper},
-                {"connectionType", "bluetooth"}, {"networkIp", "192.168.1.50"}, {"networkPort", 9100},
-                {"usbPrinterName", ""},     {"autoPrint", "printAfterSale"}, {"copies", 3},
-                {"footerText", "Come again"}, {"template", "compact"},    {"invoiceFormat", "tax"},
-                {"showShopDetails", false}, {"showGstDetails", true}};
+    return Json{{"companyId", 3},
+                {"printMode", mode},
+                {"paperSize", paper},
+                {"connectionType", "bluetooth"},
+                {"networkIp", "192.168.1.50"},
+                {"networkPort", 9100},
+                {"usbPrinterName", ""},
+                {"autoPrint", "printAfterSale"},
+                {"copies", 3},
+                {"footerText", "Come again"},
+                {"template", "compact"},
+                {"invoiceFormat", "tax"},
+                {"showShopDetails", false},
+                {"showGstDetails", true}};
 }
 
 struct PrinterFixture
@@ -96,17 +105,18 @@ private slots:
         QTest::addColumn<QByteArray>("paper");
         QTest::addColumn<QString>("localMac");
         QTest::addColumn<std::optional<PrinterChoice>>("expected");
-        QTest::newRow("pdf keeps any page") << QByteArray("pdf") << QByteArray("a4") << QString()
-                                            << std::optional<PrinterChoice>(PrinterChoice{PrintMode::pdf, PaperSize::a4, {}});
+        QTest::newRow("pdf keeps any page")
+            << QByteArray("pdf") << QByteArray("a4") << QString()
+            << std::optional<PrinterChoice>(PrinterChoice{PrintMode::pdf, PaperSize::a4, {}});
         QTest::newRow("paired bluetooth on 58 mm")
             << QByteArray("bluetooth") << QByteArray("mm58") << kCounter.address
             << std::optional<PrinterChoice>(PrinterChoice{PrintMode::bluetooth, PaperSize::mm58, kCounter});
         QTest::newRow("paired bluetooth with a page size prints on 80 mm")
             << QByteArray("bluetooth") << QByteArray("a5") << kCounter.address
             << std::optional<PrinterChoice>(PrinterChoice{PrintMode::bluetooth, PaperSize::mm80, kCounter});
-        QTest::newRow("saved bluetooth printer not paired") << QByteArray("bluetooth") << QByteArray("mm58")
-                                                            << QStringLiteral("00:00:00:00:00:01")
-                                                            << std::optional<PrinterChoice>();
+        QTest::newRow("saved bluetooth printer not paired")
+            << QByteArray("bluetooth") << QByteArray("mm58") << QStringLiteral("00:00:00:00:00:01")
+            << std::optional<PrinterChoice>();
         QTest::newRow("nothing saved") << QByteArray() << QByteArray() << QString() << std::optional<PrinterChoice>();
     }
     void restoreFromSavedPrinter()
@@ -150,14 +160,14 @@ private slots:
         QCOMPARE(chipsShown(d), (QStringList{"58mm", "80mm", "112mm", "A5", "A4", "Letter", "Legal"}));
         QCOMPARE(chosenChip(d), QStringLiteral("A4"));
         QVERIFY(d->saveButton()->isEnabled());
-        QVERIFY(!d->scanningText()->isVisibleTo(d));   // no device section in PDF mode
+        QVERIFY(!d->scanningText()->isVisibleTo(d)); // no device section in PDF mode
 
         f.click(d->paperChip(PaperSize::a5));
         QCOMPARE(chosenChip(d), QStringLiteral("A5"));
         f.click(d->modeOption(PrintMode::bluetooth));
         QCOMPARE(chipsShown(d), (QStringList{"58mm", "80mm", "112mm"}));
         QCOMPARE(chosenChip(d), QStringLiteral("80mm"));
-        QVERIFY(!d->saveButton()->isEnabled());   // no device chosen yet
+        QVERIFY(!d->saveButton()->isEnabled()); // no device chosen yet
 
         f.click(d->modeOption(PrintMode::pdf));
         QCOMPARE(chosenChip(d), QStringLiteral("80mm"));
@@ -231,15 +241,19 @@ private slots:
         QCOMPARE(saved, std::optional<PrinterChoice>(PrinterChoice{PrintMode::bluetooth, PaperSize::mm58, kCounter}));
         QVERIFY(f.server.waitForRequests(printerPath));
         const StubRequest post = f.server.lastTo(printerPath, "POST");
-        QCOMPARE(post.body,
-                 QByteArray(R"({"companyId":3,"printMode":"bluetooth","paperSize":"mm58","connectionType":"bluetooth",)"
-                            R"("networkIp":"192.168.1.50","networkPort":9100,"usbPrinterName":"","autoPrint":"printAfterSale",)"
-                            R"("copies":3,"footerText":"Come again","template":"compact","invoiceFormat":"tax",)"
-                            R"("showShopDetails":false,"showGstDetails":true})"));
+        QCOMPARE(
+            post.body,
+            QByteArray(
+                R"({"companyId":3,"printMode":"bluetooth","paperSize":"mm58","connectionType":"bluetooth",)"
+                R"("networkIp":"192.168.1.50","networkPort":9100,"usbPrinterName":"","autoPrint":"printAfterSale",)"
+                R"("copies":3,"footerText":"Come again","template":"compact","invoiceFormat":"tax",)"
+                R"("showShopDetails":false,"showGstDetails":true})"));
         QVERIFY(!post.body.contains("AA:BB"));
         QCOMPARE(f.store->getString(QStringLiteral("printer_mac")), std::optional<QString>(kCounter.address));
-        QCOMPARE(f.store->getString(QStringLiteral("printer_name")), std::optional<QString>(QStringLiteral("Counter BT")));
-        QCOMPARE(f.store->getString(QStringLiteral("printer_mode")), std::optional<QString>(QStringLiteral("bluetooth")));
+        QCOMPARE(f.store->getString(QStringLiteral("printer_name")),
+                 std::optional<QString>(QStringLiteral("Counter BT")));
+        QCOMPARE(f.store->getString(QStringLiteral("printer_mode")),
+                 std::optional<QString>(QStringLiteral("bluetooth")));
     }
 
     // Saving in PDF mode without a device keeps the stored device; the screen gets no device.

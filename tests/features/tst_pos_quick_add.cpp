@@ -35,14 +35,15 @@ LookupItem item(qint64 id, const QString &name)
     return i;
 }
 
-const Json kCreatedCustomer{{"id", 41}, {"name", "Ravi Kumar"}, {"mobile", "98450 12345"}, {"address", ""},
+const Json kCreatedCustomer{{"id", 41},  {"name", "Ravi Kumar"}, {"mobile", "98450 12345"}, {"address", ""},
                             {"gst", ""}, {"location", ""}};
-const Json kCreatedProduct{{"id", 77},         {"name", "Masala Chai"}, {"barcode", ""}, {"rate", 120.0},
-                           {"gstRate", 5.0},   {"hsn", "0902"},         {"stock", 0.0},  {"unit", "BOX"},
-                           {"purchaseRate", 0.0}, {"subUnit", "PCS"},   {"qtyPerUnit", 10.0}};
+const Json kCreatedProduct{{"id", 77},         {"name", "Masala Chai"}, {"barcode", ""},
+                           {"rate", 120.0},    {"gstRate", 5.0},        {"hsn", "0902"},
+                           {"stock", 0.0},     {"unit", "BOX"},         {"purchaseRate", 0.0},
+                           {"subUnit", "PCS"}, {"qtyPerUnit", 10.0}};
 
 // The content of the topmost open sheet, as the given kind of sheet.
-template <class Sheet>
+template<class Sheet>
 Sheet *openSheetOf(QWidget *anchor)
 {
     BottomSheet *sheet = BottomSheet::current(anchor);
@@ -64,7 +65,7 @@ struct QuickAddFixture
     ~QuickAddFixture() { PreferenceStore::setInstance(std::make_shared<MemoryPreferenceStore>()); }
     PosApi api() const { return PosApi(server.baseUrl()); }
 
-    template <class Sheet>
+    template<class Sheet>
     Sheet *openSheet() const
     {
         return openSheetOf<Sheet>(const_cast<QWidget *>(&window));
@@ -143,9 +144,9 @@ private slots:
         // A name brought from the search is not focused; the user usually goes on to the rest.
         QVERIFY(f.window.focusWidget() != sheet->input(QStringLiteral("name")));
 
-        const QList<std::pair<const char *, const char *>> typed{
-            {"mobile", " 98450 12345 "}, {"address", "MG Road  "}, {"gst", " 29abcde1234f1z5"},
-            {"pan", "abcde1234f "},     {"location", " Mysuru"},   {"pincode", "570001 "}};
+        const QList<std::pair<const char *, const char *>> typed{{"mobile", " 98450 12345 "}, {"address", "MG Road  "},
+                                                                 {"gst", " 29abcde1234f1z5"}, {"pan", "abcde1234f "},
+                                                                 {"location", " Mysuru"},     {"pincode", "570001 "}};
         for (const auto &[key, text] : typed) {
             if (QLineEdit *edit = sheet->input(QString::fromLatin1(key)))
                 f.type(edit, QString::fromLatin1(text));
@@ -173,7 +174,7 @@ private slots:
         f.server.onJson("POST", customersPath, kCreatedCustomer);
         auto task = AddCustomerSheet::open(&f.window, f.api(), 3);
         auto *sheet = f.openSheet<AddCustomerSheet>();
-        QCOMPARE(f.window.focusWidget(), sheet->input(QStringLiteral("name")));   // empty name: typed first
+        QCOMPARE(f.window.focusWidget(), sheet->input(QStringLiteral("name"))); // empty name: typed first
         f.type(sheet->input(QStringLiteral("name")), name);
         f.click(sheet->saveButton());
         QCOMPARE(sheet->field(QStringLiteral("name"))->error(), QStringLiteral("Min 2 characters"));
@@ -224,7 +225,7 @@ private slots:
     // switch the sub-unit goes as "" and 0 whatever its fields hold.
     void productRequest_data()
     {
-        QTest::addColumn<QStringList>("values");   // hsn, rate, gst, purchase, stock, qty, sub
+        QTest::addColumn<QStringList>("values"); // hsn, rate, gst, purchase, stock, qty, sub
         QTest::addColumn<bool>("multi");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("single unit")
@@ -254,7 +255,7 @@ private slots:
         QVERIFY(sheet);
         QCOMPARE(sheet->nameInput()->text(), QStringLiteral("Masala Chai"));
         QCOMPARE(f.window.focusWidget(), sheet->nameInput());
-        QCOMPARE(sheet->unitBox()->currentText(), QStringLiteral("pcs"));   // PCS in any case wins
+        QCOMPARE(sheet->unitBox()->currentText(), QStringLiteral("pcs")); // PCS in any case wins
         QCOMPARE(sheet->groupBox()->currentText(), QStringLiteral("Grocery"));
 
         f.type(sheet->hsnInput(), values[0]);
@@ -262,7 +263,7 @@ private slots:
         f.type(sheet->gstInput(), values[2]);
         f.type(sheet->purchaseRateInput(), values[3]);
         f.type(sheet->openingStockInput(), values[4]);
-        sheet->multiUnitSwitch()->setChecked(true);   // the fields are filled either way
+        sheet->multiUnitSwitch()->setChecked(true); // the fields are filled either way
         f.type(sheet->qtyPerUnitInput(), values[5]);
         f.type(sheet->subUnitInput(), values[6]);
         sheet->multiUnitSwitch()->setChecked(multi);
@@ -282,13 +283,34 @@ private slots:
         QTest::addColumn<QString>("nameError");
         QTest::addColumn<QString>("rateError");
         QTest::addColumn<QString>("unitError");
-        QTest::newRow("short name") << " C " << "10" << true << "Min 2 characters" << "" << "";
-        QTest::newRow("empty rate") << "Chai" << "" << true << "" << "Invalid" << "";
-        QTest::newRow("negative rate") << "Chai" << "-5" << true << "" << "Invalid" << "";
-        QTest::newRow("rate not a number") << "Chai" << "ten" << true << "" << "Invalid" << "";
-        QTest::newRow("rate infinite") << "Chai" << "inf" << true << "" << "Invalid" << "";
-        QTest::newRow("no units") << "Chai" << "10" << false << "" << "" << "Required";
-        QTest::newRow("all at once") << "C" << "" << false << "Min 2 characters" << "Invalid" << "Required";
+        QTest::newRow("short name") << " C "
+                                    << "10" << true << "Min 2 characters"
+                                    << ""
+                                    << "";
+        QTest::newRow("empty rate") << "Chai"
+                                    << "" << true << ""
+                                    << "Invalid"
+                                    << "";
+        QTest::newRow("negative rate") << "Chai"
+                                       << "-5" << true << ""
+                                       << "Invalid"
+                                       << "";
+        QTest::newRow("rate not a number") << "Chai"
+                                           << "ten" << true << ""
+                                           << "Invalid"
+                                           << "";
+        QTest::newRow("rate infinite") << "Chai"
+                                       << "inf" << true << ""
+                                       << "Invalid"
+                                       << "";
+        QTest::newRow("no units") << "Chai"
+                                  << "10" << false << ""
+                                  << ""
+                                  << "Required";
+        QTest::newRow("all at once") << "C"
+                                     << "" << false << "Min 2 characters"
+                                     << "Invalid"
+                                     << "Required";
     }
     void productChecks()
     {
@@ -356,7 +378,8 @@ private slots:
         QTest::addColumn<QString>("sub");
         QTest::newRow("quantity 0") << "0"
                                     << "PCS";
-        QTest::newRow("no sub-unit name") << "12" << "  ";
+        QTest::newRow("no sub-unit name") << "12"
+                                          << "  ";
     }
     void multiUnitNeedsNameAndQuantity()
     {
@@ -477,7 +500,7 @@ private slots:
         QVERIFY(sheet);
         QCOMPARE(sheet->nameInput()->text(), QStringLiteral("Masala Chai"));
         QCOMPARE(sheet->unitBox()->currentText(), QStringLiteral("PCS"));
-        QVERIFY(!sheet->group());   // the lookups hold no groups
+        QVERIFY(!sheet->group()); // the lookups hold no groups
         f.type(sheet->rateInput(), QStringLiteral("120"));
         f.click(sheet->saveButton());
         QTRY_COMPARE(f.state()->cart().size(), 1);
@@ -558,10 +581,11 @@ private slots:
     void theStatesSaveOnceAndTellEachOutcome_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("outcome");   // 0 stored, 1 refused, 2 a proxy's 502 page, 3 connection dropped
+        QTest::addColumn<int>("outcome"); // 0 stored, 1 refused, 2 a proxy's 502 page, 3 connection dropped
         QTest::addColumn<QString>("message");
         const auto lost = [](const char *record, const char *where) {
-            return QStringLiteral("The server did not answer. The %1 may have been saved: check %2 before saving again.")
+            return QStringLiteral(
+                       "The server did not answer. The %1 may have been saved: check %2 before saving again.")
                 .arg(QString::fromLatin1(record), QString::fromLatin1(where));
         };
         for (const char *kind : {"customer", "product", "group"}) {
@@ -634,7 +658,7 @@ private slots:
 
         auto first = save();
         QVERIFY(state->isSaving());
-        syncWait(save());   // refused while the first is out
+        syncWait(save()); // refused while the first is out
         syncWait(std::move(first));
         QCOMPARE(server.countTo(path, "POST"), 1);
         if (!body.isEmpty())
@@ -646,7 +670,7 @@ private slots:
         QCOMPARE(failed.size(), outcome == 0 ? 0 : 1);
         QCOMPARE(state->error().value_or(QString()), message);
         QVERIFY(waitForClientIdle());
-        QCOMPARE(server.countTo(path, "POST"), 1);   // nothing is sent again by itself
+        QCOMPARE(server.countTo(path, "POST"), 1); // nothing is sent again by itself
     }
 };
 

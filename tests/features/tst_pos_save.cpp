@@ -45,36 +45,55 @@ Json storedSale(const char *type = "sale", double discount = 11.8)
                 {"narration", "Stored note"},
                 {"discount", discount},
                 {"grandTotal", 224},
-                {"items", Json::array({Json{{"productId", 11}, {"productName", "Milk 1L"}, {"unit", "PCS"},
-                                            {"quantity", 2}, {"displayQuantity", 2}, {"rate", 60.0},
-                                            {"discountPercent", 0}, {"gstRate", 0}, {"useSubUnit", false}}})},
-                {"payments", Json::array({Json{{"mode", "Cash"}, {"amount", 100}},
-                                          Json{{"mode", "UPI"}, {"amount", 20}, {"bankId", 4}, {"bankName", "HDFC Current"}}})}};
+                {"items",
+                 Json::array({Json{{"productId", 11},
+                                   {"productName", "Milk 1L"},
+                                   {"unit", "PCS"},
+                                   {"quantity", 2},
+                                   {"displayQuantity", 2},
+                                   {"rate", 60.0},
+                                   {"discountPercent", 0},
+                                   {"gstRate", 0},
+                                   {"useSubUnit", false}}})},
+                {"payments",
+                 Json::array({Json{{"mode", "Cash"}, {"amount", 100}},
+                              Json{{"mode", "UPI"}, {"amount", 20}, {"bankId", 4}, {"bankName", "HDFC Current"}}})}};
 }
 
 // Two soap bars (236.00 at 18 %) as the server stored them for a buyer in another state: the GST
 // booked as integrated tax.
 Json storedSoapLine()
 {
-    return Json{{"productId", 12}, {"productName", "Soap Bar"}, {"hsn", "1905"}, {"unit", "PCS"},
-                {"quantity", 2}, {"rate", 100.0}, {"discountPercent", 0}, {"amount", 200.0},
-                {"gstRate", 18}, {"gstAmount", 36.0}, {"cgstAmount", 0}, {"sgstAmount", 0}, {"igstAmount", 36.0}};
+    return Json{{"productId", 12},      {"productName", "Soap Bar"},
+                {"hsn", "1905"},        {"unit", "PCS"},
+                {"quantity", 2},        {"rate", 100.0},
+                {"discountPercent", 0}, {"amount", 200.0},
+                {"gstRate", 18},        {"gstAmount", 36.0},
+                {"cgstAmount", 0},      {"sgstAmount", 0},
+                {"igstAmount", 36.0}};
 }
 
 Json storedInterStateSale()
 {
-    return Json{{"saleId", 501}, {"billNo", "S-1001"}, {"billDate", "2025-03-05T14:07:09"}, {"voucherType", "sale"},
-                {"customerName", "Mumbai Traders"}, {"customerId", 8}, {"customerGst", "27AAACM1234A1Z9"},
-                {"productTotal", 200.0}, {"gstTotal", 36.0}, {"grandTotal", 236.0},
+    return Json{{"saleId", 501},
+                {"billNo", "S-1001"},
+                {"billDate", "2025-03-05T14:07:09"},
+                {"voucherType", "sale"},
+                {"customerName", "Mumbai Traders"},
+                {"customerId", 8},
+                {"customerGst", "27AAACM1234A1Z9"},
+                {"productTotal", 200.0},
+                {"gstTotal", 36.0},
+                {"grandTotal", 236.0},
                 {"items", Json::array({storedSoapLine()})},
                 {"payments", Json::array({Json{{"mode", "Cash"}, {"amount", 236.0}}})}};
 }
 
 Json networkPrinter(quint16 port, const char *autoPrint = "printAfterSale", int copies = 3)
 {
-    return Json{{"printMode", "bluetooth"}, {"paperSize", "mm80"}, {"connectionType", "network"},
-                {"networkIp", "127.0.0.1"}, {"networkPort", port}, {"autoPrint", autoPrint},
-                {"copies", copies}, {"footerText", "Come again"}};
+    return Json{{"printMode", "bluetooth"}, {"paperSize", "mm80"},       {"connectionType", "network"},
+                {"networkIp", "127.0.0.1"}, {"networkPort", port},       {"autoPrint", autoPrint},
+                {"copies", copies},         {"footerText", "Come again"}};
 }
 
 // One milk sold to a walk-in customer, as a save leaves it; the reply carries the stored lines,
@@ -162,7 +181,10 @@ double booksTotal(const Json &body)
     return std::round(std::round(net * 1e6) / 1e6);
 }
 
-BillPreviewScreen *preview(PosFixture &f) { return qobject_cast<BillPreviewScreen *>(f.router.currentPage()); }
+BillPreviewScreen *preview(PosFixture &f)
+{
+    return qobject_cast<BillPreviewScreen *>(f.router.currentPage());
+}
 
 // The text of every snack bar shown while it lives, however briefly it stays: on a loaded machine
 // a snack may come and go between two looks of a QTRY.
@@ -214,9 +236,11 @@ private slots:
         PosFixture::click(sheet->saveButton());
         QVERIFY(f.server.waitForRequests(salesPath));
         QCOMPARE(f.server.lastTo(salesPath).body,
-                 kSaleHead + R"("customerId":1,"priceListId":1,"billDate":null,"narration":null,"discount":null,)"
-                             R"("paidAmount":100.0,"cashAmount":100.0,"onlineAmount":null,"bankId":null,)"
-                             R"("voucherType":"sale","referenceSaleId":null,)" + kNoWalkIn + kMilkLine);
+                 kSaleHead
+                     + R"("customerId":1,"priceListId":1,"billDate":null,"narration":null,"discount":null,)"
+                       R"("paidAmount":100.0,"cashAmount":100.0,"onlineAmount":null,"bankId":null,)"
+                       R"("voucherType":"sale","referenceSaleId":null,)"
+                     + kNoWalkIn + kMilkLine);
         QCOMPARE(f.server.lastTo(salesPath).header("Authorization"), QByteArray("Bearer token"));
         // Stored: the sheet closes, the form is empty again, customer and price list stay.
         QTRY_VERIFY(!f.screen->paymentSheet());
@@ -232,7 +256,7 @@ private slots:
         // No printer saved: the preview opens.
         QTRY_VERIFY(preview(f));
         QCOMPARE(preview(f)->state()->bill().billNo, QStringLiteral("S-101"));
-        QVERIFY(!preview(f)->state()->bill().customerName.has_value());   // "Cash" is a walk-in
+        QVERIFY(!preview(f)->state()->bill().customerName.has_value()); // "Cash" is a walk-in
     }
 
     // Cash and online go as typed; what was paid is their sum to the paisa, not the sum of two
@@ -265,7 +289,7 @@ private slots:
         f.search();
         f.tapProduct(12);
         f.tapProduct(12);
-        f.state()->setNarration(QStringLiteral(" "));   // one blank goes as typed
+        f.state()->setNarration(QStringLiteral(" ")); // one blank goes as typed
         PaymentSheet *sheet = f.openPayment();
         PosFixture::type(sheet->cashField(), QStringLiteral("36"));
         PosFixture::type(sheet->onlineField(), QStringLiteral("200"));
@@ -277,12 +301,13 @@ private slots:
         PosFixture::click(sheet->saveButton());
         QVERIFY(f.server.waitForRequests(salesPath));
         QCOMPARE(f.server.lastTo(salesPath).body,
-                 kSaleHead + R"("customerId":1,"priceListId":1,"billDate":null,"narration":" ","discount":null,)"
-                             R"("paidAmount":236.0,"cashAmount":36.0,"onlineAmount":200.0,"bankId":4,)"
-                             R"("voucherType":"sale","referenceSaleId":null,"cashCustomerName":"Meena",)"
-                             R"("cashCustomerPhone":"98450 12345","cashCustomerAddress":null,)"
-                             R"("items":[{"productId":12,"rate":100.0,"quantity":2.0,"displayQuantity":2.0,)"
-                             R"("useSubUnit":false,"discountPercent":0.0,"gstRate":18.0}]})");
+                 kSaleHead
+                     + R"("customerId":1,"priceListId":1,"billDate":null,"narration":" ","discount":null,)"
+                       R"("paidAmount":236.0,"cashAmount":36.0,"onlineAmount":200.0,"bankId":4,)"
+                       R"("voucherType":"sale","referenceSaleId":null,"cashCustomerName":"Meena",)"
+                       R"("cashCustomerPhone":"98450 12345","cashCustomerAddress":null,)"
+                       R"("items":[{"productId":12,"rate":100.0,"quantity":2.0,"displayQuantity":2.0,)"
+                       R"("useSubUnit":false,"discountPercent":0.0,"gstRate":18.0}]})");
         QTRY_VERIFY(preview(f));
         QCOMPARE(preview(f)->state()->bill().onlineBankName, QStringLiteral("HDFC Current"));
         QCOMPARE(preview(f)->state()->bill().customerName, std::optional<QString>(QStringLiteral("Meena")));
@@ -400,21 +425,28 @@ private slots:
     {
         QTest::addColumn<QByteArray>("payments");
         QTest::addColumn<double>("due");
-        QTest::addColumn<bool>("wholeBill");   // else the three milk only (₹84 less ₹4.20: ₹80)
+        QTest::addColumn<bool>("wholeBill"); // else the three milk only (₹84 less ₹4.20: ₹80)
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("online");
 
         const QByteArray cash416 = R"([{"mode":"Cash","amount":416}])";
         const QByteArray online416 = R"([{"mode":"UPI","amount":416,"bankId":4,"bankName":"HDFC Current"}])";
         const QByteArray cash200 = R"([{"mode":"Cash","amount":200}])";
-        QTest::newRow("cash bill") << cash416 << 0.0 << true << "416.00" << "";
-        QTest::newRow("online bill") << online416 << 0.0 << true << "" << "416.00";
-        QTest::newRow("credit bill") << QByteArray("[]") << 416.0 << true << "" << "";
-        QTest::newRow("part-paid bill, a part back") << cash200 << 216.0 << false << "" << "";
-        QTest::newRow("part-paid bill, all back") << cash200 << 216.0 << true << "200.00" << "";
+        QTest::newRow("cash bill") << cash416 << 0.0 << true << "416.00"
+                                   << "";
+        QTest::newRow("online bill") << online416 << 0.0 << true << ""
+                                     << "416.00";
+        QTest::newRow("credit bill") << QByteArray("[]") << 416.0 << true << ""
+                                     << "";
+        QTest::newRow("part-paid bill, a part back") << cash200 << 216.0 << false << ""
+                                                     << "";
+        QTest::newRow("part-paid bill, all back") << cash200 << 216.0 << true << "200.00"
+                                                  << "";
         // The soap went back before: refunded in full on the cash bill, off the due on the credit one.
-        QTest::newRow("second return of a cash bill") << cash416 << 0.0 << false << "80.00" << "";
-        QTest::newRow("second return of a credit bill") << QByteArray("[]") << 80.0 << false << "" << "";
+        QTest::newRow("second return of a cash bill") << cash416 << 0.0 << false << "80.00"
+                                                      << "";
+        QTest::newRow("second return of a credit bill") << QByteArray("[]") << 80.0 << false << ""
+                                                        << "";
     }
     void refundStartsAtWhatTheBillPaid()
     {
@@ -454,7 +486,7 @@ private slots:
     {
         // Each line: quantity, GST-inclusive rate, GST rate.
         QTest::addColumn<QList<QList<double>>>("lines");
-        QTest::addColumn<QString>("discountKind");   // "", "%" or "flat"
+        QTest::addColumn<QString>("discountKind"); // "", "%" or "flat"
         QTest::addColumn<double>("discount");
         QTest::addColumn<double>("grandTotal");
 
@@ -511,7 +543,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<qint64>("productId");
-        QTest::addColumn<QString>("unit");   // the unit picker's tile, or none
+        QTest::addColumn<QString>("unit"); // the unit picker's tile, or none
         QTest::addColumn<double>("rate");
         QTest::newRow("purchase") << "purchase" << qint64(11) << "" << 48.0;
         QTest::newRow("purchase return") << "purchasereturn" << qint64(11) << "" << 48.0;
@@ -549,10 +581,11 @@ private slots:
         PosFixture::click(sheet->saveButton());
         QVERIFY(f.server.waitForRequests(salesPath));
         QCOMPARE(f.server.lastTo(salesPath).body,
-                 kSaleHead + R"("customerId":1,"priceListId":1,"billDate":null,"narration":null,"discount":null,)"
-                             R"("paidAmount":60.0,"cashAmount":60.0,"onlineAmount":null,"bankId":null,)"
-                             R"("voucherType":"purchase","referenceSaleId":null,)" + kNoWalkIn
-                     + QByteArray(kMilkLine).replace(R"("rate":60.0)", R"("rate":48.0)"));
+                 kSaleHead
+                     + R"("customerId":1,"priceListId":1,"billDate":null,"narration":null,"discount":null,)"
+                       R"("paidAmount":60.0,"cashAmount":60.0,"onlineAmount":null,"bankId":null,)"
+                       R"("voucherType":"purchase","referenceSaleId":null,)"
+                     + kNoWalkIn + QByteArray(kMilkLine).replace(R"("rate":60.0)", R"("rate":48.0)"));
         QTRY_VERIFY(preview(f));
         QCOMPARE(preview(f)->state()->bill().kind, BillKind::purchase);
     }
@@ -575,7 +608,7 @@ private slots:
         PosFixture::click(sheet->saveButton());
         QTRY_VERIFY(OverlayDialog::current(&f.router));
         QCOMPARE(OverlayDialog::current(&f.router)->titleLabel()->text(), QStringLiteral("Invoice Edit Reason"));
-        typeReasonAndContinue(f, QStringLiteral("ab"));   // too short: nothing happens
+        typeReasonAndContinue(f, QStringLiteral("ab")); // too short: nothing happens
         QVERIFY(waitForClientIdle());
         QVERIFY(OverlayDialog::current(&f.router));
         PosFixture::click(OverlayDialog::current(&f.router)->findChild<QPushButton *>(QStringLiteral("Cancel")));
@@ -589,12 +622,14 @@ private slots:
         typeReasonAndContinue(f, QStringLiteral("  Wrong rate  "));
         QVERIFY(f.server.waitForRequests(salesPath + QStringLiteral("/5")));
         QTRY_COMPARE(f.server.countTo(salesPath + QStringLiteral("/5"), "PUT"), 1);
-        QCOMPARE(f.server.lastTo(salesPath + QStringLiteral("/5"), "PUT").body,
-                 kSaleHead + R"("customerId":7,"priceListId":2,"billDate":"2025-03-05T10:00:00.000",)"
-                             R"("narration":"Stored note","discount":11.8,"paidAmount":120.0,"cashAmount":100.0,)"
-                             R"("onlineAmount":20.0,"bankId":4,"editReason":"Wrong rate",)"
-                             R"("items":[{"productId":11,"rate":60.0,"quantity":2.0,"displayQuantity":2.0,"useSubUnit":false,)"
-                             R"("discountPercent":0.0,"gstRate":0.0}]})");
+        QCOMPARE(
+            f.server.lastTo(salesPath + QStringLiteral("/5"), "PUT").body,
+            kSaleHead
+                + R"("customerId":7,"priceListId":2,"billDate":"2025-03-05T10:00:00.000",)"
+                  R"("narration":"Stored note","discount":11.8,"paidAmount":120.0,"cashAmount":100.0,)"
+                  R"("onlineAmount":20.0,"bankId":4,"editReason":"Wrong rate",)"
+                  R"("items":[{"productId":11,"rate":60.0,"quantity":2.0,"displayQuantity":2.0,"useSubUnit":false,)"
+                  R"("discountPercent":0.0,"gstRate":0.0}]})");
         QCOMPARE(f.server.countTo(salesPath, "POST"), 0);
         // The edited voucher stays loaded.
         QTRY_VERIFY(!s->paymentSheet());
@@ -628,7 +663,7 @@ private slots:
         QTRY_COMPARE(f.server.countTo(salesPath + QStringLiteral("/5"), "PUT"), 1);
         QCOMPARE(f.server.countTo(salesPath, "POST"), 0);
         QTRY_VERIFY(!s->paymentSheet());
-        QCOMPARE(s->state()->cart().size(), 1);   // the edited voucher stays loaded
+        QCOMPARE(s->state()->cart().size(), 1); // the edited voucher stays loaded
     }
 
     // With the discount field off the bill carries no discount: the stored total is the one shown.
@@ -656,11 +691,11 @@ private slots:
 
     void paymentChecks_data()
     {
-        QTest::addColumn<qint64>("customer");   // 0: none
+        QTest::addColumn<qint64>("customer"); // 0: none
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("online");
         QTest::addColumn<bool>("banks");
-        QTest::addColumn<QString>("error");     // "" when stored
+        QTest::addColumn<QString>("error"); // "" when stored
         QTest::addColumn<double>("paid"); // the paidAmount sent when stored
         QTest::newRow("nothing paid, cash customer") << qint64(1) << ""
                                                      << "" << true << "Enter cash or online payment amount" << 0.0;
@@ -814,8 +849,9 @@ private slots:
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
         PosFixture::click(sheet->saveButton());
         QTRY_VERIFY(sheet->errorBox()->isVisible());
-        QCOMPARE(sheet->errorLabel()->text(), QStringLiteral("The server did not answer. The voucher may have been saved: "
-                                                             "check the sale report before saving again."));
+        QCOMPARE(sheet->errorLabel()->text(),
+                 QStringLiteral("The server did not answer. The voucher may have been saved: "
+                                "check the sale report before saving again."));
         // Qt re-sends on a dropped connection before it reports the error, and the server records a
         // request before it drops it: a re-send, or a save the screen tried again, is counted here.
         QVERIFY(waitForClientIdle());
@@ -836,8 +872,9 @@ private slots:
         QTest::newRow("empty object") << QByteArray("{}") << false;
         QTest::newRow("id only") << QByteArray(R"({"saleId":501})") << false;
         QTest::newRow("empty bill number") << QByteArray(R"({"saleId":0,"billNo":""})") << false;
-        QTest::newRow("whole reply")
-            << QByteArray(R"({"saleId":501,"billNo":"S-501","grandTotal":60,"billDate":"2025-03-05T10:00:00"})") << true;
+        QTest::newRow("whole reply") << QByteArray(
+            R"({"saleId":501,"billNo":"S-501","grandTotal":60,"billDate":"2025-03-05T10:00:00"})")
+                                     << true;
     }
     void saveReplyMustNameTheBill()
     {
@@ -859,8 +896,9 @@ private slots:
             return;
         }
         QTRY_VERIFY(sheet->errorBox()->isVisible());
-        QCOMPARE(sheet->errorLabel()->text(), QStringLiteral("The server did not answer. The voucher may have been saved: "
-                                                             "check the sale report before saving again."));
+        QCOMPARE(sheet->errorLabel()->text(),
+                 QStringLiteral("The server did not answer. The voucher may have been saved: "
+                                "check the sale report before saving again."));
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(salesPath, "POST"), 1);
         QCOMPARE(f.state()->cart().size(), 1);
@@ -883,7 +921,7 @@ private slots:
         PosFixture::click(sheet->saveButton());
         QTRY_VERIFY(sheet->errorBox()->isVisible());
         QCOMPARE(sheet->errorLabel()->text(), QStringLiteral("You do not have access to this area."));
-        QVERIFY(!OverlayDialog::current(&f.router));   // not even the reason is asked
+        QVERIFY(!OverlayDialog::current(&f.router)); // not even the reason is asked
         QCOMPARE(f.server.countTo(salesPath + QStringLiteral("/5"), "PUT"), 0);
         // With the right it works as any edit.
         PosFixture g;
@@ -905,11 +943,16 @@ private slots:
         QTest::addColumn<bool>("refused");
         QTest::addColumn<int>("printed");
         QTest::addColumn<bool>("preview");
-        QTest::newRow("print after sale, three copies") << "printAfterSale" << "S-101" << false << 3 << true;
-        QTest::newRow("preview only") << "previewAfterSale" << "S-101" << false << 0 << true;
-        QTest::newRow("off") << "off" << "S-101" << false << 0 << false;
-        QTest::newRow("no bill number") << "printAfterSale" << "" << false << 0 << false;
-        QTest::newRow("printer refuses") << "printAfterSale" << "S-101" << true << 0 << true;
+        QTest::newRow("print after sale, three copies") << "printAfterSale"
+                                                        << "S-101" << false << 3 << true;
+        QTest::newRow("preview only") << "previewAfterSale"
+                                      << "S-101" << false << 0 << true;
+        QTest::newRow("off") << "off"
+                             << "S-101" << false << 0 << false;
+        QTest::newRow("no bill number") << "printAfterSale"
+                                        << "" << false << 0 << false;
+        QTest::newRow("printer refuses") << "printAfterSale"
+                                         << "S-101" << true << 0 << true;
     }
     void statePrintsTheStoredBill()
     {
@@ -932,8 +975,8 @@ private slots:
         QCOMPARE(printer.connections(), printed);
         const QByteArray paper = printer.received();
         QCOMPARE(paper.count("Bill No: S-101"), printed);
-        QCOMPARE(paper.count("Meena"), printed);        // the walk-in's typed name
-        QCOMPARE(paper.count("Come again"), printed);   // the saved printer's footer
+        QCOMPARE(paper.count("Meena"), printed); // the walk-in's typed name
+        QCOMPARE(paper.count("Come again"), printed); // the saved printer's footer
         QCOMPARE(outcome.failure.has_value(), refused);
         if (refused)
             QVERIFY(!outcome.failure->isEmpty());
@@ -963,14 +1006,17 @@ private slots:
         FakePosServer server;
         FakePlatform fake;
         server.onJson("GET", printerPath,
-                      Json{{"printMode", "bluetooth"}, {"paperSize", "mm58"}, {"connectionType", "bluetooth"},
-                           {"autoPrint", "printAfterSale"}, {"copies", 2}});
+                      Json{{"printMode", "bluetooth"},
+                           {"paperSize", "mm58"},
+                           {"connectionType", "bluetooth"},
+                           {"autoPrint", "printAfterSale"},
+                           {"copies", 2}});
         PosScreenState state(PosApi(server.baseUrl()), session(), routeargs::PosArgs{});
         if (chosen)
             state.setDevice(BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
 
-        const SavedBillPrint outcome =
-            syncWait(state.printSaved(walkInMilkSale(QStringLiteral("S-101")), session(), fake.bluetooth, fake.pdfPrint));
+        const SavedBillPrint outcome = syncWait(
+            state.printSaved(walkInMilkSale(QStringLiteral("S-101")), session(), fake.bluetooth, fake.pdfPrint));
         QVERIFY(!outcome.failure);
         QVERIFY(outcome.preview);
         QCOMPARE(fake.pdfPrint->jobs.size(), 0);
@@ -1032,8 +1078,10 @@ private slots:
         const QString stored = salesPath + QStringLiteral("/501");
         if (source == u"fails") {
             f.server.onJson("GET", stored, Json{{"message", "Database busy"}}, 503);
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                                                   "S-1001: the stored voucher could not be read .*Database busy.*cart's own GST split")));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(QStringLiteral(
+                    "S-1001: the stored voucher could not be read .*Database busy.*cart's own GST split")));
         } else {
             f.server.onJson("GET", stored, storedInterStateSale());
         }
@@ -1079,11 +1127,16 @@ private slots:
         QTest::addColumn<int>("bluetoothWrites");
         QTest::addColumn<bool>("device");
         QTest::addColumn<bool>("preview");
-        QTest::newRow("pdf, two copies") << "printAfterSale" << "pdf" << 2 << 0 << false << true;
-        QTest::newRow("bluetooth with a chosen printer") << "printAfterSale" << "bluetooth" << 0 << 2 << true << true;
-        QTest::newRow("bluetooth, no printer chosen") << "printAfterSale" << "bluetooth" << 0 << 0 << false << true;
-        QTest::newRow("preview only") << "previewAfterSale" << "pdf" << 0 << 0 << false << true;
-        QTest::newRow("off") << "off" << "pdf" << 0 << 0 << false << false;
+        QTest::newRow("pdf, two copies") << "printAfterSale"
+                                         << "pdf" << 2 << 0 << false << true;
+        QTest::newRow("bluetooth with a chosen printer") << "printAfterSale"
+                                                         << "bluetooth" << 0 << 2 << true << true;
+        QTest::newRow("bluetooth, no printer chosen") << "printAfterSale"
+                                                      << "bluetooth" << 0 << 0 << false << true;
+        QTest::newRow("preview only") << "previewAfterSale"
+                                      << "pdf" << 0 << 0 << false << true;
+        QTest::newRow("off") << "off"
+                             << "pdf" << 0 << 0 << false << false;
     }
     void printModes()
     {
@@ -1095,11 +1148,15 @@ private slots:
         QFETCH(bool, preview);
         PosFixture f;
         f.server.onJson("GET", printerPath,
-                        Json{{"printMode", mode.toStdString()}, {"paperSize", "a4"}, {"connectionType", "bluetooth"},
-                             {"autoPrint", autoPrint.toStdString()}, {"copies", 2}});
+                        Json{{"printMode", mode.toStdString()},
+                             {"paperSize", "a4"},
+                             {"connectionType", "bluetooth"},
+                             {"autoPrint", autoPrint.toStdString()},
+                             {"copies", 2}});
         PaymentSheet *sheet = milkInCart(f);
         if (device)
-            f.state()->setDevice(BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
+            f.state()->setDevice(
+                BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
         QSignalSpy previews(f.screen.data(), &PosScreen::previewOpened);
         QSignalSpy saved(f.screen.data(), &PosScreen::saved);
@@ -1124,7 +1181,8 @@ private slots:
         QTest::addColumn<QString>("printer");
         QTest::addColumn<QString>("failure");
         QTest::newRow("refused") << "refused" << QString();
-        QTest::newRow("hangs up mid-job") << "resets" << "The printer closed the connection.";
+        QTest::newRow("hangs up mid-job") << "resets"
+                                          << "The printer closed the connection.";
     }
     void printFailureAfterAStoredBill()
     {
@@ -1151,9 +1209,9 @@ private slots:
         QVERIFY(!snack.contains(QStringLiteral("Exception: ")));
         QVERIFY(f.state()->cart().isEmpty());
         QVERIFY(!f.screen->paymentSheet());
-        QVERIFY(!f.screen->processButton()->isEnabled());   // nothing left to store again
+        QVERIFY(!f.screen->processButton()->isEnabled()); // nothing left to store again
         QCOMPARE(f.server.countTo(salesPath), 1);
-        QTRY_VERIFY(preview(f));   // the preview still offers a reprint
+        QTRY_VERIFY(preview(f)); // the preview still offers a reprint
     }
 
     // Heading lines edited through the screen's settings action print on the very next bill,
@@ -1170,7 +1228,7 @@ private slots:
 
         // The application's own session, which a saved branch updates.
         BrookQValeAppState app(*f.store, f.fake.platform());
-        Session signedIn = session(QStringLiteral("Admin"));   // only administrators edit branches
+        Session signedIn = session(QStringLiteral("Admin")); // only administrators edit branches
         signedIn.billHeading1 = QStringLiteral("Old Heading Line");
         SessionBranchAccess main;
         main.branchId = 2;
@@ -1249,7 +1307,7 @@ private slots:
         QVERIFY(printer.waitForClosed(1));
         QVERIFY(printer.received().contains("Milk 1L"));
         QTRY_VERIFY(preview(f));
-        QCOMPARE(preview(f)->state()->bill().grandTotal, 60.0);   // the server's total
+        QCOMPARE(preview(f)->state()->bill().grandTotal, 60.0); // the server's total
         QCOMPARE(preview(f)->state()->bill().items.size(), 1);
         // Back on the billing screen, ready for the next bill.
         f.router.pop();
@@ -1283,11 +1341,14 @@ private slots:
         PosFixture::keyAtFocus(Qt::Key_F12);
         QVERIFY(f.server.waitForRequests(salesPath));
         QCOMPARE(f.server.countTo(salesPath), 1);
-        QCOMPARE(f.server.lastTo(salesPath).body,
-                 kSaleHead + R"("customerId":1,"priceListId":1,"billDate":null,"narration":null,"discount":null,)"
-                             R"("paidAmount":120.0,"cashAmount":120.0,"onlineAmount":null,"bankId":null,)"
-                             R"("voucherType":"sale","referenceSaleId":null,)" + kNoWalkIn +
-                             R"("items":[{"productId":11,"rate":60.0,"quantity":2.0,"displayQuantity":2.0,"useSubUnit":false,"discountPercent":0.0,"gstRate":0.0}]})");
+        QCOMPARE(
+            f.server.lastTo(salesPath).body,
+            kSaleHead
+                + R"("customerId":1,"priceListId":1,"billDate":null,"narration":null,"discount":null,)"
+                  R"("paidAmount":120.0,"cashAmount":120.0,"onlineAmount":null,"bankId":null,)"
+                  R"("voucherType":"sale","referenceSaleId":null,)"
+                + kNoWalkIn
+                + R"("items":[{"productId":11,"rate":60.0,"quantity":2.0,"displayQuantity":2.0,"useSubUnit":false,"discountPercent":0.0,"gstRate":0.0}]})");
         QTRY_VERIFY(preview(f));
         PosFixture::keyAtFocus(Qt::Key_Escape);
         QTRY_COMPARE(f.router.currentPage(), s);

@@ -100,10 +100,14 @@ private slots:
         QTest::addColumn<bool>("returnMode");
         QTest::addColumn<bool>("settingsShown");
         QTest::addColumn<QString>("previewColor");
-        QTest::newRow("sale") << "sale" << false << true << AppColors::readableOn(AppColors::color(AppColors::hint)).name();
-        QTest::newRow("sale return") << "sale" << true << false << AppColors::readableOn(AppColors::color(AppColors::highlight)).name();
-        QTest::newRow("purchase") << "purchase" << false << true << AppColors::readableOn(AppColors::color(AppColors::success)).name();
-        QTest::newRow("purchase return") << "purchasereturn" << false << false << AppColors::readableOn(AppColors::color(AppColors::danger)).name();
+        QTest::newRow("sale") << "sale" << false << true
+                              << AppColors::readableOn(AppColors::color(AppColors::hint)).name();
+        QTest::newRow("sale return") << "sale" << true << false
+                                     << AppColors::readableOn(AppColors::color(AppColors::highlight)).name();
+        QTest::newRow("purchase") << "purchase" << false << true
+                                  << AppColors::readableOn(AppColors::color(AppColors::success)).name();
+        QTest::newRow("purchase return") << "purchasereturn" << false << false
+                                         << AppColors::readableOn(AppColors::color(AppColors::danger)).name();
     }
     void settingsActionOnlyOutsideReturns()
     {
@@ -128,7 +132,7 @@ private slots:
         PosFixture f;
         PosScreen *screen = f.openReady();
         QTRY_COMPARE(f.server.countTo(printerPath, "GET"), 1);
-        QVERIFY(waitForClientIdle());   // the settings loads that run beside the lookups
+        QVERIFY(waitForClientIdle()); // the settings loads that run beside the lookups
         const int settingsReads = f.server.countTo(posSettingsPath, "GET");
         QVERIFY(!f.state()->fieldOn(QStringLiteral("voucher")));
 
@@ -137,7 +141,7 @@ private slots:
         f.server.onJson("GET", posSettingsPath, posSettings({"discount", "voucher"}, true));
         f.server.onJson("GET", printerPath, savedPrinter("pdf", "a4"));
         QVERIFY(waitForClientIdle());
-        QCOMPARE(f.server.countTo(printerPath, "GET"), 1);   // nothing is reloaded while the hub is open
+        QCOMPARE(f.server.countTo(printerPath, "GET"), 1); // nothing is reloaded while the hub is open
 
         f.router.pop();
         QVERIFY(f.server.waitForRequests(printerPath, 2));
@@ -176,7 +180,9 @@ private slots:
         QCOMPARE(f.state()->device().has_value(), found);
         QCOMPARE(f.state()->paperSize(), found ? PaperSize::mm58 : PaperSize::mm80);
         QCOMPARE(f.state()->printMode(), PrintMode::bluetooth);
-        QCOMPARE(previewIconColor(screen), found ? AppColors::readableOn(AppColors::color(AppColors::focus)).name() : AppColors::readableOn(AppColors::color(AppColors::hint)).name());
+        QCOMPARE(previewIconColor(screen),
+                 found ? AppColors::readableOn(AppColors::color(AppColors::focus)).name()
+                       : AppColors::readableOn(AppColors::color(AppColors::hint)).name());
 
         // The dialog opens on the screen's choice: with the unpaired printer, no device and no Save.
         auto task = screen->selectPrinter();

@@ -116,10 +116,13 @@ private slots:
             }
             QVERIFY(s.items.size() <= 5);
         }
-        QCOMPARE(titles, (QStringList{"Branches", "Printer", "Customer Form", "Display", "Sale Settings", "Security", "Data & Sync"}));
-        QCOMPARE(tiles, (QStringList{"Branch Settings", "Printer Setup", "Paper Size", "Form Fields", "Theme", "Language",
-                                     "Font Size", "Sale Voucher Fields", "Sale Behaviour", "Rounding", "PIN Lock",
-                                     "Auto Logout", "Change Password", "Server URL", "Backup", "Restore"}));
+        QCOMPARE(titles,
+                 (QStringList{"Branches", "Printer", "Customer Form", "Display", "Sale Settings", "Security",
+                              "Data & Sync"}));
+        QCOMPARE(tiles,
+                 (QStringList{"Branch Settings", "Printer Setup", "Paper Size", "Form Fields", "Theme", "Language",
+                              "Font Size", "Sale Voucher Fields", "Sale Behaviour", "Rounding", "PIN Lock",
+                              "Auto Logout", "Change Password", "Server URL", "Backup", "Restore"}));
         QCOMPARE(sections.at(4).color, AppColors::color(AppColors::violet));
         const auto cards = hub->findChildren<ModuleSectionCard *>();
         QCOMPARE(cards.size(), 7);
@@ -131,12 +134,18 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("page");
-        QTest::newRow("Branch Settings") << "Branch Settings" << "BranchSettingsScreen";
-        QTest::newRow("Printer Setup") << "Printer Setup" << "PrinterSettingsScreen";
-        QTest::newRow("Paper Size") << "Paper Size" << "PrinterSettingsScreen";
-        QTest::newRow("Form Fields") << "Form Fields" << "CustomerFieldsScreen";
-        QTest::newRow("Sale Voucher Fields") << "Sale Voucher Fields" << "SaleVoucherFieldsScreen";
-        QTest::newRow("Sale Behaviour") << "Sale Behaviour" << "SaleBehaviourScreen";
+        QTest::newRow("Branch Settings") << "Branch Settings"
+                                         << "BranchSettingsScreen";
+        QTest::newRow("Printer Setup") << "Printer Setup"
+                                       << "PrinterSettingsScreen";
+        QTest::newRow("Paper Size") << "Paper Size"
+                                    << "PrinterSettingsScreen";
+        QTest::newRow("Form Fields") << "Form Fields"
+                                     << "CustomerFieldsScreen";
+        QTest::newRow("Sale Voucher Fields") << "Sale Voucher Fields"
+                                             << "SaleVoucherFieldsScreen";
+        QTest::newRow("Sale Behaviour") << "Sale Behaviour"
+                                        << "SaleBehaviourScreen";
     }
 
     void tilesOpenPages()
@@ -165,8 +174,8 @@ private slots:
     void comingSoon_data()
     {
         QTest::addColumn<QString>("title");
-        for (const char *t : {"Theme", "Language", "Font Size", "Rounding", "PIN Lock", "Auto Logout", "Change Password",
-                              "Server URL", "Backup", "Restore"})
+        for (const char *t : {"Theme", "Language", "Font Size", "Rounding", "PIN Lock", "Auto Logout",
+                              "Change Password", "Server URL", "Backup", "Restore"})
             QTest::newRow(t) << QString::fromLatin1(t);
     }
 
@@ -185,10 +194,11 @@ private slots:
 
     void saleVoucherFields()
     {
-        m_server->onJson("GET", "/api/pos/pos-settings", Json{{"date", true}, {"discount", false}, {"narration", true}}, 200, 300);
+        m_server->onJson("GET", "/api/pos/pos-settings", Json{{"date", true}, {"discount", false}, {"narration", true}},
+                         200, 300);
         PageHost host;
         auto *screen = host.push(new SaleVoucherFieldsScreen(api(), 3));
-        QVERIFY(!screen->row(QStringLiteral("date")));   // nothing before the first load
+        QVERIFY(!screen->row(QStringLiteral("date"))); // nothing before the first load
         QTRY_VERIFY(screen->state()->isLoaded());
         QCOMPARE(m_server->lastTo("/api/pos/pos-settings", "GET").query, QStringLiteral("companyId=3"));
         QVERIFY(screen->row(QStringLiteral("date"))->isOn());
@@ -220,7 +230,8 @@ private slots:
         for (const QString &key : {"date", "reference", "pricelist", "voucher", "discount"})
             QVERIFY(!screen->row(key)->isOn());
         click(screen->row(QStringLiteral("pricelist")));
-        QTRY_COMPARE(snackText(screen), QStringLiteral("Saved on this computer; the server was not updated: Read-only company"));
+        QTRY_COMPARE(snackText(screen),
+                     QStringLiteral("Saved on this computer; the server was not updated: Read-only company"));
         QCOMPARE(PreferenceStore::instance().getStringList(QStringLiteral("pos_sale_voucher_fields")),
                  std::optional<QStringList>(QStringList{"pricelist"}));
     }
@@ -251,8 +262,8 @@ private slots:
         QTest::addColumn<bool>("switchOn");
         QTest::addColumn<QString>("chip");
         QTest::newRow("default customer with a name")
-            << Json{{"auto_fill_cash", true}, {"default_customer_id", "42"}, {"default_customer_name", "Counter Sale"}} << true
-            << "Counter Sale";
+            << Json{{"auto_fill_cash", true}, {"default_customer_id", "42"}, {"default_customer_name", "Counter Sale"}}
+            << true << "Counter Sale";
         QTest::newRow("an id without a name") << Json{{"default_customer_id", "42"}} << true << "";
         QTest::newRow("no default customer") << Json{{"cash_customer_details", true}} << false << "";
     }
@@ -322,7 +333,7 @@ private slots:
         QTest::keyClicks(screen->searchField(), QStringLiteral("m"));
         QVERIFY(m_server->waitForRequests("/api/pos/customers/search", 2));
         QTRY_COMPARE(screen->resultButtons().size(), 2);
-        QVERIFY(waitForClientIdle());   // the older, slower reply has arrived by now
+        QVERIFY(waitForClientIdle()); // the older, slower reply has arrived by now
         QCOMPARE(screen->resultButtons().size(), 2);
         QCOMPARE(screen->resultButtons().first()->text(), QStringLiteral("New 1"));
         QVERIFY(!screen->state()->isSearching());
@@ -350,10 +361,14 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("local");
         QTest::newRow("with a default customer")
-            << true << QByteArray(R"({"companyId":3,"fields":["auto_fill_cash","cash_customer_details"],"values":{"default_customer_id":"2"}})")
+            << true
+            << QByteArray(
+                   R"({"companyId":3,"fields":["auto_fill_cash","cash_customer_details"],"values":{"default_customer_id":"2"}})")
             << "1|1|2|Asha 2";
         QTest::newRow("switch on, no customer chosen")
-            << false << QByteArray(R"({"companyId":3,"fields":["auto_fill_cash","cash_customer_details"],"values":{"default_customer_id":null}})")
+            << false
+            << QByteArray(
+                   R"({"companyId":3,"fields":["auto_fill_cash","cash_customer_details"],"values":{"default_customer_id":null}})")
             << "1|1||";
     }
 
@@ -376,12 +391,14 @@ private slots:
         QVERIFY(screen->findChild<QLabel *>(QStringLiteral("noteText"))->isVisibleTo(screen));
         // Nothing is stored before the button.
         QCOMPARE(m_server->countTo("/api/pos/pos-settings", "POST"), 0);
-        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("pos_extra_settings")), std::optional<QString>("0|0||"));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("pos_extra_settings")),
+                 std::optional<QString>("0|0||"));
 
         click(screen->saveButton());
         QTRY_COMPARE(snackText(screen), QStringLiteral("Sale behaviour settings saved"));
         QCOMPARE(m_server->lastTo("/api/pos/pos-settings", "POST").body, body);
-        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("pos_extra_settings")), std::optional<QString>(local));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("pos_extra_settings")),
+                 std::optional<QString>(local));
         QVERIFY(screen->saveButton()->isEnabled());
         QCOMPARE(screen->saveButton()->text(), QStringLiteral("Save Settings"));
     }
@@ -394,7 +411,8 @@ private slots:
         screen->state()->setAutoFillCash(true);
         syncWait(screen->state()->save());
         QCOMPARE(snackText(screen), QStringLiteral("Saved on this computer; the server was not updated: Server busy"));
-        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("pos_extra_settings")), std::optional<QString>("1|0||"));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("pos_extra_settings")),
+                 std::optional<QString>("1|0||"));
     }
 
     void switchingOffClears()

@@ -59,7 +59,8 @@ class TestPrinterSetup : public QObject
 
     PrinterSettingsScreen *open(PageHost &host, qint64 companyId = 1)
     {
-        auto *screen = host.push(new PrinterSettingsScreen(PosApi(m_server->baseUrl()), companyId, m_platform.platform()));
+        auto *screen =
+            host.push(new PrinterSettingsScreen(PosApi(m_server->baseUrl()), companyId, m_platform.platform()));
         screen->state()->setClock([] { return sampleDate(); });
         [&] { QTRY_VERIFY(screen->state()->isLoaded()); }();
         return screen;
@@ -122,10 +123,14 @@ private slots:
         QTest::addColumn<QString>("paper");
         QTest::addColumn<PrintMode>("shownMode");
         QTest::addColumn<PaperSize>("shownPaper");
-        QTest::newRow("regular printer on 58 mm") << "pdf" << "mm58" << PrintMode::pdf << PaperSize::mm58;
-        QTest::newRow("regular printer on A4") << "pdf" << "a4" << PrintMode::pdf << PaperSize::a4;
-        QTest::newRow("thermal on A4 shows 80 mm") << "bluetooth" << "a4" << PrintMode::bluetooth << PaperSize::mm80;
-        QTest::newRow("thermal on 112 mm") << "bluetooth" << "mm112" << PrintMode::bluetooth << PaperSize::mm112;
+        QTest::newRow("regular printer on 58 mm") << "pdf"
+                                                  << "mm58" << PrintMode::pdf << PaperSize::mm58;
+        QTest::newRow("regular printer on A4") << "pdf"
+                                               << "a4" << PrintMode::pdf << PaperSize::a4;
+        QTest::newRow("thermal on A4 shows 80 mm") << "bluetooth"
+                                                   << "a4" << PrintMode::bluetooth << PaperSize::mm80;
+        QTest::newRow("thermal on 112 mm") << "bluetooth"
+                                           << "mm112" << PrintMode::bluetooth << PaperSize::mm112;
     }
 
     void loadStored()
@@ -175,11 +180,12 @@ private slots:
         QCOMPARE(screen->state()->copies(), 2);
         QCOMPARE(screen->state()->paperSize(), PaperSize::mm58);
         QCOMPARE(screen->state()->selectedDevice().has_value(), !bluetoothFails);
-        QVERIFY(!screen->state()->devices());   // loading lists nothing: the hint stays
+        QVERIFY(!screen->state()->devices()); // loading lists nothing: the hint stays
         QVERIFY(screen->saveButton()->isEnabled());
 
         syncWait(screen->state()->save());
-        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_mac")), std::optional<QString>(kPairedPrinter.address));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_mac")),
+                 std::optional<QString>(kPairedPrinter.address));
         QCOMPARE(PreferenceStore::instance().getInt(QStringLiteral("printer_copies")), std::optional<qint64>(2));
     }
 
@@ -205,10 +211,10 @@ private slots:
         click(screen->pill(QStringLiteral("Compact")));
         QCOMPARE(s->receiptTemplate(), ReceiptTemplate::compact);
         auto *gst = screen->findChild<SettingsSwitchRow *>(QStringLiteral("GST Details"));
-        click(gst->toggle());   // off: the layout stays
+        click(gst->toggle()); // off: the layout stays
         QVERIFY(!s->showGstDetails());
         QCOMPARE(s->receiptTemplate(), ReceiptTemplate::compact);
-        click(screen->findChild<SettingsSwitchRow *>(QStringLiteral("GST Details")));   // a tap on the row: on
+        click(screen->findChild<SettingsSwitchRow *>(QStringLiteral("GST Details"))); // a tap on the row: on
         QVERIFY(s->showGstDetails());
         QCOMPARE(s->receiptTemplate(), ReceiptTemplate::detailedGst);
 
@@ -290,9 +296,18 @@ private slots:
         QTest::addColumn<QString>("savedIp");
         QTest::addColumn<int>("savedPort");
         QTest::addColumn<QString>("savedFooter");
-        QTest::newRow("letters in the port") << "  10.0.0.5 " << "abc" << " Shukriya " << "10.0.0.5" << 9100 << "Shukriya";
-        QTest::newRow("empty port, blank footer") << "10.0.0.6" << "" << "   " << "10.0.0.6" << 9100 << "Thank You! Visit Again";
-        QTest::newRow("port with blanks, IP of blanks") << "   " << " 9200 " << "Bye" << "" << 9200 << "Bye";
+        QTest::newRow("letters in the port") << "  10.0.0.5 "
+                                             << "abc"
+                                             << " Shukriya "
+                                             << "10.0.0.5" << 9100 << "Shukriya";
+        QTest::newRow("empty port, blank footer") << "10.0.0.6"
+                                                  << ""
+                                                  << "   "
+                                                  << "10.0.0.6" << 9100 << "Thank You! Visit Again";
+        QTest::newRow("port with blanks, IP of blanks") << "   "
+                                                        << " 9200 "
+                                                        << "Bye"
+                                                        << "" << 9200 << "Bye";
     }
 
     void saveBody()
@@ -330,7 +345,8 @@ private slots:
                             {"showShopDetails", true},
                             {"showGstDetails", true}};
         QCOMPARE(QString::fromStdString(body.dump()), QString::fromStdString(expected.dump()));
-        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_network_ip")), std::optional<QString>(savedIp));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_network_ip")),
+                 std::optional<QString>(savedIp));
         QVERIFY(!PreferenceStore::instance().contains(QStringLiteral("printer_mac")));
     }
 
@@ -342,16 +358,20 @@ private slots:
         click(screen->saveButton());
         QTRY_COMPARE(snackText(screen),
                      QStringLiteral("Saved on this computer; the server was not updated: Settings are locked"));
-        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_mode")), std::optional<QString>("bluetooth"));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_mode")),
+                 std::optional<QString>("bluetooth"));
     }
 
     void sampleErrors_data()
     {
         QTest::addColumn<QString>("connection");
         QTest::addColumn<QString>("message");
-        QTest::newRow("Bluetooth without a printer") << "Bluetooth" << "Select a Bluetooth printer first.";
-        QTest::newRow("network without an IP") << "WiFi / Network" << "Enter printer IP address.";
-        QTest::newRow("USB") << "USB" << "Use Regular Printer / PDF for USB system printers.";
+        QTest::newRow("Bluetooth without a printer") << "Bluetooth"
+                                                     << "Select a Bluetooth printer first.";
+        QTest::newRow("network without an IP") << "WiFi / Network"
+                                               << "Enter printer IP address.";
+        QTest::newRow("USB") << "USB"
+                             << "Use Regular Printer / PDF for USB system printers.";
     }
 
     void sampleErrors()
@@ -383,7 +403,8 @@ private slots:
         QVERIFY(!screen->saveButton()->isEnabled());
         QVERIFY(printer.waitForClosed());
         QTRY_VERIFY(!screen->state()->isBusy());
-        const QByteArray golden = thermalWireBytes(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, sampleBill()).build());
+        const QByteArray golden =
+            thermalWireBytes(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, sampleBill()).build());
         QCOMPARE(printer.received(), golden);
         QVERIFY(golden.contains("SAMPLE") && golden.contains("Sample Customer") && golden.contains("67.80"));
         QVERIFY(snackText(screen).isEmpty());
@@ -396,14 +417,15 @@ private slots:
         PrinterSettingsScreen *screen = open(host);
         click(screen->findChild<QPushButton *>(QStringLiteral("Scan")));
         QTRY_VERIFY(screen->state()->devices() && screen->state()->devices()->size() == 2);
-        QVERIFY(screen->findChild<QPushButton *>(kOther.address));   // a nameless printer shows its address
+        QVERIFY(screen->findChild<QPushButton *>(kOther.address)); // a nameless printer shows its address
         click(screen->findChild<QPushButton *>(QStringLiteral("RPP02N")));
         QCOMPARE(screen->state()->selectedDevice(), std::optional<BluetoothPrinterDevice>(kPairedPrinter));
         click(screen->pill(QStringLiteral("58mm")));
         syncWait(screen->state()->printSample());
         QCOMPARE(m_platform.bluetooth->writes.size(), 1);
         ReceiptBill b58 = sampleBill();
-        QCOMPARE(m_platform.bluetooth->writes.first(), thermalWireBytes(ReceiptBuilder(PrinterConfig{PaperSize::mm58}, b58).build()));
+        QCOMPARE(m_platform.bluetooth->writes.first(),
+                 thermalWireBytes(ReceiptBuilder(PrinterConfig{PaperSize::mm58}, b58).build()));
 
         click(screen->findChild<QPushButton *>(QStringLiteral("Regular Printer / PDF")));
         click(screen->pill(QStringLiteral("A4")));
@@ -413,8 +435,10 @@ private slots:
 
         // The device chosen here is what the save stores.
         syncWait(screen->state()->save());
-        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_mac")), std::optional<QString>(kPairedPrinter.address));
-        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_name")), std::optional<QString>("RPP02N"));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_mac")),
+                 std::optional<QString>(kPairedPrinter.address));
+        QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_name")),
+                 std::optional<QString>("RPP02N"));
     }
 
     void scans_data()
@@ -440,7 +464,8 @@ private slots:
             QCOMPARE(snackText(screen), QStringLiteral("Bluetooth adapter is off"));
             QCOMPARE(hint->text(), QStringLiteral("Tap \"Scan\" to find paired Bluetooth printers."));
         } else {
-            QCOMPARE(hint->text(), QStringLiteral("No paired devices found. Pair your printer in system Bluetooth settings."));
+            QCOMPARE(hint->text(),
+                     QStringLiteral("No paired devices found. Pair your printer in system Bluetooth settings."));
         }
     }
 

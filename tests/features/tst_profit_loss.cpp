@@ -43,20 +43,39 @@ Session plSession()
 
 Json billReply(const Json &items = Json::array({billRow()}))
 {
-    return Json{{"items", items},          {"totalSales", 1500.0}, {"totalCost", 1200.0}, {"totalProfit", 289.5},
-                {"totalLoss", 0.0},        {"parties", Json::array({Json{{"id", 2}, {"name", "Ravi Sons"}},
-                                                                    Json{{"id", 3}, {"name", "Asha Traders"}}})}};
+    return Json{{"items", items},
+                {"totalSales", 1500.0},
+                {"totalCost", 1200.0},
+                {"totalProfit", 289.5},
+                {"totalLoss", 0.0},
+                {"parties",
+                 Json::array({Json{{"id", 2}, {"name", "Ravi Sons"}}, Json{{"id", 3}, {"name", "Asha Traders"}}})}};
 }
 
 Json itemReply(double net = 289.5)
 {
-    Json row{{"date", "2025-03-05T10:00:00"}, {"billNo", "S-1"}, {"partyName", "Ravi Sons"}, {"itemName", "Mouse"},
-             {"qty", 2.0}, {"saleRate", 750.0}, {"costRate", 600.0}, {"itemDiscount", 0.0}, {"billDiscountShare", 10.0},
-             {"lessShare", 0.5}, {"finalSale", 1489.5}, {"finalCost", 1200.0}, {"profitLoss", net}, {"profitPercent", 12.5}};
-    return Json{{"items", Json::array({row})}, {"totalQty", 2.0}, {"totalFinalSale", 1489.5}, {"totalCost", 1200.0},
+    Json row{{"date", "2025-03-05T10:00:00"},
+             {"billNo", "S-1"},
+             {"partyName", "Ravi Sons"},
+             {"itemName", "Mouse"},
+             {"qty", 2.0},
+             {"saleRate", 750.0},
+             {"costRate", 600.0},
+             {"itemDiscount", 0.0},
+             {"billDiscountShare", 10.0},
+             {"lessShare", 0.5},
+             {"finalSale", 1489.5},
+             {"finalCost", 1200.0},
+             {"profitLoss", net},
+             {"profitPercent", 12.5}};
+    return Json{{"items", Json::array({row})},
+                {"totalQty", 2.0},
+                {"totalFinalSale", 1489.5},
+                {"totalCost", 1200.0},
                 {"netProfitLoss", net},
                 {"parties", Json::array({Json{{"id", 2}, {"name", "Ravi Sons"}}})},
-                {"products", Json::array({Json{{"id", 9}, {"name", "Mouse"}}, Json{{"id", 10}, {"name", "Keyboard"}}})}};
+                {"products",
+                 Json::array({Json{{"id", 9}, {"name", "Mouse"}}, Json{{"id", 10}, {"name", "Keyboard"}}})}};
 }
 
 struct Fixture
@@ -100,10 +119,12 @@ struct Fixture
     ReportSheet *sheet() const
     {
         ReportSheet *s = nullptr;
-        (void)QTest::qWaitFor([&] {
-            BottomSheet *b = BottomSheet::current(screen.get());
-            return (s = b ? qobject_cast<ReportSheet *>(b->content()) : nullptr);
-        }, kTestWaitMs);
+        (void)QTest::qWaitFor(
+            [&] {
+                BottomSheet *b = BottomSheet::current(screen.get());
+                return (s = b ? qobject_cast<ReportSheet *>(b->content()) : nullptr);
+            },
+            kTestWaitMs);
         return s;
     }
     void waitIdle(int count)
@@ -134,7 +155,8 @@ private slots:
     {
         Fixture t;
         t.open(ProfitLossReportMode::item);
-        QCOMPARE(t.lastQuery(), QStringLiteral("companyId=1&branchId=1&from=2025-03-01&to=2025-03-15&billNo&status=all"));
+        QCOMPARE(t.lastQuery(),
+                 QStringLiteral("companyId=1&branchId=1&from=2025-03-01&to=2025-03-15&billNo&status=all"));
         QVERIFY_ACCESSIBLE(t.screen.get());
 
         t.click(QStringLiteral("Party"));
@@ -155,11 +177,12 @@ private slots:
         auto *billNo = t.screen->findChild<QLineEdit *>(QStringLiteral("Bill No"));
         QTest::keyClicks(billNo, QStringLiteral(" S-1 "));
         QVERIFY(waitForClientIdle());
-        QCOMPARE(t.requests(), 3);   // typing alone sends nothing
+        QCOMPARE(t.requests(), 3); // typing alone sends nothing
         QTest::keyClick(billNo, Qt::Key_Return);
         t.waitIdle(4);
-        QCOMPARE(t.lastQuery(), QStringLiteral("companyId=1&branchId=1&from=2025-03-01&to=2025-03-15&billNo=S-1&status=all"
-                                               "&partyId=2&productId=9"));
+        QCOMPARE(t.lastQuery(),
+                 QStringLiteral("companyId=1&branchId=1&from=2025-03-01&to=2025-03-15&billNo=S-1&status=all"
+                                "&partyId=2&productId=9"));
         QCOMPARE(t.value(QStringLiteral("Item value")), QStringLiteral("Mouse"));
     }
 
@@ -287,7 +310,8 @@ private slots:
         t.open();
         t.screen->resize(width, 900);
         QList<QPushButton *> buttons;
-        for (const QString &name : {QStringLiteral("Print"), QStringLiteral("PDF"), QStringLiteral("Excel"), QStringLiteral("Share")}) {
+        for (const QString &name :
+             {QStringLiteral("Print"), QStringLiteral("PDF"), QStringLiteral("Excel"), QStringLiteral("Share")}) {
             auto *b = t.screen->findChild<QPushButton *>(name);
             QVERIFY2(b, qPrintable(name));
             buttons << b;
@@ -297,7 +321,8 @@ private slots:
         for (QPushButton *b : buttons) {
             QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
             QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->objectName() + QStringLiteral(" is clipped")));
-            QVERIFY2(bar->rect().contains(b->geometry()), qPrintable(b->objectName() + QStringLiteral(" leaves its bar")));
+            QVERIFY2(bar->rect().contains(b->geometry()),
+                     qPrintable(b->objectName() + QStringLiteral(" leaves its bar")));
         }
         for (int i = 0; i < buttons.size(); ++i) {
             for (int j = i + 1; j < buttons.size(); ++j) {
@@ -386,10 +411,11 @@ private slots:
         const FakeShareService::File csv = t.fakes.share->shared[0].file;
         QCOMPARE(csv.fileName, QStringLiteral("BillWiseProfitLoss-2025-03-01-2025-03-15.csv"));
         QCOMPARE(csv.mimeType, QStringLiteral("text/csv"));
-        QCOMPARE(csv.bytes, QByteArray("Date,Bill No,Party Name,Total Sale,Total Cost,Item Discount,Bill Discount,Less Amount,"
-                                       "Profit Loss,Profit Percent\n"
-                                       "\"05 Mar 2025\",\"S-1\",\"Ravi \"\"RK\"\" Sons, Pune\",\"1500.0\",\"1200.0\",\"0.0\","
-                                       "\"10.0\",\"0.5\",\"289.5\",\"19.3\"\n"));
+        QCOMPARE(csv.bytes,
+                 QByteArray("Date,Bill No,Party Name,Total Sale,Total Cost,Item Discount,Bill Discount,Less Amount,"
+                            "Profit Loss,Profit Percent\n"
+                            "\"05 Mar 2025\",\"S-1\",\"Ravi \"\"RK\"\" Sons, Pune\",\"1500.0\",\"1200.0\",\"0.0\","
+                            "\"10.0\",\"0.5\",\"289.5\",\"19.3\"\n"));
 
         t.click(QStringLiteral("PDF"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 2);
@@ -410,7 +436,7 @@ private slots:
         t.click(QStringLiteral("Print"));
         QTRY_COMPARE(t.fakes.pdfPrint->jobs.size(), 1);
         QCOMPARE(t.fakes.pdfPrint->jobs[0].name, QStringLiteral("Bill Wise Profit / Loss"));
-        QCOMPARE(t.requests(), 1);   // exports send nothing
+        QCOMPARE(t.requests(), 1); // exports send nothing
     }
 
     void itemCsvHasThirteenCellsAndNoParty()
@@ -420,12 +446,15 @@ private slots:
         t.click(QStringLiteral("Excel"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
         const QString csv = QString::fromUtf8(t.fakes.share->shared[0].file.bytes);
-        QCOMPARE(t.fakes.share->shared[0].file.fileName, QStringLiteral("ItemWiseProfitLoss-2025-03-01-2025-03-15.csv"));
+        QCOMPARE(t.fakes.share->shared[0].file.fileName,
+                 QStringLiteral("ItemWiseProfitLoss-2025-03-01-2025-03-15.csv"));
         const QStringList lines = csv.split(u'\n');
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[0].split(u',').size(), 13);
-        QCOMPARE(lines[1], QStringLiteral("\"05 Mar 2025\",\"S-1\",\"Mouse\",\"2.0\",\"750.0\",\"600.0\",\"0.0\",\"10.0\",\"0.5\","
-                                          "\"1489.5\",\"1200.0\",\"289.5\",\"12.5\""));
+        QCOMPARE(lines[1],
+                 QStringLiteral(
+                     "\"05 Mar 2025\",\"S-1\",\"Mouse\",\"2.0\",\"750.0\",\"600.0\",\"0.0\",\"10.0\",\"0.5\","
+                     "\"1489.5\",\"1200.0\",\"289.5\",\"12.5\""));
         QVERIFY(!csv.contains(QStringLiteral("Ravi")));
     }
 

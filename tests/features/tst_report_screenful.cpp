@@ -37,30 +37,57 @@ using reportfixtures::wholeRowsInWindow;
 
 Json saleReport()
 {
-    return Json{{"items", reportfixtures::sale::vouchers(kRows)}, {"totalSale", 47200.0}, {"totalTaxable", 40000.0},
-                {"totalGst", 7200.0}, {"totalCount", kRows}, {"hasMore", false}, {"parties", Json::array()}};
+    return Json{{"items", reportfixtures::sale::vouchers(kRows)},
+                {"totalSale", 47200.0},
+                {"totalTaxable", 40000.0},
+                {"totalGst", 7200.0},
+                {"totalCount", kRows},
+                {"hasMore", false},
+                {"parties", Json::array()}};
 }
 
 Json dayBook()
 {
-    return Json{{"totalCount", kRows}, {"hasMore", false}, {"totalAmount", 4820.0},
-                {"summaries", Json::array({Json{{"voucherType", "sale"}, {"label", "Sale"}, {"count", kRows}, {"amount", 4820.0}}})},
+    return Json{{"totalCount", kRows},
+                {"hasMore", false},
+                {"totalAmount", 4820.0},
+                {"summaries",
+                 Json::array({Json{{"voucherType", "sale"}, {"label", "Sale"}, {"count", kRows}, {"amount", 4820.0}}})},
                 {"items", reportfixtures::daybook::entries(1, kRows)}};
 }
 
 Json overview()
 {
-    return Json{{"trialBalance", Json::array()}, {"totalDebit", 0.0}, {"totalCredit", 0.0}, {"profitLoss", Json::array()},
-                {"totalIncome", 0.0}, {"totalExpense", 0.0}, {"grossProfit", 0.0}, {"netProfit", 0.0},
-                {"assetItems", Json::array()}, {"liabilityItems", Json::array()}, {"equityItems", Json::array()},
-                {"assetTotal", 0.0}, {"liabilityTotal", 0.0}, {"equityTotal", 0.0}, {"cashBanks", Json::array()}};
+    return Json{{"trialBalance", Json::array()},
+                {"totalDebit", 0.0},
+                {"totalCredit", 0.0},
+                {"profitLoss", Json::array()},
+                {"totalIncome", 0.0},
+                {"totalExpense", 0.0},
+                {"grossProfit", 0.0},
+                {"netProfit", 0.0},
+                {"assetItems", Json::array()},
+                {"liabilityItems", Json::array()},
+                {"equityItems", Json::array()},
+                {"assetTotal", 0.0},
+                {"liabilityTotal", 0.0},
+                {"equityTotal", 0.0},
+                {"cashBanks", Json::array()}};
 }
 
 Json gstInvoices()
 {
-    return Json{{"totalCount", kRows}, {"hasMore", false}, {"totalTaxable", 40000.0}, {"totalCgst", 3600.0},
-                {"totalSgst", 3600.0}, {"totalIgst", 0.0}, {"totalGst", 7200.0}, {"totalInvoiceAmount", 47200.0},
-                {"buckets", Json::array()}, {"hsnItems", Json::array()}, {"items", reportfixtures::gst::invoices(kRows)}};
+    return Json{{"totalCount", kRows},
+                {"hasMore", false},
+                {"totalTaxable", 40000.0},
+                {"totalCgst", 3600.0},
+                {"totalSgst", 3600.0},
+                {"totalIgst", 0.0},
+                {"totalGst", 7200.0},
+                {"totalInvoiceAmount", 47200.0},
+                {"buckets", Json::array()},
+                {"hsnItems", Json::array()},
+                {"items", reportfixtures::gst::invoices(kRows)}};
 }
 
 Json profitBills()
@@ -68,20 +95,31 @@ Json profitBills()
     Json items = Json::array();
     for (int i = 0; i < kRows; ++i)
         items.push_back(reportfixtures::profit::billRow());
-    return Json{{"items", items}, {"totalSales", 60000.0}, {"totalCost", 48000.0}, {"totalProfit", 11580.0},
-                {"totalLoss", 0.0}, {"parties", Json::array()}};
+    return Json{{"items", items},         {"totalSales", 60000.0}, {"totalCost", 48000.0},
+                {"totalProfit", 11580.0}, {"totalLoss", 0.0},      {"parties", Json::array()}};
 }
 
 Json profitItems()
 {
     Json items = Json::array();
     for (int i = 0; i < kRows; ++i)
-        items.push_back(Json{{"date", "2025-04-05T10:00:00"}, {"billNo", "S-" + std::to_string(i + 1)},
-                             {"partyName", "Ravi Sons"}, {"itemName", "Mouse"}, {"qty", 2.0}, {"saleRate", 750.0},
-                             {"costRate", 600.0}, {"itemDiscount", 0.0}, {"billDiscountShare", 10.0}, {"lessShare", 0.5},
-                             {"finalSale", 1489.5}, {"finalCost", 1200.0}, {"profitLoss", 289.5}, {"profitPercent", 12.5}});
-    return Json{{"items", items}, {"totalQty", 80.0}, {"totalFinalSale", 59580.0}, {"totalCost", 48000.0},
-                {"netProfitLoss", 11580.0}, {"parties", Json::array()}, {"products", Json::array()}};
+        items.push_back(Json{{"date", "2025-04-05T10:00:00"},
+                             {"billNo", "S-" + std::to_string(i + 1)},
+                             {"partyName", "Ravi Sons"},
+                             {"itemName", "Mouse"},
+                             {"qty", 2.0},
+                             {"saleRate", 750.0},
+                             {"costRate", 600.0},
+                             {"itemDiscount", 0.0},
+                             {"billDiscountShare", 10.0},
+                             {"lessShare", 0.5},
+                             {"finalSale", 1489.5},
+                             {"finalCost", 1200.0},
+                             {"profitLoss", 289.5},
+                             {"profitPercent", 12.5}});
+    return Json{{"items", items},           {"totalQty", 80.0},         {"totalFinalSale", 59580.0},
+                {"totalCost", 48000.0},     {"netProfitLoss", 11580.0}, {"parties", Json::array()},
+                {"products", Json::array()}};
 }
 
 Json stockSummary()
@@ -89,14 +127,23 @@ Json stockSummary()
     Json items = Json::array();
     for (int i = 1; i <= kRows; ++i)
         items.push_back(reportfixtures::stock::item(i, "Item " + std::to_string(i)));
-    return Json{{"items", items}, {"totalItems", kRows}, {"totalStockQty", 400.0}, {"totalPurchaseValue", 16000.0},
-                {"totalSaleValue", 20000.0}, {"lowStockItems", 0}, {"outOfStockItems", 0}, {"groups", Json::array()}};
+    return Json{{"items", items},
+                {"totalItems", kRows},
+                {"totalStockQty", 400.0},
+                {"totalPurchaseValue", 16000.0},
+                {"totalSaleValue", 20000.0},
+                {"lowStockItems", 0},
+                {"outOfStockItems", 0},
+                {"groups", Json::array()}};
 }
 
 Json productLookups()
 {
-    return Json{{"units", Json::array()}, {"subUnits", Json::array()}, {"groups", Json::array()},
-                {"branches", Json::array()}, {"stockTrackingTypes", Json::array()}};
+    return Json{{"units", Json::array()},
+                {"subUnits", Json::array()},
+                {"groups", Json::array()},
+                {"branches", Json::array()},
+                {"stockTrackingTypes", Json::array()}};
 }
 
 Json paymentReport()
@@ -104,8 +151,8 @@ Json paymentReport()
     Json items = Json::array();
     for (int i = 1; i <= kRows; ++i)
         items.push_back(reportfixtures::payments::reportItem(i, "Ravi Traders", "receipt", 500.0, 500.0));
-    return Json{{"items", items}, {"totalReceipt", 20000.0}, {"totalRefund", 0.0}, {"totalPayment", 0.0},
-                {"totalCount", kRows}, {"hasMore", false}};
+    return Json{{"items", items},      {"totalReceipt", 20000.0}, {"totalRefund", 0.0},
+                {"totalPayment", 0.0}, {"totalCount", kRows},     {"hasMore", false}};
 }
 
 // A screen under test: the widget, its list and its scrolling page, once its rows are in.
@@ -117,7 +164,6 @@ struct Opened
 };
 
 using Opener = std::function<Opened(FakePosServer &, FakePlatform &, MemoryPreferenceStore &)>;
-
 
 } // namespace
 
@@ -158,61 +204,69 @@ private slots:
     void screenfulAt1366x768_data()
     {
         QTest::addColumn<Opener>("open");
-        QTest::addColumn<int>("atLeast");   // 12 rows, or 6 where each row is a card
-        QTest::addColumn<int>("onOpen");    // before any scroll: 8 rows, or 4 cards
+        QTest::addColumn<int>("atLeast"); // 12 rows, or 6 where each row is a card
+        QTest::addColumn<int>("onOpen"); // before any scroll: 8 rows, or 4 cards
 
         QTest::newRow("sale report") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/sales/report"), saleReport());
-            auto *screen = new SaleReportScreen(PosApi(server.baseUrl()), books(), fakes.platform(),
-                                                QStringLiteral("Sale Report"), QStringLiteral("all"), {}, {},
-                                                [] { return kNow; });
+            auto *screen =
+                new SaleReportScreen(PosApi(server.baseUrl()), books(), fakes.platform(), QStringLiteral("Sale Report"),
+                                     QStringLiteral("all"), {}, {}, [] { return kNow; });
             return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
         }) << 6 << 4;
-        QTest::newRow("day book") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &store) {
-            server.onJson("GET", QStringLiteral("/api/pos/accounting/overview"), overview());
-            server.onJson("GET", QStringLiteral("/api/pos/accounting/day-book"), dayBook());
-            auto *screen = new AccountingReportsScreen(PosApi(server.baseUrl()), books(), QStringLiteral("daybook"), {},
-                                                       fakes.platform(), [] { return kNow; }, &store);
-            return Opened{std::unique_ptr<QWidget>(screen), screen->dayBookList(), screen->page()};
-        }) << 12 << 8;
-        QTest::newRow("GST invoices") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &store) {
-            server.onJson("GET", QStringLiteral("/api/pos/accounting/gst-report"), gstInvoices());
-            routeargs::GstReportArgs args;
-            args.tab = QStringLiteral("invoices");
-            auto *screen = new GstReportScreen(PosApi(server.baseUrl()), books(), {}, args, fakes.platform(),
-                                               [] { return kNow; }, &store);
-            return Opened{std::unique_ptr<QWidget>(screen), screen->invoiceList(), screen->page()};
-        }) << 6 << 4;
-        QTest::newRow("bill-wise profit and loss") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
-            server.onJson("GET", QStringLiteral("/api/pos/profit-loss/bill-wise"), profitBills());
-            auto *screen = new ProfitLossReportScreen(PosApi(server.baseUrl()), books(), ProfitLossReportMode::bill,
-                                                      fakes.platform(), [] { return kNow; });
-            return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
-        }) << 6 << 4;
-        QTest::newRow("item-wise profit and loss") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
-            server.onJson("GET", QStringLiteral("/api/pos/profit-loss/item-wise"), profitItems());
-            auto *screen = new ProfitLossReportScreen(PosApi(server.baseUrl()), books(), ProfitLossReportMode::item,
-                                                      fakes.platform(), [] { return kNow; });
-            return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
-        }) << 6 << 4;
-        QTest::newRow("stock summary") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
-            server.onJson("GET", QStringLiteral("/api/pos/stock/summary"), stockSummary());
-            auto *screen = new StockSummaryScreen(PosApi(server.baseUrl()), books(), fakes.platform());
-            return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
-        }) << 6 << 4;
+        QTest::newRow("day book") << Opener(
+            [](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &store) {
+                server.onJson("GET", QStringLiteral("/api/pos/accounting/overview"), overview());
+                server.onJson("GET", QStringLiteral("/api/pos/accounting/day-book"), dayBook());
+                auto *screen = new AccountingReportsScreen(
+                    PosApi(server.baseUrl()), books(), QStringLiteral("daybook"), {}, fakes.platform(),
+                    [] { return kNow; }, &store);
+                return Opened{std::unique_ptr<QWidget>(screen), screen->dayBookList(), screen->page()};
+            }) << 12 << 8;
+        QTest::newRow("GST invoices") << Opener(
+            [](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &store) {
+                server.onJson("GET", QStringLiteral("/api/pos/accounting/gst-report"), gstInvoices());
+                routeargs::GstReportArgs args;
+                args.tab = QStringLiteral("invoices");
+                auto *screen = new GstReportScreen(
+                    PosApi(server.baseUrl()), books(), {}, args, fakes.platform(), [] { return kNow; }, &store);
+                return Opened{std::unique_ptr<QWidget>(screen), screen->invoiceList(), screen->page()};
+            }) << 6 << 4;
+        QTest::newRow("bill-wise profit and loss") << Opener(
+            [](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+                server.onJson("GET", QStringLiteral("/api/pos/profit-loss/bill-wise"), profitBills());
+                auto *screen = new ProfitLossReportScreen(PosApi(server.baseUrl()), books(), ProfitLossReportMode::bill,
+                                                          fakes.platform(), [] { return kNow; });
+                return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
+            }) << 6 << 4;
+        QTest::newRow("item-wise profit and loss") << Opener(
+            [](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+                server.onJson("GET", QStringLiteral("/api/pos/profit-loss/item-wise"), profitItems());
+                auto *screen = new ProfitLossReportScreen(PosApi(server.baseUrl()), books(), ProfitLossReportMode::item,
+                                                          fakes.platform(), [] { return kNow; });
+                return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
+            }) << 6 << 4;
+        QTest::newRow("stock summary") << Opener(
+            [](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+                server.onJson("GET", QStringLiteral("/api/pos/stock/summary"), stockSummary());
+                auto *screen = new StockSummaryScreen(PosApi(server.baseUrl()), books(), fakes.platform());
+                return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
+            }) << 6 << 4;
         QTest::newRow("products") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
             server.onJson("GET", QStringLiteral("/api/pos/stock-items/lookups"), productLookups());
-            server.onJson("GET", QStringLiteral("/api/pos/stock-items"), reportfixtures::products::page(1, kRows, kRows, false));
+            server.onJson("GET", QStringLiteral("/api/pos/stock-items"),
+                          reportfixtures::products::page(1, kRows, kRows, false));
             auto *screen = new StockItemScreen(PosApi(server.baseUrl()), books(), fakes.urlLauncher);
             // The width picks the table or the cards.
             screen->resize(BrookQValeApp::fittedSize(std::nullopt, kLaptop));
             return Opened{std::unique_ptr<QWidget>(screen), screen->activeList(), screen->page()};
         }) << 12 << 8;
-        QTest::newRow("payment report") << Opener([](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
-            server.onJson("GET", QStringLiteral("/api/pos/payments/report"), paymentReport());
-            auto *screen = new FinanceReportScreen(PosApi(server.baseUrl()), books(), fakes.platform(), kNow);
-            return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
-        }) << 6 << 4;
+        QTest::newRow("payment report") << Opener(
+            [](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+                server.onJson("GET", QStringLiteral("/api/pos/payments/report"), paymentReport());
+                auto *screen = new FinanceReportScreen(PosApi(server.baseUrl()), books(), fakes.platform(), kNow);
+                return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
+            }) << 6 << 4;
     }
 
     void screenfulAt1366x768()

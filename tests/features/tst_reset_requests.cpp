@@ -27,8 +27,11 @@ const QString kApprove = QStringLiteral("/api/pos/approve-password-reset");
 
 Json request(qint64 id, const char *name, const char *role)
 {
-    return Json{{"id", id}, {"requesterName", name}, {"requesterEmail", "ravi@vale.example"},
-                {"requesterPhone", "98765 43210"}, {"targetRole", role},
+    return Json{{"id", id},
+                {"requesterName", name},
+                {"requesterEmail", "ravi@vale.example"},
+                {"requesterPhone", "98765 43210"},
+                {"targetRole", role},
                 {"createdAt", QDateTime::currentDateTime().addSecs(-5 * 60).toString(Qt::ISODate).toStdString()}};
 }
 
@@ -90,9 +93,10 @@ private slots:
         Session s = apptest::admin();
         s.email = QStringLiteral("asha rao@vale.example");
         Screen t(Json::array({request(11, "Ravi", "User")}), s);
-        QCOMPARE(t.server.lastTo(kList, "GET").query, QStringLiteral("companyId=3&callerEmail=asha%20rao%40vale.example"));
+        QCOMPARE(t.server.lastTo(kList, "GET").query,
+                 QStringLiteral("companyId=3&callerEmail=asha%20rao%40vale.example"));
         QCOMPARE(t.cardCount(), 1);
-        QCOMPARE(shownBody(t.screen.get())->objectName(), QString());   // the list
+        QCOMPARE(shownBody(t.screen.get())->objectName(), QString()); // the list
 
         // The app bar's refresh loads again.
         QTest::mouseClick(t.screen->findChild<QWidget *>(QStringLiteral("Refresh")), Qt::LeftButton);
@@ -207,7 +211,7 @@ private slots:
 
     void timeAgo_data()
     {
-        QTest::addColumn<QString>("createdAt");   // "-" for none
+        QTest::addColumn<QString>("createdAt"); // "-" for none
         QTest::addColumn<QString>("expected");
         const QDateTime now(QDate(2025, 3, 5), QTime(12, 0));
         auto before = [now](qint64 secs) { return now.addSecs(-secs).toString(Qt::ISODate); };
@@ -219,8 +223,10 @@ private slots:
         QTest::newRow("49 h") << before(49 * 3600) << "2d ago";
         QTest::newRow("10 min ahead") << before(-600) << "just now";
         QTest::newRow("utc") << now.addSecs(-2 * 3600).toUTC().toString(Qt::ISODate) << "2h ago";
-        QTest::newRow("not a date") << "yesterday" << "";
-        QTest::newRow("none") << "-" << "";
+        QTest::newRow("not a date") << "yesterday"
+                                    << "";
+        QTest::newRow("none") << "-"
+                              << "";
     }
 
     void timeAgo()
@@ -234,15 +240,20 @@ private slots:
 
     void approvalMessage()
     {
-        const QString m = ResetRequestListScreen::approvalMessage(QStringLiteral("Ravi"), QStringLiteral("Temp#42"), QString());
-        QCOMPARE(m.split(u'\n'), (QStringList{"Hi Ravi,", "Your BrookQVale password has been reset.", "New Password: Temp#42",
-                                              "Please change it after your first login.", "— "}));
+        const QString m =
+            ResetRequestListScreen::approvalMessage(QStringLiteral("Ravi"), QStringLiteral("Temp#42"), QString());
+        QCOMPARE(m.split(u'\n'),
+                 (QStringList{"Hi Ravi,", "Your BrookQVale password has been reset.", "New Password: Temp#42",
+                              "Please change it after your first login.", "— "}));
     }
 
     void approvesAndSendsThePassword()
     {
         Screen t(Json::array({request(11, "Ravi", "User")}));
-        t.server.onJson("POST", kApprove, {{"requesterName", "Ravi"}, {"requesterPhone", "+91 98765-43210"}, {"defaultPassword", "Temp#42"}});
+        t.server.onJson("POST", kApprove,
+                        {{"requesterName", "Ravi"},
+                         {"requesterPhone", "+91 98765-43210"},
+                         {"defaultPassword", "Temp#42"}});
         OverlayDialog *dialog = t.openApproval();
         QVERIFY(dialog);
         auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("Your Password"));
@@ -264,10 +275,12 @@ private slots:
         QCOMPARE(FakePosServer::bodyJson(t.server.lastTo(kApprove, "POST")),
                  (Json{{"requestId", 11}, {"callerEmail", "asha@vale.example"}, {"callerPassword", " my pass "}}));
         QCOMPARE(t.launcher->opened.size(), 1);
-        QCOMPARE(t.launcher->opened[0].toString(QUrl::FullyEncoded),
-                 QStringLiteral("https://wa.me/919876543210?text=Hi%20Ravi%2C%0AYour%20BrookQVale%20password%20has%20been%20reset.%0A"
-                                "New%20Password%3A%20Temp%2342%0APlease%20change%20it%20after%20your%20first%20login.%0A"
-                                "%E2%80%94%20Vale%20Traders"));
+        QCOMPARE(
+            t.launcher->opened[0].toString(QUrl::FullyEncoded),
+            QStringLiteral(
+                "https://wa.me/919876543210?text=Hi%20Ravi%2C%0AYour%20BrookQVale%20password%20has%20been%20reset.%0A"
+                "New%20Password%3A%20Temp%2342%0APlease%20change%20it%20after%20your%20first%20login.%0A"
+                "%E2%80%94%20Vale%20Traders"));
         QTRY_COMPARE(t.server.countTo(kList), 2);
     }
 
@@ -353,7 +366,7 @@ private slots:
         QTest::keyClicks(password, QStringLiteral("pw"));
         QTest::mouseClick(send, Qt::LeftButton);
         QVERIFY(send->isBusy());
-        QTest::keyClick(password, Qt::Key_Return);   // a second press while the first is out
+        QTest::keyClick(password, Qt::Key_Return); // a second press while the first is out
         QTRY_COMPARE(snackText(t.screen.get()),
                      QStringLiteral("The server did not answer. The request may have been approved: check the list "
                                     "before approving it again."));
@@ -370,7 +383,8 @@ private slots:
     void onlyTheNewestLoadIsShown()
     {
         FakePosServer server;
-        server.enqueueJson("GET", kList, Json::array({request(11, "Ravi", "User"), request(12, "Mala", "Admin")}), 200, 400);
+        server.enqueueJson("GET", kList, Json::array({request(11, "Ravi", "User"), request(12, "Mala", "Admin")}), 200,
+                           400);
         server.enqueueJson("GET", kList, Json::array({request(12, "Mala", "Admin")}));
         ResetRequestsState state(PosApi(server.baseUrl()), apptest::admin());
         auto older = state.load();

@@ -52,10 +52,21 @@ Session session()
 Json line(const char *name, const char *hsn, double quantity, double rate, double gstRate, double amount,
           double gstAmount, Json extra = Json::object())
 {
-    Json j{{"productId", 7},         {"productName", name},   {"hsn", hsn},           {"unit", "Kg"},
-           {"quantity", quantity},   {"displayQuantity", quantity}, {"rate", rate},   {"discountPercent", 0},
-           {"amount", amount},       {"gstRate", gstRate},    {"gstAmount", gstAmount}, {"cgstAmount", gstAmount / 2},
-           {"sgstAmount", gstAmount / 2}, {"igstAmount", 0},  {"useSubUnit", false}};
+    Json j{{"productId", 7},
+           {"productName", name},
+           {"hsn", hsn},
+           {"unit", "Kg"},
+           {"quantity", quantity},
+           {"displayQuantity", quantity},
+           {"rate", rate},
+           {"discountPercent", 0},
+           {"amount", amount},
+           {"gstRate", gstRate},
+           {"gstAmount", gstAmount},
+           {"cgstAmount", gstAmount / 2},
+           {"sgstAmount", gstAmount / 2},
+           {"igstAmount", 0},
+           {"useSubUnit", false}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         j[it.key()] = it.value();
     return j;
@@ -87,7 +98,8 @@ Json voucher(Json extra = Json::object())
            {"grandTotal", 1050.0},
            {"dueAmount", 0},
            {"items", Json::array({line("Rice 25kg", "1006", 2, 500, 5, 1000, 50)})},
-           {"payments", Json::array({Json{{"mode", "Cash"}, {"amount", 1050.0}, {"bankName", ""}, {"bankId", nullptr}}})}};
+           {"payments",
+            Json::array({Json{{"mode", "Cash"}, {"amount", 1050.0}, {"bankName", ""}, {"bankId", nullptr}}})}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         j[it.key()] = it.value();
     return j;
@@ -290,28 +302,56 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("titleColor");
         QTest::addColumn<QString>("billLabel");
-        QTest::addColumn<QString>("returnLabel");   // empty: neither edit nor return
+        QTest::addColumn<QString>("returnLabel"); // empty: neither edit nor return
         QTest::addColumn<QString>("returnColor");
         QTest::addColumn<QString>("returnLocation");
         QTest::addColumn<QString>("bucket");
         const QString gstin = QStringLiteral("29ABCDE1234F1Z5");
-        QTest::newRow("sale, registered") << "sale" << "S-5" << gstin << "Sale: S-5" << AppColors::css(AppColors::ink) << "Bill No" << "Sale Return"
-                                          << AppColors::css(AppColors::mutedInk) << "/pos?voucherType=salereturn&returnSaleId=42" << "B2B Invoice";
-        QTest::newRow("sale, GSTIN with blanks") << "sale" << "S-5" << "  " + gstin + " " << "Sale: S-5" << AppColors::css(AppColors::ink) << "Bill No"
-                                                 << "Sale Return" << AppColors::css(AppColors::mutedInk) << "/pos?voucherType=salereturn&returnSaleId=42"
-                                                 << "B2B Invoice";
-        QTest::newRow("sale, unregistered") << "sale" << "S-5" << "" << "Sale: S-5" << AppColors::css(AppColors::ink) << "Bill No" << "Sale Return"
-                                            << AppColors::css(AppColors::mutedInk) << "/pos?voucherType=salereturn&returnSaleId=42" << "B2C Invoice";
-        QTest::newRow("SALERETURN is a sale") << "SALERETURN" << "S-5" << gstin << "Sale: S-5" << AppColors::css(AppColors::ink) << "Bill No"
-                                              << "Sale Return" << AppColors::css(AppColors::mutedInk) << "/pos?voucherType=salereturn&returnSaleId=42"
-                                              << "Credit Note Registered";
-        QTest::newRow("purchase") << "purchase" << "P-2" << gstin << "Purchase: P-2" << AppColors::css(AppColors::success) << "Purchase No"
-                                  << "Purchase Return" << AppColors::css(AppColors::danger) << "/pos?voucherType=purchasereturn&returnSaleId=42"
+        QTest::newRow("sale, registered")
+            << "sale"
+            << "S-5" << gstin << "Sale: S-5" << AppColors::css(AppColors::ink) << "Bill No"
+            << "Sale Return" << AppColors::css(AppColors::mutedInk) << "/pos?voucherType=salereturn&returnSaleId=42"
+            << "B2B Invoice";
+        QTest::newRow("sale, GSTIN with blanks")
+            << "sale"
+            << "S-5"
+            << "  " + gstin + " "
+            << "Sale: S-5" << AppColors::css(AppColors::ink) << "Bill No"
+            << "Sale Return" << AppColors::css(AppColors::mutedInk) << "/pos?voucherType=salereturn&returnSaleId=42"
+            << "B2B Invoice";
+        QTest::newRow("sale, unregistered")
+            << "sale"
+            << "S-5"
+            << ""
+            << "Sale: S-5" << AppColors::css(AppColors::ink) << "Bill No"
+            << "Sale Return" << AppColors::css(AppColors::mutedInk) << "/pos?voucherType=salereturn&returnSaleId=42"
+            << "B2C Invoice";
+        QTest::newRow("SALERETURN is a sale")
+            << "SALERETURN"
+            << "S-5" << gstin << "Sale: S-5" << AppColors::css(AppColors::ink) << "Bill No"
+            << "Sale Return" << AppColors::css(AppColors::mutedInk) << "/pos?voucherType=salereturn&returnSaleId=42"
+            << "Credit Note Registered";
+        QTest::newRow("purchase") << "purchase"
+                                  << "P-2" << gstin << "Purchase: P-2" << AppColors::css(AppColors::success)
+                                  << "Purchase No"
+                                  << "Purchase Return" << AppColors::css(AppColors::danger)
+                                  << "/pos?voucherType=purchasereturn&returnSaleId=42"
                                   << "Purchase Registered";
-        QTest::newRow("salereturn") << "salereturn" << "SR-1" << "" << "Sale Return: SR-1" << AppColors::css(AppColors::highlight) << "Return No" << ""
-                                    << "" << "" << "Credit Note Unregistered";
-        QTest::newRow("purchasereturn") << "purchasereturn" << "DN-1" << gstin << "Purchase Return: DN-1" << AppColors::css(AppColors::danger)
-                                        << "Debit Note No" << "" << "" << "" << "Purchase Return";
+        QTest::newRow("salereturn") << "salereturn"
+                                    << "SR-1"
+                                    << ""
+                                    << "Sale Return: SR-1" << AppColors::css(AppColors::highlight) << "Return No"
+                                    << ""
+                                    << ""
+                                    << ""
+                                    << "Credit Note Unregistered";
+        QTest::newRow("purchasereturn") << "purchasereturn"
+                                        << "DN-1" << gstin << "Purchase Return: DN-1"
+                                        << AppColors::css(AppColors::danger) << "Debit Note No"
+                                        << ""
+                                        << ""
+                                        << ""
+                                        << "Purchase Return";
     }
 
     void kinds()
@@ -331,7 +371,8 @@ private slots:
                                                          {"billNo", billNo.toStdString()},
                                                          {"customerGst", gst.toStdString()}}));
         QCOMPARE(screen->appBar()->title(), title);
-        QVERIFY(screen->appBar()->findChild<QLabel *>(QStringLiteral("appBarTitle"))->styleSheet().contains(titleColor));
+        QVERIFY(
+            screen->appBar()->findChild<QLabel *>(QStringLiteral("appBarTitle"))->styleSheet().contains(titleColor));
         QCOMPARE(valueText(screen, billLabel), billNo);
         QCOMPARE(valueText(screen, QStringLiteral("gstBucket")), bucket);
         QVERIFY(screen->previewButton()->isVisible());
@@ -447,7 +488,8 @@ private slots:
 
         // Without a GST line neither card is shown.
         Fixture h;
-        SaleDetailScreen *none = h.openLoaded(voucher({{"gstTotal", 0}, {"items", Json::array({line("Milk", "0401", 1, 60, 0, 60, 0)})}}));
+        SaleDetailScreen *none =
+            h.openLoaded(voucher({{"gstTotal", 0}, {"items", Json::array({line("Milk", "0401", 1, 60, 0, 60, 0)})}}));
         QVERIFY(!none->findChild<QWidget *>(QStringLiteral("taxSnapshotCard")));
         QVERIFY(!none->findChild<QWidget *>(QStringLiteral("gstBreakdownCard")));
     }
@@ -459,15 +501,16 @@ private slots:
         QTest::addColumn<double>("discount");
         QTest::addColumn<double>("roundOff");
         QTest::addColumn<double>("due");
-        QTest::addColumn<QStringList>("rows");   // label=value, "-" for a row that is not shown
+        QTest::addColumn<QStringList>("rows"); // label=value, "-" for a row that is not shown
         QTest::newRow("discount, round-off, due")
             << 10.0 << -0.4 << 200.0
             << QStringList{QString::fromUtf8("Total=₹1,050.00"), QString::fromUtf8("Less / Discount=- ₹10.00"),
                            QString::fromUtf8("Round Off=-₹0.40"), QString::fromUtf8("Grand Total=₹1,039.60"),
                            QString::fromUtf8("Due=₹200.00")};
         QTest::newRow("none of them") << 0.0 << 0.0 << 0.0
-                                      << QStringList{QString::fromUtf8("Total=₹1,050.00"), "Less / Discount=-", "Round Off=-",
-                                                     QString::fromUtf8("Grand Total=₹1,039.60"), "Due=-"};
+                                      << QStringList{QString::fromUtf8("Total=₹1,050.00"), "Less / Discount=-",
+                                                     "Round Off=-", QString::fromUtf8("Grand Total=₹1,039.60"),
+                                                     "Due=-"};
     }
 
     void summary()
@@ -488,7 +531,9 @@ private slots:
                 QCOMPARE(valueText(screen, label), expected);
         }
         if (discount > 0)
-            QVERIFY(value(screen, QStringLiteral("Less / Discount"))->styleSheet().contains(AppColors::css(AppColors::danger)));
+            QVERIFY(value(screen, QStringLiteral("Less / Discount"))
+                        ->styleSheet()
+                        .contains(AppColors::css(AppColors::danger)));
         QVERIFY(value(screen, QStringLiteral("Grand Total"))->styleSheet().contains(QStringLiteral("700")));
     }
 
@@ -497,7 +542,7 @@ private slots:
         QTest::addColumn<Json>("payments");
         QTest::addColumn<double>("grandTotal");
         QTest::addColumn<QStringList>("labels");
-        QTest::addColumn<QString>("change");   // empty: no row
+        QTest::addColumn<QString>("change"); // empty: no row
         const auto pay = [](const char *mode, double amount, const char *bank = "") {
             return Json{{"mode", mode}, {"amount", amount}, {"bankName", bank}, {"bankId", nullptr}};
         };
@@ -505,9 +550,10 @@ private slots:
                                       << QString::fromUtf8("₹0.01");
         QTest::newRow("exact") << Json::array({pay("Cash", 500), pay("UPI", 499.99, "HDFC Bank")}) << 999.99
                                << QStringList{"Cash", "Online (HDFC Bank)"} << "";
-        QTest::newRow("under half a paisa over") << Json::array({pay("Cash", 1000.004)}) << 1000.0 << QStringList{"Cash"} << "";
-        QTest::newRow("lower-case cash, online without bank") << Json::array({pay("cash", 600), pay("Online", 450)}) << 1050.0
-                                                              << QStringList{"Online", "Online"} << "";
+        QTest::newRow("under half a paisa over")
+            << Json::array({pay("Cash", 1000.004)}) << 1000.0 << QStringList{"Cash"} << "";
+        QTest::newRow("lower-case cash, online without bank")
+            << Json::array({pay("cash", 600), pay("Online", 450)}) << 1050.0 << QStringList{"Online", "Online"} << "";
     }
 
     void payments()
@@ -534,16 +580,19 @@ private slots:
         }
         // No payments, no card.
         Fixture g;
-        QVERIFY(!g.openLoaded(voucher({{"payments", Json::array()}}))->findChild<QWidget *>(QStringLiteral("paymentCard")));
+        QVERIFY(
+            !g.openLoaded(voucher({{"payments", Json::array()}}))->findChild<QWidget *>(QStringLiteral("paymentCard")));
     }
 
     void gstBreakdownAndSnapshot()
     {
         Fixture f;
-        const Json items = Json::array({line("Rice", "1006", 1, 100, 5, 100, 5), line("Milk", "0401", 1, 60, 0, 60, 0),
-                                        line("Rice Sona", "1006", 2, 100, 5, 200, 10), line("Rice Basmati", "1006", 1, 200, 12, 200, 24),
-                                        line("Sundry", "", 1, 50, 18, 50, 9)});
-        SaleDetailScreen *screen = f.openLoaded(voucher({{"items", items}, {"productTotal", 610.0}, {"gstTotal", 48.0}}));
+        const Json items =
+            Json::array({line("Rice", "1006", 1, 100, 5, 100, 5), line("Milk", "0401", 1, 60, 0, 60, 0),
+                         line("Rice Sona", "1006", 2, 100, 5, 200, 10),
+                         line("Rice Basmati", "1006", 1, 200, 12, 200, 24), line("Sundry", "", 1, 50, 18, 50, 9)});
+        SaleDetailScreen *screen =
+            f.openLoaded(voucher({{"items", items}, {"productTotal", 610.0}, {"gstTotal", 48.0}}));
         QTableWidget *table = screen->body()->gstTable();
         QVERIFY(table);
         QStringList headers;
@@ -557,8 +606,9 @@ private slots:
                 cells.append(table->item(r, c)->text());
             rows.append(cells.join(u' '));
         }
-        QCOMPARE(rows, (QStringList{"1006 5 300.00 7.50 7.50 - 315.00", "1006 12 200.00 12.00 12.00 - 224.00",
-                                    "- 18 50.00 4.50 4.50 - 59.00"}));
+        QCOMPARE(rows,
+                 (QStringList{"1006 5 300.00 7.50 7.50 - 315.00", "1006 12 200.00 12.00 12.00 - 224.00",
+                              "- 18 50.00 4.50 4.50 - 59.00"}));
         QCOMPARE(table->item(0, 2)->textAlignment() & Qt::AlignRight, int(Qt::AlignRight));
 
         QCOMPARE(valueText(screen, QStringLiteral("Taxable")), QString::fromUtf8("₹610.00"));
@@ -572,7 +622,8 @@ private slots:
         // Inter-state: IGST in place of SGST, and in the table.
         Fixture g;
         Json igst = line("Rice", "1006", 1, 100, 5, 100, 5, {{"cgstAmount", 0}, {"sgstAmount", 0}, {"igstAmount", 5}});
-        SaleDetailScreen *other = g.openLoaded(voucher({{"items", Json::array({igst})}, {"productTotal", 100.0}, {"gstTotal", 5.0}}));
+        SaleDetailScreen *other =
+            g.openLoaded(voucher({{"items", Json::array({igst})}, {"productTotal", 100.0}, {"gstTotal", 5.0}}));
         QCOMPARE(valueText(other, QStringLiteral("IGST")), QString::fromUtf8("₹5.00"));
         QVERIFY(!value(other, QStringLiteral("SGST")));
         QCOMPARE(other->body()->gstTable()->item(0, 5)->text(), QStringLiteral("5.00"));
@@ -584,12 +635,13 @@ private slots:
     void gstBreakdownIsTheReceipts()
     {
         Fixture f;
-        const Json items = Json::array(
-            {line("Rice", "1006", 1, 45, 5, 45, 2.25, {{"cgstAmount", 1.125}, {"sgstAmount", 1.125}}),
-             line("Rice Sona", "1006", 1, 45, 5, 45, 2.25, {{"cgstAmount", 1.125}, {"sgstAmount", 1.125}}),
-             line("Soap", "3401", 1, 50.5, 18, 50.5, 9.09, {{"cgstAmount", 0}, {"sgstAmount", 0}}),
-             line("Rice Basmati", "1006", 1, 200, 12, 200, 24)});
-        SaleDetailScreen *screen = f.openLoaded(voucher({{"items", items}, {"productTotal", 340.5}, {"gstTotal", 37.59}}));
+        const Json items =
+            Json::array({line("Rice", "1006", 1, 45, 5, 45, 2.25, {{"cgstAmount", 1.125}, {"sgstAmount", 1.125}}),
+                         line("Rice Sona", "1006", 1, 45, 5, 45, 2.25, {{"cgstAmount", 1.125}, {"sgstAmount", 1.125}}),
+                         line("Soap", "3401", 1, 50.5, 18, 50.5, 9.09, {{"cgstAmount", 0}, {"sgstAmount", 0}}),
+                         line("Rice Basmati", "1006", 1, 200, 12, 200, 24)});
+        SaleDetailScreen *screen =
+            f.openLoaded(voucher({{"items", items}, {"productTotal", 340.5}, {"gstTotal", 37.59}}));
         QTableWidget *table = screen->body()->gstTable();
         QVERIFY(table);
         QStringList rows;
@@ -599,18 +651,20 @@ private slots:
                 cells.append(table->item(r, c)->text());
             rows.append(cells.join(u' '));
         }
-        QCOMPARE(rows, (QStringList{"1006 5 90.00 2.26 2.26 - 94.52", "3401 18 50.50 4.55 4.54 - 59.59",
-                                    "1006 12 200.00 12.00 12.00 - 224.00"}));
+        QCOMPARE(rows,
+                 (QStringList{"1006 5 90.00 2.26 2.26 - 94.52", "3401 18 50.50 4.55 4.54 - 59.59",
+                              "1006 12 200.00 12.00 12.00 - 224.00"}));
         QCOMPARE(valueText(screen, QStringLiteral("CGST")), QString::fromUtf8("₹18.81"));
         QCOMPARE(valueText(screen, QStringLiteral("SGST")), QString::fromUtf8("₹18.80"));
 
         // The reprint of this bill: the same rows, figure for figure.
-        const QStringList receipt = thermalLines(
-            ReceiptBuilder(PrinterConfig{PaperSize::mm80}, screen->state()->receiptBill()).build());
-        for (const QString &row : {QStringLiteral("1006 +5% +90.00 +2.26 +2.26 +4.52"),
-                                   QStringLiteral("3401 +18% +50.50 +4.55 +4.54 +9.09"),
-                                   QStringLiteral("1006 +12% +200.00 +12.00 +12.00 +24.00")})
-            QVERIFY2(receipt.filter(QRegularExpression(u'^' + row + u'$')).size() == 1, qPrintable(receipt.join(u'\n')));
+        const QStringList receipt =
+            thermalLines(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, screen->state()->receiptBill()).build());
+        for (const QString &row :
+             {QStringLiteral("1006 +5% +90.00 +2.26 +2.26 +4.52"), QStringLiteral("3401 +18% +50.50 +4.55 +4.54 +9.09"),
+              QStringLiteral("1006 +12% +200.00 +12.00 +12.00 +24.00")})
+            QVERIFY2(receipt.filter(QRegularExpression(u'^' + row + u'$')).size() == 1,
+                     qPrintable(receipt.join(u'\n')));
     }
 
     // ---- the customer ----
@@ -618,11 +672,17 @@ private slots:
     void customerCard_data()
     {
         QTest::addColumn<QString>("phone");
-        QTest::addColumn<QString>("call");   // empty: no buttons
+        QTest::addColumn<QString>("call"); // empty: no buttons
         QTest::addColumn<QString>("chat");
-        QTest::newRow("+91 with blanks") << "+91 98220 98220" << "tel:+919822098220" << "https://wa.me/919822098220?text=";
-        QTest::newRow("ten digits beginning with 91") << "9123456789" << "tel:9123456789" << "https://wa.me/919123456789?text=";
-        QTest::newRow("blanks only") << "   " << "" << "";
+        QTest::newRow("+91 with blanks") << "+91 98220 98220"
+                                         << "tel:+919822098220"
+                                         << "https://wa.me/919822098220?text=";
+        QTest::newRow("ten digits beginning with 91") << "9123456789"
+                                                      << "tel:9123456789"
+                                                      << "https://wa.me/919123456789?text=";
+        QTest::newRow("blanks only") << "   "
+                                     << ""
+                                     << "";
     }
 
     void customerCard()
@@ -658,12 +718,17 @@ private slots:
     void walkInCustomer_data()
     {
         QTest::addColumn<Json>("cash");
-        QTest::addColumn<QString>("name");   // "-": no card
+        QTest::addColumn<QString>("name"); // "-": no card
         QTest::addColumn<QString>("phone");
-        QTest::newRow("only a phone") << Json{{"cashCustomerPhone", "98450 11111"}} << "Walk-in Customer" << "98450 11111";
-        QTest::newRow("nothing") << Json::object() << "-" << "";
-        QTest::newRow("empty texts") << Json{{"cashCustomerName", ""}, {"cashCustomerPhone", ""}} << "-" << "";
-        QTest::newRow("named, empty customer name") << Json{{"customerName", ""}, {"cashCustomerName", "anil"}} << "anil" << "-";
+        QTest::newRow("only a phone") << Json{{"cashCustomerPhone", "98450 11111"}} << "Walk-in Customer"
+                                      << "98450 11111";
+        QTest::newRow("nothing") << Json::object() << "-"
+                                 << "";
+        QTest::newRow("empty texts") << Json{{"cashCustomerName", ""}, {"cashCustomerPhone", ""}} << "-"
+                                     << "";
+        QTest::newRow("named, empty customer name")
+            << Json{{"customerName", ""}, {"cashCustomerName", "anil"}} << "anil"
+            << "-";
     }
 
     void walkInCustomer()
@@ -679,7 +744,8 @@ private slots:
         if (!card)
             return;
         QCOMPARE(valueText(card, QStringLiteral("customerName")), name);
-        QCOMPARE(valueText(card, QStringLiteral("customerBadge")), name == u"anil" ? QStringLiteral("A") : QStringLiteral("C"));
+        QCOMPARE(valueText(card, QStringLiteral("customerBadge")),
+                 name == u"anil" ? QStringLiteral("A") : QStringLiteral("C"));
         QCOMPARE(valueText(card, QStringLiteral("customerPhone")), phone == u"-" ? QStringLiteral("<none>") : phone);
         QVERIFY(!card->findChild<QToolButton *>());
     }
@@ -690,14 +756,18 @@ private slots:
     {
         FakePrinter printer;
         savePrinter(PaperSize::mm80, PrintMode::bluetooth,
-                    {.connection = ThermalConnection::network, .networkIp = QStringLiteral("127.0.0.1"),
+                    {.connection = ThermalConnection::network,
+                     .networkIp = QStringLiteral("127.0.0.1"),
                      .networkPort = printer.port()});
         Fixture f;
         const Json soap = line("Soap", "3401", 0.5, 33.90, 18, 203.40, 36.61,
-                               {{"displayQuantity", 6}, {"unit", "Pcs"}, {"useSubUnit", true}, {"cgstAmount", 18.30},
+                               {{"displayQuantity", 6},
+                                {"unit", "Pcs"},
+                                {"useSubUnit", true},
+                                {"cgstAmount", 18.30},
                                 {"sgstAmount", 18.31}});
-        SaleDetailScreen *screen = f.openLoaded(voucher({{"items", Json::array({soap})}, {"productTotal", 203.40},
-                                                         {"gstTotal", 36.61}, {"grandTotal", 240.01}}));
+        SaleDetailScreen *screen = f.openLoaded(voucher(
+            {{"items", Json::array({soap})}, {"productTotal", 203.40}, {"gstTotal", 36.61}, {"grandTotal", 240.01}}));
         QAbstractItemModel *items = screen->body()->itemsView()->model();
         QCOMPARE(items->rowCount(), 1);
         const QModelIndex row = items->index(0, 0);
@@ -732,7 +802,8 @@ private slots:
         QString shown;
         for (const ThermalPreviewLine &l : preview->thermalPreview()->data().lines)
             shown += l.text() + u'\n';
-        QVERIFY2(shown.contains(QStringLiteral("6 Pcs x 40.00")) && shown.contains(QStringLiteral("240.01")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("6 Pcs x 40.00")) && shown.contains(QStringLiteral("240.01")),
+                 qPrintable(shown));
     }
 
     void itemTile()
@@ -752,11 +823,16 @@ private slots:
     {
         QTest::addColumn<QString>("voucherType");
         QTest::addColumn<QString>("setup");
-        QTest::newRow("PDF mode on A4") << "sale" << "pdf-a4";
-        QTest::newRow("Bluetooth printer not paired, sale return") << "salereturn" << "unpaired";
-        QTest::newRow("network printer on A5") << "sale" << "network-a5";
-        QTest::newRow("no saved printer") << "sale" << "none";
-        QTest::newRow("paired device on 58 mm") << "sale" << "paired";
+        QTest::newRow("PDF mode on A4") << "sale"
+                                        << "pdf-a4";
+        QTest::newRow("Bluetooth printer not paired, sale return") << "salereturn"
+                                                                   << "unpaired";
+        QTest::newRow("network printer on A5") << "sale"
+                                               << "network-a5";
+        QTest::newRow("no saved printer") << "sale"
+                                          << "none";
+        QTest::newRow("paired device on 58 mm") << "sale"
+                                                << "paired";
         QTest::newRow("purchase") << "purchase"
                                   << "pdf-a4";
         QTest::newRow("purchase return over the network") << "purchasereturn"
@@ -774,7 +850,8 @@ private slots:
             savePrinter(PaperSize::mm80, PrintMode::bluetooth, {}, QStringLiteral("AA:BB:CC:DD:EE:99"));
         else if (setup == u"network-a5")
             savePrinter(PaperSize::a5, PrintMode::bluetooth,
-                        {.connection = ThermalConnection::network, .networkIp = QStringLiteral("127.0.0.1"),
+                        {.connection = ThermalConnection::network,
+                         .networkIp = QStringLiteral("127.0.0.1"),
                          .networkPort = network.port()});
         else if (setup == u"paired")
             savePrinter(PaperSize::mm58, PrintMode::bluetooth, {.footerText = QStringLiteral("Come again")},
@@ -827,7 +904,7 @@ private slots:
         if (setup == u"pdf-a4") {
             QVERIFY(qAbs(page.width() - 595) < 1 && qAbs(page.height() - 842) < 1);
         } else {
-            QVERIFY2(qAbs(page.width() - 226.77) < 0.5, qPrintable(QString::number(page.width())));   // the 80 mm roll
+            QVERIFY2(qAbs(page.width() - 226.77) < 0.5, qPrintable(QString::number(page.width()))); // the 80 mm roll
         }
         if (setup == u"none")
             QVERIFY2(text.contains(QStringLiteral("Thank You! Visit Again")), qPrintable(text));
@@ -884,8 +961,10 @@ private slots:
             BottomSheet *sheet = BottomSheet::current(screen);
             if (sheet) {
                 [&] {
-                    QCOMPARE(sheet->content()->findChild<QLabel *>(QStringLiteral("shareTitle"))->text(), QStringLiteral("Share Bill"));
-                    QCOMPARE(sheet->content()->findChild<QLabel *>(QStringLiteral("shareBillNo"))->text(), QStringLiteral("Bill S-5"));
+                    QCOMPARE(sheet->content()->findChild<QLabel *>(QStringLiteral("shareTitle"))->text(),
+                             QStringLiteral("Share Bill"));
+                    QCOMPARE(sheet->content()->findChild<QLabel *>(QStringLiteral("shareBillNo"))->text(),
+                             QStringLiteral("Bill S-5"));
                 }();
             }
             return sheet;
@@ -898,7 +977,7 @@ private slots:
         const FakeShareService::File pdf = f.fake.share->shared.first().file;
         QCOMPARE(pdf.fileName, QStringLiteral("Bill-S-5.pdf"));
         QCOMPARE(pdf.mimeType, QStringLiteral("application/pdf"));
-        QVERIFY(qAbs(pdfPageSize(pdf.bytes).width() - 419.53) < 0.5);   // A5
+        QVERIFY(qAbs(pdfPageSize(pdf.bytes).width() - 419.53) < 0.5); // A5
         QVERIFY(pdfTextSimplified(pdf.bytes).contains(QStringLiteral("29ABCDE1234F1Z5")));
         QTRY_VERIFY(!screen->state()->isSharing());
         QVERIFY(f.snack().isEmpty());
@@ -945,8 +1024,8 @@ private slots:
         QFETCH(QString, voucherType);
         QFETCH(bool, isReturn);
         Fixture f;
-        SaleDetailScreen *screen = f.openLoaded(
-            walkIn({{"voucherType", voucherType.toStdString()}, {"cashCustomerPhone", "98450 11111"}}));
+        SaleDetailScreen *screen =
+            f.openLoaded(walkIn({{"voucherType", voucherType.toStdString()}, {"cashCustomerPhone", "98450 11111"}}));
         QSignalSpy opened(screen, &SaleDetailScreen::pageOpened);
         click(screen->previewButton());
         QCOMPARE(opened.size(), 1);
@@ -993,7 +1072,8 @@ private slots:
     {
         savePrinter(PaperSize::a5, PrintMode::bluetooth, {}, kPairedPrinter.address);
         Fixture f;
-        f.fake.bluetooth->devices = {BluetoothPrinterDevice{QStringLiteral("Other"), QStringLiteral("11:22")}, kPairedPrinter};
+        f.fake.bluetooth->devices = {BluetoothPrinterDevice{QStringLiteral("Other"), QStringLiteral("11:22")},
+                                     kPairedPrinter};
         SaleDetailScreen *screen = f.openLoaded(voucher());
         QTRY_COMPARE(screen->state()->device(), std::optional<BluetoothPrinterDevice>(kPairedPrinter));
         QCOMPARE(screen->state()->paperSize(), PaperSize::mm80);

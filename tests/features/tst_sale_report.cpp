@@ -42,8 +42,8 @@ const QDateTime kNow(QDate(2025, 4, 17), QTime(10, 30));
 Json page(const Json &items, bool hasMore, qint64 totalCount, const Json &parties = Json::array(),
           double totalSale = 59000.0)
 {
-    return Json{{"items", items}, {"totalSale", totalSale}, {"totalTaxable", 50000.0}, {"totalGst", 9000.0},
-                {"totalCount", totalCount}, {"hasMore", hasMore}, {"parties", parties}};
+    return Json{{"items", items},           {"totalSale", totalSale}, {"totalTaxable", 50000.0}, {"totalGst", 9000.0},
+                {"totalCount", totalCount}, {"hasMore", hasMore},     {"parties", parties}};
 }
 
 Json parties()
@@ -77,8 +77,9 @@ struct Fixture
     void open(const QString &kind = QStringLiteral("all"), const QString &title = QStringLiteral("Sale Report"))
     {
         screen = std::make_unique<SaleReportScreen>(
-            PosApi(server.baseUrl()), reportSession(), platform.platform(), title, kind, [this](qint64 id) { openedSales << id; },
-            [this](const GstReportRequest &r) { openedGst << r; }, [] { return kNow; });
+            PosApi(server.baseUrl()), reportSession(), platform.platform(), title, kind,
+            [this](qint64 id) { openedSales << id; }, [this](const GstReportRequest &r) { openedGst << r; },
+            [] { return kNow; });
         screen->resize(900, 800);
         screen->show();
         QTRY_VERIFY(!screen->state()->report()->isLoading());
@@ -88,7 +89,8 @@ struct Fixture
     int reports() const { return server.countTo(kReport); }
     QWidget *body() const
     {
-        return static_cast<QStackedLayout *>(screen->findChild<QWidget *>(QStringLiteral("reportBody"))->layout())->currentWidget();
+        return static_cast<QStackedLayout *>(screen->findChild<QWidget *>(QStringLiteral("reportBody"))->layout())
+            ->currentWidget();
     }
 
     QString totalCaption() const { return screen->findChild<QLabel *>(QStringLiteral("totalCaption"))->text(); }
@@ -124,7 +126,9 @@ struct Fixture
     {
         DateRangePickerDialog *picker = nullptr;
         // The caller checks what came: a picker that never opened is null.
-        (void)QTest::qWaitFor([&] { return (picker = qobject_cast<DateRangePickerDialog *>(OverlayDialog::current(screen.get()))); }, kTestWaitMs);
+        (void)QTest::qWaitFor(
+            [&] { return (picker = qobject_cast<DateRangePickerDialog *>(OverlayDialog::current(screen.get()))); },
+            kTestWaitMs);
         return picker;
     }
     void clickIn(QWidget *sheet, const QString &name) const
@@ -159,7 +163,7 @@ private slots:
         QCOMPARE(t.totalCaption(), QStringLiteral("Total Sale"));
         QCOMPARE(t.screen->findChild<QLabel *>(QStringLiteral("totalValue"))->text(), QStringLiteral("₹59,000.00"));
         QCOMPARE(t.state()->report()->rows().size(), 3);
-        QCOMPARE(t.body()->objectName(), QString());   // the report, not a state view
+        QCOMPARE(t.body()->objectName(), QString()); // the report, not a state view
         QVERIFY(!t.screen->list()->isLoadingMore());
     }
 
@@ -204,7 +208,9 @@ private slots:
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("txnType")), QStringLiteral("all"));
         QVERIFY(bar->styleSheet().contains(AppColors::css(AppColors::accentPressed)));
         QCOMPARE(t.totalCaption(), QStringLiteral("Total Sale"));
-        QVERIFY(t.screen->findChild<QLabel *>(QStringLiteral("totalValue"))->styleSheet().contains(AppColors::css(AppColors::highlight)));
+        QVERIFY(t.screen->findChild<QLabel *>(QStringLiteral("totalValue"))
+                    ->styleSheet()
+                    .contains(AppColors::css(AppColors::highlight)));
     }
 
     void nearTheEndAsksForPage2Once()
@@ -268,7 +274,7 @@ private slots:
             QTest::mouseClick(qobject_cast<ErrorView *>(t.body())->retryButton(), Qt::LeftButton);
         }
         const int reloadRequest = how == u"retry" ? 4 : 3;
-        QTRY_VERIFY(t.state()->report()->isLoading());   // the sheets hand their choice over on the next turn
+        QTRY_VERIFY(t.state()->report()->isLoading()); // the sheets hand their choice over on the next turn
         QCOMPARE(t.screen->list()->verticalScrollBar()->value(), 0);
         QVERIFY(t.server.waitForRequests(kReport, reloadRequest));
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("page")), QStringLiteral("1"));
@@ -323,11 +329,11 @@ private slots:
         QVERIFY(t.server.waitForRequests(kReport, 2));
         QVERIFY(t.state()->report()->isLoadingMore());
         t.screen->list()->setFocus();
-        QTest::keyClick(t.screen->list(), Qt::Key_F5);   // pull-to-refresh
+        QTest::keyClick(t.screen->list(), Qt::Key_F5); // pull-to-refresh
         QVERIFY(t.server.waitForRequests(kReport, 3));
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("page")), QStringLiteral("1"));
         QTRY_VERIFY(!t.state()->report()->isLoading());
-        QVERIFY(waitForClientIdle());   // the late page 2 has come and gone
+        QVERIFY(waitForClientIdle()); // the late page 2 has come and gone
         QCOMPARE(t.state()->report()->rows().size(), 3);
         for (const SaleReportItem &row : t.state()->report()->rows())
             QVERIFY(row.billNo.startsWith(QStringLiteral("NEW-")));
@@ -381,9 +387,10 @@ private slots:
     {
         Fixture t;
         t.server.onJson("GET", kReport, page(vouchers(1), false, 1), 200, 400);
-        t.screen = std::make_unique<SaleReportScreen>(PosApi(t.server.baseUrl()), reportSession(), t.platform.platform(),
-                                                      QStringLiteral("Sale Report"),
-                                                      QStringLiteral("all"), OpenSale{}, OpenGstReport{}, [] { return kNow; });
+        t.screen =
+            std::make_unique<SaleReportScreen>(PosApi(t.server.baseUrl()), reportSession(), t.platform.platform(),
+                                               QStringLiteral("Sale Report"), QStringLiteral("all"), OpenSale{},
+                                               OpenGstReport{}, [] { return kNow; });
         t.screen->show();
         QCOMPARE(t.body()->objectName(), QStringLiteral("loadingView"));
         QVERIFY(!t.screen->findChild<ExportMenuButton *>(QStringLiteral("Report"))->isEnabled());
@@ -413,9 +420,15 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("today") << "Today" << "2025-04-17" << "2025-04-17";
-        QTest::newRow("this month again") << "This Month" << "2025-04-01" << "2025-04-17";
-        QTest::newRow("last financial year") << "Last Financial Year" << "2024-04-01" << "2025-03-31";
+        QTest::newRow("today") << "Today"
+                               << "2025-04-17"
+                               << "2025-04-17";
+        QTest::newRow("this month again") << "This Month"
+                                          << "2025-04-01"
+                                          << "2025-04-17";
+        QTest::newRow("last financial year") << "Last Financial Year"
+                                             << "2024-04-01"
+                                             << "2025-03-31";
     }
     void periods()
     {
@@ -491,7 +504,7 @@ private slots:
         const QRect drill = list->partRect(1, SaleReportRowDelegate::drilldownPart);
         QVERIFY(drill.isValid());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, drill.center());
-        QCOMPARE(t.openedSales.size(), 1);   // the pill does not open the voucher
+        QCOMPARE(t.openedSales.size(), 1); // the pill does not open the voucher
         QCOMPARE(t.openedGst.size(), 1);
         QCOMPARE(navigation::gstReportLocation(t.openedGst[0], QStringLiteral("summary")),
                  QStringLiteral("/gst-report?scope=purchase&tab=invoices&from=2025-04-01&to=2025-04-17&search=P-2"));
@@ -518,16 +531,24 @@ private slots:
         QTest::addColumn<QColor>("color");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<bool>("due");
-        QTest::newRow("sale with due") << "sale" << 250.0 << "" << AppColors::color(AppColors::focus) << "receipt_long" << true;
-        QTest::newRow("sale paid") << "sale" << 0.0 << "" << AppColors::color(AppColors::focus) << "receipt_long" << false;
-        QTest::newRow("overpaid") << "sale" << -10.0 << "" << AppColors::color(AppColors::focus) << "receipt_long" << false;
-        QTest::newRow("purchase") << "purchase" << 5.0 << "PURCHASE" << AppColors::color(AppColors::success) << "shopping_bag" << true;
-        QTest::newRow("purchase return") << "purchasereturn" << 0.0 << "PURCHASE RETURN" << AppColors::color(AppColors::danger)
-                                         << "assignment_return" << false;
-        QTest::newRow("sale return") << "salereturn" << 0.0 << "RETURN" << AppColors::color(AppColors::highlight) << "assignment_return" << false;
-        QTest::newRow("credit note") << "creditnote" << 0.0 << "CR NOTE" << AppColors::color(AppColors::danger) << "assignment_return" << false;
-        QTest::newRow("cancelled") << "cancelled" << 0.0 << "" << AppColors::color(AppColors::focus) << "receipt_long" << false;
-        QTest::newRow("unknown kind") << "SALE" << 0.0 << "" << AppColors::color(AppColors::focus) << "receipt_long" << false;
+        QTest::newRow("sale with due") << "sale" << 250.0 << "" << AppColors::color(AppColors::focus) << "receipt_long"
+                                       << true;
+        QTest::newRow("sale paid") << "sale" << 0.0 << "" << AppColors::color(AppColors::focus) << "receipt_long"
+                                   << false;
+        QTest::newRow("overpaid") << "sale" << -10.0 << "" << AppColors::color(AppColors::focus) << "receipt_long"
+                                  << false;
+        QTest::newRow("purchase") << "purchase" << 5.0 << "PURCHASE" << AppColors::color(AppColors::success)
+                                  << "shopping_bag" << true;
+        QTest::newRow("purchase return") << "purchasereturn" << 0.0 << "PURCHASE RETURN"
+                                         << AppColors::color(AppColors::danger) << "assignment_return" << false;
+        QTest::newRow("sale return") << "salereturn" << 0.0 << "RETURN" << AppColors::color(AppColors::highlight)
+                                     << "assignment_return" << false;
+        QTest::newRow("credit note") << "creditnote" << 0.0 << "CR NOTE" << AppColors::color(AppColors::danger)
+                                     << "assignment_return" << false;
+        QTest::newRow("cancelled") << "cancelled" << 0.0 << "" << AppColors::color(AppColors::focus) << "receipt_long"
+                                   << false;
+        QTest::newRow("unknown kind") << "SALE" << 0.0 << "" << AppColors::color(AppColors::focus) << "receipt_long"
+                                      << false;
     }
     void rowKinds()
     {
@@ -538,7 +559,8 @@ private slots:
         QFETCH(QString, icon);
         QFETCH(bool, due);
         Fixture t;
-        t.server.onJson("GET", kReport, page(Json::array({voucher(1, QStringLiteral("B-7"), kind, balance)}), false, 1));
+        t.server.onJson("GET", kReport,
+                        page(Json::array({voucher(1, QStringLiteral("B-7"), kind, balance)}), false, 1));
         t.open();
         const SaleReportItem &row = t.state()->report()->rows().first();
         QCOMPARE(SaleReportRowDelegate::kindBadge(row), badge);
@@ -680,14 +702,30 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("scope");
         QTest::addColumn<QString>("label");
-        QTest::newRow("all") << "all" << "sale" << "All Vouchers";
-        QTest::newRow("sale") << "sale" << "sale" << "Sale";
-        QTest::newRow("purchase") << "purchase" << "purchase" << "Purchase";
-        QTest::newRow("purchase return") << "purchasereturn" << "purchase" << "Purchase Return";
-        QTest::newRow("upper case") << "PURCHASE" << "purchase" << "All Vouchers";
-        QTest::newRow("sale return") << "salereturn" << "sale" << "Sale Return";
-        QTest::newRow("credit note") << "creditnote" << "sale" << "Credit Note";
-        QTest::newRow("cancelled") << "cancelled" << "sale" << "Sale [Cancelled]";
+        QTest::newRow("all") << "all"
+                             << "sale"
+                             << "All Vouchers";
+        QTest::newRow("sale") << "sale"
+                              << "sale"
+                              << "Sale";
+        QTest::newRow("purchase") << "purchase"
+                                  << "purchase"
+                                  << "Purchase";
+        QTest::newRow("purchase return") << "purchasereturn"
+                                         << "purchase"
+                                         << "Purchase Return";
+        QTest::newRow("upper case") << "PURCHASE"
+                                    << "purchase"
+                                    << "All Vouchers";
+        QTest::newRow("sale return") << "salereturn"
+                                     << "sale"
+                                     << "Sale Return";
+        QTest::newRow("credit note") << "creditnote"
+                                     << "sale"
+                                     << "Credit Note";
+        QTest::newRow("cancelled") << "cancelled"
+                                   << "sale"
+                                   << "Sale [Cancelled]";
     }
     void scopeOfTxnTypes()
     {

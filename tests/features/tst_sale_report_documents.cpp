@@ -140,11 +140,21 @@ bool hasLine(const QStringList &lines, const QString &fragment)
 
 Json lineJson(const SaleReportLineItem &l)
 {
-    return Json{{"productName", l.productName.toStdString()}, {"hsn", l.hsn.toStdString()}, {"unit", l.unit.toStdString()},
-                {"quantity", l.quantity}, {"rate", l.rate}, {"discountPercent", l.discountPercent},
-                {"taxable", l.taxable}, {"gstRate", l.gstRate}, {"cgstRate", l.cgstRate},
-                {"cgstAmount", l.cgstAmount}, {"sgstRate", l.sgstRate}, {"sgstAmount", l.sgstAmount},
-                {"igstRate", l.igstRate}, {"igstAmount", l.igstAmount}, {"total", l.total}};
+    return Json{{"productName", l.productName.toStdString()},
+                {"hsn", l.hsn.toStdString()},
+                {"unit", l.unit.toStdString()},
+                {"quantity", l.quantity},
+                {"rate", l.rate},
+                {"discountPercent", l.discountPercent},
+                {"taxable", l.taxable},
+                {"gstRate", l.gstRate},
+                {"cgstRate", l.cgstRate},
+                {"cgstAmount", l.cgstAmount},
+                {"sgstRate", l.sgstRate},
+                {"sgstAmount", l.sgstAmount},
+                {"igstRate", l.igstRate},
+                {"igstAmount", l.igstAmount},
+                {"total", l.total}};
 }
 
 Json voucherJson(const SaleReportItem &r)
@@ -152,13 +162,22 @@ Json voucherJson(const SaleReportItem &r)
     Json items = Json::array();
     for (const SaleReportLineItem &l : r.items)
         items.push_back(lineJson(l));
-    return Json{{"saleId", r.saleId}, {"billNo", r.billNo.toStdString()},
+    return Json{{"saleId", r.saleId},
+                {"billNo", r.billNo.toStdString()},
                 {"date", r.date.value().toString(Qt::ISODate).toStdString()},
-                {"customerName", r.customerName.toStdString()}, {"customerPhone", r.customerPhone.toStdString()},
-                {"customerAddress", r.customerAddress.toStdString()}, {"customerGst", r.customerGst.toStdString()},
-                {"taxable", r.taxable}, {"cgstAmount", r.cgstAmount}, {"sgstAmount", r.sgstAmount},
-                {"igstAmount", r.igstAmount}, {"gstTotal", r.gstTotal}, {"amount", r.amount},
-                {"balance", r.balance}, {"voucherType", r.voucherType.toStdString()}, {"items", items}};
+                {"customerName", r.customerName.toStdString()},
+                {"customerPhone", r.customerPhone.toStdString()},
+                {"customerAddress", r.customerAddress.toStdString()},
+                {"customerGst", r.customerGst.toStdString()},
+                {"taxable", r.taxable},
+                {"cgstAmount", r.cgstAmount},
+                {"sgstAmount", r.sgstAmount},
+                {"igstAmount", r.igstAmount},
+                {"gstTotal", r.gstTotal},
+                {"amount", r.amount},
+                {"balance", r.balance},
+                {"voucherType", r.voucherType.toStdString()},
+                {"items", items}};
 }
 
 Session fixtureSession()
@@ -204,8 +223,13 @@ void servePeriod(FakePosServer &server, int total)
         Json items = Json::array();
         for (int n = (page - 1) * 20 + 1; n <= last; ++n)
             items.push_back(voucherJson(periodVoucher(n)));
-        return jsonReply(Json{{"items", items}, {"totalSale", sale}, {"totalTaxable", taxable}, {"totalGst", gst},
-                              {"totalCount", total}, {"hasMore", last < total}, {"parties", Json::array()}});
+        return jsonReply(Json{{"items", items},
+                              {"totalSale", sale},
+                              {"totalTaxable", taxable},
+                              {"totalGst", gst},
+                              {"totalCount", total},
+                              {"hasMore", last < total},
+                              {"parties", Json::array()}});
     });
 }
 
@@ -231,8 +255,13 @@ void serveShiftingPeriod(FakePosServer &server, int before, int added)
         Json items = Json::array();
         for (int i = first; i < last; ++i)
             items.push_back(voucherJson(mixedVoucher(total - i)));
-        return jsonReply(Json{{"items", items}, {"totalSale", 65185.0}, {"totalTaxable", 50000.0}, {"totalGst", 9000.0},
-                              {"totalCount", total}, {"hasMore", last < total}, {"parties", Json::array()}});
+        return jsonReply(Json{{"items", items},
+                              {"totalSale", 65185.0},
+                              {"totalTaxable", 50000.0},
+                              {"totalGst", 9000.0},
+                              {"totalCount", total},
+                              {"hasMore", last < total},
+                              {"parties", Json::array()}});
     });
 }
 
@@ -247,8 +276,12 @@ struct Screen
     explicit Screen(const std::function<void(FakePosServer &)> &serve = {})
     {
         const Json page{{"items", Json::array({voucherJson(saleS101()), voucherJson(creditNoteCN7())})},
-                        {"totalSale", 5900.0}, {"totalTaxable", 5000.0}, {"totalGst", 900.0},
-                        {"totalCount", 2}, {"hasMore", false}, {"parties", Json::array()}};
+                        {"totalSale", 5900.0},
+                        {"totalTaxable", 5000.0},
+                        {"totalGst", 900.0},
+                        {"totalCount", 2},
+                        {"hasMore", false},
+                        {"parties", Json::array()}};
         if (serve)
             serve(server);
         else
@@ -259,7 +292,10 @@ struct Screen
         screen->resize(900, 800);
         screen->show();
     }
-    bool loaded() { return QTest::qWaitFor([this] { return !screen->state()->report()->isLoading(); }, kTestWaitMs); }
+    bool loaded()
+    {
+        return QTest::qWaitFor([this] { return !screen->state()->report()->isLoading(); }, kTestWaitMs);
+    }
 
     void trigger(const QString &menu, const QString &value)
     {
@@ -331,30 +367,40 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("summary");
         QTest::addColumn<QString>("gst");
-        QTest::newRow("no vouchers") << "none"
+        QTest::newRow("no vouchers")
+            << "none"
             << "\n\n#,Bill No,Date,Party,Phone,Address,GSTIN,Type,Amount,GST,Paid,Balance\n\n"
                "\"TOTAL\",,,,,,,,\"0.00\",\"0.00\",\"0.00\",\"0.00\"\n"
             << "IGST Amt,GST Total,Grand Total\n\n\"TOTAL\",,,,,,,,,,,,,\"0.00\",,,,,,,,\"0.00\",\"0.00\"\n";
-        QTest::newRow("no company GSTIN") << "noGstin"
+        QTest::newRow("no company GSTIN")
+            << "noGstin"
             << "\"Company\",\"Shree Balaji Stores\"\n\"Period\",\"01/04/2025 to 30/04/2025\"\n\n#,"
             << "\"Company\",\"Shree Balaji Stores\"\n\"Period\"";
         QTest::newRow("quotes in the company") << "quotedCompany"
-            << "\n\"Company\",\"Shree \"\"Balaji\"\" Stores\"\n" << "\n\"Company\",\"Shree \"\"Balaji\"\" Stores\"\n";
+                                               << "\n\"Company\",\"Shree \"\"Balaji\"\" Stores\"\n"
+                                               << "\n\"Company\",\"Shree \"\"Balaji\"\" Stores\"\n";
         QTest::newRow("comma and slash in the bill") << "billComma"
-            << "\n1,\"S/1,2\",05/04/2025," << "\n\"S/1,2\",05/04/2025,";
-        QTest::newRow("line feed in a unit") << "unitLf" << ""
-            << ",\"Tea 250g\",0902,\"PCS\nBOX\",2.00,50.00,";
+                                                     << "\n1,\"S/1,2\",05/04/2025,"
+                                                     << "\n\"S/1,2\",05/04/2025,";
+        QTest::newRow("line feed in a unit") << "unitLf"
+                                             << ""
+                                             << ",\"Tea 250g\",0902,\"PCS\nBOX\",2.00,50.00,";
         QTest::newRow("Devanagari party") << "devanagari"
-            << ",05/04/2025,\"रमेश किराना स्टोर\",9845012345," << ",05/04/2025,\"रमेश किराना स्टोर\",9845012345,";
-        QTest::newRow("discount 12.5") << "discount" << "" << ",PCS,2.00,50.00,12.50,100.00,";
+                                          << ",05/04/2025,\"रमेश किराना स्टोर\",9845012345,"
+                                          << ",05/04/2025,\"रमेश किराना स्टोर\",9845012345,";
+        QTest::newRow("discount 12.5") << "discount"
+                                       << ""
+                                       << ",PCS,2.00,50.00,12.50,100.00,";
         QTest::newRow("cancelled is a sale") << "cancelled"
-            << ",29AAACR5055K1Z5,Sale,236.00," << ",29AAACR5055K1Z5,Sale,\"Tea 250g\",";
+                                             << ",29AAACR5055K1Z5,Sale,236.00,"
+                                             << ",29AAACR5055K1Z5,Sale,\"Tea 250g\",";
         // Totals add the amounts as each line shows them: 1.01 and 1.01 (1.005 each) make 2.02.
         QTest::newRow("totals of half paise") << "halfPaise"
-            << "\n\"TOTAL\",,,,,,,,\"2.02\",\"0.00\",\"2.02\",\"0.00\"\n"
-            << ",\"2.02\"\n";
+                                              << "\n\"TOTAL\",,,,,,,,\"2.02\",\"0.00\",\"2.02\",\"0.00\"\n"
+                                              << ",\"2.02\"\n";
         QTest::newRow("purchase return") << "purchaseReturn"
-            << ",29AAACR5055K1Z5,Purchase Return,236.00," << ",29AAACR5055K1Z5,Purchase Return,\"Tea 250g\",";
+                                         << ",29AAACR5055K1Z5,Purchase Return,236.00,"
+                                         << ",29AAACR5055K1Z5,Purchase Return,\"Tea 250g\",";
     }
 
     void csvCases()
@@ -405,25 +451,24 @@ private slots:
         const QByteArray pdf = SaleReportDocuments(fixture()).gstPdf();
         QCOMPARE(pdfPageSize(pdf).toSize(), QSize(842, 595));
         const QStringList lines = layoutLines(pdf);
-        for (const QString &text : {QStringLiteral("Shree Balaji Stores"), QStringLiteral("Main Branch"),
-                                    QStringLiteral("Ph: 080 2345 6789"), QStringLiteral("GSTIN: 29ABCDE1234F1Z5"),
-                                    QStringLiteral("GST SALE TAXATION REPORT"),
-                                    QStringLiteral("Period: 01/04/2025 – 30/04/2025"),
-                                    QStringLiteral("No. of Bills Total Taxable Total GST Grand Total"),
-                                    QStringLiteral("40 5000.00 900.00 5900.00"), QStringLiteral("Bill No: S-101"),
-                                    QStringLiteral("Date: 05 Apr, 25"), QStringLiteral("Party: Rao, \"Anand\" & Sons"),
-                                    QStringLiteral("Taxable: ₹200.00 GST: ₹36.00 Total: ₹236.00"),
-                                    QStringLiteral("Ph: 9845012345 Addr: 12 MG Road, Bengaluru GSTIN: 29AAACR5055K1Z5"),
-                                    QStringLiteral("# Product HSN Unit Qty Rate Disc% Taxable GST% CGST SGST IGST Total"),
-                                    // Disc% and IGST are "-"; the CGST and SGST rates stand over their amounts.
-                                    QStringLiteral("1 Tea 250g 0902 PCS 2.00 50.00 - 100.00 18% 9.00% 9.00% - 118.00"),
-                                    QStringLiteral("2 Biscuits, Marie 1905 PKT 4.00 25.00 - 100.00 18% 9.00% 9.00% - 118.00"),
-                                    QStringLiteral("Sub-total 200.00 18.00 18.00 0.00 236.00"),
-                                    QStringLiteral("Bill No: CN-7"), QStringLiteral("Party: Walk-in CR NOTE"),
-                                    QStringLiteral("GRAND TOTALS (2 bills shown)"),
-                                    QStringLiteral("150.00 13.50 13.50 0.00 27.00 177.00"),
-                                    QStringLiteral("* PDF shows 2 of 40 bills (current page). Header summary reflects all 40 bills."),
-                                    QStringLiteral("Generated: 30 Apr 2025, 06:30 PM Page 1 of 1")})
+        for (const QString &text :
+             {QStringLiteral("Shree Balaji Stores"), QStringLiteral("Main Branch"), QStringLiteral("Ph: 080 2345 6789"),
+              QStringLiteral("GSTIN: 29ABCDE1234F1Z5"), QStringLiteral("GST SALE TAXATION REPORT"),
+              QStringLiteral("Period: 01/04/2025 – 30/04/2025"),
+              QStringLiteral("No. of Bills Total Taxable Total GST Grand Total"),
+              QStringLiteral("40 5000.00 900.00 5900.00"), QStringLiteral("Bill No: S-101"),
+              QStringLiteral("Date: 05 Apr, 25"), QStringLiteral("Party: Rao, \"Anand\" & Sons"),
+              QStringLiteral("Taxable: ₹200.00 GST: ₹36.00 Total: ₹236.00"),
+              QStringLiteral("Ph: 9845012345 Addr: 12 MG Road, Bengaluru GSTIN: 29AAACR5055K1Z5"),
+              QStringLiteral("# Product HSN Unit Qty Rate Disc% Taxable GST% CGST SGST IGST Total"),
+              // Disc% and IGST are "-"; the CGST and SGST rates stand over their amounts.
+              QStringLiteral("1 Tea 250g 0902 PCS 2.00 50.00 - 100.00 18% 9.00% 9.00% - 118.00"),
+              QStringLiteral("2 Biscuits, Marie 1905 PKT 4.00 25.00 - 100.00 18% 9.00% 9.00% - 118.00"),
+              QStringLiteral("Sub-total 200.00 18.00 18.00 0.00 236.00"), QStringLiteral("Bill No: CN-7"),
+              QStringLiteral("Party: Walk-in CR NOTE"), QStringLiteral("GRAND TOTALS (2 bills shown)"),
+              QStringLiteral("150.00 13.50 13.50 0.00 27.00 177.00"),
+              QStringLiteral("* PDF shows 2 of 40 bills (current page). Header summary reflects all 40 bills."),
+              QStringLiteral("Generated: 30 Apr 2025, 06:30 PM Page 1 of 1")})
             QVERIFY2(hasLine(lines, text), qPrintable(text));
         const int tea = lines.indexOf(QRegularExpression(QStringLiteral("^1 Tea 250g.*")));
         QCOMPARE(lines.value(tea + 1), QStringLiteral("9.00 9.00"));
@@ -492,16 +537,16 @@ private slots:
     {
         const QByteArray pdf = SaleReportDocuments(fixture()).summaryPdf();
         const QStringList lines = layoutLines(pdf);
-        for (const QString &text : {QStringLiteral("SALE SUMMARY REPORT"),
-                                    QStringLiteral("Period: 01/04/2025 – 30/04/2025"),
-                                    QStringLiteral("No. of Bills Total Sale"), QStringLiteral("40 5900.00"),
-                                    QStringLiteral("# Bill No Date Party Phone Address GSTIN Type Amount GST Paid Balance"),
-                                    QStringLiteral("1 S-101 05 Apr, 25 Rao, \"Anand\" & Sons 9845012345 12 MG Road, "
-                                                   "Bengaluru 29AAACR5055K1Z5 Sale 236.00 36.00 200.00 36.00"),
-                                    QStringLiteral("2 CN-7 20 Apr, 25 Walk-in CR Note -59.00 -9.00 -59.00 0.00"),
-                                    QStringLiteral("TOTAL 177.00 27.00 141.00 36.00"),
-                                    QStringLiteral("* Report shows 2 of 40 bills (current page)."),
-                                    QStringLiteral("Generated: 30 Apr 2025, 06:30 PM Page 1 of 1")})
+        for (const QString &text :
+             {QStringLiteral("SALE SUMMARY REPORT"), QStringLiteral("Period: 01/04/2025 – 30/04/2025"),
+              QStringLiteral("No. of Bills Total Sale"), QStringLiteral("40 5900.00"),
+              QStringLiteral("# Bill No Date Party Phone Address GSTIN Type Amount GST Paid Balance"),
+              QStringLiteral("1 S-101 05 Apr, 25 Rao, \"Anand\" & Sons 9845012345 12 MG Road, "
+                             "Bengaluru 29AAACR5055K1Z5 Sale 236.00 36.00 200.00 36.00"),
+              QStringLiteral("2 CN-7 20 Apr, 25 Walk-in CR Note -59.00 -9.00 -59.00 0.00"),
+              QStringLiteral("TOTAL 177.00 27.00 141.00 36.00"),
+              QStringLiteral("* Report shows 2 of 40 bills (current page)."),
+              QStringLiteral("Generated: 30 Apr 2025, 06:30 PM Page 1 of 1")})
             QVERIFY2(hasLine(lines, text), qPrintable(text + u'\n' + lines.join(u'\n')));
 
         SaleReportSnapshot empty = fixture();
@@ -532,25 +577,27 @@ private slots:
             r.balance = balance;
             return r;
         };
-        s.rows = {ofKind("sale", "S-1", 1000, 100, 200),         ofKind("sale", "S-2", 500, 50, 0),
-                  ofKind("salereturn", "SR-1", 300, 30, 0),      ofKind("purchase", "P-1", 2000, 200, 500),
+        s.rows = {ofKind("sale", "S-1", 1000, 100, 200),        ofKind("sale", "S-2", 500, 50, 0),
+                  ofKind("salereturn", "SR-1", 300, 30, 0),     ofKind("purchase", "P-1", 2000, 200, 500),
                   ofKind("purchasereturn", "DN-1", 400, 40, 0), creditNoteCN7()};
         const SaleReportDocuments d(s);
 
         const QStringList csv = d.summaryCsv().split(u'\n');
         const QStringList totals = csv.mid(csv.lastIndexOf(QString(), csv.size() - 2) + 1);
-        QCOMPARE(totals, (QStringList{QStringLiteral("\"TOTAL Sales\",,,,,,,,\"1441.00\",\"141.00\",\"1241.00\",\"200.00\""),
-                                      QStringLiteral("\"TOTAL Sale Returns\",,,,,,,,\"300.00\",\"30.00\",\"300.00\",\"0.00\""),
-                                      QStringLiteral("\"TOTAL Purchases\",,,,,,,,\"2000.00\",\"200.00\",\"1500.00\",\"500.00\""),
-                                      QStringLiteral("\"TOTAL Purchase Returns\",,,,,,,,\"400.00\",\"40.00\",\"400.00\",\"0.00\""),
-                                      QStringLiteral("\"NET SALES\",,,,,,,,\"1141.00\""), QString()}));
+        QCOMPARE(
+            totals,
+            (QStringList{QStringLiteral("\"TOTAL Sales\",,,,,,,,\"1441.00\",\"141.00\",\"1241.00\",\"200.00\""),
+                         QStringLiteral("\"TOTAL Sale Returns\",,,,,,,,\"300.00\",\"30.00\",\"300.00\",\"0.00\""),
+                         QStringLiteral("\"TOTAL Purchases\",,,,,,,,\"2000.00\",\"200.00\",\"1500.00\",\"500.00\""),
+                         QStringLiteral("\"TOTAL Purchase Returns\",,,,,,,,\"400.00\",\"40.00\",\"400.00\",\"0.00\""),
+                         QStringLiteral("\"NET SALES\",,,,,,,,\"1141.00\""), QString()}));
 
         const QStringList lines = layoutLines(d.summaryPdf());
-        for (const QString &text : {QStringLiteral("No. of Bills Total Sale"), QStringLiteral("6 1141.00"),
-                                    QStringLiteral("TOTAL Sales 1441.00 141.00 1241.00 200.00"),
-                                    QStringLiteral("300.00 30.00 300.00 0.00"),
-                                    QStringLiteral("2000.00 200.00 1500.00 500.00"),
-                                    QStringLiteral("400.00 40.00 400.00 0.00"), QStringLiteral("NET SALES 1141.00")})
+        for (const QString &text :
+             {QStringLiteral("No. of Bills Total Sale"), QStringLiteral("6 1141.00"),
+              QStringLiteral("TOTAL Sales 1441.00 141.00 1241.00 200.00"), QStringLiteral("300.00 30.00 300.00 0.00"),
+              QStringLiteral("2000.00 200.00 1500.00 500.00"), QStringLiteral("400.00 40.00 400.00 0.00"),
+              QStringLiteral("NET SALES 1141.00")})
             QVERIFY2(hasLine(lines, text), qPrintable(text + u'\n' + lines.join(u'\n')));
         QVERIFY(!hasLine(lines, QStringLiteral("4141.00")));
         QVERIFY(!hasLine(lines, QStringLiteral("65185.00")));
@@ -561,12 +608,18 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("type");
-        QTest::newRow("sale") << "sale" << "Sale";
-        QTest::newRow("sale return") << "salereturn" << "Sale Return";
-        QTest::newRow("purchase") << "purchase" << "Purchase";
-        QTest::newRow("purchase return") << "purchasereturn" << "Purchase Return";
-        QTest::newRow("credit note") << "creditnote" << "CR Note";
-        QTest::newRow("cancelled") << "cancelled" << "Sale";
+        QTest::newRow("sale") << "sale"
+                              << "Sale";
+        QTest::newRow("sale return") << "salereturn"
+                                     << "Sale Return";
+        QTest::newRow("purchase") << "purchase"
+                                  << "Purchase";
+        QTest::newRow("purchase return") << "purchasereturn"
+                                         << "Purchase Return";
+        QTest::newRow("credit note") << "creditnote"
+                                     << "CR Note";
+        QTest::newRow("cancelled") << "cancelled"
+                                   << "Sale";
     }
 
     void summaryPdfTypeByKind()
@@ -591,10 +644,14 @@ private slots:
 
     void documentNames()
     {
-        QCOMPARE(SaleReportDocuments::gstDocumentName(kFrom, kTo), QStringLiteral("SaleReport-01/04/2025-30/04/2025.pdf"));
-        QCOMPARE(SaleReportDocuments::summaryDocumentName(kFrom, kTo), QStringLiteral("SaleSummary-01/04/2025-30/04/2025.pdf"));
-        QCOMPARE(SaleReportDocuments::gstFileName(kFrom, kTo, QStringLiteral("csv")), QStringLiteral("SaleReport-01-04-2025-30-04-2025.csv"));
-        QCOMPARE(SaleReportDocuments::summaryFileName(kFrom, kTo, QStringLiteral("pdf")), QStringLiteral("SaleSummary-01-04-2025-30-04-2025.pdf"));
+        QCOMPARE(SaleReportDocuments::gstDocumentName(kFrom, kTo),
+                 QStringLiteral("SaleReport-01/04/2025-30/04/2025.pdf"));
+        QCOMPARE(SaleReportDocuments::summaryDocumentName(kFrom, kTo),
+                 QStringLiteral("SaleSummary-01/04/2025-30/04/2025.pdf"));
+        QCOMPARE(SaleReportDocuments::gstFileName(kFrom, kTo, QStringLiteral("csv")),
+                 QStringLiteral("SaleReport-01-04-2025-30-04-2025.csv"));
+        QCOMPARE(SaleReportDocuments::summaryFileName(kFrom, kTo, QStringLiteral("pdf")),
+                 QStringLiteral("SaleSummary-01-04-2025-30-04-2025.pdf"));
     }
 
     // The app bar's "Report" and "GST" menus, open, are menus a screen reader finds.
@@ -626,13 +683,20 @@ private slots:
         QTest::addColumn<QString>("title");
         const QString gst = QStringLiteral("SaleReport-01/04/2025-30/04/2025.pdf");
         const QString summary = QStringLiteral("SaleSummary-01/04/2025-30/04/2025.pdf");
-        QTest::newRow("GST open") << "GST" << "Open PDF" << true << gst << "GST SALE TAXATION REPORT";
-        QTest::newRow("GST print") << "GST" << "Print PDF" << false << gst << "GST SALE TAXATION REPORT";
-        QTest::newRow("GST save") << "GST" << "Save PDF to Phone" << true << gst << "GST SALE TAXATION REPORT";
-        QTest::newRow("GST share") << "GST" << "Share PDF" << true << gst << "GST SALE TAXATION REPORT";
-        QTest::newRow("summary print") << "Report" << "Print PDF" << false << summary << "SALE SUMMARY REPORT";
-        QTest::newRow("summary share") << "Report" << "Share PDF" << true << summary << "SALE SUMMARY REPORT";
-        QTest::newRow("summary save") << "Report" << "Save PDF to Phone" << true << summary << "SALE SUMMARY REPORT";
+        QTest::newRow("GST open") << "GST"
+                                  << "Open PDF" << true << gst << "GST SALE TAXATION REPORT";
+        QTest::newRow("GST print") << "GST"
+                                   << "Print PDF" << false << gst << "GST SALE TAXATION REPORT";
+        QTest::newRow("GST save") << "GST"
+                                  << "Save PDF to Phone" << true << gst << "GST SALE TAXATION REPORT";
+        QTest::newRow("GST share") << "GST"
+                                   << "Share PDF" << true << gst << "GST SALE TAXATION REPORT";
+        QTest::newRow("summary print") << "Report"
+                                       << "Print PDF" << false << summary << "SALE SUMMARY REPORT";
+        QTest::newRow("summary share") << "Report"
+                                       << "Share PDF" << true << summary << "SALE SUMMARY REPORT";
+        QTest::newRow("summary save") << "Report"
+                                      << "Save PDF to Phone" << true << summary << "SALE SUMMARY REPORT";
     }
 
     void pdfOptions()
@@ -678,21 +742,42 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("option");
-        QTest::addColumn<QString>("fileName");   // empty: a snack bar instead
-        QTest::addColumn<QString>("content");    // golden file, or the snack bar's text
-        QTest::newRow("GST share") << "GST" << "xlsOptionsSheet" << "Share Excel"
-                                   << "SaleReport-01-04-2025-30-04-2025.csv" << "sale_gst_taxation.csv";
-        QTest::newRow("GST export") << "GST" << "xlsOptionsSheet" << "Export to Excel"
-                                    << "SaleReport-01-04-2025-30-04-2025.csv" << "sale_gst_taxation.csv";
-        QTest::newRow("GST open") << "GST" << "xlsOptionsSheet" << "Open Excel" << ""
+        QTest::addColumn<QString>("fileName"); // empty: a snack bar instead
+        QTest::addColumn<QString>("content"); // golden file, or the snack bar's text
+        QTest::newRow("GST share") << "GST"
+                                   << "xlsOptionsSheet"
+                                   << "Share Excel"
+                                   << "SaleReport-01-04-2025-30-04-2025.csv"
+                                   << "sale_gst_taxation.csv";
+        QTest::newRow("GST export") << "GST"
+                                    << "xlsOptionsSheet"
+                                    << "Export to Excel"
+                                    << "SaleReport-01-04-2025-30-04-2025.csv"
+                                    << "sale_gst_taxation.csv";
+        QTest::newRow("GST open") << "GST"
+                                  << "xlsOptionsSheet"
+                                  << "Open Excel"
+                                  << ""
                                   << "Excel export — use Share option";
-        QTest::newRow("GST schedule") << "GST" << "xlsOptionsSheet" << "Schedule Report" << ""
+        QTest::newRow("GST schedule") << "GST"
+                                      << "xlsOptionsSheet"
+                                      << "Schedule Report"
+                                      << ""
                                       << "Schedule Report — Coming soon";
-        QTest::newRow("summary share") << "Report" << "summaryExportSheet" << "Share Excel"
-                                       << "SaleSummary-01-04-2025-30-04-2025.csv" << "sale_summary.csv";
-        QTest::newRow("summary download") << "Report" << "summaryExportSheet" << "Download CSV"
-                                          << "SaleSummary-01-04-2025-30-04-2025.csv" << "sale_summary.csv";
-        QTest::newRow("summary open") << "Report" << "summaryExportSheet" << "Open Excel" << ""
+        QTest::newRow("summary share") << "Report"
+                                       << "summaryExportSheet"
+                                       << "Share Excel"
+                                       << "SaleSummary-01-04-2025-30-04-2025.csv"
+                                       << "sale_summary.csv";
+        QTest::newRow("summary download") << "Report"
+                                          << "summaryExportSheet"
+                                          << "Download CSV"
+                                          << "SaleSummary-01-04-2025-30-04-2025.csv"
+                                          << "sale_summary.csv";
+        QTest::newRow("summary open") << "Report"
+                                      << "summaryExportSheet"
+                                      << "Open Excel"
+                                      << ""
                                       << "Use Share option to open in Excel";
     }
 
@@ -743,25 +828,44 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("phone");
         QTest::addColumn<bool>("canOpen");
-        QTest::addColumn<QString>("link");   // the link opened; empty: none
-        const QString text = QStringLiteral("?text=Hi%20CA%2C%0APlease%20find%20the%20sale%20report%20attached.%0A%0ARegards");
-        QTest::newRow("country code and separators") << "" << "" << "+91 98765-43210" << true
-                                                     << "https://wa.me/919876543210" + text;
-        QTest::newRow("ten digits") << "" << "" << "9876543210" << true << "https://wa.me/919876543210" + text;
+        QTest::addColumn<QString>("link"); // the link opened; empty: none
+        const QString text =
+            QStringLiteral("?text=Hi%20CA%2C%0APlease%20find%20the%20sale%20report%20attached.%0A%0ARegards");
+        QTest::newRow("country code and separators")
+            << ""
+            << ""
+            << "+91 98765-43210" << true << "https://wa.me/919876543210" + text;
+        QTest::newRow("ten digits") << ""
+                                    << ""
+                                    << "9876543210" << true << "https://wa.me/919876543210" + text;
         // A mobile number that itself begins with 91 still gets the country code.
-        QTest::newRow("ten digits from 91") << "" << "" << "9123456789" << true << "https://wa.me/919123456789" + text;
-        QTest::newRow("the CA's name") << "  Mehta " << "" << "9876543210" << true
-                                       << "https://wa.me/919876543210?text=Hi%20Mehta%2C%0APlease%20find%20the%20sale%20report%20attached.%0A%0ARegards";
-        QTest::newRow("number wins over e-mail") << "" << "ca@mehta.in" << "9876543210" << true
-                                                 << "https://wa.me/919876543210" + text;
-        QTest::newRow("e-mail only") << "" << " ca@mehta.in " << "" << true
+        QTest::newRow("ten digits from 91") << ""
+                                            << ""
+                                            << "9123456789" << true << "https://wa.me/919123456789" + text;
+        QTest::newRow("the CA's name")
+            << "  Mehta "
+            << ""
+            << "9876543210" << true
+            << "https://wa.me/919876543210?text=Hi%20Mehta%2C%0APlease%20find%20the%20sale%20report%20attached.%0A%0ARegards";
+        QTest::newRow("number wins over e-mail") << ""
+                                                 << "ca@mehta.in"
+                                                 << "9876543210" << true << "https://wa.me/919876543210" + text;
+        QTest::newRow("e-mail only")
+            << ""
+            << " ca@mehta.in "
+            << "" << true
             << "mailto:ca@mehta.in?subject=Sale%20Report%2001%2F04%2F2025%20to%2030%2F04%2F2025"
                "&body=Hi%20CA%2C%0APlease%20find%20the%20sale%20report%20attached.%0A%0ARegards";
         // What is typed into the address stays in the address: no extra fields for the mail.
-        QTest::newRow("e-mail with a query") << "" << "ca@mehta.in?cc=x@y.in&attach=/etc/passwd" << "" << true
+        QTest::newRow("e-mail with a query")
+            << ""
+            << "ca@mehta.in?cc=x@y.in&attach=/etc/passwd"
+            << "" << true
             << "mailto:ca@mehta.in%3Fcc%3Dx@y.in%26attach%3D%2Fetc%2Fpasswd?subject=Sale%20Report%2001%2F04%2F2025%20to"
                "%2030%2F04%2F2025&body=Hi%20CA%2C%0APlease%20find%20the%20sale%20report%20attached.%0A%0ARegards";
-        QTest::newRow("link nothing opens") << "" << "" << "9876543210" << false << "";
+        QTest::newRow("link nothing opens") << ""
+                                            << ""
+                                            << "9876543210" << false << "";
     }
 
     void caSend()
@@ -877,9 +981,12 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("value");
-        QTest::newRow("GST PDF") << "GST" << "pdf";
-        QTest::newRow("share with CA") << "GST" << "ca";
-        QTest::newRow("summary PDF") << "Report" << "pdf";
+        QTest::newRow("GST PDF") << "GST"
+                                 << "pdf";
+        QTest::newRow("share with CA") << "GST"
+                                       << "ca";
+        QTest::newRow("summary PDF") << "Report"
+                                     << "pdf";
     }
 
     void failedBuildShowsItsText()
@@ -950,9 +1057,15 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("option");
-        QTest::newRow("GST CSV") << "GST" << "csv" << "Share Excel";
-        QTest::newRow("summary CSV") << "Report" << "csv" << "Download CSV";
-        QTest::newRow("summary PDF") << "Report" << "pdf" << "Share PDF";
+        QTest::newRow("GST CSV") << "GST"
+                                 << "csv"
+                                 << "Share Excel";
+        QTest::newRow("summary CSV") << "Report"
+                                     << "csv"
+                                     << "Download CSV";
+        QTest::newRow("summary PDF") << "Report"
+                                     << "pdf"
+                                     << "Share PDF";
     }
 
     void exportsHoldTheWholePeriod()
@@ -993,8 +1106,9 @@ private slots:
         QCOMPARE(bills.size(), 34);
         const QString totalLine = csv.split(u'\n').filter(QRegularExpression(QStringLiteral("^\"TOTAL\""))).value(0);
         if (menu == u"GST")
-            QCOMPARE(totalLine, QStringLiteral("\"TOTAL\",,,,,,,,,,,,,\"%1\",,,,,,,,\"%2\",\"%3\"")
-                                    .arg(ReportText::fixed2(state->totalTaxable()), ReportText::fixed2(state->totalGst()), total));
+            QCOMPARE(totalLine,
+                     QStringLiteral("\"TOTAL\",,,,,,,,,,,,,\"%1\",,,,,,,,\"%2\",\"%3\"")
+                         .arg(ReportText::fixed2(state->totalTaxable()), ReportText::fixed2(state->totalGst()), total));
         else
             QVERIFY2(totalLine.startsWith(QStringLiteral("\"TOTAL\",,,,,,,,\"%1\",\"%2\",")
                                               .arg(total, ReportText::fixed2(state->totalGst()))),
@@ -1008,8 +1122,10 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("option");
-        QTest::newRow("summary CSV") << "csv" << "Download CSV";
-        QTest::newRow("summary PDF") << "pdf" << "Share PDF";
+        QTest::newRow("summary CSV") << "csv"
+                                     << "Download CSV";
+        QTest::newRow("summary PDF") << "pdf"
+                                     << "Share PDF";
     }
     void exportOfShiftingPagesListsEachVoucherOnce()
     {
@@ -1022,7 +1138,7 @@ private slots:
         QVERIFY(t.waitSheet());
         t.pick(option);
         QTRY_COMPARE(t.platform.share->shared.size(), 1);
-        QCOMPARE(t.server.countTo(kReport), 4);   // the screen's page 1, then the export's three
+        QCOMPARE(t.server.countTo(kReport), 4); // the screen's page 1, then the export's three
 
         // Vouchers 40 down to 1: page 1 brought 40..21, page 2 23..4 and page 3 3..1.
         Money sales, saleReturns;

@@ -61,9 +61,11 @@ Json lookups(bool withGroups = true)
 {
     return Json{{"units", Json::array({Json{{"id", 1}, {"name", "Nos"}}, Json{{"id", 3}, {"name", "Kg"}}})},
                 {"subUnits", Json::array({"Pcs", "Box"})},
-                {"groups", withGroups ? Json::array({Json{{"id", 2}, {"name", "Grocery"}}, Json{{"id", 4}, {"name", "Tea"}}})
-                                      : Json::array()},
-                {"branches", Json::array({Json{{"id", 1}, {"name", "Head Office"}}, Json{{"id", 2}, {"name", "Main Road"}}})},
+                {"groups",
+                 withGroups ? Json::array({Json{{"id", 2}, {"name", "Grocery"}}, Json{{"id", 4}, {"name", "Tea"}}})
+                            : Json::array()},
+                {"branches",
+                 Json::array({Json{{"id", 1}, {"name", "Head Office"}}, Json{{"id", 2}, {"name", "Main Road"}}})},
                 {"stockTrackingTypes", Json::array({"None", "Batch"})}};
 }
 
@@ -115,7 +117,10 @@ struct Fixture
     StockItemScreen *openReady()
     {
         StockItemScreen *s = open();
-        [&] { QTRY_VERIFY(!s->state()->report()->isLoading() && !s->state()->report()->isRefreshing() && s->state()->lookups()); }();
+        [&] {
+            QTRY_VERIFY(!s->state()->report()->isLoading() && !s->state()->report()->isRefreshing()
+                        && s->state()->lookups());
+        }();
         return s;
     }
     StockItemScreenState *state() const { return screen->state(); }
@@ -200,12 +205,17 @@ private slots:
     void imageUrl_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("expected");   // "BASE" stands for the server address
-        QTest::newRow("backslashes, no slash") << "uploads\\items\\9.png" << "BASE/uploads/items/9.png";
-        QTest::newRow("leading slash") << "/img/a.png" << "BASE/img/a.png";
-        QTest::newRow("absolute") << "https://cdn.example/a.png" << "https://cdn.example/a.png";
-        QTest::newRow("blank") << "   " << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::addColumn<QString>("expected"); // "BASE" stands for the server address
+        QTest::newRow("backslashes, no slash") << "uploads\\items\\9.png"
+                                               << "BASE/uploads/items/9.png";
+        QTest::newRow("leading slash") << "/img/a.png"
+                                       << "BASE/img/a.png";
+        QTest::newRow("absolute") << "https://cdn.example/a.png"
+                                  << "https://cdn.example/a.png";
+        QTest::newRow("blank") << "   "
+                               << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void imageUrl()
     {
@@ -223,11 +233,16 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("out") << "Out of Stock" << "Out of Stock" << AppColors::color(AppColors::highlight);
-        QTest::newRow("low in capitals") << "LOW" << "LOW" << AppColors::color(AppColors::highlight);
-        QTest::newRow("negative") << "negative" << "negative" << AppColors::color(AppColors::highlight);
-        QTest::newRow("empty") << "  " << "In Stock" << AppColors::color(AppColors::focus);
-        QTest::newRow("in stock") << "In Stock" << "In Stock" << AppColors::color(AppColors::focus);
+        QTest::newRow("out") << "Out of Stock"
+                             << "Out of Stock" << AppColors::color(AppColors::highlight);
+        QTest::newRow("low in capitals") << "LOW"
+                                         << "LOW" << AppColors::color(AppColors::highlight);
+        QTest::newRow("negative") << "negative"
+                                  << "negative" << AppColors::color(AppColors::highlight);
+        QTest::newRow("empty") << "  "
+                               << "In Stock" << AppColors::color(AppColors::focus);
+        QTest::newRow("in stock") << "In Stock"
+                                  << "In Stock" << AppColors::color(AppColors::focus);
     }
     void stockPill()
     {
@@ -252,7 +267,7 @@ private slots:
         LabelCopies c;
         c.set(7, 2);
         c.set(4, 3);
-        c.set(7, 5);   // keeps its place
+        c.set(7, 5); // keeps its place
         QCOMPARE(c.entries(), (BarcodeLabelCopies{{7, 5}, {4, 3}}));
         QCOMPARE(c.total(), 8);
         c.set(4, 1000);
@@ -280,7 +295,8 @@ private slots:
         QCOMPARE(f.screen->currentBody(), f.screen->loader());
         QCOMPARE(f.server.lastTo(lookupsPath).query, QStringLiteral("companyId=5"));
         QCOMPARE(f.server.lastTo(itemsPath).query,
-                 QStringLiteral("companyId=5&branchId=2&search&groupId=0&unitId=0&activeOnly=true&status=all&page=1&pageSize=50"));
+                 QStringLiteral(
+                     "companyId=5&branchId=2&search&groupId=0&unitId=0&activeOnly=true&status=all&page=1&pageSize=50"));
         QTRY_VERIFY(!f.state()->report()->isLoading());
         QCOMPARE(f.state()->report()->rows().size(), 3);
         QCOMPARE(f.screen->headerCount()->text(), QStringLiteral("3 active items"));
@@ -402,7 +418,7 @@ private slots:
         QTRY_VERIFY(f.state()->report()->isLoadingMore());
         click(f.screen->chip(QStringLiteral("low")));
         QTRY_COMPARE(f.state()->report()->rows().size(), 2);
-        QVERIFY(waitForClientIdle());   // page 2 of the old filter has answered by now
+        QVERIFY(waitForClientIdle()); // page 2 of the old filter has answered by now
         QCOMPARE(f.state()->report()->rows().size(), 2);
         QCOMPARE(f.state()->report()->rows().first().id, 500);
         QCOMPARE(f.state()->report()->page(), 1);
@@ -429,7 +445,7 @@ private slots:
         QTest::keyClicks(f.screen->searchField(), QStringLiteral("new"));
         QTest::keyClick(f.screen->searchField(), Qt::Key_Return);
         QVERIFY(f.server.waitForRequests(itemsPath, ++n));
-        QVERIFY(waitForClientIdle());   // the old search has answered by now
+        QVERIFY(waitForClientIdle()); // the old search has answered by now
         QCOMPARE(f.state()->report()->rows().size(), 50);
         QCOMPARE(f.state()->report()->rows().first().id, 1);
         QCOMPARE(f.state()->totalCount(), 120);
@@ -561,10 +577,12 @@ private slots:
         ProductImageCache cache(3);
         for (int i = 0; i < 6; ++i)
             cache.image(QUrl(server.baseUrl() + QStringLiteral("/img/%1.png").arg(i)));
-        QTRY_VERIFY(cache.state(QUrl(server.baseUrl() + QStringLiteral("/img/0.png"))) != ProductImageCache::State::Loading
-                    && cache.state(QUrl(server.baseUrl() + QStringLiteral("/img/5.png"))) != ProductImageCache::State::Loading);
+        QTRY_VERIFY(
+            cache.state(QUrl(server.baseUrl() + QStringLiteral("/img/0.png"))) != ProductImageCache::State::Loading
+            && cache.state(QUrl(server.baseUrl() + QStringLiteral("/img/5.png"))) != ProductImageCache::State::Loading);
         for (int i = 0; i < 6; ++i)
-            QTRY_VERIFY(cache.state(QUrl(server.baseUrl() + QStringLiteral("/img/%1.png").arg(i))) != ProductImageCache::State::Loading);
+            QTRY_VERIFY(cache.state(QUrl(server.baseUrl() + QStringLiteral("/img/%1.png").arg(i)))
+                        != ProductImageCache::State::Loading);
         QVERIFY(cache.cachedCount() <= 3);
     }
 
@@ -604,14 +622,18 @@ private slots:
     void deleteAsksThenDeletesAndReloads()
     {
         Fixture f;
-        f.server.onJson("GET", itemsPath, Json{{"items", Json::array({item(9, "Wireless Mouse")})}, {"totalCount", 1}, {"hasMore", false}});
+        f.server.onJson("GET", itemsPath,
+                        Json{{"items", Json::array({item(9, "Wireless Mouse")})},
+                             {"totalCount", 1},
+                             {"hasMore", false}});
         f.server.onJson("DELETE", itemsPath + QStringLiteral("/9"), Json{{"message", "Item deleted"}});
         f.openReady();
         StockItem mouse = f.state()->report()->rows().first();
         f.screen->confirmDelete(mouse);
         QTRY_VERIFY(f.dialog());
         QCOMPARE(f.dialog()->titleLabel()->text(), QStringLiteral("Delete product?"));
-        QCOMPARE(f.dialogText(), QStringLiteral("If this item has transactions it will be marked inactive.\n\nWireless Mouse"));
+        QCOMPARE(f.dialogText(),
+                 QStringLiteral("If this item has transactions it will be marked inactive.\n\nWireless Mouse"));
         f.clickDialogButton(QStringLiteral("Cancel"));
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(itemsPath + QStringLiteral("/9"), "DELETE"), 0);
@@ -678,10 +700,12 @@ private slots:
         QVERIFY(f.server.waitForRequests(itemsPath + QString()));
         QTRY_COMPARE(f.server.countTo(itemsPath, "POST"), 1);
         const StubRequest r = f.server.lastTo(itemsPath, "POST");
-        QCOMPARE(r.body, QByteArray(R"({"companyId":5,"name":"Green Tea 100 g","barcode":"8901234500213","description":"",)"
-                                    R"("branchId":null,"unitId":1,"groupId":2,"hsn":"0902","itemType":"product","gstRate":5.0,)"
-                                    R"("saleRate":120.5,"purchaseRate":90.0,"openingStock":0.0,"subUnit":"","qtyPerUnit":1.0,)"
-                                    R"("isActive":true,"commission":0.0,"commissionType":"Fixed","stockTrackingType":"None"})"));
+        QCOMPARE(r.body,
+                 QByteArray(
+                     R"({"companyId":5,"name":"Green Tea 100 g","barcode":"8901234500213","description":"",)"
+                     R"("branchId":null,"unitId":1,"groupId":2,"hsn":"0902","itemType":"product","gstRate":5.0,)"
+                     R"("saleRate":120.5,"purchaseRate":90.0,"openingStock":0.0,"subUnit":"","qtyPerUnit":1.0,)"
+                     R"("isActive":true,"commission":0.0,"commissionType":"Fixed","stockTrackingType":"None"})"));
         QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
         // The sheet closes and the list reloads with its lookups.
         QTRY_VERIFY(!f.form());
@@ -712,7 +736,8 @@ private slots:
         stored["qtyPerUnit"] = 0.125;
         stored["branchId"] = 1;
         stored["subUnit"] = "Strip";
-        f.server.onJson("GET", itemsPath, Json{{"items", Json::array({stored})}, {"totalCount", 1}, {"hasMore", false}});
+        f.server.onJson("GET", itemsPath,
+                        Json{{"items", Json::array({stored})}, {"totalCount", 1}, {"hasMore", false}});
         f.server.onJson("PUT", itemsPath + QStringLiteral("/9"), stored);
         f.openReady();
         f.screen->openForm(f.state()->report()->rows().first());
@@ -859,7 +884,7 @@ private slots:
     // waits; a proxy's error page is a reply that never came, and the state is free again.
     void theSaveStateSendsOnceAndTellsALostReply_data()
     {
-        QTest::addColumn<int>("outcome");   // 0 stored, 1 refused, 2 a proxy's 502 page
+        QTest::addColumn<int>("outcome"); // 0 stored, 1 refused, 2 a proxy's 502 page
         QTest::addColumn<QString>("message");
         QTest::newRow("stored") << 0 << QString();
         QTest::newRow("refused") << 1 << "Name is required";
@@ -929,7 +954,8 @@ private slots:
     void optionalDetailsToggle()
     {
         FakePosServer server;
-        StockItemFormSheet form(PosApi(server.baseUrl()), session(), StockItemLookups::fromJson(lookups()), std::nullopt);
+        StockItemFormSheet form(PosApi(server.baseUrl()), session(), StockItemLookups::fromJson(lookups()),
+                                std::nullopt);
         form.show();
         QCOMPARE(form.optionalToggle()->text(), QStringLiteral("More optional details"));
         QVERIFY(!form.qtyPerUnitInput()->isVisible());
@@ -945,7 +971,8 @@ private slots:
         f.openReady();
         ReportListView *cards = f.screen->cards();
         const auto openMenu = [&]() -> QMenu * {
-            QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->partRect(1, QStringLiteral("menu")).center());
+            QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
+                              cards->partRect(1, QStringLiteral("menu")).center());
             QMenu *menu = nullptr;
             const auto shown = [&] {
                 for (QMenu *m : f.screen->findChildren<QMenu *>(QStringLiteral("stockItemMenu"))) {
@@ -1027,14 +1054,17 @@ private slots:
             const QString name = QStringLiteral("row %1 ").arg(row + 1);
             if (f.screen->showsTable()) {
                 const QAbstractItemModel *model = f.screen->table()->model();
-                const QRect copies = f.screen->table()->visualRect(model->index(row, StockItemListModel::PrintQtyColumn));
-                const QRect actions = f.screen->table()->visualRect(model->index(row, StockItemListModel::ActionColumn));
+                const QRect copies =
+                    f.screen->table()->visualRect(model->index(row, StockItemListModel::PrintQtyColumn));
+                const QRect actions =
+                    f.screen->table()->visualRect(model->index(row, StockItemListModel::ActionColumn));
                 add(name + QStringLiteral("minus"), stockitempaint::copiesMinus(copies));
                 add(name + QStringLiteral("plus"), stockitempaint::copiesPlus(copies));
                 add(name + QStringLiteral("edit"), StockItemTableDelegate::editRect(actions));
                 add(name + QStringLiteral("delete"), StockItemTableDelegate::deleteRect(actions));
             } else {
-                for (const QString &part : {QStringLiteral("copiesMinus"), QStringLiteral("copiesPlus"), QStringLiteral("menu")})
+                for (const QString &part :
+                     {QStringLiteral("copiesMinus"), QStringLiteral("copiesPlus"), QStringLiteral("menu")})
                     add(name + part, f.screen->cards()->partRect(row, part));
             }
         }
@@ -1047,8 +1077,10 @@ private slots:
     void labelsOpenTheServersPage()
     {
         Fixture f;
-        f.server.onJson("GET", itemsPath, Json{{"items", Json::array({item(7, "Tea"), item(4, "Rice"), item(0, "Loose")})},
-                                               {"totalCount", 3}, {"hasMore", false}});
+        f.server.onJson("GET", itemsPath,
+                        Json{{"items", Json::array({item(7, "Tea"), item(4, "Rice"), item(0, "Loose")})},
+                             {"totalCount", 3},
+                             {"hasMore", false}});
         f.openReady();
         QVERIFY(!f.screen->labelsButton()->isEnabled());
         QTableView *table = f.screen->table();
@@ -1071,7 +1103,8 @@ private slots:
         f.clickDialogButton(QStringLiteral("Print"));
         QTRY_COMPARE(f.fake.urlLauncher->opened.size(), 1);
         QCOMPARE(f.fake.urlLauncher->opened.first().toString(QUrl::FullyEncoded),
-                 f.server.baseUrl() + QStringLiteral("/api/pos/stock-items/barcode-print?companyId=5&productIds=7%2C4&copies=2%2C3"));
+                 f.server.baseUrl()
+                     + QStringLiteral("/api/pos/stock-items/barcode-print?companyId=5&productIds=7%2C4&copies=2%2C3"));
         // The selection stays; a product of id 0 counts but is not on the page.
         f.state()->setPrintCopies(0, 1);
         QCOMPARE(f.screen->labelsBadge()->text(), QStringLiteral("6"));
@@ -1090,8 +1123,10 @@ private slots:
     void tableRowKeys()
     {
         Fixture f;
-        f.server.onJson("GET", itemsPath, Json{{"items", Json::array({item(7, "Tea"), item(4, "Rice")})},
-                                               {"totalCount", 2}, {"hasMore", false}});
+        f.server.onJson("GET", itemsPath,
+                        Json{{"items", Json::array({item(7, "Tea"), item(4, "Rice")})},
+                             {"totalCount", 2},
+                             {"hasMore", false}});
         f.openReady();
         QTableView *table = f.screen->table();
         QVERIFY(table->accessibleDescription().contains(QStringLiteral("plus and minus change the label copies")));
@@ -1101,7 +1136,7 @@ private slots:
         QTest::keyClick(table, Qt::Key_Plus);
         QTest::keyClick(table, Qt::Key_Minus);
         QTest::keyClick(table, Qt::Key_Minus);
-        QTest::keyClick(table, Qt::Key_Minus);   // never below none
+        QTest::keyClick(table, Qt::Key_Minus); // never below none
         QTest::keyClick(table, Qt::Key_Plus);
         QCOMPARE(f.state()->printCopies().entries(), (BarcodeLabelCopies{{4, 1}}));
 
@@ -1131,7 +1166,8 @@ private slots:
     void quickPairOnPlusAddsTwo()
     {
         Fixture f;
-        f.server.onJson("GET", itemsPath, Json{{"items", Json::array({item(7, "Tea")})}, {"totalCount", 1}, {"hasMore", false}});
+        f.server.onJson("GET", itemsPath,
+                        Json{{"items", Json::array({item(7, "Tea")})}, {"totalCount", 1}, {"hasMore", false}});
         f.openReady();
         QTableView *table = f.screen->table();
         const QRect cell = table->visualRect(table->model()->index(0, StockItemListModel::PrintQtyColumn));
@@ -1164,7 +1200,9 @@ private slots:
         f.state()->setPrintCopies(2, 1);
         QCOMPARE(f.screen->labelsBadge()->text(), QStringLiteral("1000"));
         ReportListView *cards = f.screen->cards();
-        const auto at = [cards](int row, const char *part) { return cards->partRect(row, QString::fromLatin1(part)).center(); };
+        const auto at = [cards](int row, const char *part) {
+            return cards->partRect(row, QString::fromLatin1(part)).center();
+        };
         QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at(0, "copiesPlus"));
         QCOMPARE(f.state()->printCopies().copies(1), 999);
         QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, at(1, "copiesMinus"));

@@ -56,12 +56,24 @@ Json summary(const Json &items, double saleValue = 5000, double purchaseValue = 
 // The item of the CSV and PDF checks: quotes and a comma in the name, no SKU, awkward numbers.
 Json exportItem()
 {
-    return Json{{"itemId", 7},           {"itemName", "Soap \"Neem\", 100g"}, {"sku", ""},
-                {"barcode", "8901234500145"}, {"category", "Personal Care"},  {"openingStock", 10.0},
-                {"purchaseQty", 2.5},    {"salesQty", 0.0},           {"purchaseReturnQty", 0.0},
-                {"salesReturnQty", 0.0}, {"adjustmentQty", -0.0},     {"currentStock", 12.5},
-                {"purchaseCost", 1234567.8}, {"saleRate", 480.0},     {"purchaseValue", 1e21},
-                {"saleValue", 1.5e-7},   {"profitMargin", 12.5},      {"stockStatus", "Low Stock"}};
+    return Json{{"itemId", 7},
+                {"itemName", "Soap \"Neem\", 100g"},
+                {"sku", ""},
+                {"barcode", "8901234500145"},
+                {"category", "Personal Care"},
+                {"openingStock", 10.0},
+                {"purchaseQty", 2.5},
+                {"salesQty", 0.0},
+                {"purchaseReturnQty", 0.0},
+                {"salesReturnQty", 0.0},
+                {"adjustmentQty", -0.0},
+                {"currentStock", 12.5},
+                {"purchaseCost", 1234567.8},
+                {"saleRate", 480.0},
+                {"purchaseValue", 1e21},
+                {"saleValue", 1.5e-7},
+                {"profitMargin", 12.5},
+                {"stockStatus", "Low Stock"}};
 }
 
 const QByteArray kCsvHeader =
@@ -77,7 +89,10 @@ QStringList names(const ReportListModel<StockSummaryItem> *model)
     return out;
 }
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 QString snackText(QWidget *w)
 {
@@ -115,10 +130,7 @@ struct Summary
         BottomSheet *sheet = BottomSheet::current(screen.get());
         return sheet ? sheet->content() : nullptr;
     }
-    void exportAs(const QString &value) const
-    {
-        screen->shareMenu()->entry(value)->trigger();
-    }
+    void exportAs(const QString &value) const { screen->shareMenu()->entry(value)->trigger(); }
     // Loads as at the day given (as the date picker would leave it).
     void loadAt(const QDate &day) const
     {
@@ -219,9 +231,10 @@ private slots:
     {
         QFETCH(int, firstStatus);
         Summary t(summary(Json::array({item(2, "B item", "Grocery", "Out of Stock", 0)})), false);
-        const Json first = firstStatus == 200 ? summary(Json::array({item(1, "A item")})) : Json{{"message", "Slow failure"}};
+        const Json first =
+            firstStatus == 200 ? summary(Json::array({item(1, "A item")})) : Json{{"message", "Slow failure"}};
         t.server.enqueueJson("GET", kSummary, first, firstStatus, 500);
-        t.open(false);   // the first load waits for its late answer
+        t.open(false); // the first load waits for its late answer
         QVERIFY(t.server.waitForRequests(kSummary, 1));
         t.screen->state()->setStatus(QStringLiteral("out"));
         t.screen->reload();
@@ -229,7 +242,7 @@ private slots:
         QVERIFY(!t.screen->state()->isLoading());
         QCOMPARE(t.server.countTo(kSummary), 2);
         QVERIFY(t.lastQuery().endsWith(QStringLiteral("&status=out")));
-        QVERIFY(waitForClientIdle());   // the first answer has come by now
+        QVERIFY(waitForClientIdle()); // the first answer has come by now
         QCOMPARE(names(t.screen->model()), QStringList{"B item"});
         QVERIFY(!t.screen->state()->report()->error());
         QCOMPARE(t.screen->state()->stored()->summary.items.size(), 1);
@@ -248,8 +261,9 @@ private slots:
             QCOMPARE(tile->accessibleName(), tile->label());
             QCOMPARE(tile->accessibleDescription(), tile->value());
         }
-        QCOMPARE(labels, (QStringList{"Closing Value", "Total Items", "Total Stock Qty", "Purchase Value", "Sale Value",
-                                      "Low Stock", "Out of Stock"}));
+        QCOMPARE(labels,
+                 (QStringList{"Closing Value", "Total Items", "Total Stock Qty", "Purchase Value", "Sale Value",
+                              "Low Stock", "Out of Stock"}));
         QCOMPARE(values, (QStringList{"₹5,000.00", "1", "42.50", "₹3,000.00", "₹5,000.00", "3", "1"}));
     }
 
@@ -268,11 +282,17 @@ private slots:
 
     void itemCardsReadAsTheyShow()
     {
-        Summary t(summary(Json::array({item(42, "Marie Biscuits", "", "Low Stock", 7.25), item(43, "Atta", "Grocery")})));
+        Summary t(
+            summary(Json::array({item(42, "Marie Biscuits", "", "Low Stock", 7.25), item(43, "Atta", "Grocery")})));
         const QModelIndex first = t.screen->model()->index(0, 0);
         QCOMPARE(first.data(Qt::AccessibleTextRole).toString(),
-                 QStringLiteral("Marie Biscuits, No category, Stock: 7.25 pcs, Cost ₹40.00  \u2022  Sale ₹50.00, Low Stock"));
-        QVERIFY(t.screen->model()->index(1, 0).data(Qt::AccessibleTextRole).toString().startsWith(QStringLiteral("Atta, Grocery, Stock: 10 pcs")));
+                 QStringLiteral(
+                     "Marie Biscuits, No category, Stock: 7.25 pcs, Cost ₹40.00  \u2022  Sale ₹50.00, Low Stock"));
+        QVERIFY(t.screen->model()
+                    ->index(1, 0)
+                    .data(Qt::AccessibleTextRole)
+                    .toString()
+                    .startsWith(QStringLiteral("Atta, Grocery, Stock: 10 pcs")));
         // Both cards are drawn by the delegate, with room for their lines.
         QVERIFY(t.screen->list()->visualRect(first).height() > 60);
         QVERIFY(t.screen->list()->visualRect(t.screen->model()->index(1, 0)).isValid());
@@ -285,7 +305,8 @@ private slots:
         // The page's colour comes from the application's theme.
         AppTheme::light().install();
         const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
-        Summary t(summary(Json::array({item(42, "Marie Biscuits", "", "Low Stock", 7.25), item(43, "Atta", "Grocery")})));
+        Summary t(
+            summary(Json::array({item(42, "Marie Biscuits", "", "Low Stock", 7.25), item(43, "Atta", "Grocery")})));
         ReportListView *list = t.screen->list();
         QVERIFY(list->backdrop().isValid());
         const QImage opaque = t.screen->grab().toImage();
@@ -296,7 +317,7 @@ private slots:
     void emptyListKeepsTilesAndFilters()
     {
         Summary t(summary(Json::array(), 0, 0));
-        QCOMPARE(t.screen->shownBody()->objectName(), QString());   // the summary page
+        QCOMPARE(t.screen->shownBody()->objectName(), QString()); // the summary page
         auto *empty = t.screen->findChild<EmptyView *>(QStringLiteral("emptyStock"));
         QVERIFY(empty->isVisible());
         QCOMPARE(empty->text(), QStringLiteral("No stock item found"));
@@ -329,7 +350,8 @@ private slots:
         router.addRoute(QStringLiteral("/stock-summary"), [&](const RouteMatch &) -> QWidget * {
             return new StockSummaryScreen(PosApi(t.server.baseUrl()), shop(), t.fakes.platform());
         });
-        router.addRoute(QStringLiteral("/stock-summary/item/:id"), [](const RouteMatch &) -> QWidget * { return new QWidget; });
+        router.addRoute(QStringLiteral("/stock-summary/item/:id"),
+                        [](const RouteMatch &) -> QWidget * { return new QWidget; });
         router.resize(900, 800);
         router.show();
         router.start(QStringLiteral("/stock-summary"));
@@ -380,8 +402,9 @@ private slots:
         Summary t(summary(Json::array({row})));
         t.exportAs(QStringLiteral("excel"));
         QTRY_COMPARE(t.fakes.share->shared.size(), 1);
-        const QStringList cells = QString::fromUtf8(t.fakes.share->shared[0].file.bytes).split(u'\n')[1].split(QStringLiteral("\",\""));
-        QCOMPARE(cells[10], cell);   // "Current Stock"
+        const QStringList cells =
+            QString::fromUtf8(t.fakes.share->shared[0].file.bytes).split(u'\n')[1].split(QStringLiteral("\",\""));
+        QCOMPARE(cells[10], cell); // "Current Stock"
     }
 
     void withoutASummaryTheFilesHoldHeadersOnly()
@@ -396,7 +419,8 @@ private slots:
         QCOMPARE(t.fakes.share->shared[0].file.bytes, kCsvHeader);
         const QString text = pdfTextSimplified(t.fakes.share->shared[1].file.bytes);
         QVERIFY2(text.endsWith(QStringLiteral("Margin Status")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("Closing Date: ") + QDate::currentDate().toString(QStringLiteral("dd MMM yyyy"))));
+        QVERIFY(text.contains(QStringLiteral("Closing Date: ")
+                              + QDate::currentDate().toString(QStringLiteral("dd MMM yyyy"))));
     }
 
     void summaryPdf()
@@ -413,14 +437,34 @@ private slots:
         QVERIFY(qAbs(page.width() - 841.89) < 0.5);
         QVERIFY(qAbs(page.height() - 595.28) < 0.5);
         const QString text = pdfTextSimplified(file.bytes);
-        for (const char *expected : {"Stock Summary", "Closing Date: 31 Mar 2026", "Inventory Report", "Item", "SKU/Barcode",
-                                     "Category", "Opening", "Purchase", "Sales", "Pur Return", "Sale Return", "Current",
-                                     "Purchase Cost", "Sale Rate", "Pur Value", "Sale Value", "Margin", "Status",
-                                     "8901234500145", "₹12,34,567.80", "12.50%", "12.50", "Low Stock"})
+        for (const char *expected : {"Stock Summary",
+                                     "Closing Date: 31 Mar 2026",
+                                     "Inventory Report",
+                                     "Item",
+                                     "SKU/Barcode",
+                                     "Category",
+                                     "Opening",
+                                     "Purchase",
+                                     "Sales",
+                                     "Pur Return",
+                                     "Sale Return",
+                                     "Current",
+                                     "Purchase Cost",
+                                     "Sale Rate",
+                                     "Pur Value",
+                                     "Sale Value",
+                                     "Margin",
+                                     "Status",
+                                     "8901234500145",
+                                     "₹12,34,567.80",
+                                     "12.50%",
+                                     "12.50",
+                                     "Low Stock"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!text.contains(QStringLiteral("Adjustment")));
         // Opening 10 and purchase 2.50 follow the category.
-        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Personal Care 10 2.50 0 0 0 12.50"))), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Personal Care 10 2.50 0 0 0 12.50"))),
+                 qPrintable(text));
     }
 
     void longSummaryRunsOverPagesWithTheirHeaders()
@@ -440,7 +484,8 @@ private slots:
         QVERIFY(pdfText(pdf, pages, pages).contains(QStringLiteral("Product 600")));
         // "PDF" and "Share" make the same file (apart from the moment it was written).
         const QRegularExpression stamp(QStringLiteral("/CreationDate \\([^)]*\\)"));
-        QCOMPARE(QString::fromLatin1(pdf).remove(stamp), QString::fromLatin1(t.fakes.share->shared[1].file.bytes).remove(stamp));
+        QCOMPARE(QString::fromLatin1(pdf).remove(stamp),
+                 QString::fromLatin1(t.fakes.share->shared[1].file.bytes).remove(stamp));
         QCOMPARE(t.fakes.share->shared[1].file.fileName, "StockSummary-" + today() + ".pdf");
     }
 
@@ -482,7 +527,8 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::newRow("all finish") << QStringList{"excel", "pdf", "print"} << -1 << QStringList{"csv", "pdf", "print"};
         QTest::newRow("running one cancelled") << QStringList{"pdf", "excel"} << 0 << QStringList{"csv"};
-        QTest::newRow("waiting one cancelled") << QStringList{"excel", "pdf", "print"} << 1 << QStringList{"csv", "print"};
+        QTest::newRow("waiting one cancelled")
+            << QStringList{"excel", "pdf", "print"} << 1 << QStringList{"csv", "print"};
     }
     void exportsStartedTogether()
     {
@@ -519,7 +565,8 @@ private slots:
         // Whole files: the rows of one export never mix with those of another.
         for (const auto &s : std::as_const(t.fakes.share->shared)) {
             if (s.file.mimeType == u"application/pdf")
-                QVERIFY(pdfText(s.file.bytes, pdfPageCount(s.file.bytes), pdfPageCount(s.file.bytes)).contains(QStringLiteral("Product 600")));
+                QVERIFY(pdfText(s.file.bytes, pdfPageCount(s.file.bytes), pdfPageCount(s.file.bytes))
+                            .contains(QStringLiteral("Product 600")));
             else
                 QCOMPARE(s.file.bytes.count('\n'), 601);
         }
@@ -564,7 +611,8 @@ private slots:
         FakePlatform fakes;
         for (const QString &path : {kItem, kItem + "/transactions", kItem + "/purchase-cost", kItem + "/sale-rate"})
             server.onJson("GET", path, path == kItem + "/transactions" ? Json::array() : Json::object(), 200, 3000);
-        StockItemDetailsScreen screen(PosApi(server.baseUrl()), shop(), 42, QStringLiteral("2026-03-31"), fakes.platform());
+        StockItemDetailsScreen screen(PosApi(server.baseUrl()), shop(), 42, QStringLiteral("2026-03-31"),
+                                      fakes.platform());
         screen.show();
         // Each answer takes three seconds: one after another, the second could not even be asked for
         // before the first answer, so all four inside that time means they went out together.
@@ -585,9 +633,11 @@ private slots:
         QTest::addColumn<QColor>("colour");
         QTest::addColumn<QString>("icon");
         QTest::newRow("purchase") << "Purchase" << AppColors::color(AppColors::success) << "call_received";
-        QTest::newRow("purchase return") << "Purchase Return" << AppColors::color(AppColors::highlight) << "assignment_return";
+        QTest::newRow("purchase return") << "Purchase Return" << AppColors::color(AppColors::highlight)
+                                         << "assignment_return";
         QTest::newRow("sales") << "Sales" << AppColors::color(AppColors::danger) << "call_made";
-        QTest::newRow("sales return") << "Sales Return" << AppColors::color(AppColors::highlight) << "assignment_return";
+        QTest::newRow("sales return") << "Sales Return" << AppColors::color(AppColors::highlight)
+                                      << "assignment_return";
         QTest::newRow("sale") << "Sale" << AppColors::color(AppColors::mutedInk) << "inventory_2";
         QTest::newRow("adjustment") << "Stock Adjustment" << AppColors::color(AppColors::focus) << "tune";
         QTest::newRow("opening") << "Opening Stock" << AppColors::color(AppColors::mutedInk) << "inventory_2";
@@ -621,27 +671,47 @@ private slots:
         it["profitMargin"] = margin;
         server.onJson("GET", kItem, it);
         server.onJson("GET", kItem + "/transactions",
-                      Json::array({Json{{"date", "2026-03-02T10:00:00"}, {"transactionType", "Purchase"}, {"voucherNo", "P-7"},
-                                        {"partyName", "Ravi Traders"}, {"inQty", 2}, {"outQty", 0}, {"balanceQty", 12},
-                                        {"rate", 50}, {"amount", 100}}}));
+                      Json::array({Json{{"date", "2026-03-02T10:00:00"},
+                                        {"transactionType", "Purchase"},
+                                        {"voucherNo", "P-7"},
+                                        {"partyName", "Ravi Traders"},
+                                        {"inQty", 2},
+                                        {"outQty", 0},
+                                        {"balanceQty", 12},
+                                        {"rate", 50},
+                                        {"amount", 100}}}));
         server.onJson("GET", kItem + "/purchase-cost", Json{{"rows", Json::array()}, {"latest", 50}, {"average", 48}});
         server.onJson("GET", kItem + "/sale-rate",
-                      Json{{"rows", Json::array({Json{{"date", "2026-03-05"}, {"customerName", "Asha"}, {"salesBillNo", "S-3"},
-                                                       {"qty", 1.5}, {"rate", 60}, {"discount", 5}, {"netRate", 55},
-                                                       {"total", 82.5}}})},
-                           {"latest", 55}, {"average", 55}, {"min", 55}, {"max", 55}});
-        StockItemDetailsScreen screen(PosApi(server.baseUrl()), shop(), 42, QStringLiteral("2026-03-31"), fakes.platform());
+                      Json{{"rows",
+                            Json::array({Json{{"date", "2026-03-05"},
+                                              {"customerName", "Asha"},
+                                              {"salesBillNo", "S-3"},
+                                              {"qty", 1.5},
+                                              {"rate", 60},
+                                              {"discount", 5},
+                                              {"netRate", 55},
+                                              {"total", 82.5}}})},
+                           {"latest", 55},
+                           {"average", 55},
+                           {"min", 55},
+                           {"max", 55}});
+        StockItemDetailsScreen screen(PosApi(server.baseUrl()), shop(), 42, QStringLiteral("2026-03-31"),
+                                      fakes.platform());
         screen.resize(900, 900);
         screen.show();
         QTRY_VERIFY(!screen.state()->isLoading());
 
         QCOMPARE(screen.findChild<QLabel *>(QStringLiteral("itemName"))->text(), QStringLiteral("Soap \"Neem\", 100g"));
-        QCOMPARE(screen.findChild<QLabel *>(QStringLiteral("itemCategory"))->text(), QStringLiteral("Personal Care  8901234500145"));
+        QCOMPARE(screen.findChild<QLabel *>(QStringLiteral("itemCategory"))->text(),
+                 QStringLiteral("Personal Care  8901234500145"));
         QCOMPARE(screen.findChild<QLabel *>(QStringLiteral("stockStatus"))->text(), QStringLiteral("Low Stock"));
-        auto *marginValue = screen.findChild<QWidget *>(QStringLiteral("Margin"))->findChild<QLabel *>(QStringLiteral("metricValue"));
+        auto *marginValue =
+            screen.findChild<QWidget *>(QStringLiteral("Margin"))->findChild<QLabel *>(QStringLiteral("metricValue"));
         QCOMPARE(marginValue->text(), text);
         QVERIFY(marginValue->styleSheet().contains(colour));
-        QCOMPARE(screen.findChild<QWidget *>(QStringLiteral("Current Stock"))->findChild<QLabel *>(QStringLiteral("metricValue"))->text(),
+        QCOMPARE(screen.findChild<QWidget *>(QStringLiteral("Current Stock"))
+                     ->findChild<QLabel *>(QStringLiteral("metricValue"))
+                     ->text(),
                  QStringLiteral("12.50"));
 
         QStringList tabs;
@@ -649,7 +719,8 @@ private slots:
             tabs << screen.tabs()->tabText(i);
         QCOMPARE(tabs, (QStringList{"Timeline", "Transactions", "Purchase Cost", "Sale Cost", "Stock Ledger"}));
         QCOMPARE(screen.tabList(1)->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
-                 QStringLiteral("Purchase, 02 Mar 2026  P-7, Bal 12, Ravi Traders, In: 2, Out: 0, Rate: ₹50.00, Amount: ₹100.00"));
+                 QStringLiteral(
+                     "Purchase, 02 Mar 2026  P-7, Bal 12, Ravi Traders, In: 2, Out: 0, Rate: ₹50.00, Amount: ₹100.00"));
         const QString ledger = screen.tabList(4)->model()->index(0, 0).data(Qt::AccessibleTextRole).toString();
         QVERIFY2(ledger.startsWith(QStringLiteral("Purchase Ledger, ")), qPrintable(ledger));
         QVERIFY2(ledger.contains(QStringLiteral(", In: 2 | ₹100.00   Out: 0 | ₹0.00, ")), qPrintable(ledger));
@@ -659,8 +730,10 @@ private slots:
         QVERIFY(empty);
         QCOMPARE(empty->text(), QStringLiteral("No purchase cost history found"));
         QVERIFY(!screen.shownEmpty(3));
-        QCOMPARE(screen.tabList(3)->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
-                 QStringLiteral("S-3, 05 Mar 2026  Asha, Qty: 1.50, Rate: ₹60.00, Discount: ₹5.00, Net Rate: ₹55.00, Total: ₹82.50"));
+        QCOMPARE(
+            screen.tabList(3)->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+            QStringLiteral(
+                "S-3, 05 Mar 2026  Asha, Qty: 1.50, Rate: ₹60.00, Discount: ₹5.00, Net Rate: ₹55.00, Total: ₹82.50"));
 
         // The quick actions pick the history tabs.
         QTest::mouseClick(screen.findChild<QPushButton *>(QStringLiteral("Sale Cost")), Qt::LeftButton);
@@ -683,7 +756,8 @@ private slots:
         server.onJson("GET", kItem + "/purchase-cost", Json::object());
         server.enqueueJson("GET", kItem + "/sale-rate", Json{{"message", "Rates unavailable"}}, 500);
         server.onJson("GET", kItem + "/sale-rate", Json::object());
-        StockItemDetailsScreen screen(PosApi(server.baseUrl()), shop(), 42, QStringLiteral("2026-03-31"), fakes.platform());
+        StockItemDetailsScreen screen(PosApi(server.baseUrl()), shop(), 42, QStringLiteral("2026-03-31"),
+                                      fakes.platform());
         screen.show();
         QTRY_VERIFY(!screen.state()->isLoading());
         auto *error = qobject_cast<ErrorView *>(screen.shownBody());
@@ -717,14 +791,20 @@ private slots:
         FakePlatform fakes;
         server.onJson("GET", kItem, exportItem());
         server.onJson("GET", kItem + "/transactions",
-                      withMovements ? Json::array({Json{{"date", "2026-03-02T10:00:00"}, {"transactionType", "Sales"},
-                                                        {"voucherNo", "S-9"}, {"partyName", "Asha"}, {"inQty", 0},
-                                                        {"outQty", 2.5}, {"balanceQty", 10}, {"rate", 480},
+                      withMovements ? Json::array({Json{{"date", "2026-03-02T10:00:00"},
+                                                        {"transactionType", "Sales"},
+                                                        {"voucherNo", "S-9"},
+                                                        {"partyName", "Asha"},
+                                                        {"inQty", 0},
+                                                        {"outQty", 2.5},
+                                                        {"balanceQty", 10},
+                                                        {"rate", 480},
                                                         {"amount", 1200}}})
                                     : Json::array());
         server.onJson("GET", kItem + "/purchase-cost", Json::object());
         server.onJson("GET", kItem + "/sale-rate", Json::object());
-        StockItemDetailsScreen screen(PosApi(server.baseUrl()), shop(), 42, QStringLiteral("2026-03-31"), fakes.platform());
+        StockItemDetailsScreen screen(PosApi(server.baseUrl()), shop(), 42, QStringLiteral("2026-03-31"),
+                                      fakes.platform());
         screen.show();
         QTRY_VERIFY(!screen.state()->isLoading());
         QTest::mouseClick(screen.findChild<QPushButton *>(QStringLiteral("Share")), Qt::LeftButton);
@@ -740,7 +820,8 @@ private slots:
                                                 "Date Type Voucher Party In Out Balance Rate Amount")),
                  qPrintable(text));
         if (withMovements)
-            QVERIFY2(text.endsWith(QStringLiteral("02 Mar 2026 Sales S-9 Asha 0 2.50 10 ₹480.00 ₹1,200.00")), qPrintable(text));
+            QVERIFY2(text.endsWith(QStringLiteral("02 Mar 2026 Sales S-9 Asha 0 2.50 10 ₹480.00 ₹1,200.00")),
+                     qPrintable(text));
         else
             QVERIFY2(text.endsWith(QStringLiteral("Rate Amount")), qPrintable(text));
 

@@ -95,7 +95,7 @@ private slots:
         QVERIFY(s.header->geometry().bottom() < 0);
         QCOMPARE(s.topInPage(s.tabs), 0);
         QVERIFY(s.tabs->isVisible());
-        QCOMPARE(s.bar()->value(), 0);   // the list itself has not moved yet
+        QCOMPARE(s.bar()->value(), 0); // the list itself has not moved yet
         QCOMPARE(s.list->height(), s.page()->height() - s.tabs->height());
 
         // Further notches scroll the list; the tab bar does not move.
@@ -167,7 +167,7 @@ private slots:
     void bandStandsInOneRowOnADesktopWindow_data()
     {
         QTest::addColumn<int>("windowWidth");
-        QTest::addColumn<int>("heroLeast");   // the hero's minimum width
+        QTest::addColumn<int>("heroLeast"); // the hero's minimum width
         QTest::addColumn<bool>("oneRow");
         QTest::newRow("desktop window") << 1200 << 0 << true;
         QTest::newRow("at the threshold") << ReportBandLayout::wideFrom << 0 << true;
@@ -201,7 +201,7 @@ private slots:
             QCOMPARE(filter->width(), filter->sizeHint().width());
             QCOMPARE(filter->geometry().right(), windowWidth - 1);
             QVERIFY(hero->geometry().right() < figures->x() && figures->geometry().right() < filter->x());
-            QVERIFY(qAbs(hero->width() * 3 - figures->width() * 2) <= 6);   // shares of 2 and 3
+            QVERIFY(qAbs(hero->width() * 3 - figures->width() * 2) <= 6); // shares of 2 and 3
         } else {
             QVERIFY(hero->geometry().bottom() < figures->y() && figures->geometry().bottom() < filter->y());
             for (QWidget *w : {hero, figures, filter})
@@ -267,12 +267,18 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("kinds");
         QTest::newRow("standard") << ReportExports::standard(Qt::black, Qt::white)
-                                  << QStringList{"Print", "PDF / Share", "Excel CSV"} << QStringList{"print", "pdf", "csv"};
+                                  << QStringList{"Print", "PDF / Share", "Excel CSV"}
+                                  << QStringList{"print", "pdf", "csv"};
         QTest::newRow("all four, own csv kind")
-            << ReportExports{.label = QStringLiteral("Share"), .print = QStringLiteral("Print"), .pdf = QStringLiteral("PDF"),
-                             .csv = QStringLiteral("Excel"), .csvValue = QStringLiteral("excel"), .share = QStringLiteral("Share")}
+            << ReportExports{.label = QStringLiteral("Share"),
+                             .print = QStringLiteral("Print"),
+                             .pdf = QStringLiteral("PDF"),
+                             .csv = QStringLiteral("Excel"),
+                             .csvValue = QStringLiteral("excel"),
+                             .share = QStringLiteral("Share")}
             << QStringList{"Print", "PDF", "Excel", "Share"} << QStringList{"print", "pdf", "excel", "share"};
-        QTest::newRow("no print") << ReportExports{.pdf = QStringLiteral("PDF Report"), .csv = QStringLiteral("Excel / CSV")}
+        QTest::newRow("no print") << ReportExports{.pdf = QStringLiteral("PDF Report"),
+                                                   .csv = QStringLiteral("Excel / CSV")}
                                   << QStringList{"PDF Report", "Excel / CSV"} << QStringList{"pdf", "csv"};
     }
     void offeredExports()

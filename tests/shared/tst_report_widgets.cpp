@@ -99,7 +99,7 @@ struct List
     List()
     {
         view.setRowModel(&model, delegate);
-        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);   // one width: one height per row
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // one width: one height per row
         view.resize(400, 300);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -123,8 +123,12 @@ struct Line
 const ReportColumns<Line> &lineColumns()
 {
     static const ReportColumns<Line> columns{
-        {.title = QStringLiteral("Party & Co"), .text = [](const Line &l) { return l.party; }, .width = TableWidth::shared(1)},
-        {.title = QStringLiteral("Note"), .text = [](const Line &) { return QStringLiteral("-"); }, .in = ReportTarget::Csv},
+        {.title = QStringLiteral("Party & Co"),
+         .text = [](const Line &l) { return l.party; },
+         .width = TableWidth::shared(1)},
+        {.title = QStringLiteral("Note"),
+         .text = [](const Line &) { return QStringLiteral("-"); },
+         .in = ReportTarget::Csv},
         {.title = QStringLiteral("Amount"),
          .text = [](const Line &l) { return QString::number(l.amount, 'f', 2); },
          .align = Qt::AlignRight,
@@ -177,7 +181,7 @@ private slots:
         QSignalSpy resets(&l.model, &QAbstractItemModel::modelReset);
         QSignalSpy inserted(&l.model, &QAbstractItemModel::rowsInserted);
         l.model.append(numbers(0, 20));
-        QTRY_COMPARE(l.bar()->maximum(), 20 * 62 + 24 - l.view.viewport()->height());   // rows of 50 + 2 x 6 margin
+        QTRY_COMPARE(l.bar()->maximum(), 20 * 62 + 24 - l.view.viewport()->height()); // rows of 50 + 2 x 6 margin
         l.bar()->setValue(400);
         const int measured = l.delegate->measureCount();
         QCOMPARE(measured, 20);
@@ -188,8 +192,8 @@ private slots:
         QCOMPARE(inserted.size(), 2);
         QCOMPARE(inserted[1][1].toInt(), 20);
         QCOMPARE(inserted[1][2].toInt(), 39);
-        QCOMPARE(l.bar()->value(), 400);                    // the user stays where they were
-        QCOMPARE(l.delegate->measureCount(), measured + 20);   // old rows are not measured again
+        QCOMPARE(l.bar()->value(), 400); // the user stays where they were
+        QCOMPARE(l.delegate->measureCount(), measured + 20); // old rows are not measured again
         QCOMPARE(l.model.index(3, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Row 3"));
 
         l.model.clear();
@@ -210,7 +214,8 @@ private slots:
         QCOMPARE(model.columnCount(), 3);
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Party & Co"));
         QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Amount"));
-        QCOMPARE(model.headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(model.headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignRight | Qt::AlignVCenter));
         QCOMPARE(model.index(1).data().toString(), QStringLiteral("Sai row"));
         QCOMPARE(model.index(1, 2).data().toString(), QStringLiteral("-3.00"));
         QCOMPARE(model.index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
@@ -262,7 +267,9 @@ private slots:
         ReportListModel<Line> model([](const Line &l) { return l.party; });
         model.setColumns(lineColumns());
         ReportTableHeader header(&model, [](int width) { return lineColumns().tableWidths(width); },
-                                 {.fill = QColor(0xE8, 0xF4, 0xFF), .ink = QColor(0x0B, 0x4F, 0x8A), .margins = QMargins(12, 0, 12, 0)});
+                                 {.fill = QColor(0xE8, 0xF4, 0xFF),
+                                  .ink = QColor(0x0B, 0x4F, 0x8A),
+                                  .margins = QMargins(12, 0, 12, 0)});
         header.resize(524, 32);
         header.show();
         QVERIFY(QTest::qWaitForWindowExposed(&header));
@@ -367,9 +374,10 @@ private slots:
             rounds(3);
             counter.changes = 0;
             rounds(6);
-            QVERIFY2(counter.changes == 0, qPrintable(QStringLiteral("the bar came and went %1 times at height %2")
-                                                          .arg(counter.changes)
-                                                          .arg(height)));
+            QVERIFY2(counter.changes == 0,
+                     qPrintable(QStringLiteral("the bar came and went %1 times at height %2")
+                                    .arg(counter.changes)
+                                    .arg(height)));
             QCOMPARE(view.viewport()->width(), width);
             if (view.verticalScrollBar()->maximum() > 0)
                 lastScrolling = height;
@@ -417,7 +425,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QSignalSpy nearEnd(&view, &ReportListView::nearEnd);
         model.append(numbers(0, 40));
-        view.doItemsLayout();   // the rows laid out, their measure still to come
+        view.doItemsLayout(); // the rows laid out, their measure still to come
         few.setAccepts([](const int &n) { return n < 2; });
         QCOMPARE(few.rowCount(), 2);
         settle();
@@ -462,15 +470,16 @@ private slots:
 
         auto wheelUp = [&] {
             const QPointF at(50, 50);
-            QWheelEvent e(at, l.view.viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QWheelEvent e(at, l.view.viewport()->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(l.view.viewport(), &e);
         };
         l.bar()->setValue(100);
-        wheelUp();   // scrolls up towards the top
+        wheelUp(); // scrolls up towards the top
         QCOMPARE(refresh.size(), 1);
         l.bar()->setValue(0);
         wheelUp();
-        QCOMPARE(refresh.size(), 1);   // one notch past the top is not yet a pull
+        QCOMPARE(refresh.size(), 1); // one notch past the top is not yet a pull
         wheelUp();
         QCOMPARE(refresh.size(), 2);
     }
@@ -486,7 +495,9 @@ private slots:
         menu.addEntry(QStringLiteral("PDF Report"), QStringLiteral("pdf"));
 
         using O = ReportExporter::Outcome;
-        QCOMPARE(syncWait(full.sharePdf(ReportExporter::ready(QByteArray("%PDF-1.4")), ReportExporter::fileName("Statement-A & B Traders.", "pdf"), &menu)), O::Done);
+        QCOMPARE(syncWait(full.sharePdf(ReportExporter::ready(QByteArray("%PDF-1.4")),
+                                        ReportExporter::fileName("Statement-A & B Traders.", "pdf"), &menu)),
+                 O::Done);
         QCOMPARE(fakes.share->shared.size(), 1);
         QCOMPARE(fakes.share->shared[0].file.fileName, QStringLiteral("Statement-A-B-Traders-.pdf"));
         QCOMPARE(fakes.share->shared[0].file.mimeType, QStringLiteral("application/pdf"));
@@ -494,19 +505,23 @@ private slots:
         QVERIFY(!menu.isBusy());
         QCOMPARE(syncWait(full.shareCsv(ReportExporter::ready(QByteArray("a,b\n")), QStringLiteral("x.csv"))), O::Done);
         QCOMPARE(fakes.share->shared[1].file.mimeType, QStringLiteral("text/csv"));
-        QCOMPARE(syncWait(full.printPdf(ReportExporter::ready(QByteArray("%PDF-1.4")), QStringLiteral("Stock Summary"))), O::Done);
+        QCOMPARE(syncWait(
+                     full.printPdf(ReportExporter::ready(QByteArray("%PDF-1.4")), QStringLiteral("Stock Summary"))),
+                 O::Done);
         QCOMPARE(fakes.pdfPrint->jobs[0].name, QStringLiteral("Stock Summary"));
 
         // A cancelled dialog: nothing is shown.
         fakes.share->dismiss = true;
-        QCOMPARE(syncWait(full.sharePdf(ReportExporter::ready(QByteArray("%PDF")), QStringLiteral("a.pdf"))), O::Cancelled);
+        QCOMPARE(syncWait(full.sharePdf(ReportExporter::ready(QByteArray("%PDF")), QStringLiteral("a.pdf"))),
+                 O::Cancelled);
         fakes.pdfPrint->cancel = true;
         QCOMPARE(syncWait(full.printPdf(ReportExporter::ready(QByteArray("%PDF")), QStringLiteral("a"))), O::Cancelled);
         QCOMPARE(snackText(&window), QString());
 
         // Failures, in the service or while building: a red snack bar with the error's text.
         fakes.share->failWith = QStringLiteral("Disk full");
-        QCOMPARE(syncWait(full.sharePdf(ReportExporter::ready(QByteArray("%PDF")), QStringLiteral("a.pdf"), &menu)), O::Failed);
+        QCOMPARE(syncWait(full.sharePdf(ReportExporter::ready(QByteArray("%PDF")), QStringLiteral("a.pdf"), &menu)),
+                 O::Failed);
         QCOMPARE(snackText(&window), QStringLiteral("Disk full"));
         QCOMPARE(SnackBar::current(&window)->style(), SnackBar::Error);
         QVERIFY(!menu.isBusy());
@@ -524,11 +539,15 @@ private slots:
     void exporterRunsTheKindAsked_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("shared");   // the mime type shared; none: printed
+        QTest::addColumn<QString>("shared"); // the mime type shared; none: printed
         QTest::addColumn<QString>("name");
-        QTest::newRow("csv") << "csv" << "text/csv" << "Book.csv";
+        QTest::newRow("csv") << "csv"
+                             << "text/csv"
+                             << "Book.csv";
         QTest::newRow("print") << "print" << QString() << "Book.pdf";
-        QTest::newRow("pdf") << "pdf" << "application/pdf" << "Book.pdf";
+        QTest::newRow("pdf") << "pdf"
+                             << "application/pdf"
+                             << "Book.pdf";
     }
     void exporterRunsTheKindAsked()
     {
@@ -569,7 +588,8 @@ private slots:
         QTest::newRow("300 characters") << "BankBook-" + QString(300, u'x') + ".csv"
                                         << "BankBook-" + QString(107, u'x') + ".csv";
         QTest::newRow("right-to-left override") << QString::fromUtf8("Dues\u202Evsc.exe.csv") << "Duesvsc.exe.csv";
-        QTest::newRow("device name") << "PRN.csv" << "PRN_.csv";
+        QTest::newRow("device name") << "PRN.csv"
+                                     << "PRN_.csv";
     }
     void exporterOffersNamesADiskTakes()
     {
@@ -631,7 +651,8 @@ private slots:
         QSignalSpy chosen(a, &QAbstractButton::clicked);
         a->setSelected(false);
         QCOMPARE(chosen.size(), 0);
-        QAccessible::queryAccessibleInterface(a)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QAccessible::queryAccessibleInterface(a)->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
         QCOMPARE(chosen.size(), 1);
         QVERIFY(!a->isSelected());
 
@@ -773,18 +794,27 @@ private slots:
 
         const int left = Qt::AlignLeft | Qt::AlignVCenter;
         const int right = Qt::AlignRight | Qt::AlignVCenter;
-        QTest::newRow("left, centred in height") << "Customer 12 Traders" << left << QRect(10, 6, 220, 20) << 15 << true;
+        QTest::newRow("left, centred in height")
+            << "Customer 12 Traders" << left << QRect(10, 6, 220, 20) << 15 << true;
         QTest::newRow("right") << "\u20B91,23,456.78" << right << QRect(10, 6, 220, 18) << 13 << true;
         QTest::newRow("centred") << "PURCHASE RETURN" << int(Qt::AlignCenter) << QRect(30, 4, 130, 18) << 10 << true;
-        QTest::newRow("top, odd height") << "09:30 AM" << int(Qt::AlignTop | Qt::AlignRight) << QRect(5, 3, 90, 17) << 11 << false;
-        QTest::newRow("bottom, centred across") << "GST" << int(Qt::AlignBottom | Qt::AlignHCenter) << QRect(5, 2, 61, 25) << 12 << false;
+        QTest::newRow("top, odd height") << "09:30 AM" << int(Qt::AlignTop | Qt::AlignRight) << QRect(5, 3, 90, 17)
+                                         << 11 << false;
+        QTest::newRow("bottom, centred across")
+            << "GST" << int(Qt::AlignBottom | Qt::AlignHCenter) << QRect(5, 2, 61, 25) << 12 << false;
         QTest::newRow("trailing spaces") << "Taxable  " << left << QRect(12, 5, 100, 24) << 12 << false;
-        QTest::newRow("wider than its box: clipped") << "Shree Balaji General Stores and Sons" << left << QRect(8, 5, 90, 20) << 14 << true;
+        QTest::newRow("wider than its box: clipped")
+            << "Shree Balaji General Stores and Sons" << left << QRect(8, 5, 90, 20) << 14 << true;
         QTest::newRow("taller font than its box") << "Due" << left << QRect(8, 8, 60, 10) << 15 << true;
-        QTest::newRow("not clipped when asked") << "Shree Balaji General Stores" << int(left | Qt::TextDontClip) << QRect(8, 5, 70, 20) << 13 << false;
-        QTest::newRow("Indian script") << "\u0930\u093E\u092E \u091F\u094D\u0930\u0947\u0921\u0930\u094D\u0938" << right << QRect(10, 6, 200, 24) << 14 << false;
-        QTest::newRow("two lines go to the painter") << "Cash\nBank" << int(Qt::AlignLeft | Qt::AlignTop) << QRect(4, 2, 100, 40) << 12 << false;
-        QTest::newRow("wrapping goes to the painter") << "Paid in cash at the counter" << int(Qt::AlignLeft | Qt::TextWordWrap) << QRect(4, 2, 80, 40) << 12 << false;
+        QTest::newRow("not clipped when asked")
+            << "Shree Balaji General Stores" << int(left | Qt::TextDontClip) << QRect(8, 5, 70, 20) << 13 << false;
+        QTest::newRow("Indian script") << "\u0930\u093E\u092E \u091F\u094D\u0930\u0947\u0921\u0930\u094D\u0938" << right
+                                       << QRect(10, 6, 200, 24) << 14 << false;
+        QTest::newRow("two lines go to the painter")
+            << "Cash\nBank" << int(Qt::AlignLeft | Qt::AlignTop) << QRect(4, 2, 100, 40) << 12 << false;
+        QTest::newRow("wrapping goes to the painter")
+            << "Paid in cash at the counter" << int(Qt::AlignLeft | Qt::TextWordWrap) << QRect(4, 2, 80, 40) << 12
+            << false;
         QTest::newRow("empty") << "" << left << QRect(4, 2, 80, 20) << 12 << false;
         // The cache is bounded by the memory of its texts: one that costs more than all of it is
         // laid out and drawn all the same.
@@ -820,7 +850,8 @@ private slots:
             QCOMPARE(ReportPaint::exactAdvance(font, text), QFontMetricsF(font).horizontalAdvance(text));
         }
         for (const int width : {0, 30, rect.width(), 1000})
-            QCOMPARE(ReportPaint::elided(font, text, Qt::ElideRight, width), QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+            QCOMPARE(ReportPaint::elided(font, text, Qt::ElideRight, width),
+                     QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
     }
 
     // A list on a page of one solid colour paints that colour itself, opaque, so that scrolling
@@ -832,7 +863,7 @@ private slots:
         page.setAttribute(Qt::WA_StyledBackground);
         page.setStyleSheet(QStringLiteral("QWidget#page { background: %1; }").arg(AppColors::css(AppColors::canvas)));
         auto *column = new QVBoxLayout(&page);
-        auto *host = new QWidget(&page);   // a container that paints nothing
+        auto *host = new QWidget(&page); // a container that paints nothing
         auto *inner = new QVBoxLayout(host);
         inner->setContentsMargins(0, 0, 0, 0);
         auto *list = new ReportListView(host);
@@ -861,8 +892,10 @@ private slots:
 
         // A page that is not one solid colour shows through.
         list->setOpaqueBackdrop(true);
-        page.setStyleSheet(QStringLiteral("QWidget#page { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 %1, stop: 1 %2); }")
-                               .arg(AppColors::css(AppColors::canvas), AppColors::css(AppColors::surface)));
+        page.setStyleSheet(
+            QStringLiteral(
+                "QWidget#page { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 %1, stop: 1 %2); }")
+                .arg(AppColors::css(AppColors::canvas), AppColors::css(AppColors::surface)));
         settle();
         list->viewport()->repaint();
         QVERIFY(!list->backdrop().isValid());
@@ -875,7 +908,7 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("maxLines");
         QTest::addColumn<int>("lines");
-        QTest::addColumn<bool>("cut");   // the last line ends with an ellipsis
+        QTest::addColumn<bool>("cut"); // the last line ends with an ellipsis
 
         const QString longText = QStringLiteral("Paid in cash at the counter for the March bills of the north branch");
         QTest::newRow("empty") << QString() << 200 << 2 << 0 << false;

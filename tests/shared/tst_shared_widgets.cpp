@@ -30,7 +30,10 @@
 
 namespace {
 
-QAccessibleInterface *a11y(QObject *o) { return QAccessible::queryAccessibleInterface(o); }
+QAccessibleInterface *a11y(QObject *o)
+{
+    return QAccessible::queryAccessibleInterface(o);
+}
 
 QStringList actionsOf(QObject *o)
 {
@@ -121,7 +124,7 @@ private slots:
         QCOMPARE(BottomSheet::current(&window), sheet);
         QVERIFY(sheet->panel()->geometry().bottom() == window.height() - 1);
         QVERIFY(sheet->panel()->width() <= 640);
-        QTest::mouseClick(sheet->panel(), Qt::LeftButton);   // inside: stays
+        QTest::mouseClick(sheet->panel(), Qt::LeftButton); // inside: stays
         QVERIFY(sheet->isOpen());
         QTest::keyClick(field, Qt::Key_Escape);
         QVERIFY(!sheet->isOpen());
@@ -144,8 +147,8 @@ private slots:
         window.show();
         std::optional<bool> answer;
         auto ask = [&]() -> QCoro::Task<> {
-            answer = co_await OverlayDialog::confirm(&window, QStringLiteral("Delete product?"), QStringLiteral("It cannot be undone."),
-                                                     QStringLiteral("Delete"));
+            answer = co_await OverlayDialog::confirm(&window, QStringLiteral("Delete product?"),
+                                                     QStringLiteral("It cannot be undone."), QStringLiteral("Delete"));
         };
         auto running = ask();
         OverlayDialog *d = OverlayDialog::current(&window);
@@ -157,7 +160,7 @@ private slots:
 
         answer.reset();
         auto again = ask();
-        QTest::mouseClick(OverlayDialog::current(&window), Qt::LeftButton, {}, QPoint(2, 2));   // the scrim
+        QTest::mouseClick(OverlayDialog::current(&window), Qt::LeftButton, {}, QPoint(2, 2)); // the scrim
         QTRY_VERIFY(answer.has_value());
         QVERIFY(!*answer);
     }
@@ -182,7 +185,8 @@ private slots:
         window.show();
         auto answer = std::make_shared<std::optional<bool>>();
         auto ask = [](QWidget *anchor, std::shared_ptr<std::optional<bool>> answer) -> QCoro::Task<> {
-            *answer = co_await OverlayDialog::confirm(anchor, QStringLiteral("Delete product?"), QString(), QStringLiteral("Delete"));
+            *answer = co_await OverlayDialog::confirm(anchor, QStringLiteral("Delete product?"), QString(),
+                                                      QStringLiteral("Delete"));
         };
         auto running = ask(&window, answer);
         QPointer<OverlayDialog> d = OverlayDialog::current(&window);
@@ -207,7 +211,8 @@ private slots:
         window->resize(800, 600);
         window->show();
         auto ended = std::make_shared<std::optional<std::optional<int>>>();
-        auto wait = [](WindowOverlay *overlay, std::shared_ptr<std::optional<std::optional<int>>> ended) -> QCoro::Task<> {
+        auto wait = [](WindowOverlay *overlay,
+                       std::shared_ptr<std::optional<std::optional<int>>> ended) -> QCoro::Task<> {
             *ended = co_await WindowOverlay::waitForResult(overlay);
         };
         auto *sheet = new BottomSheet(window.get(), new QLabel(QStringLiteral("Filters")));
@@ -215,7 +220,8 @@ private slots:
         auto waiting = wait(sheet, ended);
         auto answer = std::make_shared<std::optional<bool>>();
         auto ask = [](QWidget *anchor, std::shared_ptr<std::optional<bool>> answer) -> QCoro::Task<> {
-            *answer = co_await OverlayDialog::confirm(anchor, QStringLiteral("Delete product?"), QString(), QStringLiteral("Delete"));
+            *answer = co_await OverlayDialog::confirm(anchor, QStringLiteral("Delete product?"), QString(),
+                                                      QStringLiteral("Delete"));
         };
         auto asking = ask(window.get(), answer);
         // Ended by done() and destroyed before the queued end was heard: no result either.
@@ -226,7 +232,7 @@ private slots:
         dialog->done(1);
 
         window.reset();
-        QVERIFY(!ended->has_value());   // not inside the destruction
+        QVERIFY(!ended->has_value()); // not inside the destruction
         QTRY_VERIFY(ended->has_value() && answer->has_value() && late->has_value());
         QCOMPARE(**ended, std::nullopt);
         QCOMPARE(**late, std::nullopt);
@@ -252,7 +258,7 @@ private slots:
         QVERIFY(!b.isEnabled());
         QCOMPARE(b.accessibleName(), QStringLiteral("Save"));
         b.setBusy(false);
-        QVERIFY(!b.isEnabled());   // it was disabled before
+        QVERIFY(!b.isEnabled()); // it was disabled before
         b.setEnabled(true);
         b.setAccessibleDescription(QStringLiteral("saves the bill"));
         b.setBusy(true, QStringLiteral("Opening..."));
@@ -329,9 +335,12 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("key");
         for (const char *kind : {"push", "tool", "tile"}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1 enter").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << int(Qt::Key_Return);
-            QTest::newRow(qPrintable(QStringLiteral("%1 keypad enter").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << int(Qt::Key_Enter);
-            QTest::newRow(qPrintable(QStringLiteral("%1 space").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << int(Qt::Key_Space);
+            QTest::newRow(qPrintable(QStringLiteral("%1 enter").arg(QLatin1String(kind))))
+                << QString::fromLatin1(kind) << int(Qt::Key_Return);
+            QTest::newRow(qPrintable(QStringLiteral("%1 keypad enter").arg(QLatin1String(kind))))
+                << QString::fromLatin1(kind) << int(Qt::Key_Enter);
+            QTest::newRow(qPrintable(QStringLiteral("%1 space").arg(QLatin1String(kind))))
+                << QString::fromLatin1(kind) << int(Qt::Key_Space);
         }
     }
     void enterAndSpacePress()
@@ -408,7 +417,7 @@ private slots:
         area.resize(300, 200);
         auto *content = new QWidget;
         auto *col = new QVBoxLayout(content);
-        col->addWidget(new QLineEdit(content));   // takes the focus when the window opens
+        col->addWidget(new QLineEdit(content)); // takes the focus when the window opens
         col->addSpacing(1000);
         auto *tile = new TapFrame(content);
         tile->setFixedHeight(40);
@@ -458,8 +467,10 @@ private slots:
         bool covered = false;
         for (const QString &family : label.font().families())
             covered = covered || QFontDatabase::writingSystems(family).contains(script)
-                      || (QFontDatabase::hasFamily(family) && QRawFont::fromFont(QFont(family), script).supportsCharacter(name.at(0)));
-        QVERIFY2(covered, qPrintable(label.font().families().join(u',') + QStringLiteral(" has no face for \"%1\"").arg(name)));
+                || (QFontDatabase::hasFamily(family)
+                    && QRawFont::fromFont(QFont(family), script).supportsCharacter(name.at(0)));
+        QVERIFY2(covered,
+                 qPrintable(label.font().families().join(u',') + QStringLiteral(" has no face for \"%1\"").arg(name)));
         QTextLayout layout(name, label.font());
         layout.beginLayout();
         layout.createLine();
@@ -469,7 +480,8 @@ private slots:
         // Every letter comes from a face that has it (a box comes from no face at all).
         for (const QGlyphRun &run : runs) {
             const QRawFont face = run.rawFont();
-            QVERIFY2(face.isValid() && !face.familyName().isEmpty(), qPrintable(QStringLiteral("boxes in \"%1\"").arg(name)));
+            QVERIFY2(face.isValid() && !face.familyName().isEmpty(),
+                     qPrintable(QStringLiteral("boxes in \"%1\"").arg(name)));
             for (quint32 glyph : run.glyphIndexes())
                 QVERIFY2(glyph != 0, qPrintable(QStringLiteral("a box in \"%1\"").arg(name)));
         }
@@ -526,7 +538,7 @@ private slots:
         const AppTheme theme = AppTheme::light();
         QCOMPARE(theme.palette.color(QPalette::Window), QColor(Qt::white));
         QCOMPARE(theme.palette.color(QPalette::Highlight), QColor::fromRgba(AppColors::primary));
-        QVERIFY(!theme.styleSheet.contains(u'@'));   // every colour placeholder was filled in
+        QVERIFY(!theme.styleSheet.contains(u'@')); // every colour placeholder was filled in
         theme.install();
         QCOMPARE(qApp->styleSheet(), theme.styleSheet);
         // The style sheet parses: a filled button takes the primary colour and the 48 px height.
@@ -541,7 +553,8 @@ private slots:
     void themeTokensRead()
     {
         for (const AppColors::InkPair &pair : AppColors::inkPairs)
-            QVERIFY2(AppColors::contrast(QColor::fromRgba(pair.ink), QColor::fromRgba(pair.background)) >= 4.5, pair.name);
+            QVERIFY2(AppColors::contrast(QColor::fromRgba(pair.ink), QColor::fromRgba(pair.background)) >= 4.5,
+                     pair.name);
         const AppTheme theme = AppTheme::light();
         theme.install();
         QPushButton danger(QStringLiteral("Delete"));

@@ -50,8 +50,8 @@ bool hasPress(QAccessibleInterface *iface)
     const QStringList names = actions->actionNames();
     // A menu button is pressed by opening its menu.
     return names.contains(QAccessibleActionInterface::pressAction())
-           || names.contains(QAccessibleActionInterface::toggleAction())
-           || names.contains(QAccessibleActionInterface::showMenuAction());
+        || names.contains(QAccessibleActionInterface::toggleAction())
+        || names.contains(QAccessibleActionInterface::showMenuAction());
 }
 
 bool isClickable(QWidget *w, QAccessibleInterface *iface)
@@ -67,7 +67,7 @@ bool isClickable(QWidget *w, QAccessibleInterface *iface)
 struct Walk
 {
     QStringList problems;
-    QHash<QString, QString> descriptions;   // description -> the text that has it
+    QHash<QString, QString> descriptions; // description -> the text that has it
     int controls = 0;
 
     void visit(QAccessibleInterface *iface, int depth)
@@ -97,8 +97,8 @@ struct Walk
         }
 
         // A name with "&" on a button whose text marks a shortcut: the "&" is drawn as an underline.
-        if (auto *b = qobject_cast<QAbstractButton *>(w);
-            b && iface->text(QAccessible::Name).contains(QLatin1Char('&')) && !QKeySequence::mnemonic(b->text()).isEmpty())
+        if (auto *b = qobject_cast<QAbstractButton *>(w); b && iface->text(QAccessible::Name).contains(QLatin1Char('&'))
+            && !QKeySequence::mnemonic(b->text()).isEmpty())
             problems << QStringLiteral("\"&\" drawn as a shortcut marker: ") + describe(iface);
 
         if (iface->role() == QAccessible::StaticText) {
@@ -140,8 +140,8 @@ QWidget *activeLayer(QWidget *window)
 bool takesTabFocus(QWidget *w, QWidget *layer)
 {
     return w->isVisibleTo(layer) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
-           && !w->focusProxy() && !qobject_cast<QMenu *>(w) && w->width() > 4 && w->height() > 4
-           && w->objectName() != u"focusRing";
+        && !w->focusProxy() && !qobject_cast<QMenu *>(w) && w->width() > 4 && w->height() > 4
+        && w->objectName() != u"focusRing";
 }
 
 // Where a focused list shows its focus: the current row, or the whole list when it has none. A
@@ -191,7 +191,8 @@ void checkFocusMarks(QWidget *window, QStringList &problems)
         if (!w || !w->hasFocus())
             continue;
         if (w->grab(area).toImage() == plain)
-            problems << QStringLiteral("focus not visible: ") + describeWidget(w) + (view ? QStringLiteral(" (its current row)") : QString());
+            problems << QStringLiteral("focus not visible: ") + describeWidget(w)
+                    + (view ? QStringLiteral(" (its current row)") : QString());
     }
     if (before)
         before->setFocus(Qt::OtherFocusReason);
@@ -281,9 +282,8 @@ void checkContrast(QWidget *root, QStringList &problems)
     // A sheet or dialog over the widget is what the user reads; the page under its scrim is dimmed
     // on purpose.
     QWidget *active = activeLayer(root->window());
-    QWidget *layer = root->isWindow() || (active != root->window() && active != root && !active->isAncestorOf(root))
-                         ? active
-                         : root;
+    QWidget *layer =
+        root->isWindow() || (active != root->window() && active != root && !active->isAncestorOf(root)) ? active : root;
     // The focus mark is not the button's ink.
     QWidget *ringTarget = FocusRing::target();
     if (ringTarget)
@@ -296,14 +296,16 @@ void checkContrast(QWidget *root, QStringList &problems)
             continue;
         // An icon drawn through a button inside a field says nothing a user acts on (the walk
         // does not count it as a control either).
-        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(b); iface && iface->role() == QAccessible::Graphic)
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(b);
+            iface && iface->role() == QAccessible::Graphic)
             continue;
         // Text reads at 4.5:1; an icon alone is a graphic, which needs 3:1 (its thin strokes
         // seldom have a pixel of the full colour).
         const double ratio = buttonContrast(b);
         const double needed = b->text().trimmed().isEmpty() ? 3.0 : 4.5;
         if (ratio < needed)
-            problems << QStringLiteral("contrast %1:1 below %2:1: ").arg(ratio, 0, 'f', 2).arg(needed, 0, 'f', 1) + describeWidget(b);
+            problems << QStringLiteral("contrast %1:1 below %2:1: ").arg(ratio, 0, 'f', 2).arg(needed, 0, 'f', 1)
+                    + describeWidget(b);
     }
     // The text in each field with something in it (a placeholder alone is a hint, not text).
     for (QWidget *f : layer->findChildren<QWidget *>()) {
@@ -372,7 +374,8 @@ QStringList accessibilityProblems(QWidget *widget)
         for (QAction *action : menu->actions()) {
             if (action->isVisible() && action->text().contains(QLatin1Char('&'))
                 && !QKeySequence::mnemonic(action->text()).isEmpty())
-                walk.problems << QStringLiteral("\"&\" drawn as a shortcut marker: menu entry \"%1\"").arg(action->text());
+                walk.problems
+                    << QStringLiteral("\"&\" drawn as a shortcut marker: menu entry \"%1\"").arg(action->text());
         }
     }
 
@@ -468,7 +471,10 @@ QString clippedText(QWidget *w)
         const QSize need = label->minimumSizeHint();
         if (need.width() > label->width() + slack || need.height() > label->height() + slack)
             return QStringLiteral("needs %1x%2, has %3x%4")
-                .arg(need.width()).arg(need.height()).arg(label->width()).arg(label->height());
+                .arg(need.width())
+                .arg(need.height())
+                .arg(label->width())
+                .arg(label->height());
         return {};
     }
     if (auto *button = qobject_cast<QPushButton *>(w)) {
@@ -490,7 +496,11 @@ QString clippedText(QWidget *w)
         const int needW = textWidth(fm, text) + (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
         const int needH = qMax(fm.height(), button->icon().isNull() ? 0 : button->iconSize().height());
         if (needW > room.width() + slack || needH > room.height() + slack)
-            return QStringLiteral("needs %1x%2 inside, has %3x%4").arg(needW).arg(needH).arg(room.width()).arg(room.height());
+            return QStringLiteral("needs %1x%2 inside, has %3x%4")
+                .arg(needW)
+                .arg(needH)
+                .arg(room.width())
+                .arg(room.height());
         return {};
     }
     if (auto *button = qobject_cast<QToolButton *>(w)) {
@@ -505,16 +515,23 @@ QString clippedText(QWidget *w)
         const int needW = textWidth(fm, text) + (beside ? button->iconSize().width() + 2 : 0);
         const int needH = fm.height() + (under ? button->iconSize().height() : 0);
         if (needW > button->width() + slack || needH > button->height() + slack)
-            return QStringLiteral("needs %1x%2, has %3x%4").arg(needW).arg(needH).arg(button->width()).arg(button->height());
+            return QStringLiteral("needs %1x%2, has %3x%4")
+                .arg(needW)
+                .arg(needH)
+                .arg(button->width())
+                .arg(button->height());
         return {};
     }
-    if (auto *button = qobject_cast<QAbstractButton *>(w)) {   // check boxes, radio buttons
+    if (auto *button = qobject_cast<QAbstractButton *>(w)) { // check boxes, radio buttons
         if (button->text().trimmed().isEmpty())
             return {};
         const QSize need = button->minimumSizeHint();
         if (need.width() > button->width() + slack || need.height() > button->height() + slack)
             return QStringLiteral("needs %1x%2, has %3x%4")
-                .arg(need.width()).arg(need.height()).arg(button->width()).arg(button->height());
+                .arg(need.width())
+                .arg(need.height())
+                .arg(button->width())
+                .arg(button->height());
         return {};
     }
     if (auto *bar = qobject_cast<QTabBar *>(w)) {
@@ -522,9 +539,13 @@ QString clippedText(QWidget *w)
             if (!bar->isTabVisible(i))
                 continue;
             const QString text = withoutMnemonic(bar->tabText(i));
-            const int need = textWidth(bar->fontMetrics(), text) + (bar->tabIcon(i).isNull() ? 0 : bar->iconSize().width() + 4);
+            const int need =
+                textWidth(bar->fontMetrics(), text) + (bar->tabIcon(i).isNull() ? 0 : bar->iconSize().width() + 4);
             if (need > bar->tabRect(i).width() + slack && bar->tabToolTip(i).isEmpty())
-                return QStringLiteral("tab \"%1\" needs %2 px, has %3").arg(text).arg(need).arg(bar->tabRect(i).width());
+                return QStringLiteral("tab \"%1\" needs %2 px, has %3")
+                    .arg(text)
+                    .arg(need)
+                    .arg(bar->tabRect(i).width());
         }
         return {};
     }
@@ -540,7 +561,8 @@ QString clippedText(QWidget *w)
         const QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
         if (fm.height() > room.height() + slack)
             return QStringLiteral("text %1 px high in %2 px").arg(fm.height()).arg(room.height());
-        const int needW = fm.horizontalAdvance(box->currentText()) + (opt.currentIcon.isNull() ? 0 : box->iconSize().width() + 4);
+        const int needW =
+            fm.horizontalAdvance(box->currentText()) + (opt.currentIcon.isNull() ? 0 : box->iconSize().width() + 4);
         if (!box->isEditable() && needW > room.width() + slack)
             return QStringLiteral("\"%1\" needs %2 px, has %3").arg(box->currentText()).arg(needW).arg(room.width());
         return {};
@@ -552,7 +574,8 @@ QString clippedText(QWidget *w)
         opt.midLineWidth = 0;
         opt.state |= QStyle::State_Sunken;
         const QMargins margins = edit->textMargins();
-        const QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit).marginsRemoved(margins);
+        const QRect room =
+            edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit).marginsRemoved(margins);
         if (fm.height() > room.height() + slack)
             return QStringLiteral("text %1 px high in %2 px").arg(fm.height()).arg(room.height());
         return {};
@@ -607,8 +630,11 @@ QStringList layoutProblems(QWidget *widget)
             continue;
         if (!windowRect.contains(drawn))
             problems << QStringLiteral("outside its window (%1,%2 %3x%4): ")
-                            .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())
-                        + describeWidget(w);
+                            .arg(drawn.x())
+                            .arg(drawn.y())
+                            .arg(drawn.width())
+                            .arg(drawn.height())
+                    + describeWidget(w);
         controls.append({w, drawn});
     }
     for (qsizetype i = 0; i < controls.size(); ++i) {
@@ -619,7 +645,7 @@ QStringList layoutProblems(QWidget *widget)
             const QRect both = controls.at(i).second & controls.at(j).second;
             if (both.width() > 1 && both.height() > 1)
                 problems << QStringLiteral("overlap %1x%2: ").arg(both.width()).arg(both.height()) + describeWidget(a)
-                                + QStringLiteral(" and ") + describeWidget(b);
+                        + QStringLiteral(" and ") + describeWidget(b);
         }
     }
     return problems;

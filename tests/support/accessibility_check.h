@@ -35,10 +35,10 @@ bool &focusMarksChecked();
 QStringList contrastProblems(QWidget *widget);
 
 // One line in a test: QVERIFY_READABLE(sheet);
-#define QVERIFY_READABLE(widget)                                                                           \
-    do {                                                                                                   \
-        const QStringList problems_ = contrastProblems(widget);                                            \
-        QVERIFY2(problems_.isEmpty(), qPrintable(QStringLiteral("\n") + problems_.join(QLatin1Char('\n')))); \
+#define QVERIFY_READABLE(widget)                                                                                       \
+    do {                                                                                                               \
+        const QStringList problems_ = contrastProblems(widget);                                                        \
+        QVERIFY2(problems_.isEmpty(), qPrintable(QStringLiteral("\n") + problems_.join(QLatin1Char('\n'))));           \
     } while (false)
 
 // WCAG's contrast ratio of two colours (1 to 21).
@@ -63,15 +63,15 @@ QStringList layoutProblems(QWidget *widget);
 // the window is resized to each, laid out and checked, then given back its size.
 QStringList layoutProblemsAtShopSizes(QWidget *widget);
 
-#define QVERIFY_LAID_OUT(widget)                                                                           \
-    do {                                                                                                   \
-        const QStringList problems_ = layoutProblemsAtShopSizes(widget);                                   \
-        QVERIFY2(problems_.isEmpty(), qPrintable(QStringLiteral("\n") + problems_.join(QLatin1Char('\n')))); \
+#define QVERIFY_LAID_OUT(widget)                                                                                       \
+    do {                                                                                                               \
+        const QStringList problems_ = layoutProblemsAtShopSizes(widget);                                               \
+        QVERIFY2(problems_.isEmpty(), qPrintable(QStringLiteral("\n") + problems_.join(QLatin1Char('\n'))));           \
     } while (false)
 
 // One line in a test: QVERIFY_ACCESSIBLE(screen);
-#define QVERIFY_ACCESSIBLE(widget)                                                                         \
-    do {                                                                                                   \
-        const QStringList problems_ = accessibilityProblems(widget);                                       \
-        QVERIFY2(problems_.isEmpty(), qPrintable(QStringLiteral("\n") + problems_.join(QLatin1Char('\n')))); \
+#define QVERIFY_ACCESSIBLE(widget)                                                                                     \
+    do {                                                                                                               \
+        const QStringList problems_ = accessibilityProblems(widget);                                                   \
+        QVERIFY2(problems_.isEmpty(), qPrintable(QStringLiteral("\n") + problems_.join(QLatin1Char('\n'))));           \
     } while (false)

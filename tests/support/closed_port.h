@@ -29,7 +29,7 @@ inline quint16 closedPort()
         socklen_t len = sizeof addr;
         if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0
             && ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
-            return ntohs(addr.sin_port);   // the descriptor is kept open on purpose
+            return ntohs(addr.sin_port); // the descriptor is kept open on purpose
         ::close(fd);
     }
 #endif
@@ -41,4 +41,7 @@ inline quint16 closedPort()
 }
 
 // A server address whose requests fail with "connection refused".
-inline QString closedServerUrl() { return QStringLiteral("http://127.0.0.1:%1").arg(closedPort()); }
+inline QString closedServerUrl()
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+}

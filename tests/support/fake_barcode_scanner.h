@@ -20,7 +20,11 @@ public:
         int torchToggles = 0;
     };
 
-    explicit FakeBarcodeScanner(std::shared_ptr<Log> log) : m_log(std::move(log)) { ++m_log->made; }
+    explicit FakeBarcodeScanner(std::shared_ptr<Log> log)
+        : m_log(std::move(log))
+    {
+        ++m_log->made;
+    }
     ~FakeBarcodeScanner() override
     {
         ++m_log->released;

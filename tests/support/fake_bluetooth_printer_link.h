@@ -28,7 +28,7 @@ public:
     QString failWith;
 
     QStringList connectRequests;
-    QList<QByteArray> writes;   // each write's bytes
+    QList<QByteArray> writes; // each write's bytes
     int listRequests = 0;
 
 private:

@@ -16,8 +16,8 @@ QCoro::Task<bool> FakeShareService::share(SharedFile file, QString subject)
         throw AppError(failWith);
     if (dismiss)
         co_return false;
-    shared.append({File{file.content.toByteArray(), file.mimeType, file.fileName, file.content.isOnDisk()},
-                   std::move(subject)});
+    shared.append(
+        {File{file.content.toByteArray(), file.mimeType, file.fileName, file.content.isOnDisk()}, std::move(subject)});
     co_return true;
 }
 

@@ -18,8 +18,8 @@ public:
     bool open(const QUrl &url) override;
 
     bool canOpenLinks = true;
-    bool failOpen = false;   // says it can open links, but the launch fails
-    QList<QUrl> opened;   // only the links that were opened
+    bool failOpen = false; // says it can open links, but the launch fails
+    QList<QUrl> opened; // only the links that were opened
 };
 
 // Keeps every file it is handed. dismiss makes it answer like a user who closes the dialog;
@@ -33,7 +33,7 @@ public:
         QByteArray bytes;
         QString mimeType;
         QString fileName;
-        bool wasOnDisk = false;   // handed over as a temporary file, not bytes in memory
+        bool wasOnDisk = false; // handed over as a temporary file, not bytes in memory
     };
     struct Shared
     {

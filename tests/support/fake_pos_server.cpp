@@ -12,8 +12,10 @@ StubReply jsonReply(const Json &body, int status, int delayMs)
 
 StubReply badGatewayPage()
 {
-    return StubReply{502, "text/html", "<html><head><title>502 Bad Gateway</title></head>"
-                                       "<body><h1>502 Bad Gateway</h1></body></html>", 0};
+    return StubReply{502, "text/html",
+                     "<html><head><title>502 Bad Gateway</title></head>"
+                     "<body><h1>502 Bad Gateway</h1></body></html>",
+                     0};
 }
 
 StubReply tricklingJsonReply(const Json &body, int trickleMs, int status)
@@ -29,7 +31,10 @@ FakePosServer::FakePosServer()
     m_server.listenLocal(0);
 }
 
-QString FakePosServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()); }
+QString FakePosServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.port());
+}
 
 FakePosServer::Route &FakePosServer::route(const QByteArray &method, const QString &path)
 {
@@ -69,7 +74,8 @@ void FakePosServer::enqueue(const QByteArray &method, const QString &path, const
     route(method, path).queue.push_back(reply);
 }
 
-void FakePosServer::enqueueJson(const QByteArray &method, const QString &path, const Json &body, int status, int delayMs)
+void FakePosServer::enqueueJson(const QByteArray &method, const QString &path, const Json &body, int status,
+                                int delayMs)
 {
     enqueue(method, path, jsonReply(body, status, delayMs));
 }

@@ -21,7 +21,7 @@ public:
 
     FakePosServer();
 
-    QString baseUrl() const;                    // "http://127.0.0.1:<port>"
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
     quint16 port() const { return m_server.port(); }
 
     // Answers every request to the route with the same reply.
@@ -32,11 +32,15 @@ public:
     void onHandler(const QByteArray &method, const QString &path, Handler handler);
     // Replies used once each, in order, before the route's standing reply.
     void enqueue(const QByteArray &method, const QString &path, const StubReply &reply);
-    void enqueueJson(const QByteArray &method, const QString &path, const Json &body, int status = 200, int delayMs = 0);
+    void enqueueJson(const QByteArray &method, const QString &path, const Json &body, int status = 200,
+                     int delayMs = 0);
 
     const QList<StubRequest> &requests() const { return m_requests; }
     QList<StubRequest> requestsTo(const QString &path, const QByteArray &method = {}) const;
-    int countTo(const QString &path, const QByteArray &method = {}) const { return int(requestsTo(path, method).size()); }
+    int countTo(const QString &path, const QByteArray &method = {}) const
+    {
+        return int(requestsTo(path, method).size());
+    }
     StubRequest last() const { return m_requests.isEmpty() ? StubRequest{} : m_requests.last(); }
     StubRequest lastTo(const QString &path, const QByteArray &method = {}) const;
     // Processes events until count requests to path have arrived (or the time-out passes).

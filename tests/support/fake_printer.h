@@ -21,7 +21,12 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     const QByteArray &received() const { return m_bytes; }
     int connections() const { return m_connections; }
-    void clear() { m_bytes.clear(); m_connections = 0; m_closed = 0; }
+    void clear()
+    {
+        m_bytes.clear();
+        m_connections = 0;
+        m_closed = 0;
+    }
     // Reads that many bytes of each connection, then resets it (a printer that resets mid-job).
     void resetAfter(qsizetype bytes) { m_resetAfter = bytes; }
     // Reads what comes until it holds that many bytes, then closes in order (a printer that hangs

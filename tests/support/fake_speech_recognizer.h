@@ -29,7 +29,7 @@ public:
     QStringList vocabulary;
     int initializeCalls = 0;
     int stopCalls = 0;
-    QList<SpeechListenOptions> listens;   // one entry per listen() call
+    QList<SpeechListenOptions> listens; // one entry per listen() call
 
 signals:
     void initializeReleased();

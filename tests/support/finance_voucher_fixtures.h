@@ -21,7 +21,10 @@ inline Session financeSession()
     return s;
 }
 
-inline DateTime financeDate() { return DateTime(QDateTime(QDate(2026, 3, 17), QTime(10, 15))); }
+inline DateTime financeDate()
+{
+    return DateTime(QDateTime(QDate(2026, 3, 17), QTime(10, 15)));
+}
 
 // Receipt 123 of 500 in cash from a customer, with a bill, balances and a long narration.
 inline FinanceVoucherData financeVoucher()

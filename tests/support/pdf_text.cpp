@@ -67,7 +67,8 @@ double pdfWordHeight(const QByteArray &pdf, const QString &word)
 {
     // pdftotext -bbox writes each word as <word xMin=".." yMin=".." xMax=".." yMax="..">text</word>.
     const QString boxes = extract(pdf, QStringLiteral("-bbox"), 0, 0);
-    static const QRegularExpression re(QString::fromLatin1(R"re(<word xMin="[^"]*" yMin="([^"]*)" xMax="[^"]*" yMax="([^"]*)">([^<]*)</word>)re"));
+    static const QRegularExpression re(
+        QString::fromLatin1(R"re(<word xMin="[^"]*" yMin="([^"]*)" xMax="[^"]*" yMax="([^"]*)">([^<]*)</word>)re"));
     for (auto it = re.globalMatch(boxes); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         if (m.captured(3) == word)

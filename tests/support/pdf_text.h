@@ -16,4 +16,4 @@ int pdfPageCount(const QByteArray &pdf);
 // The height of the first word drawn as exactly `word` (its box, in points: about 1.2 times its
 // font size), or 0 when there is none.
 double pdfWordHeight(const QByteArray &pdf, const QString &word);
-QSizeF pdfPageSize(const QByteArray &pdf, int pageIndex = 0);   // in points
+QSizeF pdfPageSize(const QByteArray &pdf, int pageIndex = 0); // in points

@@ -34,7 +34,10 @@ inline PosProduct sampleProduct(qint64 id, const QString &name, double rate, dou
     return p;
 }
 
-inline DateTime sampleDate() { return DateTime(QDateTime(QDate(2025, 3, 5), QTime(14, 7))); }
+inline DateTime sampleDate()
+{
+    return DateTime(QDateTime(QDate(2025, 3, 5), QTime(14, 7)));
+}
 
 inline ReceiptBill sampleBill()
 {
@@ -43,7 +46,8 @@ inline ReceiptBill sampleBill()
     b.billNo = QStringLiteral("SAMPLE");
     b.billDate = sampleDate();
     b.items = {CartItem(sampleProduct(1, QStringLiteral("Sample Item"), 80, 18, QStringLiteral("7113")), 1, 80),
-               CartItem(sampleProduct(2, QStringLiteral("Thermal Test Product"), 120, 12, QStringLiteral("9988")), 1, 120)};
+               CartItem(sampleProduct(2, QStringLiteral("Thermal Test Product"), 120, 12, QStringLiteral("9988")), 1,
+                        120)};
     b.grandTotal = 200;
     b.cashPaid = 200;
     b.customerName = QStringLiteral("Sample Customer");
@@ -65,7 +69,8 @@ inline QString renderThermal(const ThermalBytes &s)
         if (length > 0) {
             out += u'[';
             for (int k = 0; k < length && i + k < s.size(); ++k)
-                out += (k ? QStringLiteral(" ") : QString()) + QStringLiteral("%1").arg(s[i + k], 2, 16, QLatin1Char('0')).toUpper();
+                out += (k ? QStringLiteral(" ") : QString())
+                    + QStringLiteral("%1").arg(s[i + k], 2, 16, QLatin1Char('0')).toUpper();
             out += u']';
             i += length - 1;
         } else if (v == 0x0A) {

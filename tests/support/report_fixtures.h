@@ -55,13 +55,24 @@ inline int wholeRowsInWindow(const QAbstractItemView *list)
 }
 
 namespace gst {
-inline Json invoice(qint64 saleId, const QString &billNo, double amount = 1180.0, const QString &type = QStringLiteral("sale"))
+inline Json invoice(qint64 saleId, const QString &billNo, double amount = 1180.0,
+                    const QString &type = QStringLiteral("sale"))
 {
-    return Json{{"saleId", saleId},          {"billNo", billNo.toStdString()}, {"date", "2025-04-05T14:07:09"},
-                {"partyName", "Ravi Traders"}, {"partyGst", "29AAACA1111A1Z5"},   {"partyAddress", "MG Road"},
-                {"voucherType", type.toStdString()}, {"voucherLabel", "Sale"},   {"bucketLabel", "B2B"},
-                {"quantity", 2.0},           {"taxable", 1000.0},              {"cgstAmount", 90.0},
-                {"sgstAmount", 90.0},        {"igstAmount", 0.0},              {"gstTotal", 180.0},
+    return Json{{"saleId", saleId},
+                {"billNo", billNo.toStdString()},
+                {"date", "2025-04-05T14:07:09"},
+                {"partyName", "Ravi Traders"},
+                {"partyGst", "29AAACA1111A1Z5"},
+                {"partyAddress", "MG Road"},
+                {"voucherType", type.toStdString()},
+                {"voucherLabel", "Sale"},
+                {"bucketLabel", "B2B"},
+                {"quantity", 2.0},
+                {"taxable", 1000.0},
+                {"cgstAmount", 90.0},
+                {"sgstAmount", 90.0},
+                {"igstAmount", 0.0},
+                {"gstTotal", 180.0},
                 {"invoiceAmount", amount}};
 }
 
@@ -129,33 +140,53 @@ inline Json entries(int first, int last)
 namespace profit {
 inline Json billRow(double profit = 289.5, const QString &party = QStringLiteral("Ravi \"RK\" Sons, Pune"))
 {
-    return Json{{"date", "2025-03-05T10:00:00"}, {"billNo", "S-1"},   {"partyName", party.toStdString()},
-                {"totalSale", 1500.0},         {"totalCost", 1200.0}, {"itemDiscount", 0.0},
-                {"billDiscount", 10.0},        {"lessAmount", 0.5},   {"profitLoss", profit},
+    return Json{{"date", "2025-03-05T10:00:00"}, {"billNo", "S-1"},     {"partyName", party.toStdString()},
+                {"totalSale", 1500.0},           {"totalCost", 1200.0}, {"itemDiscount", 0.0},
+                {"billDiscount", 10.0},          {"lessAmount", 0.5},   {"profitLoss", profit},
                 {"profitPercent", 19.3}};
 }
 } // namespace profit
 
 namespace stock {
 inline Json item(qint64 id, const std::string &name, const std::string &category = "Grocery",
-          const std::string &status = "In Stock", double current = 10)
+                 const std::string &status = "In Stock", double current = 10)
 {
-    return Json{{"itemId", id},          {"itemName", name},     {"sku", "SKU-" + std::to_string(id)},
-                {"barcode", "890100"},   {"category", category}, {"unit", "Pcs"},
-                {"openingStock", 5.0},   {"purchaseQty", 5.0},   {"currentStock", current},
-                {"purchaseCost", 40.0},  {"saleRate", 50.0},     {"purchaseValue", current * 40},
-                {"saleValue", current * 50}, {"profitMargin", 20.0}, {"stockStatus", status}};
+    return Json{{"itemId", id},
+                {"itemName", name},
+                {"sku", "SKU-" + std::to_string(id)},
+                {"barcode", "890100"},
+                {"category", category},
+                {"unit", "Pcs"},
+                {"openingStock", 5.0},
+                {"purchaseQty", 5.0},
+                {"currentStock", current},
+                {"purchaseCost", 40.0},
+                {"saleRate", 50.0},
+                {"purchaseValue", current * 40},
+                {"saleValue", current * 50},
+                {"profitMargin", 20.0},
+                {"stockStatus", status}};
 }
 } // namespace stock
 
 namespace products {
 inline Json item(qint64 id, const std::string &name, const std::string &status = "In Stock", double stock = 12)
 {
-    return Json{{"id", id},         {"name", name},       {"barcode", "89012345" + std::to_string(id)},
-                {"unitId", 1},      {"unit", "Nos"},      {"groupId", 2},
-                {"group", "Grocery"}, {"hsn", "0902"},    {"gstRate", 5.0},
-                {"saleRate", 120.5}, {"purchaseRate", 90.0}, {"openingStock", 0.0},
-                {"currentStock", stock}, {"stockStatus", status}, {"isActive", true}};
+    return Json{{"id", id},
+                {"name", name},
+                {"barcode", "89012345" + std::to_string(id)},
+                {"unitId", 1},
+                {"unit", "Nos"},
+                {"groupId", 2},
+                {"group", "Grocery"},
+                {"hsn", "0902"},
+                {"gstRate", 5.0},
+                {"saleRate", 120.5},
+                {"purchaseRate", 90.0},
+                {"openingStock", 0.0},
+                {"currentStock", stock},
+                {"stockStatus", status},
+                {"isActive", true}};
 }
 
 // Rows first..first+count-1, named "Item <id>".
@@ -171,9 +202,10 @@ inline Json page(qint64 first, int count, qint64 total, bool hasMore)
 namespace payments {
 inline Json reportItem(qint64 id, const char *party, const char *kind, double amount, double signedAmount)
 {
-    return {{"id", id},       {"date", "2026-03-17T10:15:00"}, {"partyId", 14},     {"partyName", party},
-            {"partyType", "customer"}, {"transactionType", kind}, {"mode", "Cash"}, {"referenceNo", "R-1"},
-            {"narration", ""}, {"amount", amount},          {"signedAmount", signedAmount}};
+    return {{"id", id},           {"date", "2026-03-17T10:15:00"}, {"partyId", 14},
+            {"partyName", party}, {"partyType", "customer"},       {"transactionType", kind},
+            {"mode", "Cash"},     {"referenceNo", "R-1"},          {"narration", ""},
+            {"amount", amount},   {"signedAmount", signedAmount}};
 }
 } // namespace payments
 

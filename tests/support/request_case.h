@@ -70,14 +70,17 @@ inline Session shop()
 }
 
 // A fixed local time for the dates a request carries.
-inline DateTime tenFifteen() { return DateTime(QDateTime(QDate(2026, 4, 1), QTime(10, 15), Qt::LocalTime)); }
+inline DateTime tenFifteen()
+{
+    return DateTime(QDateTime(QDate(2026, 4, 1), QTime(10, 15), Qt::LocalTime));
+}
 
 // A column of reading tables: readError<R> for the record a row reads.
 using Reader = std::function<QString(const Json &)>;
 Q_DECLARE_METATYPE(Reader)
 
 // The text of the error a reader raises, or "" when the reading succeeds.
-template <typename R>
+template<typename R>
 QString readError(const Json &json)
 {
     try {

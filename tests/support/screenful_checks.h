@@ -30,7 +30,7 @@ inline void checkHeaderScrollsAway(QAbstractItemView *list, ReportScrollPage *pa
     for (int i = 0; i < 40 && page->headerOffset() < page->maxHeaderOffset(); ++i)
         wheel(list, -120);
     QCOMPARE(page->headerOffset(), page->maxHeaderOffset());
-    QCOMPARE(list->verticalScrollBar()->value(), 0);   // the list itself has not moved yet
+    QCOMPARE(list->verticalScrollBar()->value(), 0); // the list itself has not moved yet
     list->doItemsLayout();
     const int rows = reportfixtures::wholeRowsInSight(list);
     QVERIFY2(rows >= atLeast, qPrintable(QStringLiteral("%1 rows in sight").arg(rows)));
@@ -59,9 +59,10 @@ inline void checkRowsOnOpen(QWidget *screen, QAbstractItemView *list, ReportScro
     QCoreApplication::sendPostedEvents();
     list->doItemsLayout();
     const int rows = reportfixtures::wholeRowsInWindow(list);
-    QVERIFY2(rows >= atLeast, qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
-                                             .arg(rows)
-                                             .arg(page->maxHeaderOffset())));
+    QVERIFY2(rows >= atLeast,
+             qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
+                            .arg(rows)
+                            .arg(page->maxHeaderOffset())));
     QVERIFY_LAID_OUT(screen);
 }
 

@@ -15,7 +15,7 @@
 
 namespace syncwait_detail {
 
-template <typename T>
+template<typename T>
 struct State
 {
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
@@ -26,7 +26,7 @@ struct State
 
 // Runs the task to its end. The state is shared, not borrowed from syncWait's frame: a task that
 // outlives a time-out still has somewhere to put its result.
-template <typename T>
+template<typename T>
 QCoro::Task<> runTo(QCoro::Task<T> task, std::shared_ptr<State<T>> state)
 {
     try {
@@ -63,7 +63,7 @@ inline bool pumpUntil(const bool &done, int timeoutMs)
 // Runs the event loop until the task finishes and returns its value or rethrows its error.
 // (QCoro::waitFor of QCoro 0.8 hangs when the awaited task throws.) A task still running after
 // timeoutMs fails the test function at the caller's line (see TestWaitTimedOut).
-template <typename T>
+template<typename T>
 T syncWait(QCoro::Task<T> task, int timeoutMs = kTestWaitMs, const char *file = __builtin_FILE(),
            int line = __builtin_LINE())
 {
@@ -79,7 +79,7 @@ T syncWait(QCoro::Task<T> task, int timeoutMs = kTestWaitMs, const char *file = 
 
 // The text of the AppError a task raises, or "" when it succeeds.
 #include "core/base/app_error.h"
-template <typename T>
+template<typename T>
 QString errorTextOf(QCoro::Task<T> task, const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
     try {

@@ -37,7 +37,7 @@ public:
 // The test object as QTest sees it: its test functions are called through a copy of its meta
 // object whose call hook turns a TestWaitTimedOut into the end of that function alone. QtTest 6.4
 // ends the whole program at the first exception out of a test function.
-template <class T>
+template<class T>
 class TestWaitGuard : public T
 {
 public:
@@ -60,12 +60,12 @@ private:
 };
 
 #undef QTEST_MAIN_WRAPPER
-#define QTEST_MAIN_WRAPPER(TestObject, ...) \
-    int main(int argc, char *argv[]) \
-    { \
-        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>(); \
-        __VA_ARGS__ \
-        TestWaitGuard<TestObject> tc; \
-        QTEST_SET_MAIN_SOURCE_PATH \
-        return QTest::qExec(&tc, argc, argv); \
+#define QTEST_MAIN_WRAPPER(TestObject, ...)                                                                            \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                             \
+        __VA_ARGS__                                                                                                    \
+        TestWaitGuard<TestObject> tc;                                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }

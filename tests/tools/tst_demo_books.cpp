@@ -44,8 +44,8 @@ class TestDemoBooks : public QObject
     {
         SaleReportResponse all;
         for (qint64 page = 1; page <= 100; ++page) {
-            const SaleReportResponse r = syncWait(api().saleReport(m_session.companyId, m_session.branchId, from, to,
-                                                                   txnType, dueStatus, search, page));
+            const SaleReportResponse r = syncWait(
+                api().saleReport(m_session.companyId, m_session.branchId, from, to, txnType, dueStatus, search, page));
             if (page == 1)
                 all = r, all.items.clear();
             all.items.append(r.items);
@@ -97,11 +97,11 @@ class TestDemoBooks : public QObject
         QCOMPARE(paise(home.monthPurchaseTotal), paise(gstPurchase.totalInvoiceAmount));
 
         // A bill's due is the same wherever the server answers it, and the open bills add up.
-        QHash<qint64, qint64> openDue;   // bill id -> due in paise
+        QHash<qint64, qint64> openDue; // bill id -> due in paise
         const OverviewLines books = overviewLines(QString(), today());
         for (const QString &type : {QStringLiteral("Customer"), QStringLiteral("Creditor")}) {
-            const DueSummaryResponse dues =
-                syncWait(api().dueSummary(m_session, type, QString(), today(), 0, QStringLiteral("all"), QString(), 1, 200));
+            const DueSummaryResponse dues = syncWait(
+                api().dueSummary(m_session, type, QString(), today(), 0, QStringLiteral("all"), QString(), 1, 200));
             qint64 openCount = 0, withDue = 0;
             for (const DueSummaryItem &party : dues.items) {
                 const QList<OpenBillItem> bills = syncWait(api().openBills(m_session, party.partyId, type));
@@ -114,15 +114,17 @@ class TestDemoBooks : public QObject
                 }
                 QCOMPARE(qint64(bills.size()), party.openVoucherCount);
                 QCOMPARE(billsDue, paise(party.openBillDue));
-                QVERIFY2(paise(party.openBillDue) <= std::max<qint64>(0, paise(party.totalDue)), qPrintable(party.partyName));
+                QVERIFY2(paise(party.openBillDue) <= std::max<qint64>(0, paise(party.totalDue)),
+                         qPrintable(party.partyName));
                 openCount += party.openVoucherCount;
                 withDue += party.totalDue > 0.005;
                 // The books hold each party at its due.
                 const qint64 trial = books.trialNet.value(party.partyName) * (type == u"Creditor" ? -1 : 1);
                 QVERIFY2(trial == paise(party.currentBalance), qPrintable(party.partyName));
 
-                const PartyStatementResponse statement = syncWait(
-                    api().partyStatement(m_session, party.partyId, QString(), today(), QStringLiteral("bills"), QString(), 1, 200));
+                const PartyStatementResponse statement =
+                    syncWait(api().partyStatement(m_session, party.partyId, QString(), today(), QStringLiteral("bills"),
+                                                  QString(), 1, 200));
                 for (const PartyStatementRow &row : statement.items)
                     QVERIFY2(paise(row.dueAmount) == openDue.value(row.id), qPrintable(row.voucherNo));
             }
@@ -152,26 +154,30 @@ class TestDemoBooks : public QObject
 
         // The month's profit and loss reconciles with the bill-wise and item-wise net profit.
         const OverviewLines month = overviewLines(monthStart(), today());
-        const BillProfitLossResponse billWise = syncWait(
-            api().billProfitLossReport(m_session, monthStart(), today(), QStringLiteral("all"), std::nullopt));
-        const ItemProfitLossResponse itemWise = syncWait(api().itemProfitLossReport(
-            m_session, monthStart(), today(), QString(), QStringLiteral("all"), std::nullopt, std::nullopt));
+        const BillProfitLossResponse billWise =
+            syncWait(api().billProfitLossReport(m_session, monthStart(), today(), QStringLiteral("all"), std::nullopt));
+        const ItemProfitLossResponse itemWise =
+            syncWait(api().itemProfitLossReport(m_session, monthStart(), today(), QString(), QStringLiteral("all"),
+                                                std::nullopt, std::nullopt));
         QVERIFY(month.reconciliation.contains(QStringLiteral("Bill-wise Net Profit")));
         QCOMPARE(month.reconciliation.value(QStringLiteral("Bill-wise Net Profit")),
                  paise(billWise.totalProfit) - paise(billWise.totalLoss));
-        QVERIFY(std::abs(month.reconciliation.value(QStringLiteral("Bill-wise Net Profit")) - paise(itemWise.netProfitLoss)) <= 1);
+        QVERIFY(
+            std::abs(month.reconciliation.value(QStringLiteral("Bill-wise Net Profit")) - paise(itemWise.netProfitLoss))
+            <= 1);
         qint64 reconciled = 0;
         for (const qint64 amount : month.reconciliation)
             reconciled += amount;
         QCOMPARE(reconciled, paise(month.overview.netProfit));
-        QCOMPARE(paise(month.overview.assetTotal), paise(month.overview.liabilityTotal) + paise(month.overview.equityTotal));
+        QCOMPARE(paise(month.overview.assetTotal),
+                 paise(month.overview.liabilityTotal) + paise(month.overview.equityTotal));
     }
 
     struct OverviewLines
     {
         AccountingOverviewResponse overview;
-        QHash<QString, qint64> trialNet;         // debit less credit, in paise
-        QHash<QString, qint64> reconciliation;   // the lines after "Net Profit", in paise
+        QHash<QString, qint64> trialNet; // debit less credit, in paise
+        QHash<QString, qint64> reconciliation; // the lines after "Net Profit", in paise
     };
     OverviewLines overviewLines(const QString &from, const QString &to) const
     {
@@ -196,10 +202,10 @@ private slots:
         QVERIFY(m_server.waitForStarted(10000));
         QRegularExpressionMatch address;
         QString printed;
-        QTRY_VERIFY_WITH_TIMEOUT((printed += QString::fromUtf8(m_server.readAllStandardOutput()),
-                                  (address = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)")).match(printed))
-                                      .hasMatch()),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (printed += QString::fromUtf8(m_server.readAllStandardOutput()),
+             (address = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)")).match(printed)).hasMatch()),
+            10000);
         m_baseUrl = address.captured(0);
         m_session = syncWait(api().login(QStringLiteral("demo@brookqvale.example"), QStringLiteral("demo1234")));
         PosApi::setAccessToken(m_session.accessToken);
@@ -222,7 +228,7 @@ private slots:
         sale.session = m_session;
         sale.customerId = 1;
         sale.billDate = now;
-        sale.discount = 10.55;   // a bill discount, so the bill's entry needs its own line
+        sale.discount = 10.55; // a bill discount, so the bill's entry needs its own line
         sale.paidAmount = 500;
         sale.cashAmount = 500;
         sale.items = {CartItem(mouse, 3, 733.33)};
@@ -233,14 +239,16 @@ private slots:
         back.cashAmount.reset();
         back.items = {CartItem(mouse, 1, 733.33)};
         const SaleResponse returned = syncWait(api().createSaleReturn(back));
-        syncWait(api().saveExpenseIncome(m_session, QStringLiteral("Expense"), QStringLiteral("Cash"), std::nullopt, 250.75,
-                                         now, QStringLiteral("Tea"), QStringLiteral("Staff tea")));
+        syncWait(api().saveExpenseIncome(m_session, QStringLiteral("Expense"), QStringLiteral("Cash"), std::nullopt,
+                                         250.75, now, QStringLiteral("Tea"), QStringLiteral("Staff tea")));
         syncWait(api().saveExpenseIncome(m_session, QStringLiteral("Income"), QStringLiteral("Online"), 1, 1200.10, now,
                                          QStringLiteral("Commission"), QString()));
-        syncWait(api().saveBankTransfer(m_session, QStringLiteral("Deposite"), 1, std::nullopt, std::nullopt, 505.05, now,
-                                        QStringLiteral("Till to bank")));
-        syncWait(api().saveBankTransfer(m_session, QStringLiteral("Contra"), std::nullopt, 1, 2, 700.7, now, QString()));
-        syncWait(api().dueAdjust(m_session, 1, QStringLiteral("Customer"), 33.33, now, QStringLiteral("Rate difference")));
+        syncWait(api().saveBankTransfer(m_session, QStringLiteral("Deposite"), 1, std::nullopt, std::nullopt, 505.05,
+                                        now, QStringLiteral("Till to bank")));
+        syncWait(
+            api().saveBankTransfer(m_session, QStringLiteral("Contra"), std::nullopt, 1, 2, 700.7, now, QString()));
+        syncWait(
+            api().dueAdjust(m_session, 1, QStringLiteral("Customer"), 33.33, now, QStringLiteral("Rate difference")));
 
         const AccountingOverviewResponse o = syncWait(api().accountingOverview(m_session, today(), today()));
         QCOMPARE(paise(o.totalDebit), paise(o.totalCredit));
@@ -255,7 +263,8 @@ private slots:
         QVERIFY(sawNetProfit);
 
         // Each cash and bank account closes where the cash book closes it.
-        const CashBankBookResponse book = syncWait(api().cashBankBook(m_session, today(), today(), QStringLiteral("all"), 1, 200));
+        const CashBankBookResponse book =
+            syncWait(api().cashBankBook(m_session, today(), today(), QStringLiteral("all"), 1, 200));
         QVERIFY(!o.cashBanks.isEmpty());
         for (const AccountingAccountBalance &b : o.cashBanks) {
             bool found = false;
@@ -274,8 +283,8 @@ private slots:
             trialNet.insert(t.accountName, paise(t.debit) - paise(t.credit));
         int parties = 0;
         for (const QString &type : {QStringLiteral("Customer"), QStringLiteral("Creditor")}) {
-            const DueSummaryResponse dues =
-                syncWait(api().dueSummary(m_session, type, today(), today(), 0, QStringLiteral("all"), QString(), 1, 200));
+            const DueSummaryResponse dues = syncWait(
+                api().dueSummary(m_session, type, today(), today(), 0, QStringLiteral("all"), QString(), 1, 200));
             for (const DueSummaryItem &d : dues.items) {
                 const qint64 line = trialNet.value(d.partyName) * (type == u"Creditor" ? -1 : 1);
                 QVERIFY2(line == paise(d.currentBalance), qPrintable(d.partyName));
@@ -303,7 +312,7 @@ private slots:
             return;
 
         PosProduct oil;
-        oil.id = 21;   // Coconut Oil, none left: the sale takes it below nothing
+        oil.id = 21; // Coconut Oil, none left: the sale takes it below nothing
         oil.gstRate = 5;
         PosProduct mouse;
         mouse.id = 9;
@@ -320,8 +329,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const QList<OpenBillItem> open = syncWait(api().openBills(m_session, 2, QStringLiteral("Customer")));
-        const auto openBill =
-            std::find_if(open.cbegin(), open.cend(), [&bill](const OpenBillItem &b) { return b.billNo == bill.billNo; });
+        const auto openBill = std::find_if(open.cbegin(), open.cend(),
+                                           [&bill](const OpenBillItem &b) { return b.billNo == bill.billNo; });
         QVERIFY(openBill != open.cend());
         const OpenBillItem due = *openBill;
         QCOMPARE(paise(due.dueAmount), paise(bill.grandTotal) - paise(100));
@@ -330,8 +339,9 @@ private slots:
         QVERIFY(std::any_of(outOfStock.items.cbegin(), outOfStock.items.cend(),
                             [](const StockSummaryItem &i) { return i.itemId == 21 && i.currentStock < 0; }));
 
-        syncWait(api().savePayment(m_session, 2, QStringLiteral("Customer"), QStringLiteral("receipt"), QStringLiteral("Cash"),
-                                   std::nullopt, due.dueAmount, DateTime::now(), QString(), due.id));
+        syncWait(api().savePayment(m_session, 2, QStringLiteral("Customer"), QStringLiteral("receipt"),
+                                   QStringLiteral("Cash"), std::nullopt, due.dueAmount, DateTime::now(), QString(),
+                                   due.id));
         checkScreensAgree();
         if (QTest::currentTestFailed())
             return;
@@ -343,14 +353,16 @@ private slots:
         const auto listed = [&](const QString &dueStatus) {
             const QList<SaleReportItem> rows =
                 saleReport(QStringLiteral("sale"), QString(), today(), dueStatus, bill.billNo).items;
-            return std::count_if(rows.cbegin(), rows.cend(), [&bill](const SaleReportItem &v) { return v.billNo == bill.billNo; });
+            return std::count_if(rows.cbegin(), rows.cend(),
+                                 [&bill](const SaleReportItem &v) { return v.billNo == bill.billNo; });
         };
         QCOMPARE(listed(QStringLiteral("due")), 0);
         QCOMPARE(listed(QStringLiteral("paid")), 1);
 
-        const qint64 expensesBefore = overviewLines(monthStart(), today()).reconciliation.value(QStringLiteral("Expenses"));
-        syncWait(api().saveExpenseIncome(m_session, QStringLiteral("Expense"), QStringLiteral("Cash"), std::nullopt, 125.5,
-                                         DateTime::now(), QStringLiteral("Courier"), QString()));
+        const qint64 expensesBefore =
+            overviewLines(monthStart(), today()).reconciliation.value(QStringLiteral("Expenses"));
+        syncWait(api().saveExpenseIncome(m_session, QStringLiteral("Expense"), QStringLiteral("Cash"), std::nullopt,
+                                         125.5, DateTime::now(), QStringLiteral("Courier"), QString()));
         checkScreensAgree();
         QCOMPARE(overviewLines(monthStart(), today()).reconciliation.value(QStringLiteral("Expenses")),
                  expensesBefore - paise(125.5));
@@ -458,8 +470,8 @@ private slots:
         const OverviewLines books = overviewLines(QString(), today());
         QCOMPARE(paise(books.overview.totalDebit), paise(books.overview.totalCredit));
         const QString type = purchaseSide ? QStringLiteral("Creditor") : QStringLiteral("Customer");
-        const DueSummaryResponse dues =
-            syncWait(api().dueSummary(m_session, type, QString(), today(), 0, QStringLiteral("all"), QString(), 1, 200));
+        const DueSummaryResponse dues = syncWait(
+            api().dueSummary(m_session, type, QString(), today(), 0, QStringLiteral("all"), QString(), 1, 200));
         bool found = false;
         for (const DueSummaryItem &d : dues.items) {
             if (d.partyId != party)
@@ -488,7 +500,8 @@ private slots:
                             [](const CashBankBookRow &r) { return r.transactionType == u"Deposite"; }));
 
         const auto categories = [this](const QString &type) {
-            return syncWait(api().expenseIncomeReport(m_session, QString(), today(), type, QStringLiteral("all"), QString(), 1, 50))
+            return syncWait(api().expenseIncomeReport(m_session, QString(), today(), type, QStringLiteral("all"),
+                                                      QString(), 1, 50))
                 .categories;
         };
         QVERIFY(categories(QStringLiteral("income")).contains(QStringLiteral("Commission")));

@@ -36,8 +36,8 @@ private slots:
         m_from = QDate::currentDate().addDays(-60).toString(Qt::ISODate);
         m_to = QDate::currentDate().toString(Qt::ISODate);
         // The sale screens' own seed (the returns among it) comes with their first request.
-        syncWait(api().saleReport(m_session.companyId, m_session.branchId, m_from, m_to, QStringLiteral("all"), QString(),
-                                  QString(), 1));
+        syncWait(api().saleReport(m_session.companyId, m_session.branchId, m_from, m_to, QStringLiteral("all"),
+                                  QString(), QString(), 1));
     }
     void cleanupTestCase() { PosApi::setAccessToken(QString()); }
 
@@ -84,7 +84,8 @@ private slots:
 
     void gstSeedHasItsEdgeCases()
     {
-        const GstReportResponse sale = syncWait(api().gstReport(m_session, m_from, m_to, QStringLiteral("sale"), QString(), 1, 200));
+        const GstReportResponse sale =
+            syncWait(api().gstReport(m_session, m_from, m_to, QStringLiteral("sale"), QString(), 1, 200));
         QSet<QString> codes;
         bool emptyCode = false;
         for (const GstHsnSummaryItem &h : sale.hsnItems) {
@@ -94,7 +95,7 @@ private slots:
             codes.insert(h.hsn);
         }
         QVERIFY(emptyCode);
-        QVERIFY(codes.contains(QStringLiteral("twice")));   // 1006 at 5 % and nil-rated
+        QVERIFY(codes.contains(QStringLiteral("twice"))); // 1006 at 5 % and nil-rated
         bool saleReturn = false;
         for (const GstInvoiceItem &i : sale.items) {
             if (i.voucherType == u"salereturn") {
@@ -103,24 +104,26 @@ private slots:
             }
         }
         QVERIFY(saleReturn);
-        const GstReportResponse purchase
-            = syncWait(api().gstReport(m_session, m_from, m_to, QStringLiteral("purchase"), QString(), 1, 200));
-        QVERIFY(std::any_of(purchase.items.cbegin(), purchase.items.cend(),
-                            [](const GstInvoiceItem &i) { return i.voucherType == u"purchasereturn" && i.invoiceAmount < 0; }));
+        const GstReportResponse purchase =
+            syncWait(api().gstReport(m_session, m_from, m_to, QStringLiteral("purchase"), QString(), 1, 200));
+        QVERIFY(std::any_of(purchase.items.cbegin(), purchase.items.cend(), [](const GstInvoiceItem &i) {
+            return i.voucherType == u"purchasereturn" && i.invoiceAmount < 0;
+        }));
     }
 
     void billDiscountComesOffTheProfit()
     {
-        const BillProfitLossResponse bills
-            = syncWait(api().billProfitLossReport(m_session, m_from, m_to, QStringLiteral("all"), std::nullopt));
+        const BillProfitLossResponse bills =
+            syncWait(api().billProfitLossReport(m_session, m_from, m_to, QStringLiteral("all"), std::nullopt));
         const auto bill = std::find_if(bills.items.cbegin(), bills.items.cend(),
                                        [](const BillProfitLossItem &b) { return b.billNo == u"S-70"; });
         QVERIFY(bill != bills.items.cend());
         QCOMPARE(bill->billDiscount, 20.0);
         QVERIFY(paise(bill->profitLoss, bill->totalSale - bill->totalCost - bill->billDiscount));
 
-        const ItemProfitLossResponse lines = syncWait(api().itemProfitLossReport(
-            m_session, m_from, m_to, QStringLiteral("S-70"), QStringLiteral("all"), std::nullopt, std::nullopt));
+        const ItemProfitLossResponse lines =
+            syncWait(api().itemProfitLossReport(m_session, m_from, m_to, QStringLiteral("S-70"), QStringLiteral("all"),
+                                                std::nullopt, std::nullopt));
         QCOMPARE(lines.items.size(), 2);
         double shares = 0, profit = 0;
         for (const ItemProfitLossItem &l : lines.items) {

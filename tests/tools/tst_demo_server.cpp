@@ -24,8 +24,9 @@ class TestDemoServer : public QObject
         try {
             out = {};
             for (qint64 page = 1; page <= 50; ++page) {
-                SaleReportResponse r = syncWait(PosApi(m_baseUrl).saleReport(
-                    m_session.companyId, m_session.branchId, from, to, txnType, QString(), search, page));
+                SaleReportResponse r =
+                    syncWait(PosApi(m_baseUrl).saleReport(m_session.companyId, m_session.branchId, from, to, txnType,
+                                                          QString(), search, page));
                 out.items.append(r.items);
                 out.totalCount = r.totalCount;
                 if (!r.hasMore || r.items.isEmpty())
@@ -53,8 +54,9 @@ private slots:
         const quint16 port = m_server->listen(0);
         QVERIFY(port != 0);
         m_baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        QCoreApplication::processEvents();   // the seed runs once the event loop starts
-        m_session = syncWait(PosApi(m_baseUrl).login(QStringLiteral("demo@brookqvale.example"), QStringLiteral("demo1234")));
+        QCoreApplication::processEvents(); // the seed runs once the event loop starts
+        m_session =
+            syncWait(PosApi(m_baseUrl).login(QStringLiteral("demo@brookqvale.example"), QStringLiteral("demo1234")));
         PosApi::setAccessToken(m_session.accessToken);
     }
     void cleanupTestCase() { PosApi::setAccessToken(QString()); }
@@ -95,8 +97,10 @@ private slots:
         QTest::addColumn<QString>("txnType");
         QTest::addColumn<QString>("billNo");
         QTest::addColumn<double>("quantity");
-        QTest::newRow("sale return") << "salereturn" << "SR-1" << 1.0;
-        QTest::newRow("purchase return") << "purchasereturn" << "DN-1" << 2.0;
+        QTest::newRow("sale return") << "salereturn"
+                                     << "SR-1" << 1.0;
+        QTest::newRow("purchase return") << "purchasereturn"
+                                         << "DN-1" << 2.0;
     }
     void seededReturnsHoldOneLineEach()
     {

@@ -12,7 +12,10 @@ namespace {
 
 using namespace demobooks;
 
-QString field(const DemoJson &v, const char *key) { return demobooks::text(v, key); }
+QString field(const DemoJson &v, const char *key)
+{
+    return demobooks::text(v, key);
+}
 
 // Things added on top of the shared seed once every area has seeded its keys: a counter clerk
 // with a pending password-reset request, and one sale rung up today so the home screen has a day.
@@ -45,17 +48,26 @@ void ensureExtras(DemoStore &st)
         const std::string today = str(QDate::currentDate().toString(Qt::ISODate));
         const auto line = [](qint64 id, const char *name, const char *hsn, double qty, double rate, double gstRate,
                              double cost) {
-            return DemoJson{{"productId", id}, {"name", name}, {"hsn", hsn}, {"qty", qty},
+            return DemoJson{{"productId", id}, {"name", name},       {"hsn", hsn},  {"qty", qty},
                             {"rate", rate},    {"gstRate", gstRate}, {"cost", cost}};
         };
-        d["bookVouchers"].push_back(
-            DemoJson{{"id", 34}, {"type", "sale"}, {"no", "S-4"}, {"date", today + "T09:15:00"}, {"partyId", 3},
-                     {"mode", "Cash"},
-                     {"lines", {line(12, "Sunflower Oil 1 L", "1512", 4, 160.0, 5.0, 140.0),
-                                line(15, "Toothpaste 150 g", "3306", 2, 100.0, 18.0, 82.0)}}});
-        d["bookVouchers"].push_back(DemoJson{{"id", 44}, {"type", "receipt"}, {"no", "R-3"},
-                                             {"date", today + "T09:16:00"}, {"partyId", 3}, {"amount", 908.0},
-                                             {"mode", "Cash"}, {"bank", ""}});
+        d["bookVouchers"].push_back(DemoJson{{"id", 34},
+                                             {"type", "sale"},
+                                             {"no", "S-4"},
+                                             {"date", today + "T09:15:00"},
+                                             {"partyId", 3},
+                                             {"mode", "Cash"},
+                                             {"lines",
+                                              {line(12, "Sunflower Oil 1 L", "1512", 4, 160.0, 5.0, 140.0),
+                                               line(15, "Toothpaste 150 g", "3306", 2, 100.0, 18.0, 82.0)}}});
+        d["bookVouchers"].push_back(DemoJson{{"id", 44},
+                                             {"type", "receipt"},
+                                             {"no", "R-3"},
+                                             {"date", today + "T09:16:00"},
+                                             {"partyId", 3},
+                                             {"amount", 908.0},
+                                             {"mode", "Cash"},
+                                             {"bank", ""}});
     }
 }
 
@@ -110,8 +122,8 @@ StubReply login(DemoCall &c, DemoStore &st)
     if (!user || user->value("password", std::string()) != password)
         return demoError(401, QStringLiteral("Invalid email or password"));
 
-    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces)
-        + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString token =
+        QUuid::createUuid().toString(QUuid::WithoutBraces) + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QDateTime expires = QDateTime::currentDateTimeUtc().addSecs(12 * 3600);
     d["tokens"][str(token)] = {{"userId", user->value("id", qint64(0))},
                                {"expires", str(expires.toString(Qt::ISODateWithMs))}};
@@ -131,9 +143,9 @@ StubReply login(DemoCall &c, DemoStore &st)
                    {"companyId", company.value("id", qint64(1))},
                    {"companyName", company.value("name", std::string())},
                    {"companyGst", company.value("gstNumber", std::string())}};
-    for (const char *key : {"branchId", "branchName", "branchPhone", "billHeading1", "billHeading2", "billHeading3",
-                            "billHeading4", "billHeading5", "pageHeading", "saleOrderHeading", "pageFooter",
-                            "pageFooter2"})
+    for (const char *key :
+         {"branchId", "branchName", "branchPhone", "billHeading1", "billHeading2", "billHeading3", "billHeading4",
+          "billHeading5", "pageHeading", "saleOrderHeading", "pageFooter", "pageFooter2"})
         reply[key] = current.value(key, DemoJson());
     reply["role"] = user->value("role", std::string("User"));
     reply["isDefaultPassword"] = user->value("isDefaultPassword", false);
@@ -156,8 +168,8 @@ DemoJson *caller(DemoCall &c, DemoStore &st)
     const auto it = tokens.find(token);
     if (it == tokens.end())
         return nullptr;
-    const QDateTime expires = QDateTime::fromString(QString::fromStdString(it->value("expires", std::string())),
-                                                    Qt::ISODateWithMs);
+    const QDateTime expires =
+        QDateTime::fromString(QString::fromStdString(it->value("expires", std::string())), Qt::ISODateWithMs);
     if (!expires.isValid() || expires <= QDateTime::currentDateTimeUtc())
         return nullptr;
     return userById(st.data, it->value("userId", qint64(0)));
@@ -401,30 +413,31 @@ StubReply dashboard(DemoCall &c, DemoStore &st)
         }
     }
 
-    return demoJson({{"todayTotal", round2(todaySale)},
-                     {"todayCount", todaySaleCount},
-                     {"todayAvg", todaySaleCount ? round2(todaySale / double(todaySaleCount)) : 0.0},
-                     {"recentSales", recentSales},
-                     {"todayPurchase", round2(todayPurchase)},
-                     {"todayPurchaseCount", todayPurchaseCount},
-                     {"todayPurchaseAvg", todayPurchaseCount ? round2(todayPurchase / double(todayPurchaseCount)) : 0.0},
-                     {"monthSaleTotal", round2(monthSale)},
-                     {"monthSaleCount", monthSaleCount},
-                     {"monthPurchaseTotal", round2(monthPurchase)},
-                     {"monthPurchaseCount", monthPurchaseCount},
-                     {"recentPurchases", recentPurchases},
-                     {"lowStock", lowStock},
-                     {"lowStockCount", qint64(lowStock.size())},
-                     {"totalCustomers", customers},
-                     {"customerDueTotal", round2(dueTotal)},
-                     {"customerDueCount", dueCount},
-                     {"pendingBillsCount", pendingBills},
-                     {"todayCollection", round2(todayCollect)},
-                     {"todayCollectionCount", todayCollectCount},
-                     {"monthCollection", round2(monthCollect)},
-                     {"monthCollectionCount", monthCollectCount},
-                     {"cashBankTotal", round2(cashBank)},
-                     {"branchComparisons", comparisons}});
+    return demoJson(
+        {{"todayTotal", round2(todaySale)},
+         {"todayCount", todaySaleCount},
+         {"todayAvg", todaySaleCount ? round2(todaySale / double(todaySaleCount)) : 0.0},
+         {"recentSales", recentSales},
+         {"todayPurchase", round2(todayPurchase)},
+         {"todayPurchaseCount", todayPurchaseCount},
+         {"todayPurchaseAvg", todayPurchaseCount ? round2(todayPurchase / double(todayPurchaseCount)) : 0.0},
+         {"monthSaleTotal", round2(monthSale)},
+         {"monthSaleCount", monthSaleCount},
+         {"monthPurchaseTotal", round2(monthPurchase)},
+         {"monthPurchaseCount", monthPurchaseCount},
+         {"recentPurchases", recentPurchases},
+         {"lowStock", lowStock},
+         {"lowStockCount", qint64(lowStock.size())},
+         {"totalCustomers", customers},
+         {"customerDueTotal", round2(dueTotal)},
+         {"customerDueCount", dueCount},
+         {"pendingBillsCount", pendingBills},
+         {"todayCollection", round2(todayCollect)},
+         {"todayCollectionCount", todayCollectCount},
+         {"monthCollection", round2(monthCollect)},
+         {"monthCollectionCount", monthCollectCount},
+         {"cashBankTotal", round2(cashBank)},
+         {"branchComparisons", comparisons}});
 }
 
 DemoRoutes reg([](DemoServer &s) {

@@ -15,16 +15,19 @@ std::string daysAgo(int days, const char *time = "10:30:00")
 
 DemoJson line(qint64 productId, const char *name, const char *hsn, double qty, double rate, double gstRate, double cost)
 {
-    return {{"productId", productId}, {"name", name}, {"hsn", hsn}, {"qty", qty},
-            {"rate", rate}, {"gstRate", gstRate}, {"cost", cost}};
+    return {{"productId", productId}, {"name", name},       {"hsn", hsn},  {"qty", qty},
+            {"rate", rate},           {"gstRate", gstRate}, {"cost", cost}};
 }
 
 DemoJson party(qint64 id, const char *name, const char *type, qint64 groupId, const char *mobile, const char *address,
                const char *gst, const char *location, double opening)
 {
-    return {{"id", id},          {"name", name},         {"type", type},   {"groupId", groupId},
-            {"mobile", mobile},  {"address", address},   {"gst", gst},     {"pan", ""},
-            {"pincode", ""},     {"location", location}, {"stateId", 19},  {"openingBalance", opening},
+    return {{"id", id},           {"name", name},
+            {"type", type},       {"groupId", groupId},
+            {"mobile", mobile},   {"address", address},
+            {"gst", gst},         {"pan", ""},
+            {"pincode", ""},      {"location", location},
+            {"stateId", 19},      {"openingBalance", opening},
             {"billByBill", true}, {"linkedReferencePartyId", nullptr}};
 }
 
@@ -39,39 +42,92 @@ void seed(DemoJson &data)
         DemoJson{{"id", 4}, {"name", "Agents"}, {"type", "Reference"}},
     });
     data["ledgers"] = DemoJson::array({
-        party(1, "Asha Traders", "Customer", 1, "9845012345", "4 MG Road, Bengaluru", "29AAACA1111A1Z5", "Bengaluru", 500.0),
+        party(1, "Asha Traders", "Customer", 1, "9845012345", "4 MG Road, Bengaluru", "29AAACA1111A1Z5", "Bengaluru",
+              500.0),
         party(2, "Ravi & Sons", "Customer", 2, "9822098220", "7 FC Road, Pune", "27AABCR2222B1Z3", "Pune", 0.0),
         party(3, "Walk-in Customer", "Customer", 1, "", "", "", "Bengaluru", 0.0),
         party(4, "Shree Ganesh Suppliers", "Creditor", 3, "9900099000", "12 KR Market, Bengaluru", "29AAFCS3333C1Z1",
               "Bengaluru", 1200.0),
-        party(5, "Metro Distributors", "Creditor", 3, "9880098800", "Peenya, Bengaluru", "29AADCM4444D1Z9", "Bengaluru", 0.0),
+        party(5, "Metro Distributors", "Creditor", 3, "9880098800", "Peenya, Bengaluru", "29AADCM4444D1Z9", "Bengaluru",
+              0.0),
         party(6, "Kiran Kumar", "Reference", 4, "9740097400", "", "", "Mysuru", 0.0),
     });
     // The opening cash and bank balances the books start from.
     data["bookOpening"] = {{"cash", 10000.0}, {"banks", {{"HDFC Bank", 50000.0}}}};
     data["bookVouchers"] = DemoJson::array({
-        DemoJson{{"id", 21}, {"type", "purchase"}, {"no", "P-1"}, {"date", daysAgo(15)}, {"partyId", 4}, {"mode", "Credit"},
-                 {"lines", {line(9, "Wireless Mouse", "8471", 10, 600.0, 18.0, 600.0),
-                            line(10, "USB Keyboard", "8471", 4, 950.0, 18.0, 950.0)}}},
-        DemoJson{{"id", 22}, {"type", "purchase"}, {"no", "P-2"}, {"date", daysAgo(10)}, {"partyId", 5}, {"mode", "Credit"},
+        DemoJson{{"id", 21},
+                 {"type", "purchase"},
+                 {"no", "P-1"},
+                 {"date", daysAgo(15)},
+                 {"partyId", 4},
+                 {"mode", "Credit"},
+                 {"lines",
+                  {line(9, "Wireless Mouse", "8471", 10, 600.0, 18.0, 600.0),
+                   line(10, "USB Keyboard", "8471", 4, 950.0, 18.0, 950.0)}}},
+        DemoJson{{"id", 22},
+                 {"type", "purchase"},
+                 {"no", "P-2"},
+                 {"date", daysAgo(10)},
+                 {"partyId", 5},
+                 {"mode", "Credit"},
                  {"lines", {line(11, "Basmati Rice 25 kg", "1006", 20, 880.0, 5.0, 880.0)}}},
-        DemoJson{{"id", 31}, {"type", "sale"}, {"no", "S-1"}, {"date", daysAgo(12)}, {"partyId", 1}, {"mode", "Credit"},
-                 {"lines", {line(9, "Wireless Mouse", "8471", 2, 750.0, 18.0, 600.0),
-                            line(10, "USB Keyboard", "8471", 1, 1200.0, 18.0, 950.0)}}},
+        DemoJson{{"id", 31},
+                 {"type", "sale"},
+                 {"no", "S-1"},
+                 {"date", daysAgo(12)},
+                 {"partyId", 1},
+                 {"mode", "Credit"},
+                 {"lines",
+                  {line(9, "Wireless Mouse", "8471", 2, 750.0, 18.0, 600.0),
+                   line(10, "USB Keyboard", "8471", 1, 1200.0, 18.0, 950.0)}}},
         // Sold below cost to clear old stock: the loss rows of the profit reports.
-        DemoJson{{"id", 32}, {"type", "sale"}, {"no", "S-2"}, {"date", daysAgo(8)}, {"partyId", 2}, {"mode", "Credit"},
+        DemoJson{{"id", 32},
+                 {"type", "sale"},
+                 {"no", "S-2"},
+                 {"date", daysAgo(8)},
+                 {"partyId", 2},
+                 {"mode", "Credit"},
                  {"lines", {line(11, "Basmati Rice 25 kg", "1006", 10, 850.0, 5.0, 880.0)}}},
-        DemoJson{{"id", 41}, {"type", "payment"}, {"no", "PY-1"}, {"date", daysAgo(7)}, {"partyId", 4},
-                 {"amount", 5000.0}, {"mode", "Bank"}, {"bank", "HDFC Bank"}},
-        DemoJson{{"id", 42}, {"type", "receipt"}, {"no", "R-1"}, {"date", daysAgo(5)}, {"partyId", 1},
-                 {"amount", 1000.0}, {"mode", "Cash"}, {"bank", ""}},
-        DemoJson{{"id", 51}, {"type", "expense"}, {"no", "E-1"}, {"date", daysAgo(3)}, {"name", "Shop Rent"},
-                 {"amount", 2000.0}, {"mode", "Cash"}, {"bank", ""}},
-        DemoJson{{"id", 33}, {"type", "sale"}, {"no", "S-3"}, {"date", daysAgo(1, "17:45:00")}, {"partyId", 3},
-                 {"mode", "Cash"}, {"lines", {line(9, "Wireless Mouse", "8471", 1, 750.0, 18.0, 600.0)}}},
+        DemoJson{{"id", 41},
+                 {"type", "payment"},
+                 {"no", "PY-1"},
+                 {"date", daysAgo(7)},
+                 {"partyId", 4},
+                 {"amount", 5000.0},
+                 {"mode", "Bank"},
+                 {"bank", "HDFC Bank"}},
+        DemoJson{{"id", 42},
+                 {"type", "receipt"},
+                 {"no", "R-1"},
+                 {"date", daysAgo(5)},
+                 {"partyId", 1},
+                 {"amount", 1000.0},
+                 {"mode", "Cash"},
+                 {"bank", ""}},
+        DemoJson{{"id", 51},
+                 {"type", "expense"},
+                 {"no", "E-1"},
+                 {"date", daysAgo(3)},
+                 {"name", "Shop Rent"},
+                 {"amount", 2000.0},
+                 {"mode", "Cash"},
+                 {"bank", ""}},
+        DemoJson{{"id", 33},
+                 {"type", "sale"},
+                 {"no", "S-3"},
+                 {"date", daysAgo(1, "17:45:00")},
+                 {"partyId", 3},
+                 {"mode", "Cash"},
+                 {"lines", {line(9, "Wireless Mouse", "8471", 1, 750.0, 18.0, 600.0)}}},
         // The walk-in customer paid the whole of S-3 by UPI.
-        DemoJson{{"id", 43}, {"type", "receipt"}, {"no", "R-2"}, {"date", daysAgo(1, "17:46:00")}, {"partyId", 3},
-                 {"amount", 885.0}, {"mode", "UPI"}, {"bank", "HDFC Bank"}},
+        DemoJson{{"id", 43},
+                 {"type", "receipt"},
+                 {"no", "R-2"},
+                 {"date", daysAgo(1, "17:46:00")},
+                 {"partyId", 3},
+                 {"amount", 885.0},
+                 {"mode", "UPI"},
+                 {"bank", "HDFC Bank"}},
     });
 }
 
@@ -80,9 +136,15 @@ QDate dayOf(const DemoJson &voucher)
     return QDate::fromString(QString::fromStdString(voucher.value("date", std::string())).left(10), Qt::ISODate);
 }
 
-QDate fromArg(const DemoCall &c) { return QDate::fromString(c.arg(QStringLiteral("from")), Qt::ISODate); }
+QDate fromArg(const DemoCall &c)
+{
+    return QDate::fromString(c.arg(QStringLiteral("from")), Qt::ISODate);
+}
 
-QDate toArg(const DemoCall &c) { return QDate::fromString(c.arg(QStringLiteral("to")), Qt::ISODate); }
+QDate toArg(const DemoCall &c)
+{
+    return QDate::fromString(c.arg(QStringLiteral("to")), Qt::ISODate);
+}
 
 bool inPeriod(const QDate &day, const QDate &from, const QDate &to)
 {
@@ -107,11 +169,20 @@ bool isMoney(const DemoJson &v)
     return t == "receipt" || t == "payment";
 }
 
-double round2(double v) { return std::round(v * 100.0) / 100.0; }
+double round2(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
 
-double lineTaxable(const DemoJson &l) { return round2(l.value("qty", 0.0) * l.value("rate", 0.0)); }
+double lineTaxable(const DemoJson &l)
+{
+    return round2(l.value("qty", 0.0) * l.value("rate", 0.0));
+}
 
-double lineGst(const DemoJson &l) { return round2(lineTaxable(l) * l.value("gstRate", 0.0) / 100.0); }
+double lineGst(const DemoJson &l)
+{
+    return round2(lineTaxable(l) * l.value("gstRate", 0.0) / 100.0);
+}
 
 double taxable(const DemoJson &v)
 {
@@ -134,7 +205,7 @@ double gst(const DemoJson &v)
 double total(const DemoJson &v)
 {
     return isBill(v) || isReturn(v) ? round2(taxable(v) + gst(v) - v.value("discount", 0.0) + v.value("roundOff", 0.0))
-                     : v.value("amount", 0.0);
+                                    : v.value("amount", 0.0);
 }
 
 double cost(const DemoJson &v)
@@ -296,11 +367,20 @@ double purchaseSign(const DemoJson &v)
     return t == "purchase" ? 1.0 : t == "purchasereturn" ? -1.0 : 0.0;
 }
 
-bool isLowStock(double qty) { return qty > 0 && qty <= lowStockLevel; }
+bool isLowStock(double qty)
+{
+    return qty > 0 && qty <= lowStockLevel;
+}
 
-bool isOutOfStock(double qty) { return qty <= 0; }
+bool isOutOfStock(double qty)
+{
+    return qty <= 0;
+}
 
-bool isNegativeStock(double qty) { return qty < 0; }
+bool isNegativeStock(double qty)
+{
+    return qty < 0;
+}
 
 DemoJson page(const DemoJson &all, const DemoCall &c, qint64 defaultSize)
 {
@@ -324,7 +404,10 @@ QString text(const DemoJson &v, const char *key)
     return it != v.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
-std::string str(const QString &s) { return s.toStdString(); }
+std::string str(const QString &s)
+{
+    return s.toStdString();
+}
 
 const DemoJson &listAt(const DemoJson &v, const char *key)
 {
@@ -345,6 +428,9 @@ double bodyNumber(const DemoCall &c, const char *key)
     return it != c.body.end() && it->is_number() ? it->get<double>() : 0.0;
 }
 
-StubReply unauthorized() { return demoError(401, QStringLiteral("Session expired. Please log in again.")); }
+StubReply unauthorized()
+{
+    return demoError(401, QStringLiteral("Session expired. Please log in again."));
+}
 
 } // namespace demobooks

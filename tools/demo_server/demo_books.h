@@ -29,15 +29,15 @@ QDate fromArg(const DemoCall &c);
 QDate toArg(const DemoCall &c);
 bool inPeriod(const QDate &day, const QDate &from, const QDate &to);
 
-bool isBill(const DemoJson &v);        // sale or purchase
-bool isReturn(const DemoJson &v);      // salereturn or purchasereturn
-bool isMoney(const DemoJson &v);       // receipt or payment
+bool isBill(const DemoJson &v); // sale or purchase
+bool isReturn(const DemoJson &v); // salereturn or purchasereturn
+bool isMoney(const DemoJson &v); // receipt or payment
 double lineTaxable(const DemoJson &line);
 double lineGst(const DemoJson &line);
 double taxable(const DemoJson &v);
 double gst(const DemoJson &v);
-double total(const DemoJson &v);       // bill or return value with GST, or the money amount
-double cost(const DemoJson &v);        // purchase cost of a sale's lines
+double total(const DemoJson &v); // bill or return value with GST, or the money amount
+double cost(const DemoJson &v); // purchase cost of a sale's lines
 double round2(double v);
 
 DemoJson *ledger(DemoJson &data, qint64 id);

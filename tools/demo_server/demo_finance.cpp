@@ -49,46 +49,108 @@ void ensureSeeded(DemoStore &st)
         return;
     d["financeSeeded"] = true;
     if (!d["bankAccounts"].is_array())
-        d["bankAccounts"] = DemoJson::array({DemoJson{{"id", 1}, {"name", str(defaultBank)}, {"mobile", ""},
-                                                      {"address", "MG Road, Bengaluru"}, {"gst", ""},
+        d["bankAccounts"] = DemoJson::array({DemoJson{{"id", 1},
+                                                      {"name", str(defaultBank)},
+                                                      {"mobile", ""},
+                                                      {"address", "MG Road, Bengaluru"},
+                                                      {"gst", ""},
                                                       {"location", "Bengaluru"}}});
     bool haveSecond = false;
     for (const auto &b : d["bankAccounts"])
         haveSecond = haveSecond || b.value("id", qint64(0)) == 2;
     if (!haveSecond)
-        d["bankAccounts"].push_back(DemoJson{{"id", 2}, {"name", "State Bank of India"}, {"mobile", ""},
-                                             {"address", "Jayanagar, Bengaluru"}, {"gst", ""}, {"location", "Bengaluru"}});
+        d["bankAccounts"].push_back(DemoJson{{"id", 2},
+                                             {"name", "State Bank of India"},
+                                             {"mobile", ""},
+                                             {"address", "Jayanagar, Bengaluru"},
+                                             {"gst", ""},
+                                             {"location", "Bengaluru"}});
     if (!d["bookOpening"].is_object())
         d["bookOpening"] = {{"cash", 10000.0}, {"banks", {{str(defaultBank), 50000.0}}}};
     if (!d["bookOpening"]["banks"].contains("State Bank of India"))
         d["bookOpening"]["banks"]["State Bank of India"] = 20000.0;
 
     DemoJson &all = vouchers(d);
-    all.push_back({{"id", 61}, {"type", "deposite"}, {"no", "BT-1"}, {"date", daysAgo(6, "18:00:00")},
-                   {"amount", 3000.0}, {"bank", str(defaultBank)}, {"narration", "Day's cash deposited"},
+    all.push_back({{"id", 61},
+                   {"type", "deposite"},
+                   {"no", "BT-1"},
+                   {"date", daysAgo(6, "18:00:00")},
+                   {"amount", 3000.0},
+                   {"bank", str(defaultBank)},
+                   {"narration", "Day's cash deposited"},
                    {"userName", "Demo Owner"}});
-    all.push_back({{"id", 52}, {"type", "income"}, {"no", "I-1"}, {"date", daysAgo(4, "11:00:00")},
-                   {"name", "Commission"}, {"amount", 1500.0}, {"mode", "Online"}, {"bank", str(defaultBank)},
-                   {"narration", "Distributor scheme"}, {"userName", "Demo Owner"}});
-    all.push_back({{"id", 62}, {"type", "contra"}, {"no", "BT-2"}, {"date", daysAgo(4, "12:00:00")},
-                   {"amount", 5000.0}, {"fromBank", str(defaultBank)}, {"toBank", "State Bank of India"},
-                   {"narration", "Funds for supplier payments"}, {"userName", "Demo Owner"}});
-    all.push_back({{"id", 53}, {"type", "expense"}, {"no", "E-2"}, {"date", daysAgo(2, "16:20:00")},
-                   {"name", "Electricity"}, {"amount", 850.0}, {"mode", "Online"}, {"bank", str(defaultBank)},
-                   {"narration", "BESCOM bill"}, {"userName", "Demo Owner"}});
-    all.push_back({{"id", 63}, {"type", "withdraw"}, {"no", "BT-3"}, {"date", daysAgo(2, "10:05:00")},
-                   {"amount", 1500.0}, {"bank", "State Bank of India"}, {"narration", "Petty cash"},
+    all.push_back({{"id", 52},
+                   {"type", "income"},
+                   {"no", "I-1"},
+                   {"date", daysAgo(4, "11:00:00")},
+                   {"name", "Commission"},
+                   {"amount", 1500.0},
+                   {"mode", "Online"},
+                   {"bank", str(defaultBank)},
+                   {"narration", "Distributor scheme"},
+                   {"userName", "Demo Owner"}});
+    all.push_back({{"id", 62},
+                   {"type", "contra"},
+                   {"no", "BT-2"},
+                   {"date", daysAgo(4, "12:00:00")},
+                   {"amount", 5000.0},
+                   {"fromBank", str(defaultBank)},
+                   {"toBank", "State Bank of India"},
+                   {"narration", "Funds for supplier payments"},
+                   {"userName", "Demo Owner"}});
+    all.push_back({{"id", 53},
+                   {"type", "expense"},
+                   {"no", "E-2"},
+                   {"date", daysAgo(2, "16:20:00")},
+                   {"name", "Electricity"},
+                   {"amount", 850.0},
+                   {"mode", "Online"},
+                   {"bank", str(defaultBank)},
+                   {"narration", "BESCOM bill"},
+                   {"userName", "Demo Owner"}});
+    all.push_back({{"id", 63},
+                   {"type", "withdraw"},
+                   {"no", "BT-3"},
+                   {"date", daysAgo(2, "10:05:00")},
+                   {"amount", 1500.0},
+                   {"bank", "State Bank of India"},
+                   {"narration", "Petty cash"},
                    {"userName", "Demo Owner"}});
     // Today's movement, so that the finance hub opens on a working day.
-    all.push_back({{"id", 71}, {"type", "receipt"}, {"no", "R-71"}, {"date", daysAgo(0, "09:30:00")}, {"partyId", 1},
-                   {"amount", 1500.0}, {"mode", "Cash"}, {"bank", ""}, {"narration", "Part payment of S-1"},
-                   {"referenceId", 31}, {"userName", "Demo Owner"}, {"createdAt", daysAgo(0, "09:30:00")}});
-    all.push_back({{"id", 72}, {"type", "receipt"}, {"no", "RF-72"}, {"date", daysAgo(0, "11:10:00")}, {"partyId", 2},
-                   {"amount", -250.0}, {"mode", "Cash"}, {"bank", ""}, {"narration", "Damaged bag returned"},
-                   {"userName", "Demo Owner"}, {"createdAt", daysAgo(0, "11:10:00")}});
-    all.push_back({{"id", 73}, {"type", "payment"}, {"no", "PY-73"}, {"date", daysAgo(0, "12:40:00")}, {"partyId", 5},
-                   {"amount", 4000.0}, {"mode", "Online"}, {"bank", "State Bank of India"},
-                   {"narration", "Against P-2"}, {"referenceId", 22}, {"userName", "Demo Owner"},
+    all.push_back({{"id", 71},
+                   {"type", "receipt"},
+                   {"no", "R-71"},
+                   {"date", daysAgo(0, "09:30:00")},
+                   {"partyId", 1},
+                   {"amount", 1500.0},
+                   {"mode", "Cash"},
+                   {"bank", ""},
+                   {"narration", "Part payment of S-1"},
+                   {"referenceId", 31},
+                   {"userName", "Demo Owner"},
+                   {"createdAt", daysAgo(0, "09:30:00")}});
+    all.push_back({{"id", 72},
+                   {"type", "receipt"},
+                   {"no", "RF-72"},
+                   {"date", daysAgo(0, "11:10:00")},
+                   {"partyId", 2},
+                   {"amount", -250.0},
+                   {"mode", "Cash"},
+                   {"bank", ""},
+                   {"narration", "Damaged bag returned"},
+                   {"userName", "Demo Owner"},
+                   {"createdAt", daysAgo(0, "11:10:00")}});
+    all.push_back({{"id", 73},
+                   {"type", "payment"},
+                   {"no", "PY-73"},
+                   {"date", daysAgo(0, "12:40:00")},
+                   {"partyId", 5},
+                   {"amount", 4000.0},
+                   {"mode", "Online"},
+                   {"bank", "State Bank of India"},
+                   {"narration", "Against P-2"},
+                   {"referenceId", 22},
+                   {"userName", "Demo Owner"},
                    {"createdAt", daysAgo(0, "12:40:00")}});
 }
 
@@ -131,7 +193,8 @@ bool removeVoucher(DemoJson &d, qint64 id, std::initializer_list<const char *> t
     DemoJson &all = vouchers(d);
     for (auto it = all.begin(); it != all.end(); ++it) {
         const std::string t = it->value("type", std::string());
-        if (it->value("id", qint64(0)) == id && std::any_of(types.begin(), types.end(), [&](const char *x) { return t == x; })) {
+        if (it->value("id", qint64(0)) == id
+            && std::any_of(types.begin(), types.end(), [&](const char *x) { return t == x; })) {
             all.erase(it);
             return true;
         }
@@ -167,7 +230,10 @@ void newestFirst(DemoJson &rows)
     });
 }
 
-DemoJson optionalId(std::optional<qint64> id) { return id ? DemoJson(*id) : DemoJson(nullptr); }
+DemoJson optionalId(std::optional<qint64> id)
+{
+    return id ? DemoJson(*id) : DemoJson(nullptr);
+}
 
 QStringList bankNames(const DemoJson &d)
 {
@@ -190,10 +256,10 @@ double openingOf(const DemoJson &d, const QString &account)
 struct Leg
 {
     const DemoJson *v = nullptr;
-    QString account;   // "Cash" or a bank's name
+    QString account; // "Cash" or a bank's name
     double in = 0;
     double out = 0;
-    QString type;      // the kind as the books show it
+    QString type; // the kind as the books show it
     QString title;
 };
 
@@ -218,14 +284,18 @@ QList<Leg> legsOf(const DemoJson &d, const DemoJson &v)
     const QString party = partyNameOf(d, v);
     if (type == "receipt") {
         if (amount < 0)
-            return {Leg{&v, moneyAccountOf(v), 0, -amount, QStringLiteral("Refund"), QStringLiteral("Refund to ") + party}};
-        return {Leg{&v, moneyAccountOf(v), amount, 0, QStringLiteral("Receipt"), QStringLiteral("Receipt from ") + party}};
+            return {
+                Leg{&v, moneyAccountOf(v), 0, -amount, QStringLiteral("Refund"), QStringLiteral("Refund to ") + party}};
+        return {
+            Leg{&v, moneyAccountOf(v), amount, 0, QStringLiteral("Receipt"), QStringLiteral("Receipt from ") + party}};
     }
     if (type == "payment") {
         // A supplier's money back on a purchase return: a payment with a negative amount.
         if (amount < 0)
-            return {Leg{&v, moneyAccountOf(v), -amount, 0, QStringLiteral("Refund"), QStringLiteral("Refund from ") + party}};
-        return {Leg{&v, moneyAccountOf(v), 0, amount, QStringLiteral("Payment"), QStringLiteral("Payment to ") + party}};
+            return {Leg{&v, moneyAccountOf(v), -amount, 0, QStringLiteral("Refund"),
+                        QStringLiteral("Refund from ") + party}};
+        return {
+            Leg{&v, moneyAccountOf(v), 0, amount, QStringLiteral("Payment"), QStringLiteral("Payment to ") + party}};
     }
     if (type == "expense")
         return {Leg{&v, moneyAccountOf(v), 0, amount, QStringLiteral("Expense"), text(v, "name")}};
@@ -233,11 +303,13 @@ QList<Leg> legsOf(const DemoJson &d, const DemoJson &v)
         return {Leg{&v, moneyAccountOf(v), amount, 0, QStringLiteral("Income"), text(v, "name")}};
     const QString bank = text(v, "bank");
     if (type == "deposite")
-        return {Leg{&v, cashAccount, 0, amount, QStringLiteral("Deposite"), QStringLiteral("Cash deposited in ") + bank},
+        return {Leg{&v, cashAccount, 0, amount, QStringLiteral("Deposite"),
+                    QStringLiteral("Cash deposited in ") + bank},
                 Leg{&v, bank, amount, 0, QStringLiteral("Deposite"), QStringLiteral("Cash deposit")}};
     if (type == "withdraw")
         return {Leg{&v, bank, 0, amount, QStringLiteral("Withdraw"), QStringLiteral("Cash withdrawal")},
-                Leg{&v, cashAccount, amount, 0, QStringLiteral("Withdraw"), QStringLiteral("Cash withdrawn from ") + bank}};
+                Leg{&v, cashAccount, amount, 0, QStringLiteral("Withdraw"),
+                    QStringLiteral("Cash withdrawn from ") + bank}};
     if (type == "contra") {
         const QString from = text(v, "fromBank");
         const QString to = text(v, "toBank");
@@ -317,7 +389,10 @@ QString accountNameOf(const QString &account)
     return account == cashAccount ? QStringLiteral("Cash in Hand") : account + QStringLiteral(" Current A/c");
 }
 
-QString accountNoOf(qint64 bankId) { return QStringLiteral("501000123400%1").arg(bankId, 2, 10, QLatin1Char('0')); }
+QString accountNoOf(qint64 bankId)
+{
+    return QStringLiteral("501000123400%1").arg(bankId, 2, 10, QLatin1Char('0'));
+}
 
 // ---- request helpers ----
 
@@ -341,7 +416,10 @@ StubReply saved(qint64 id, double amount)
     return demoJson({{"id", id}, {"message", "Saved"}, {"amount", amount}});
 }
 
-bool deny(const DemoCall &c) { return !demoAuthorized(c.request); }
+bool deny(const DemoCall &c)
+{
+    return !demoAuthorized(c.request);
+}
 
 // DELETE of a voucher of one of the types; a voucher of another type is not found.
 StubReply deleteVoucher(DemoCall &c, DemoStore &st, std::initializer_list<const char *> types, const QString &notFound)
@@ -470,7 +548,9 @@ StubReply paymentReport(DemoCall &c, DemoStore &st)
         const QString type = party ? text(*party, "type").toLower() : QString();
         const bool isPayment = v.value("type", std::string()) == "payment";
         const double amount = v.value("amount", 0.0);
-        const QString kind = isPayment ? QStringLiteral("payment") : amount < 0 ? QStringLiteral("refund") : QStringLiteral("receipt");
+        const QString kind = isPayment ? QStringLiteral("payment")
+            : amount < 0               ? QStringLiteral("refund")
+                                       : QStringLiteral("receipt");
         if (!partyType.isEmpty() && partyType != u"all" && partyType != type)
             continue;
         if (!txnType.isEmpty() && txnType != u"all" && txnType != kind)
@@ -536,7 +616,8 @@ DemoJson bookRow(const DemoJson &d, const Leg &leg, double runningBalance)
             {"netAmount", round2(leg.in - leg.out)},
             {"runningBalance", round2(runningBalance)},
             {"voucherType", v.value("type", std::string())},
-            {"referenceId", v.contains("referenceId") && v["referenceId"].is_number() ? v["referenceId"] : DemoJson(0)}};
+            {"referenceId",
+             v.contains("referenceId") && v["referenceId"].is_number() ? v["referenceId"] : DemoJson(0)}};
 }
 
 StubReply cashBankBook(DemoCall &c, DemoStore &st)
@@ -692,13 +773,9 @@ StubReply bankStatement(DemoCall &c, DemoStore &st)
     const QString search = c.arg(QStringLiteral("search"));
     qint64 bankId = c.argInt(QStringLiteral("bankId"));
     if (bankName(d, bankId).isEmpty())
-        bankId = listAt(d, "bankAccounts").empty()
-                     ? 0
-                     : d["bankAccounts"][0].value("id", qint64(0));
+        bankId = listAt(d, "bankAccounts").empty() ? 0 : d["bankAccounts"][0].value("id", qint64(0));
     const QString bank = bankName(d, bankId);
-    const QString branchName = listAt(d, "branches").empty()
-                                   ? QString()
-                                   : text(d["branches"][0], "name");
+    const QString branchName = listAt(d, "branches").empty() ? QString() : text(d["branches"][0], "name");
 
     DemoJson banks = DemoJson::array();
     for (const auto &b : listAt(d, "bankAccounts")) {
@@ -882,7 +959,8 @@ DemoRoutes reg([](DemoServer &s) {
     });
 
     s.route("GET", "/api/pos/cash-bank/book", cashBankBook);
-    s.route("POST", "/api/pos/cash-bank/bank-transfers", [](DemoCall &c, DemoStore &st) { return saveTransfer(c, st, 0); });
+    s.route("POST", "/api/pos/cash-bank/bank-transfers",
+            [](DemoCall &c, DemoStore &st) { return saveTransfer(c, st, 0); });
     s.route("PUT", "/api/pos/cash-bank/bank-transfers/:id",
             [](DemoCall &c, DemoStore &st) { return saveTransfer(c, st, c.paramInt(QStringLiteral("id"))); });
     s.route("DELETE", "/api/pos/cash-bank/bank-transfers/:id", [](DemoCall &c, DemoStore &st) {

@@ -11,8 +11,8 @@ namespace {
 
 DemoJson line(qint64 productId, const char *name, const char *hsn, double qty, double rate, double gstRate, double cost)
 {
-    return {{"productId", productId}, {"name", name}, {"hsn", hsn}, {"qty", qty},
-            {"rate", rate}, {"gstRate", gstRate}, {"cost", cost}};
+    return {{"productId", productId}, {"name", name},       {"hsn", hsn},  {"qty", qty},
+            {"rate", rate},           {"gstRate", gstRate}, {"cost", cost}};
 }
 
 void seedGstSale(DemoStore &st)
@@ -23,11 +23,21 @@ void seedGstSale(DemoStore &st)
     d["gstSaleSeeded"] = true;
     if (!d["bookVouchers"].is_array())
         d["bookVouchers"] = DemoJson::array();
-    const std::string date = (QDate::currentDate().addDays(-2).toString(Qt::ISODate) + QStringLiteral("T13:20:00")).toStdString();
-    DemoJson v{{"id", 96},          {"type", "sale"},     {"voucherType", "sale"}, {"no", "S-70"},
-               {"date", date},      {"partyId", 1},       {"branchId", 1},         {"userName", "Demo Owner"},
-               {"narration", "Nil-rated rice and loose dal"}, {"mode", "Credit"}, {"discount", 20.0},
-               {"roundOff", 0.0},   {"payments", DemoJson::array()}};
+    const std::string date =
+        (QDate::currentDate().addDays(-2).toString(Qt::ISODate) + QStringLiteral("T13:20:00")).toStdString();
+    DemoJson v{{"id", 96},
+               {"type", "sale"},
+               {"voucherType", "sale"},
+               {"no", "S-70"},
+               {"date", date},
+               {"partyId", 1},
+               {"branchId", 1},
+               {"userName", "Demo Owner"},
+               {"narration", "Nil-rated rice and loose dal"},
+               {"mode", "Credit"},
+               {"discount", 20.0},
+               {"roundOff", 0.0},
+               {"payments", DemoJson::array()}};
     v["lines"] = DemoJson::array({line(11, "Basmati Rice 25 kg", "1006", 1, 900.0, 0.0, 880.0),
                                   line(13, "Toor Dal 1 kg", "", 4, 140.0, 5.0, 125.0)});
     d["bookVouchers"].push_back(v);

@@ -106,8 +106,13 @@ DemoRoutes reg([](DemoServer &s) {
             return unauthorized();
         if (const StubReply bad = checkLedgerBody(c.body); bad.status)
             return bad;
-        DemoJson p = {{"id", st.nextId("ledger")}, {"pan", ""}, {"pincode", ""}, {"stateId", 19},
-                      {"openingBalance", 0.0}, {"billByBill", false}, {"linkedReferencePartyId", nullptr}};
+        DemoJson p = {{"id", st.nextId("ledger")},
+                      {"pan", ""},
+                      {"pincode", ""},
+                      {"stateId", 19},
+                      {"openingBalance", 0.0},
+                      {"billByBill", false},
+                      {"linkedReferencePartyId", nullptr}};
         applyLedgerBody(p, c.body);
         st.data["ledgers"].push_back(p);
         return demoJson({{"id", p["id"]}, {"message", "Ledger saved"}});
@@ -158,7 +163,8 @@ DemoRoutes reg([](DemoServer &s) {
     const auto saveGroup = [](DemoCall &c, DemoStore &st) {
         if (!demoAuthorized(c.request))
             return unauthorized();
-        const QString name = QString::fromStdString(c.body.is_object() ? c.body.value("name", std::string()) : "").trimmed();
+        const QString name =
+            QString::fromStdString(c.body.is_object() ? c.body.value("name", std::string()) : "").trimmed();
         if (name.isEmpty())
             return demoError(400, QStringLiteral("Group name is required"));
         DemoJson *group = nullptr;
@@ -192,16 +198,26 @@ DemoRoutes reg([](DemoServer &s) {
             ? DemoJson(demoNowIso().toStdString())
             : DemoJson(vouchersOf(st.data, (*p)["id"]).first()->value("date", std::string()));
         const auto [openDebit, openCredit] = debitCredit(*p, balance);
-        DemoJson out = DemoJson::array({DemoJson{{"date", firstDate}, {"type", "Opening Balance"}, {"voucherNo", ""},
-                                                 {"debit", openDebit}, {"credit", openCredit},
-                                                 {"balance", balance}, {"narration", ""}, {"referenceId", 0}}});
+        DemoJson out = DemoJson::array({DemoJson{{"date", firstDate},
+                                                 {"type", "Opening Balance"},
+                                                 {"voucherNo", ""},
+                                                 {"debit", openDebit},
+                                                 {"credit", openCredit},
+                                                 {"balance", balance},
+                                                 {"narration", ""},
+                                                 {"referenceId", 0}}});
         for (const DemoJson *v : vouchersOf(st.data, (*p)["id"])) {
             const double effect = dueEffect(*v);
             balance = round2(balance + effect);
             const auto [debit, credit] = debitCredit(*p, effect);
-            out.push_back({{"date", (*v)["date"]}, {"type", voucherLabel(*v).toStdString()}, {"voucherNo", (*v)["no"]},
-                           {"debit", debit}, {"credit", credit}, {"balance", balance},
-                           {"narration", v->value("mode", std::string())}, {"referenceId", (*v)["id"]}});
+            out.push_back({{"date", (*v)["date"]},
+                           {"type", voucherLabel(*v).toStdString()},
+                           {"voucherNo", (*v)["no"]},
+                           {"debit", debit},
+                           {"credit", credit},
+                           {"balance", balance},
+                           {"narration", v->value("mode", std::string())},
+                           {"referenceId", (*v)["id"]}});
         }
         return demoJson(out);
     });
@@ -215,7 +231,8 @@ DemoRoutes reg([](DemoServer &s) {
         const QDate from = fromArg(c), to = toArg(c);
         const QString tab = c.arg(QStringLiteral("tab"));
         const QString search = c.arg(QStringLiteral("search"));
-        const double opening = from.isValid() ? balanceAt(st.data, *p, from.addDays(-1)) : p->value("openingBalance", 0.0);
+        const double opening =
+            from.isValid() ? balanceAt(st.data, *p, from.addDays(-1)) : p->value("openingBalance", 0.0);
         const auto dues = openDues(st.data, *p, to);
         double balance = opening, bills = 0, payments = 0;
         DemoJson rows = DemoJson::array();
@@ -232,24 +249,25 @@ DemoRoutes reg([](DemoServer &s) {
             const bool bill = isBill(*v);
             const auto [debit, credit] = debitCredit(*p, effect);
             const qsizetype lineCount = bill ? qsizetype((*v)["lines"].size()) : 0;
-            rows.push_back({{"id", (*v)["id"]},
-                            {"date", (*v)["date"]},
-                            {"rowType", bill ? "bill" : "payment"},
-                            {"voucherType", (*v)["type"]},
-                            {"voucherNo", (*v)["no"]},
-                            {"title", (voucherLabel(*v) + u' ' + text(*v, "no")).toStdString()},
-                            {"subtitle", bill ? QStringLiteral("%1 item(s)").arg(lineCount).toStdString()
-                                              : v->value("mode", std::string())},
-                            {"narration", ""},
-                            {"debit", debit},
-                            {"credit", credit},
-                            {"amount", total(*v)},
-                            {"balance", balance},
-                            {"dueAmount", bill ? dues.value((*v)["id"].get<qint64>()) : 0.0},
-                            {"referenceId", (*v)["id"]},
-                            {"referenceNo", (*v)["no"]},
-                            {"mode", v->value("mode", std::string())},
-                            {"bankName", v->value("bank", std::string())}});
+            rows.push_back(
+                {{"id", (*v)["id"]},
+                 {"date", (*v)["date"]},
+                 {"rowType", bill ? "bill" : "payment"},
+                 {"voucherType", (*v)["type"]},
+                 {"voucherNo", (*v)["no"]},
+                 {"title", (voucherLabel(*v) + u' ' + text(*v, "no")).toStdString()},
+                 {"subtitle",
+                  bill ? QStringLiteral("%1 item(s)").arg(lineCount).toStdString() : v->value("mode", std::string())},
+                 {"narration", ""},
+                 {"debit", debit},
+                 {"credit", credit},
+                 {"amount", total(*v)},
+                 {"balance", balance},
+                 {"dueAmount", bill ? dues.value((*v)["id"].get<qint64>()) : 0.0},
+                 {"referenceId", (*v)["id"]},
+                 {"referenceNo", (*v)["no"]},
+                 {"mode", v->value("mode", std::string())},
+                 {"bankName", v->value("bank", std::string())}});
         }
         DemoJson out = partyHeader(st.data, *p);
         out["pan"] = p->value("pan", std::string());
@@ -284,10 +302,12 @@ DemoRoutes reg([](DemoServer &s) {
             if ((groupId > 0 && p.value("groupId", qint64(0)) != groupId)
                 || !matches(text(p, "name") + u' ' + text(p, "mobile"), search))
                 continue;
-            const double opening = from.isValid() ? balanceAt(st.data, p, from.addDays(-1)) : p.value("openingBalance", 0.0);
+            const double opening =
+                from.isValid() ? balanceAt(st.data, p, from.addDays(-1)) : p.value("openingBalance", 0.0);
             const double current = balanceAt(st.data, p, to);
-            const QString state = current > 0.005 ? QStringLiteral("due") : current < -0.005 ? QStringLiteral("advance")
-                                                                                            : QStringLiteral("clear");
+            const QString state = current > 0.005 ? QStringLiteral("due")
+                : current < -0.005                ? QStringLiteral("advance")
+                                                  : QStringLiteral("clear");
             if (!status.isEmpty() && status != QLatin1String("all") && status != state)
                 continue;
             double billed = 0, paid = 0;
@@ -360,14 +380,23 @@ DemoRoutes reg([](DemoServer &s) {
             return demoError(404, QStringLiteral("Party not found"));
         const QDate from = fromArg(c), to = toArg(c);
         const QDate today = QDate::currentDate();
-        const double opening = from.isValid() ? balanceAt(st.data, *p, from.addDays(-1)) : p->value("openingBalance", 0.0);
+        const double opening =
+            from.isValid() ? balanceAt(st.data, *p, from.addDays(-1)) : p->value("openingBalance", 0.0);
         const auto dues = openDues(st.data, *p, to);
         double balance = opening, debit = 0, credit = 0, billed = 0, paidSum = 0;
-        DemoJson rows = DemoJson::array({DemoJson{
-            {"date", (from.isValid() ? from : today).toString(Qt::ISODate).toStdString()},
-            {"rowType", "Opening"}, {"voucherNo", ""}, {"label", "Opening Balance"}, {"referenceId", 0},
-            {"debit", std::max(opening, 0.0)}, {"credit", std::max(-opening, 0.0)}, {"balance", opening},
-            {"dueDays", 0}, {"narration", ""}, {"mode", ""}, {"bankName", ""}}});
+        DemoJson rows =
+            DemoJson::array({DemoJson{{"date", (from.isValid() ? from : today).toString(Qt::ISODate).toStdString()},
+                                      {"rowType", "Opening"},
+                                      {"voucherNo", ""},
+                                      {"label", "Opening Balance"},
+                                      {"referenceId", 0},
+                                      {"debit", std::max(opening, 0.0)},
+                                      {"credit", std::max(-opening, 0.0)},
+                                      {"balance", opening},
+                                      {"dueDays", 0},
+                                      {"narration", ""},
+                                      {"mode", ""},
+                                      {"bankName", ""}}});
         for (const DemoJson *v : vouchersOf(st.data, (*p)["id"])) {
             if (!inPeriod(dayOf(*v), from, to))
                 continue;

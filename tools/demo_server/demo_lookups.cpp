@@ -20,10 +20,19 @@ DemoJson product(qint64 id, const char *name, const char *barcode, double rate, 
                  double stock, const char *unit, qint64 unitId, qint64 groupId, double purchaseRate,
                  const char *subUnit = "", double qtyPerUnit = 0.0)
 {
-    return {{"id", id},         {"name", name},         {"barcode", barcode},     {"rate", rate},
-            {"gstRate", gstRate}, {"hsn", hsn},         {"stock", stock},         {"unit", unit},
-            {"unitId", unitId}, {"groupId", groupId},   {"purchaseRate", purchaseRate},
-            {"subUnit", subUnit}, {"qtyPerUnit", qtyPerUnit}};
+    return {{"id", id},
+            {"name", name},
+            {"barcode", barcode},
+            {"rate", rate},
+            {"gstRate", gstRate},
+            {"hsn", hsn},
+            {"stock", stock},
+            {"unit", unit},
+            {"unitId", unitId},
+            {"groupId", groupId},
+            {"purchaseRate", purchaseRate},
+            {"subUnit", subUnit},
+            {"qtyPerUnit", qtyPerUnit}};
 }
 
 void seed(DemoJson &d)

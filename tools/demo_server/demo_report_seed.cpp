@@ -17,21 +17,22 @@ constexpr qint64 kQuotedParty = 7;
 
 std::string todayAt(const QTime &time)
 {
-    return (QDate::currentDate().toString(Qt::ISODate) + u'T' + time.toString(QStringLiteral("HH:mm:ss"))).toStdString();
+    return (QDate::currentDate().toString(Qt::ISODate) + u'T' + time.toString(QStringLiteral("HH:mm:ss")))
+        .toStdString();
 }
 
 DemoJson line(qint64 productId, const char *name, const char *hsn, const char *unit, double qty, double rate,
               double gstRate, double cost)
 {
-    return {{"productId", productId}, {"name", name}, {"hsn", hsn}, {"unit", unit}, {"qty", qty},
-            {"rate", rate}, {"gstRate", gstRate}, {"cost", cost}};
+    return {{"productId", productId}, {"name", name},       {"hsn", hsn},  {"unit", unit}, {"qty", qty},
+            {"rate", rate},           {"gstRate", gstRate}, {"cost", cost}};
 }
 
 DemoJson bill(qint64 id, const std::string &no, const std::string &date, qint64 partyId, DemoJson lines)
 {
-    return {{"id", id},        {"type", "sale"},       {"voucherType", "sale"}, {"no", no},
-            {"date", date},    {"partyId", partyId},   {"branchId", 1},         {"userName", "Demo Owner"},
-            {"narration", ""}, {"discount", 0.0},      {"roundOff", 0.0},       {"lines", std::move(lines)}};
+    return {{"id", id},        {"type", "sale"},     {"voucherType", "sale"}, {"no", no},
+            {"date", date},    {"partyId", partyId}, {"branchId", 1},         {"userName", "Demo Owner"},
+            {"narration", ""}, {"discount", 0.0},    {"roundOff", 0.0},       {"lines", std::move(lines)}};
 }
 
 void seedToday(DemoStore &st)
@@ -74,7 +75,8 @@ void seedToday(DemoStore &st)
                           baskets[i % baskets.size()]);
         const double amount = total(v);
         v["mode"] = "Cash";
-        v["payments"] = DemoJson::array({{{"mode", "Cash"}, {"amount", amount}, {"bankName", ""}, {"bankId", nullptr}}});
+        v["payments"] =
+            DemoJson::array({{{"mode", "Cash"}, {"amount", amount}, {"bankName", ""}, {"bankId", nullptr}}});
         d["bookVouchers"].push_back(v);
         // The cash itself, as the saves of the billing screen record it.
         const qint64 receiptId = st.nextId("voucher");

@@ -25,13 +25,18 @@ QString partyName(const DemoJson &data, const DemoJson &v)
 
 QString typeLabel(const std::string &type)
 {
-    static const QHash<QString, QString> labels{
-        {QStringLiteral("sale"), QStringLiteral("Sale")},         {QStringLiteral("salereturn"), QStringLiteral("Sale Return")},
-        {QStringLiteral("purchase"), QStringLiteral("Purchase")}, {QStringLiteral("purchasereturn"), QStringLiteral("Purchase Return")},
-        {QStringLiteral("receipt"), QStringLiteral("Receipt")},   {QStringLiteral("payment"), QStringLiteral("Payment")},
-        {QStringLiteral("income"), QStringLiteral("Income")},     {QStringLiteral("expense"), QStringLiteral("Expense")},
-        {QStringLiteral("withdraw"), QStringLiteral("Withdraw")}, {QStringLiteral("deposite"), QStringLiteral("Deposit")},
-        {QStringLiteral("contra"), QStringLiteral("Contra")},     {QStringLiteral("adjustment"), QStringLiteral("Due Adjustment")}};
+    static const QHash<QString, QString> labels{{QStringLiteral("sale"), QStringLiteral("Sale")},
+                                                {QStringLiteral("salereturn"), QStringLiteral("Sale Return")},
+                                                {QStringLiteral("purchase"), QStringLiteral("Purchase")},
+                                                {QStringLiteral("purchasereturn"), QStringLiteral("Purchase Return")},
+                                                {QStringLiteral("receipt"), QStringLiteral("Receipt")},
+                                                {QStringLiteral("payment"), QStringLiteral("Payment")},
+                                                {QStringLiteral("income"), QStringLiteral("Income")},
+                                                {QStringLiteral("expense"), QStringLiteral("Expense")},
+                                                {QStringLiteral("withdraw"), QStringLiteral("Withdraw")},
+                                                {QStringLiteral("deposite"), QStringLiteral("Deposit")},
+                                                {QStringLiteral("contra"), QStringLiteral("Contra")},
+                                                {QStringLiteral("adjustment"), QStringLiteral("Due Adjustment")}};
     const QString t = QString::fromStdString(type);
     return labels.value(t, t);
 }
@@ -64,8 +69,14 @@ QString moneyGroup(const DemoJson &v)
 }
 
 // Amounts are kept in whole paise, so totals and balances add up exactly.
-qint64 paise(double rupees) { return std::llround(rupees * 100.0); }
-double rupees(qint64 p) { return double(p) / 100.0; }
+qint64 paise(double rupees)
+{
+    return std::llround(rupees * 100.0);
+}
+double rupees(qint64 p)
+{
+    return double(p) / 100.0;
+}
 
 // Where an account stands in the final accounts.
 enum class Side { balanceSheet, trading, profitAndLoss };
@@ -80,7 +91,7 @@ struct Books
         QString name;
         QString group;
         Side side = Side::balanceSheet;
-        qint64 net = 0;   // debit minus credit, in paise
+        qint64 net = 0; // debit minus credit, in paise
     };
     QList<Account> accounts;
     QHash<QString, qsizetype> index;
@@ -141,9 +152,9 @@ Books booksAt(const DemoJson &data, const QDate &to)
         QHash<qint64, double> moved;
         for (const auto &v : listAt(data, "bookVouchers")) {
             const std::string type = v.value("type", std::string());
-            const double direction = type == "purchase" || type == "salereturn"      ? 1.0
-                                     : type == "sale" || type == "purchasereturn" ? -1.0
-                                                                                    : 0.0;
+            const double direction = type == "purchase" || type == "salereturn" ? 1.0
+                : type == "sale" || type == "purchasereturn"                    ? -1.0
+                                                                                : 0.0;
             if (direction != 0.0)
                 for (const auto &l : listAt(v, "lines"))
                     moved[l.value("productId", qint64(0))] += direction * l.value("qty", 0.0);
@@ -186,7 +197,8 @@ Books booksAt(const DemoJson &data, const QDate &to)
             b.post(goods, goodsGroup, -sign * net, Side::trading);
             b.post(taxAccount, QStringLiteral("Duties & Taxes"), -sign * tax);
             b.post(discountAccount, QStringLiteral("Indirect Expenses"), sign * discount, Side::profitAndLoss);
-            b.post(QStringLiteral("Round Off"), QStringLiteral("Indirect Expenses"), -sign * roundOff, Side::profitAndLoss);
+            b.post(QStringLiteral("Round Off"), QStringLiteral("Indirect Expenses"), -sign * roundOff,
+                   Side::profitAndLoss);
         };
         if (type == "sale") {
             billLegs(1, QStringLiteral("Sales Account"), QStringLiteral("Sales"), QStringLiteral("Output GST"),
@@ -212,8 +224,8 @@ Books booksAt(const DemoJson &data, const QDate &to)
             b.post(moneyAccount(*v), moneyGroup(*v), -amount);
         } else if (type == "expense") {
             const QString head = text(*v, "name");
-            b.post(head.isEmpty() ? QStringLiteral("Other Expenses") : head, QStringLiteral("Indirect Expenses"), amount,
-                   Side::profitAndLoss);
+            b.post(head.isEmpty() ? QStringLiteral("Other Expenses") : head, QStringLiteral("Indirect Expenses"),
+                   amount, Side::profitAndLoss);
             b.post(moneyAccount(*v), moneyGroup(*v), -amount);
         } else if (type == "income") {
             b.post(moneyAccount(*v), moneyGroup(*v), amount);
@@ -262,7 +274,10 @@ qint64 profitToDate(const Books &b)
 
 // What a sale bill earns as the bill-wise and item-wise reports count it: its lines' value less
 // the bill discount and the purchase cost of its lines. A sale return gives its margin back.
-double billProfit(const DemoJson &v) { return round2(taxable(v) - v.value("discount", 0.0) - cost(v)); }
+double billProfit(const DemoJson &v)
+{
+    return round2(taxable(v) - v.value("discount", 0.0) - cost(v));
+}
 
 // Lines that take the bill-wise net profit of the period to the net profit of the books, so that
 // an accountant can reconcile the two: sale returns, expenses, incomes and the accounts the bills
@@ -308,9 +323,12 @@ QList<DemoJson> reconciliation(const DemoJson &data, const Books &b, const std::
 
 DemoJson lookupOf(const DemoJson &p)
 {
-    return {{"id", p.value("id", qint64(0))},           {"name", p.value("name", std::string())},
-            {"mobile", p.value("mobile", std::string())}, {"address", p.value("address", std::string())},
-            {"gst", p.value("gst", std::string())},       {"location", p.value("location", std::string())}};
+    return {{"id", p.value("id", qint64(0))},
+            {"name", p.value("name", std::string())},
+            {"mobile", p.value("mobile", std::string())},
+            {"address", p.value("address", std::string())},
+            {"gst", p.value("gst", std::string())},
+            {"location", p.value("location", std::string())}};
 }
 
 // Adds one invoice or line's figures to a running group (bucket or HSN row). A line is worth its
@@ -347,11 +365,11 @@ DemoRoutes reg([](DemoServer &s) {
                 continue;
             // Bills and returns are stored vouchers the client can open.
             const bool stored = isBill(*v) || isReturn(*v);
-            const char *source = stored                                  ? "voucher"
-                                 : isMoney(*v)                           ? "payment"
-                                 : vt == "adjustment"                    ? "adjustment"
-                                 : vt == "expense" || vt == "income"     ? "expense_income"
-                                                                         : "bank_transfer";
+            const char *source = stored             ? "voucher"
+                : isMoney(*v)                       ? "payment"
+                : vt == "adjustment"                ? "adjustment"
+                : vt == "expense" || vt == "income" ? "expense_income"
+                                                    : "bank_transfer";
             const std::string narration = v->value("narration", std::string());
             all.push_back({{"id", (*v)["id"]},
                            {"sourceType", source},
@@ -402,8 +420,11 @@ DemoRoutes reg([](DemoServer &s) {
         for (const auto &a : b.accounts) {
             if (a.net == 0)
                 continue;
-            trial.push_back({{"accountName", a.name.toStdString()}, {"groupName", a.group.toStdString()}, {"note", ""},
-                             {"debit", rupees(std::max<qint64>(a.net, 0))}, {"credit", rupees(std::max<qint64>(-a.net, 0))}});
+            trial.push_back({{"accountName", a.name.toStdString()},
+                             {"groupName", a.group.toStdString()},
+                             {"note", ""},
+                             {"debit", rupees(std::max<qint64>(a.net, 0))},
+                             {"credit", rupees(std::max<qint64>(-a.net, 0))}});
             totalDebit += std::max<qint64>(a.net, 0);
             totalCredit += std::max<qint64>(-a.net, 0);
             if (a.group == QLatin1String("Sundry Debtors") || a.group == QLatin1String("Sundry Creditors"))
@@ -420,23 +441,29 @@ DemoRoutes reg([](DemoServer &s) {
                     bankId = acc.value("id", qint64(0));
             if (!cash && bankId == 0)
                 bankId = ++bankNo;
-            cashBanks.push_back({{"scope", cash ? "cash" : "bank"}, {"bankId", cash ? DemoJson(nullptr) : DemoJson(bankId)},
-                                 {"bankName", cash ? "" : a.name.toStdString()}, {"accountNo", cash ? "" : "50100012345678"},
-                                 {"accountName", a.name.toStdString()}, {"closingBalance", rupees(a.net)}});
+            cashBanks.push_back({{"scope", cash ? "cash" : "bank"},
+                                 {"bankId", cash ? DemoJson(nullptr) : DemoJson(bankId)},
+                                 {"bankName", cash ? "" : a.name.toStdString()},
+                                 {"accountNo", cash ? "" : "50100012345678"},
+                                 {"accountName", a.name.toStdString()},
+                                 {"closingBalance", rupees(a.net)}});
             assets.push_back(amountLine(a.name, rupees(a.net), a.group));
             assetTotal += a.net;
         }
         assets.push_back(amountLine(QStringLiteral("Sundry Debtors"), rupees(debtors), {}));
-        assets.push_back(amountLine(QStringLiteral("Closing Stock"), rupees(b.closingStock), QStringLiteral("at cost")));
+        assets.push_back(
+            amountLine(QStringLiteral("Closing Stock"), rupees(b.closingStock), QStringLiteral("at cost")));
         assetTotal += debtors + b.closingStock;
         liabilities.push_back(amountLine(QStringLiteral("Sundry Creditors"), rupees(creditors), {}));
         liabilityTotal += creditors;
         const qint64 gstDue = -(b.net(QStringLiteral("Output GST")) + b.net(QStringLiteral("Input GST")));
         if (gstDue >= 0) {
-            liabilities.push_back(amountLine(QStringLiteral("GST Payable"), rupees(gstDue), QStringLiteral("output less input")));
+            liabilities.push_back(
+                amountLine(QStringLiteral("GST Payable"), rupees(gstDue), QStringLiteral("output less input")));
             liabilityTotal += gstDue;
         } else {
-            assets.push_back(amountLine(QStringLiteral("GST Input Credit"), rupees(-gstDue), QStringLiteral("input less output")));
+            assets.push_back(
+                amountLine(QStringLiteral("GST Input Credit"), rupees(-gstDue), QStringLiteral("input less output")));
             assetTotal += -gstDue;
         }
 
@@ -454,13 +481,14 @@ DemoRoutes reg([](DemoServer &s) {
         }
         for (const auto &a : b.accounts)
             if (a.side == Side::trading && moved(a) != 0) {
-                addLine(a.name == QLatin1String("Sales Account")      ? QStringLiteral("Sales")
-                        : a.name == QLatin1String("Purchase Account") ? QStringLiteral("Purchases")
-                                                                      : a.name,
+                addLine(a.name == QLatin1String("Sales Account")          ? QStringLiteral("Sales")
+                            : a.name == QLatin1String("Purchase Account") ? QStringLiteral("Purchases")
+                                                                          : a.name,
                         -moved(a));
                 gross -= moved(a);
             }
-        profitLoss.push_back(amountLine(QStringLiteral("Closing Stock"), rupees(b.closingStock), QStringLiteral("Income")));
+        profitLoss.push_back(
+            amountLine(QStringLiteral("Closing Stock"), rupees(b.closingStock), QStringLiteral("Income")));
         for (const auto &a : b.accounts)
             if (a.side == Side::profitAndLoss && moved(a) != 0)
                 addLine(a.name, -moved(a));
@@ -521,16 +549,16 @@ DemoRoutes reg([](DemoServer &s) {
             if (!matches(text(*v, "no") + u' ' + partyName(st.data, *v) + u' ' + partyGst, search))
                 continue;
             const bool interState = !partyGst.isEmpty() && !partyGst.startsWith(homeState);
-            const QString code = vt == "purchase"         ? QStringLiteral("itc")
-                                 : vt == "purchasereturn" ? QStringLiteral("itcrev")
-                                 : vt == "salereturn"     ? QStringLiteral("cdnr")
-                                 : partyGst.isEmpty()     ? QStringLiteral("b2cs")
-                                                          : QStringLiteral("b2b");
-            const QString bucket = code == QLatin1String("itc")      ? QStringLiteral("Purchases (ITC)")
-                                   : code == QLatin1String("itcrev") ? QStringLiteral("Purchase Returns (ITC reversed)")
-                                   : code == QLatin1String("cdnr")   ? QStringLiteral("Credit Notes (Sale Returns)")
-                                   : code == QLatin1String("b2b")    ? QStringLiteral("B2B Invoices")
-                                                                     : QStringLiteral("B2C Small");
+            const QString code = vt == "purchase" ? QStringLiteral("itc")
+                : vt == "purchasereturn"          ? QStringLiteral("itcrev")
+                : vt == "salereturn"              ? QStringLiteral("cdnr")
+                : partyGst.isEmpty()              ? QStringLiteral("b2cs")
+                                                  : QStringLiteral("b2b");
+            const QString bucket = code == QLatin1String("itc") ? QStringLiteral("Purchases (ITC)")
+                : code == QLatin1String("itcrev")               ? QStringLiteral("Purchase Returns (ITC reversed)")
+                : code == QLatin1String("cdnr")                 ? QStringLiteral("Credit Notes (Sale Returns)")
+                : code == QLatin1String("b2b")                  ? QStringLiteral("B2B Invoices")
+                                                                : QStringLiteral("B2C Small");
             DemoJson invoice = {{"saleId", (*v)["id"]},
                                 {"billNo", (*v)["no"]},
                                 {"date", (*v)["date"]},
@@ -567,8 +595,8 @@ DemoRoutes reg([](DemoServer &s) {
             b["invoiceCount"] = b.value("invoiceCount", 0) + 1;
             addFigures(b, 0, invoice["taxable"], invoice["cgstAmount"], invoice["sgstAmount"], invoice["igstAmount"],
                        invoice["invoiceAmount"].get<double>());
-            addFigures(totals, 0, invoice["taxable"], invoice["cgstAmount"], invoice["sgstAmount"], invoice["igstAmount"],
-                       invoice["invoiceAmount"].get<double>());
+            addFigures(totals, 0, invoice["taxable"], invoice["cgstAmount"], invoice["sgstAmount"],
+                       invoice["igstAmount"], invoice["invoiceAmount"].get<double>());
             invoices.push_back(invoice);
         }
         DemoJson out = {{"from", c.arg(QStringLiteral("from")).toStdString()},
@@ -616,23 +644,30 @@ DemoRoutes reg([](DemoServer &s) {
                 const qint64 product = l.value("productId", qint64(0));
                 if (byItem && !seenProducts.contains(product)) {
                     seenProducts.insert(product);
-                    products.push_back({{"id", product}, {"name", l.value("name", std::string())}, {"mobile", ""},
-                                        {"address", ""}, {"gst", ""}, {"location", ""}});
+                    products.push_back({{"id", product},
+                                        {"name", l.value("name", std::string())},
+                                        {"mobile", ""},
+                                        {"address", ""},
+                                        {"gst", ""},
+                                        {"location", ""}});
                 }
             }
             if ((!billNo.isEmpty() && text(*v, "no").compare(billNo, Qt::CaseInsensitive) != 0)
                 || (partyId >= 0 && party != partyId))
                 continue;
-            const DemoJson base = {{"saleId", (*v)["id"]}, {"partyId", party}, {"date", (*v)["date"]},
-                                   {"billNo", (*v)["no"]}, {"partyName", partyName(st.data, *v).toStdString()}};
+            const DemoJson base = {{"saleId", (*v)["id"]},
+                                   {"partyId", party},
+                                   {"date", (*v)["date"]},
+                                   {"billNo", (*v)["no"]},
+                                   {"partyName", partyName(st.data, *v).toStdString()}};
             // The bill discount comes off the bill's profit; each line carries its share of it, in
             // proportion to its value, the last line taking what rounding leaves.
             const double billSale = taxable(*v);
             const double billDiscount = round2(v->value("discount", 0.0));
             const auto itemDiscountOf = [](const DemoJson &l) {
-                return l.contains("countRate") ? std::max(0.0, round2(l.value("displayQty", 0.0) * l.value("countRate", 0.0)
-                                                                      - lineTaxable(l)))
-                                               : 0.0;
+                return l.contains("countRate")
+                    ? std::max(0.0, round2(l.value("displayQty", 0.0) * l.value("countRate", 0.0) - lineTaxable(l)))
+                    : 0.0;
             };
             if (!byItem) {
                 const double costValue = cost(*v);
@@ -643,8 +678,11 @@ DemoRoutes reg([](DemoServer &s) {
                 if (!keep(profit))
                     continue;
                 DemoJson row = base;
-                row.update({{"totalSale", billSale}, {"totalCost", costValue}, {"itemDiscount", round2(itemDiscount)},
-                            {"billDiscount", billDiscount}, {"lessAmount", 0.0},
+                row.update({{"totalSale", billSale},
+                            {"totalCost", costValue},
+                            {"itemDiscount", round2(itemDiscount)},
+                            {"billDiscount", billDiscount},
+                            {"lessAmount", 0.0},
                             {"profitLoss", profit},
                             {"profitPercent", billSale > 0 ? round2(profit / billSale * 100) : 0.0}});
                 rows.push_back(row);
@@ -656,8 +694,8 @@ DemoRoutes reg([](DemoServer &s) {
                 const DemoJson &l = lines[i];
                 const double lineSale = lineTaxable(l);
                 const double share = i + 1 == lines.size() ? round2(billDiscount - shared)
-                                     : billSale > 0       ? round2(billDiscount * lineSale / billSale)
-                                                          : 0.0;
+                    : billSale > 0                         ? round2(billDiscount * lineSale / billSale)
+                                                           : 0.0;
                 shared += share;
                 if (productId >= 0 && l.value("productId", qint64(0)) != productId)
                     continue;
@@ -667,10 +705,17 @@ DemoRoutes reg([](DemoServer &s) {
                 if (!keep(profit))
                     continue;
                 DemoJson row = base;
-                row.update({{"productId", l["productId"]}, {"itemName", l["name"]}, {"qty", qty},
-                            {"saleRate", l["rate"]}, {"costRate", l["cost"]}, {"itemDiscount", itemDiscountOf(l)},
-                            {"billDiscountShare", share}, {"lessShare", 0.0}, {"finalSale", finalSale},
-                            {"finalCost", costValue}, {"profitLoss", profit},
+                row.update({{"productId", l["productId"]},
+                            {"itemName", l["name"]},
+                            {"qty", qty},
+                            {"saleRate", l["rate"]},
+                            {"costRate", l["cost"]},
+                            {"itemDiscount", itemDiscountOf(l)},
+                            {"billDiscountShare", share},
+                            {"lessShare", 0.0},
+                            {"finalSale", finalSale},
+                            {"finalCost", costValue},
+                            {"profitLoss", profit},
                             {"profitPercent", finalSale > 0 ? round2(profit / finalSale * 100) : 0.0}});
                 rows.push_back(row);
             }
@@ -688,9 +733,13 @@ DemoRoutes reg([](DemoServer &s) {
             sale += r["finalSale"].get<double>();
             costValue += r["finalCost"].get<double>();
         }
-        return demoJson({{"items", rows}, {"totalQty", qty}, {"totalFinalSale", round2(sale)},
-                         {"totalCost", round2(costValue)}, {"netProfitLoss", round2(sale - costValue)},
-                         {"parties", parties}, {"products", products}});
+        return demoJson({{"items", rows},
+                         {"totalQty", qty},
+                         {"totalFinalSale", round2(sale)},
+                         {"totalCost", round2(costValue)},
+                         {"netProfitLoss", round2(sale - costValue)},
+                         {"parties", parties},
+                         {"products", products}});
     });
 
     s.route("GET", "/api/pos/profit-loss/bill-wise", [profitRows](DemoCall &c, DemoStore &st) {
@@ -704,8 +753,12 @@ DemoRoutes reg([](DemoServer &s) {
             const double pl = r["profitLoss"].get<double>();
             (pl >= 0 ? profit : loss) += std::abs(pl);
         }
-        return demoJson({{"items", rows}, {"totalSales", round2(sale)}, {"totalCost", round2(costValue)},
-                         {"totalProfit", round2(profit)}, {"totalLoss", round2(loss)}, {"parties", parties}});
+        return demoJson({{"items", rows},
+                         {"totalSales", round2(sale)},
+                         {"totalCost", round2(costValue)},
+                         {"totalProfit", round2(profit)},
+                         {"totalLoss", round2(loss)},
+                         {"parties", parties}});
     });
 });
 

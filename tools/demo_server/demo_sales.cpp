@@ -64,7 +64,10 @@ DemoJson *voucher(DemoJson &d, qint64 id)
     return nullptr;
 }
 
-std::string localIso(const QDateTime &t) { return t.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString(); }
+std::string localIso(const QDateTime &t)
+{
+    return t.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+}
 
 std::string daysAgo(int days, const char *time)
 {
@@ -82,9 +85,15 @@ bool interState(const DemoJson &d, const DemoJson &v)
 
 // Half a rupee away from zero, the amount read to the millionth first so that a binary sum that
 // stands for 10.5 rounds as 10.5 does.
-double wholeRupees(double v) { return std::round(std::round(v * 1e6) / 1e6); }
+double wholeRupees(double v)
+{
+    return std::round(std::round(v * 1e6) / 1e6);
+}
 
-double grandTotal(const DemoJson &v) { return round2(taxable(v) + gst(v) - num(v, "discount") + num(v, "roundOff")); }
+double grandTotal(const DemoJson &v)
+{
+    return round2(taxable(v) + gst(v) - num(v, "discount") + num(v, "roundOff"));
+}
 
 // One line as the client reads it, with the GST split for the voucher's party.
 DemoJson lineJson(const DemoJson &d, const DemoJson &l, bool igst, bool forReport)
@@ -372,34 +381,61 @@ void ensureSeeded(DemoJson &d, DemoStore &st)
     DemoJson &all = d["bookVouchers"];
 
     // One mouse of S-1 came back.
-    DemoJson saleReturn{{"id", 35},          {"type", "salereturn"},     {"voucherType", "salereturn"},
-                        {"no", "SR-1"},      {"date", daysAgo(9, "12:10:00")}, {"partyId", 1},
-                        {"mode", "Credit"},  {"referenceSaleId", 31},    {"narration", "Return against S-1"},
-                        {"userName", "Demo Owner"}, {"branchId", 1},     {"discount", 0.0},
-                        {"roundOff", 0.0},   {"payments", DemoJson::array()}};
+    DemoJson saleReturn{{"id", 35},
+                        {"type", "salereturn"},
+                        {"voucherType", "salereturn"},
+                        {"no", "SR-1"},
+                        {"date", daysAgo(9, "12:10:00")},
+                        {"partyId", 1},
+                        {"mode", "Credit"},
+                        {"referenceSaleId", 31},
+                        {"narration", "Return against S-1"},
+                        {"userName", "Demo Owner"},
+                        {"branchId", 1},
+                        {"discount", 0.0},
+                        {"roundOff", 0.0},
+                        {"payments", DemoJson::array()}};
     // An explicit array: a braced list of one JSON value is that value itself, not a list of one.
     saleReturn["lines"] = DemoJson::array({seededLine(d, 9, 1, 750.0, 0.0, false)});
     // Two bags of rice of P-2 went back to the supplier.
-    DemoJson purchaseReturn{{"id", 23},         {"type", "purchasereturn"},  {"voucherType", "purchasereturn"},
-                            {"no", "DN-1"},     {"date", daysAgo(6, "11:00:00")}, {"partyId", 5},
-                            {"mode", "Credit"}, {"referenceSaleId", 22},     {"narration", "Purchase return against P-2"},
-                            {"userName", "Demo Owner"}, {"branchId", 1},     {"discount", 0.0},
-                            {"roundOff", 0.0},  {"payments", DemoJson::array()}};
+    DemoJson purchaseReturn{{"id", 23},
+                            {"type", "purchasereturn"},
+                            {"voucherType", "purchasereturn"},
+                            {"no", "DN-1"},
+                            {"date", daysAgo(6, "11:00:00")},
+                            {"partyId", 5},
+                            {"mode", "Credit"},
+                            {"referenceSaleId", 22},
+                            {"narration", "Purchase return against P-2"},
+                            {"userName", "Demo Owner"},
+                            {"branchId", 1},
+                            {"discount", 0.0},
+                            {"roundOff", 0.0},
+                            {"payments", DemoJson::array()}};
     purchaseReturn["lines"] = DemoJson::array({seededLine(d, 11, 2, 880.0, 0.0, false)});
     // Soap by the box and by the piece, a line discount, a bill discount and a split payment.
-    DemoJson split{{"id", 36},          {"type", "sale"},          {"voucherType", "sale"},
-                   {"no", "S-5"},       {"date", daysAgo(0, "08:40:00")}, {"partyId", 2},
-                   {"userName", "Demo Owner"}, {"branchId", 1},   {"priceListId", 1},
-                   {"narration", "Counter sale"}, {"cashCustomerName", nullptr},
-                   {"cashCustomerPhone", nullptr}, {"cashCustomerAddress", nullptr}};
+    DemoJson split{{"id", 36},
+                   {"type", "sale"},
+                   {"voucherType", "sale"},
+                   {"no", "S-5"},
+                   {"date", daysAgo(0, "08:40:00")},
+                   {"partyId", 2},
+                   {"userName", "Demo Owner"},
+                   {"branchId", 1},
+                   {"priceListId", 1},
+                   {"narration", "Counter sale"},
+                   {"cashCustomerName", nullptr},
+                   {"cashCustomerPhone", nullptr},
+                   {"cashCustomerAddress", nullptr}};
     split["lines"] = DemoJson::array({seededLine(d, 14, 1, 406.78, 0.0, false), seededLine(d, 14, 6, 33.90, 0.0, true),
                                       seededLine(d, 13, 2, 140.0, 5.0, false)});
     const double gross = taxable(split) + gst(split);
     split["discount"] = 10.0;
     split["roundOff"] = round2(std::round(gross - 10.0) - (gross - 10.0));
     const double total = grandTotal(split);
-    split["payments"] = {{{"mode", "Cash"}, {"amount", 500.0}, {"bankName", ""}, {"bankId", nullptr}},
-                         {{"mode", "Online"}, {"amount", round2(total - 500.0)}, {"bankName", "HDFC Bank"}, {"bankId", 1}}};
+    split["payments"] =
+        {{{"mode", "Cash"}, {"amount", 500.0}, {"bankName", ""}, {"bankId", nullptr}},
+         {{"mode", "Online"}, {"amount", round2(total - 500.0)}, {"bankName", "HDFC Bank"}, {"bankId", 1}}};
     split["mode"] = "Cash";
     all.push_back(saleReturn);
     all.push_back(purchaseReturn);
@@ -512,16 +548,15 @@ StubReply saleReport(DemoCall &c, DemoStore &st)
         if ((dueStatus == u"due" && balance < 0.005) || (dueStatus == u"paid" && balance >= 0.005))
             continue;
         const DemoJson *party = ledger(d, v.value("partyId", qint64(-1)));
-        const QString haystack = QString::fromStdString(str(v, "no") + ' ' + (party ? str(*party, "name") : "") + ' '
-                                                        + (party ? str(*party, "mobile") : "") + ' '
-                                                        + str(v, "cashCustomerName"));
+        const QString haystack =
+            QString::fromStdString(str(v, "no") + ' ' + (party ? str(*party, "name") : "") + ' '
+                                   + (party ? str(*party, "mobile") : "") + ' ' + str(v, "cashCustomerName"));
         if (!matches(haystack, search))
             continue;
         hits.append(&v);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const DemoJson *a, const DemoJson *b) {
-        return str(*a, "date") > str(*b, "date");
-    });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const DemoJson *a, const DemoJson *b) { return str(*a, "date") > str(*b, "date"); });
 
     // The totals follow the rules of home and the GST report: over the sale kinds (and "all") a
     // sale total, sales less sale returns with purchases left out; over the purchase kinds a
@@ -577,8 +612,12 @@ StubReply saleReport(DemoCall &c, DemoStore &st)
         const bool wanted = kind.isEmpty() || kind == u"all" ? (t == "Customer" || t == "Creditor")
                                                              : t == (purchaseSide ? "Creditor" : "Customer");
         if (wanted)
-            parties.push_back({{"id", p.value("id", qint64(0))}, {"name", str(p, "name")}, {"mobile", str(p, "mobile")},
-                               {"address", str(p, "address")}, {"gst", str(p, "gst")}, {"location", str(p, "location")}});
+            parties.push_back({{"id", p.value("id", qint64(0))},
+                               {"name", str(p, "name")},
+                               {"mobile", str(p, "mobile")},
+                               {"address", str(p, "address")},
+                               {"gst", str(p, "gst")},
+                               {"location", str(p, "location")}});
     }
     reply["parties"] = parties;
     return demoJson(reply);

@@ -19,7 +19,10 @@ qint64 DemoStore::nextId(const char *counter)
     return c.get<qint64>();
 }
 
-DemoRoutes::DemoRoutes(Registrar r) { all().append(std::move(r)); }
+DemoRoutes::DemoRoutes(Registrar r)
+{
+    all().append(std::move(r));
+}
 
 QList<DemoRoutes::Registrar> &DemoRoutes::all()
 {
@@ -37,13 +40,19 @@ StubReply demoError(int status, const QString &message)
     return demoJson(DemoJson{{"message", message.toStdString()}}, status);
 }
 
-QString demoNowIso() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs); }
+QString demoNowIso()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+}
 
 namespace {
 DemoServer *g_current = nullptr;
 }
 
-DemoServer *DemoServer::current() { return g_current; }
+DemoServer *DemoServer::current()
+{
+    return g_current;
+}
 
 DemoServer::DemoServer()
 {

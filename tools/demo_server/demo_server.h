@@ -26,7 +26,7 @@ struct DemoCall
 // The demo company's books, seeded at start and changed by the saves the client makes.
 struct DemoStore
 {
-    DemoJson data;   // one object; each area keeps its own keys (see seed in demo_store.cpp)
+    DemoJson data; // one object; each area keeps its own keys (see seed in demo_store.cpp)
     qint64 nextId(const char *counter);
 };
 

@@ -32,12 +32,18 @@ DemoJson &printerSettings(DemoJson &d, const std::string &company)
     DemoJson &all = d["printerSettings"];
     if (!all.contains(company)) {
         // No printer in the demo: bills go to the PDF print dialog and the preview opens after a sale.
-        all[company] = {{"printMode", "pdf"},         {"paperSize", "mm80"},
-                        {"connectionType", "network"}, {"networkIp", ""},
-                        {"networkPort", 9100},         {"usbPrinterName", ""},
-                        {"autoPrint", "previewAfterSale"}, {"copies", 1},
-                        {"footerText", "Thank You! Visit Again"}, {"template", "detailedGst"},
-                        {"invoiceFormat", "auto"},     {"showShopDetails", true},
+        all[company] = {{"printMode", "pdf"},
+                        {"paperSize", "mm80"},
+                        {"connectionType", "network"},
+                        {"networkIp", ""},
+                        {"networkPort", 9100},
+                        {"usbPrinterName", ""},
+                        {"autoPrint", "previewAfterSale"},
+                        {"copies", 1},
+                        {"footerText", "Thank You! Visit Again"},
+                        {"template", "detailedGst"},
+                        {"invoiceFormat", "auto"},
+                        {"showShopDetails", true},
                         {"showGstDetails", true}};
     }
     return all[company];
@@ -47,9 +53,14 @@ DemoJson &posSettings(DemoJson &d, const std::string &company)
 {
     DemoJson &all = d["posSettings"];
     if (!all.contains(company)) {
-        all[company] = {{"date", true},          {"reference", true},        {"pricelist", false},
-                        {"voucher", false},      {"discount", true},         {"auto_fill_cash", true},
-                        {"cash_customer_details", true}, {"default_customer_id", "3"},
+        all[company] = {{"date", true},
+                        {"reference", true},
+                        {"pricelist", false},
+                        {"voucher", false},
+                        {"discount", true},
+                        {"auto_fill_cash", true},
+                        {"cash_customer_details", true},
+                        {"default_customer_id", "3"},
                         {"default_customer_name", "Walk-in Customer"}};
     }
     return all[company];
@@ -80,8 +91,8 @@ DemoJson branchRecord(const DemoJson &d, const DemoJson &b)
                  {"companyId", d["company"].value("id", qint64(1))},
                  {"branchName", str(b, "name")},
                  {"mobileNo", str(b, "mobile")}};
-    for (const char *k : {"billHeading1", "billHeading2", "billHeading3", "billHeading4", "billHeading5", "upiId",
-                          "upiName"})
+    for (const char *k :
+         {"billHeading1", "billHeading2", "billHeading3", "billHeading4", "billHeading5", "upiId", "upiName"})
         out[k] = str(b, k);
     for (const char *kind : {"sale", "order", "return", "purchase", "debitNote"}) {
         const std::string k(kind);
@@ -133,7 +144,7 @@ StubReply saveBranch(DemoCall &c, DemoStore &st)
             next = std::max(next, x.value("id", qint64(0)) + 1);
         d["branches"].push_back({{"id", next}});
         b = &d["branches"].back();
-        demosales::ensureBranches(d);   // the new branch takes the usual keys first
+        demosales::ensureBranches(d); // the new branch takes the usual keys first
         b = demosales::branch(d, next);
     }
     (*b)["name"] = name.toStdString();
@@ -182,15 +193,20 @@ void ensureBranches(DemoJson &d)
         const bool main = b.value("id", qint64(0)) == 1;
         const DemoJson defaults{{"upiId", main ? "valetraders@okhdfc" : ""},
                                 {"upiName", main ? "Vale Traders" : ""},
-                                {"saleNumberPre", main ? "S-" : "N-S-"},   {"saleNumberShow", main ? 6 : 1},
+                                {"saleNumberPre", main ? "S-" : "N-S-"},
+                                {"saleNumberShow", main ? 6 : 1},
                                 {"saleNumberPost", ""},
-                                {"orderNumberPre", "SO-"},                  {"orderNumberShow", 1},
+                                {"orderNumberPre", "SO-"},
+                                {"orderNumberShow", 1},
                                 {"orderNumberPost", ""},
-                                {"returnNumberPre", main ? "SR-" : "N-SR-"}, {"returnNumberShow", main ? 2 : 1},
+                                {"returnNumberPre", main ? "SR-" : "N-SR-"},
+                                {"returnNumberShow", main ? 2 : 1},
                                 {"returnNumberPost", ""},
-                                {"purchaseNumberPre", main ? "P-" : "N-P-"}, {"purchaseNumberShow", main ? 3 : 1},
+                                {"purchaseNumberPre", main ? "P-" : "N-P-"},
+                                {"purchaseNumberShow", main ? 3 : 1},
                                 {"purchaseNumberPost", ""},
-                                {"debitNoteNumberPre", main ? "DN-" : "N-DN-"}, {"debitNoteNumberShow", main ? 2 : 1},
+                                {"debitNoteNumberPre", main ? "DN-" : "N-DN-"},
+                                {"debitNoteNumberShow", main ? 2 : 1},
                                 {"debitNoteNumberPost", ""},
                                 {"bankId", main ? DemoJson(1) : DemoJson(nullptr)},
                                 {"voucherColor", main ? "#1E3A8A" : "#000000"}};
@@ -218,15 +234,15 @@ std::string takeBillNumber(DemoJson &d, qint64 branchId, const std::string &vouc
         b = branch(d, 1);
     if (!b)
         return "S-" + std::to_string(d.value("counters", DemoJson::object()).value("voucher", 1000));
-    const std::string kind = voucherType == "purchase"         ? "purchase"
-                             : voucherType == "salereturn"     ? "return"
-                             : voucherType == "purchasereturn" ? "debitNote"
-                                                               : "sale";
+    const std::string kind = voucherType == "purchase" ? "purchase"
+        : voucherType == "salereturn"                  ? "return"
+        : voucherType == "purchasereturn"              ? "debitNote"
+                                                       : "sale";
     const DemoJson &vouchers = d.contains("bookVouchers") ? d["bookVouchers"] : DemoJson::array();
     for (;;) {
         const qint64 show = std::max<qint64>(1, whole(*b, (kind + "NumberShow").c_str(), 1));
-        const std::string no = str(*b, (kind + "NumberPre").c_str()) + std::to_string(show)
-            + str(*b, (kind + "NumberPost").c_str());
+        const std::string no =
+            str(*b, (kind + "NumberPre").c_str()) + std::to_string(show) + str(*b, (kind + "NumberPost").c_str());
         (*b)[kind + "NumberShow"] = show + 1;
         // A number already on a stored voucher (seeded, or the numbering was set back) is skipped.
         const bool taken = std::any_of(vouchers.begin(), vouchers.end(),
@@ -280,9 +296,9 @@ DemoRoutes reg([](DemoServer &s) {
             stored["cash_customer_details"] = listed("cash_customer_details");
             const DemoJson id = c.body["values"].value("default_customer_id", DemoJson());
             stored["default_customer_id"] = id.is_string() && !id.get<std::string>().empty() ? id : DemoJson(nullptr);
-            stored["default_customer_name"] =
-                id.is_string() ? DemoJson(ledgerName(st.data, QString::fromStdString(id.get<std::string>()).toLongLong()))
-                               : DemoJson(nullptr);
+            stored["default_customer_name"] = id.is_string()
+                ? DemoJson(ledgerName(st.data, QString::fromStdString(id.get<std::string>()).toLongLong()))
+                : DemoJson(nullptr);
         } else {
             for (auto &[k, v] : stored.items()) {
                 if (!isExtraKey(k))

@@ -22,10 +22,19 @@ using namespace demobooks;
 DemoJson seededItem(qint64 id, const char *name, const char *barcode, double rate, double gstRate, const char *hsn,
                     double stock, const char *unit, qint64 unitId, qint64 groupId, double purchaseRate)
 {
-    return {{"id", id},           {"name", name},       {"barcode", barcode},   {"rate", rate},
-            {"gstRate", gstRate}, {"hsn", hsn},         {"stock", stock},       {"unit", unit},
-            {"unitId", unitId},   {"groupId", groupId}, {"purchaseRate", purchaseRate},
-            {"subUnit", ""},      {"qtyPerUnit", 0.0}};
+    return {{"id", id},
+            {"name", name},
+            {"barcode", barcode},
+            {"rate", rate},
+            {"gstRate", gstRate},
+            {"hsn", hsn},
+            {"stock", stock},
+            {"unit", unit},
+            {"unitId", unitId},
+            {"groupId", groupId},
+            {"purchaseRate", purchaseRate},
+            {"subUnit", ""},
+            {"qtyPerUnit", 0.0}};
 }
 
 DemoJson &master(DemoJson &d)
@@ -65,7 +74,7 @@ struct Move
 {
     const DemoJson *voucher = nullptr;
     const DemoJson *line = nullptr;
-    QString type;   // as the stock screens colour it: "Sales", "Purchase", "... Return"
+    QString type; // as the stock screens colour it: "Sales", "Purchase", "... Return"
     double in = 0;
     double out = 0;
 };
@@ -335,7 +344,8 @@ StubReply saveItem(DemoCall &c, DemoStore &st, qint64 id)
     p["qtyPerUnit"] = subUnit.isEmpty() ? 0.0 : std::max(1.0, qtyPerUnit);
     p["isActive"] = !(c.body.contains("isActive") && c.body["isActive"] == false);
     p["commission"] = bodyNumber(c, "commission");
-    p["commissionType"] = str(bodyText(c, "commissionType").isEmpty() ? QStringLiteral("Fixed") : bodyText(c, "commissionType"));
+    p["commissionType"] =
+        str(bodyText(c, "commissionType").isEmpty() ? QStringLiteral("Fixed") : bodyText(c, "commissionType"));
     p["stockTrackingType"] =
         str(bodyText(c, "stockTrackingType").isEmpty() ? QStringLiteral("None") : bodyText(c, "stockTrackingType"));
     return demoJson(stockItemJson(d, p));
@@ -366,7 +376,10 @@ StubReply deleteItem(DemoCall &c, DemoStore &st)
     return demoError(404, QStringLiteral("Item not found"));
 }
 
-QString htmlEscaped(const QString &s) { return s.toHtmlEscaped(); }
+QString htmlEscaped(const QString &s)
+{
+    return s.toHtmlEscaped();
+}
 
 // The label page opens in the browser without the token, so it shows only what a label prints.
 StubReply barcodePrint(DemoCall &c, DemoStore &st)
@@ -385,10 +398,11 @@ StubReply barcodePrint(DemoCall &c, DemoStore &st)
                           .arg(htmlEscaped(text(*p, "name")), htmlEscaped(text(*p, "barcode")),
                                QString::number(p->value("rate", 0.0), 'f', 2));
     }
-    const QString html = QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>Barcode labels</title>"
-                                        "<style>.label{display:inline-block;width:48mm;margin:2mm;padding:2mm;"
-                                        "border:1px dashed #999;font:12px sans-serif}</style></head><body>%1</body></html>")
-                             .arg(labels.isEmpty() ? QStringLiteral("<p>No labels to print.</p>") : labels);
+    const QString html =
+        QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>Barcode labels</title>"
+                       "<style>.label{display:inline-block;width:48mm;margin:2mm;padding:2mm;"
+                       "border:1px dashed #999;font:12px sans-serif}</style></head><body>%1</body></html>")
+            .arg(labels.isEmpty() ? QStringLiteral("<p>No labels to print.</p>") : labels);
     return StubReply{200, "text/html; charset=utf-8", html.toUtf8(), 0};
 }
 

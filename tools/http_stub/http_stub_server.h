@@ -24,7 +24,7 @@ struct StubRequest
 struct StubReply
 {
     int status = 200;
-    QByteArray contentType = "application/json";   // empty: no Content-Type header at all
+    QByteArray contentType = "application/json"; // empty: no Content-Type header at all
     QByteArray body;
     int delayMs = 0;
     // Takes the request whole and closes the connection without a byte of reply.

@@ -28,9 +28,13 @@ namespace {
 class OneShotBody : public QIODevice
 {
 public:
-    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+    explicit OneShotBody(QByteArray data)
+        : m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly);
+    }
 
-    bool isSequential() const override { return false; }   // sequential devices are buffered into a rewindable copy
+    bool isSequential() const override { return false; } // sequential devices are buffered into a rewindable copy
     qint64 size() const override { return m_data.size(); }
     bool reset() override
     {
@@ -77,7 +81,10 @@ PosApi::Timeouts &sharedTimeouts()
 }
 
 // "30" for 30000 ms, "0.25" for 250: the figure the user reads is the one the timer used.
-QString secondsText(int ms) { return QString::number(ms / 1000.0, 'g', 6); }
+QString secondsText(int ms)
+{
+    return QString::number(ms / 1000.0, 'g', 6);
+}
 
 // Percent-encodes the UTF-8 bytes of text, keeping ASCII letters, digits and the bytes in keep.
 QString percentEncode(const QString &text, const char *keep, bool blankAsPlus)
@@ -121,8 +128,12 @@ Charset charsetOf(const QByteArray &contentType)
     if (charset.isEmpty())
         return mediaType == "application/json" ? Charset::Utf8 : Charset::Latin1;
     static const QList<QByteArray> utf8Names{"utf-8", "utf8", "csutf8"};
-    static const QList<QByteArray> asciiNames{"us-ascii", "ascii", "iso-ir-6", "ansi_x3.4-1968", "ansi_x3.4-1986",
-                                              "iso_646.irv:1991", "iso646-us", "us", "ibm367", "cp367", "csascii"};
+    static const QList<QByteArray> asciiNames{"us-ascii",       "ascii",
+                                              "iso-ir-6",       "ansi_x3.4-1968",
+                                              "ansi_x3.4-1986", "iso_646.irv:1991",
+                                              "iso646-us",      "us",
+                                              "ibm367",         "cp367",
+                                              "csascii"};
     if (utf8Names.contains(charset))
         return Charset::Utf8;
     if (asciiNames.contains(charset))
@@ -197,7 +208,7 @@ std::string bodyText(const HttpReply &reply)
         QString text = decoder.decode(reply.body);
         if (decoder.hasError())
             throw FormatError(QStringLiteral("Invalid UTF-8 byte sequence in the reply"));
-        if (text.startsWith(QChar(0xFEFF)))   // a leading byte-order mark is not part of the text
+        if (text.startsWith(QChar(0xFEFF))) // a leading byte-order mark is not part of the text
             text.remove(0, 1);
         return text.toStdString();
     }
@@ -245,19 +256,39 @@ QString jsonErrorText(const Json::exception &error, const std::string &text)
 
 } // namespace
 
-PosApi::PosApi(const QString &baseUrl) : m_baseUrl(baseUrl.endsWith(u'/') ? baseUrl.chopped(1) : baseUrl) {}
+PosApi::PosApi(const QString &baseUrl)
+    : m_baseUrl(baseUrl.endsWith(u'/') ? baseUrl.chopped(1) : baseUrl)
+{}
 
-void PosApi::setAccessToken(const QString &token) { sharedToken() = token.trimmed(); }
+void PosApi::setAccessToken(const QString &token)
+{
+    sharedToken() = token.trimmed();
+}
 
-QString PosApi::accessToken() { return sharedToken(); }
+QString PosApi::accessToken()
+{
+    return sharedToken();
+}
 
-void PosApi::setTimeouts(const Timeouts &timeouts) { sharedTimeouts() = timeouts; }
+void PosApi::setTimeouts(const Timeouts &timeouts)
+{
+    sharedTimeouts() = timeouts;
+}
 
-PosApi::Timeouts PosApi::timeouts() { return sharedTimeouts(); }
+PosApi::Timeouts PosApi::timeouts()
+{
+    return sharedTimeouts();
+}
 
-QString PosApi::queryComponent(const QString &text) { return percentEncode(text, "-._~", true); }
+QString PosApi::queryComponent(const QString &text)
+{
+    return percentEncode(text, "-._~", true);
+}
 
-QString PosApi::uriComponent(const QString &text) { return percentEncode(text, "-_.!~*'()", false); }
+QString PosApi::uriComponent(const QString &text)
+{
+    return percentEncode(text, "-_.!~*'()", false);
+}
 
 QString PosApi::buildQuery(const QueryList &pairs)
 {
@@ -286,12 +317,16 @@ QUrl PosApi::address(const QString &path, const QueryList &query) const
     }
     const QUrl url = QUrl::fromEncoded(text.toUtf8(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
-        throw FormatError(QStringLiteral("Invalid address \"%1\"%2")
-                              .arg(text, url.errorString().isEmpty() ? QString() : QStringLiteral(": ") + url.errorString()));
+        throw FormatError(
+            QStringLiteral("Invalid address \"%1\"%2")
+                .arg(text, url.errorString().isEmpty() ? QString() : QStringLiteral(": ") + url.errorString()));
     return url;
 }
 
-QUrl PosApi::writtenAddress(const QString &pathAndQuery) const { return address(pathAndQuery); }
+QUrl PosApi::writtenAddress(const QString &pathAndQuery) const
+{
+    return address(pathAndQuery);
+}
 
 HeaderList PosApi::headers(const HeaderList &extra) const
 {
@@ -302,9 +337,15 @@ HeaderList PosApi::headers(const HeaderList &extra) const
     return out;
 }
 
-QCoro::Task<HttpReply> PosApi::get(const QUrl &url) const { return send("GET", url, {}, {}); }
+QCoro::Task<HttpReply> PosApi::get(const QUrl &url) const
+{
+    return send("GET", url, {}, {});
+}
 
-QCoro::Task<HttpReply> PosApi::del(const QUrl &url) const { return send("DELETE", url, {}, {}); }
+QCoro::Task<HttpReply> PosApi::del(const QUrl &url) const
+{
+    return send("DELETE", url, {}, {});
+}
 
 QCoro::Task<HttpReply> PosApi::post(const QUrl &url, const QByteArray &body, const HeaderList &extra) const
 {
@@ -327,7 +368,10 @@ struct InFlight
 };
 } // namespace
 
-int requestsInFlight() { return g_requestsInFlight; }
+int requestsInFlight()
+{
+    return g_requestsInFlight;
+}
 
 QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, const QByteArray &body,
                                     const HeaderList &extra) const
@@ -353,7 +397,9 @@ QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, c
     const Timeouts limits = sharedTimeouts();
     const bool read = method == "GET";
     const int idleMs = read ? limits.readMs : limits.saveMs;
-    const int totalMs = !read ? limits.saveTotalMs : ExportRun::current() ? limits.exportPageTotalMs : limits.readTotalMs;
+    const int totalMs = !read  ? limits.saveTotalMs
+        : ExportRun::current() ? limits.exportPageTotalMs
+                               : limits.readTotalMs;
     int timedOutAfterMs = 0;
     bool requestSent = false;
     QTimer deadline;
@@ -368,11 +414,12 @@ QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, c
         timedOutAfterMs = totalMs;
         reply->abort();
     });
-    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &deadline, [&requestSent, &deadline](qint64 sent, qint64 total) {
-        if (sent > 0 && sent >= total)
-            requestSent = true;
-        deadline.start();
-    });
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &deadline,
+                     [&requestSent, &deadline](qint64 sent, qint64 total) {
+                         if (sent > 0 && sent >= total)
+                             requestSent = true;
+                         deadline.start();
+                     });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &deadline, [&deadline] { deadline.start(); });
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &deadline, [&deadline] { deadline.start(); });
     deadline.start(idleMs);
@@ -419,7 +466,8 @@ std::optional<Json> PosApi::decode(const HttpReply &reply)
             // Not only syntax errors: a number beyond the range of a double ("1e400") fails too.
             throw FormatError(jsonErrorText(e, text));
         } catch (const FormatError &) {
-            throw FormatError(QStringLiteral("The server's reply is nested more than %1 levels deep.").arg(maxJsonDepth));
+            throw FormatError(
+                QStringLiteral("The server's reply is nested more than %1 levels deep.").arg(maxJsonDepth));
         }
     }
     if (reply.status >= 200 && reply.status <= 299)

@@ -17,7 +17,7 @@
 struct HttpReply
 {
     int status = 0;
-    QByteArray contentType;   // the raw "Content-Type" header, empty when the server sent none
+    QByteArray contentType; // the raw "Content-Type" header, empty when the server sent none
     QByteArray body;
 };
 
@@ -79,8 +79,7 @@ public:
     QCoro::Task<LookupBundle> lookups(qint64 companyId, qint64 branchId,
                                       const QString &voucherType = QStringLiteral("sale")) const;
     QCoro::Task<QList<LookupItem>> searchCustomers(qint64 companyId, const QString &term) const;
-    QCoro::Task<CustomerBalance> customerBalance(qint64 companyId, qint64 customerId,
-                                                 const QString &voucherType) const;
+    QCoro::Task<CustomerBalance> customerBalance(qint64 companyId, qint64 customerId, const QString &voucherType) const;
     QCoro::Task<QList<PosProduct>> products(qint64 companyId, qint64 branchId, const QString &term,
                                             std::optional<qint64> priceListId = std::nullopt) const;
     QCoro::Task<LookupItem> createCustomer(const NewCustomer &customer) const;
@@ -105,8 +104,8 @@ public:
     // ======== sale report (pos_api_sale_report.cpp) ========
     // One page of 20 vouchers; from/to as "yyyy-MM-dd"; the party goes only when given.
     QCoro::Task<SaleReportResponse> saleReport(qint64 companyId, qint64 branchId, const QString &from,
-                                               const QString &to, const QString &txnType,
-                                               const QString &dueStatus, const QString &search, qint64 page,
+                                               const QString &to, const QString &txnType, const QString &dueStatus,
+                                               const QString &search, qint64 page,
                                                std::optional<qint64> partyId = std::nullopt) const;
     // ======== end sale report ========
 
@@ -131,8 +130,8 @@ public:
     QCoro::Task<StockItemLookups> stockItemLookups(qint64 companyId) const;
     // One page of 50 products; groupId and unitId 0 for all.
     QCoro::Task<StockItemListResponse> stockItems(qint64 companyId, qint64 branchId, const QString &search,
-                                                  qint64 groupId, qint64 unitId, bool activeOnly,
-                                                  const QString &status, qint64 page) const;
+                                                  qint64 groupId, qint64 unitId, bool activeOnly, const QString &status,
+                                                  qint64 page) const;
     // POST for a new product (no id), PUT to the product otherwise; answers with the stored product.
     QCoro::Task<StockItem> saveStockItem(const SaveStockItemArgs &item) const;
     QCoro::Task<> deleteStockItem(qint64 companyId, qint64 id) const;
@@ -165,12 +164,10 @@ public:
     QCoro::Task<PaymentSaveResponse> dueAdjust(const Session &session, qint64 partyId, const QString &partyType,
                                                double amount, const DateTime &date, const QString &narration) const;
     // The party's unpaid bills, in the server's order.
-    QCoro::Task<QList<OpenBillItem>> openBills(const Session &session, qint64 partyId,
-                                               const QString &partyType) const;
+    QCoro::Task<QList<OpenBillItem>> openBills(const Session &session, qint64 partyId, const QString &partyType) const;
     // Always the first page; ask for a larger pageSize to get more rows.
     QCoro::Task<PaymentReportResponse> paymentReport(const Session &session, const QString &from, const QString &to,
-                                                     qint64 pageSize,
-                                                     const QString &partyType = QStringLiteral("all"),
+                                                     qint64 pageSize, const QString &partyType = QStringLiteral("all"),
                                                      const QString &txnType = QStringLiteral("all"),
                                                      const QString &search = {}) const;
     // ======== end payments ========
@@ -196,17 +193,16 @@ public:
                                                      const QString &search, qint64 page, qint64 pageSize,
                                                      std::optional<qint64> bankId) const;
     QCoro::Task<ExpenseIncomeResponse> expenseIncomeReport(const Session &session, const QString &from,
-                                                           const QString &to, const QString &type,
-                                                           const QString &mode, const QString &search, qint64 page,
-                                                           qint64 pageSize) const;
-    QCoro::Task<PaymentSaveResponse> saveExpenseIncome(const Session &session, const QString &type,
-                                                       const QString &mode, std::optional<qint64> bankId,
-                                                       double amount, const DateTime &date, const QString &category,
+                                                           const QString &to, const QString &type, const QString &mode,
+                                                           const QString &search, qint64 page, qint64 pageSize) const;
+    QCoro::Task<PaymentSaveResponse> saveExpenseIncome(const Session &session, const QString &type, const QString &mode,
+                                                       std::optional<qint64> bankId, double amount,
+                                                       const DateTime &date, const QString &category,
                                                        const QString &narration) const;
     QCoro::Task<PaymentSaveResponse> updateExpenseIncome(qint64 id, const Session &session, const QString &type,
                                                          const QString &mode, std::optional<qint64> bankId,
-                                                         double amount, const DateTime &date,
-                                                         const QString &category, const QString &narration) const;
+                                                         double amount, const DateTime &date, const QString &category,
+                                                         const QString &narration) const;
     QCoro::Task<> deleteExpenseIncome(qint64 id, const Session &session) const;
     // ======== end cash, bank, expense and income ========
 
@@ -218,10 +214,9 @@ public:
     // state and linked reference party the server holds for it, which the ledger form does not
     // show, so that saving the form never overwrites them.
     QCoro::Task<> saveLedger(const std::optional<LedgerParty> &stored, qint64 companyId, qint64 groupId,
-                             const QString &type, const QString &name, const QString &mobile,
-                             const QString &address, const QString &gst, const QString &pan,
-                             const QString &pincode, const QString &location, double openingBalance,
-                             bool billByBill) const;
+                             const QString &type, const QString &name, const QString &mobile, const QString &address,
+                             const QString &gst, const QString &pan, const QString &pincode, const QString &location,
+                             double openingBalance, bool billByBill) const;
     QCoro::Task<> deleteLedger(qint64 companyId, qint64 id) const;
     QCoro::Task<QList<LedgerGroup>> ledgerGroups(qint64 companyId, const QString &type) const;
     QCoro::Task<LedgerGroup> saveLedgerGroup(std::optional<qint64> id, qint64 companyId, const QString &type,
@@ -229,8 +224,8 @@ public:
     QCoro::Task<QList<LedgerStatementItem>> ledgerStatement(qint64 companyId, qint64 id) const;
     // tab: "timeline", "bills" or "payments"; from/to as "yyyy-MM-dd".
     QCoro::Task<PartyStatementResponse> partyStatement(const Session &session, qint64 partyId, const QString &from,
-                                                       const QString &to, const QString &tab,
-                                                       const QString &search, qint64 page, qint64 pageSize) const;
+                                                       const QString &to, const QString &tab, const QString &search,
+                                                       qint64 page, qint64 pageSize) const;
     // ======== end ledgers and statements ========
 
     // ======== dues (pos_api_dues.cpp) ========
@@ -248,8 +243,7 @@ public:
     // type: "all" or one voucher type ("sale", "salereturn", "purchase", ..., "contra").
     QCoro::Task<AccountingDayBookResponse> accountingDayBook(const Session &session, const QString &from,
                                                              const QString &to, const QString &type,
-                                                             const QString &search, qint64 page,
-                                                             qint64 pageSize) const;
+                                                             const QString &search, qint64 page, qint64 pageSize) const;
     QCoro::Task<AccountingOverviewResponse> accountingOverview(const Session &session, const QString &from,
                                                                const QString &to) const;
     // scope: "all", "sale" or "purchase".
@@ -309,7 +303,10 @@ struct PosApiInternals
     static std::optional<Json> decode(const HttpReply &reply) { return PosApi::decode(reply); }
     static HeaderList headers(const PosApi &api, const HeaderList &extra = {}) { return api.headers(extra); }
     static QByteArray bodyBytes(const Json &body) { return PosApi::bodyBytes(body); }
-    static QUrl address(const PosApi &api, const QString &path, const QueryList &q = {}) { return api.address(path, q); }
+    static QUrl address(const PosApi &api, const QString &path, const QueryList &q = {})
+    {
+        return api.address(path, q);
+    }
     static QCoro::Task<std::optional<Json>> getJson(const PosApi &api, const QString &path, const QueryList &q = {})
     {
         return api.getJson(path, q);

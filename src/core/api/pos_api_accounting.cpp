@@ -1,7 +1,10 @@
 #include "core/api/pos_api.h"
 
 namespace {
-QString dec(qint64 v) { return QString::number(v); }
+QString dec(qint64 v)
+{
+    return QString::number(v);
+}
 } // namespace
 
 QCoro::Task<AccountingDayBookResponse> PosApi::accountingDayBook(const Session &session, const QString &from,

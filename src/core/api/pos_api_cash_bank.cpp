@@ -7,7 +7,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString dec(qint64 v) { return QString::number(v); }
+QString dec(qint64 v)
+{
+    return QString::number(v);
+}
 
 QueryList branchQuery(const Session &session)
 {
@@ -43,9 +46,8 @@ Json bankTransferBody(const Session &session, const QString &type, std::optional
     return body;
 }
 
-Json expenseIncomeBody(const Session &session, const QString &type, const QString &mode,
-                       std::optional<qint64> bankId, double amount, const DateTime &date, const QString &category,
-                       const QString &narration)
+Json expenseIncomeBody(const Session &session, const QString &type, const QString &mode, std::optional<qint64> bankId,
+                       double amount, const DateTime &date, const QString &category, const QString &narration)
 {
     Json body = writerBody(session);
     body["type"] = jsonwrite::text(type);
@@ -106,9 +108,9 @@ QCoro::Task<> PosApi::deleteBankTransfer(qint64 id, const Session &session) cons
     BooksChanged::raise();
 }
 
-QCoro::Task<BankStatementResponse> PosApi::bankStatement(const Session &session, const QString &from,
-                                                         const QString &to, const QString &search, qint64 page,
-                                                         qint64 pageSize, std::optional<qint64> bankId) const
+QCoro::Task<BankStatementResponse> PosApi::bankStatement(const Session &session, const QString &from, const QString &to,
+                                                         const QString &search, qint64 page, qint64 pageSize,
+                                                         std::optional<qint64> bankId) const
 {
     QueryList query = branchQuery(session);
     query.append({{u"from"_s, from},
@@ -123,8 +125,8 @@ QCoro::Task<BankStatementResponse> PosApi::bankStatement(const Session &session,
 
 QCoro::Task<ExpenseIncomeResponse> PosApi::expenseIncomeReport(const Session &session, const QString &from,
                                                                const QString &to, const QString &type,
-                                                               const QString &mode, const QString &search,
-                                                               qint64 page, qint64 pageSize) const
+                                                               const QString &mode, const QString &search, qint64 page,
+                                                               qint64 pageSize) const
 {
     QueryList query = branchQuery(session);
     query.append({{u"from"_s, from},
@@ -140,8 +142,8 @@ QCoro::Task<ExpenseIncomeResponse> PosApi::expenseIncomeReport(const Session &se
 
 QCoro::Task<PaymentSaveResponse> PosApi::saveExpenseIncome(const Session &session, const QString &type,
                                                            const QString &mode, std::optional<qint64> bankId,
-                                                           double amount, const DateTime &date,
-                                                           const QString &category, const QString &narration) const
+                                                           double amount, const DateTime &date, const QString &category,
+                                                           const QString &narration) const
 {
     const Json body = expenseIncomeBody(session, type, mode, bankId, amount, date, category, narration);
     const auto reply = co_await postJson(u"expense-income"_s, body);
@@ -152,8 +154,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::saveExpenseIncome(const Session &sessio
 QCoro::Task<PaymentSaveResponse> PosApi::updateExpenseIncome(qint64 id, const Session &session, const QString &type,
                                                              const QString &mode, std::optional<qint64> bankId,
                                                              double amount, const DateTime &date,
-                                                             const QString &category,
-                                                             const QString &narration) const
+                                                             const QString &category, const QString &narration) const
 {
     const Json body = expenseIncomeBody(session, type, mode, bankId, amount, date, category, narration);
     const auto reply = co_await putJson(u"expense-income/"_s + dec(id), body);

@@ -1,7 +1,10 @@
 #include "core/api/pos_api.h"
 
 namespace {
-QString dec(qint64 v) { return QString::number(v); }
+QString dec(qint64 v)
+{
+    return QString::number(v);
+}
 // Dues are followed across the whole company, never per branch.
 const QString allBranches = QStringLiteral("0");
 } // namespace

@@ -1,7 +1,10 @@
 #include "core/api/pos_api.h"
 
 namespace {
-QString dec(qint64 v) { return QString::number(v); }
+QString dec(qint64 v)
+{
+    return QString::number(v);
+}
 } // namespace
 
 QCoro::Task<LedgerListResponse> PosApi::ledgers(qint64 companyId, const QString &type, const QString &search,
@@ -19,9 +22,8 @@ QCoro::Task<LedgerListResponse> PosApi::ledgers(qint64 companyId, const QString 
 
 QCoro::Task<> PosApi::saveLedger(const std::optional<LedgerParty> &stored, qint64 companyId, qint64 groupId,
                                  const QString &type, const QString &name, const QString &mobile,
-                                 const QString &address, const QString &gst, const QString &pan,
-                                 const QString &pincode, const QString &location, double openingBalance,
-                                 bool billByBill) const
+                                 const QString &address, const QString &gst, const QString &pan, const QString &pincode,
+                                 const QString &location, double openingBalance, bool billByBill) const
 {
     Json body = Json::object();
     body["companyId"] = companyId;
@@ -81,10 +83,9 @@ QCoro::Task<QList<LedgerStatementItem>> PosApi::ledgerStatement(qint64 companyId
     co_return JsonReader::listOf<LedgerStatementItem>(&jsonread::expectArray(reply));
 }
 
-QCoro::Task<PartyStatementResponse> PosApi::partyStatement(const Session &session, qint64 partyId,
-                                                           const QString &from, const QString &to,
-                                                           const QString &tab, const QString &search, qint64 page,
-                                                           qint64 pageSize) const
+QCoro::Task<PartyStatementResponse> PosApi::partyStatement(const Session &session, qint64 partyId, const QString &from,
+                                                           const QString &to, const QString &tab, const QString &search,
+                                                           qint64 page, qint64 pageSize) const
 {
     const QueryList query{{QStringLiteral("companyId"), dec(session.companyId)},
                           {QStringLiteral("from"), from},

@@ -11,8 +11,7 @@ QCoro::Task<LookupBundle> PosApi::lookups(qint64 companyId, qint64 branchId, con
 
 QCoro::Task<QList<LookupItem>> PosApi::searchCustomers(qint64 companyId, const QString &term) const
 {
-    const QueryList query{{QStringLiteral("companyId"), QString::number(companyId)},
-                          {QStringLiteral("term"), term}};
+    const QueryList query{{QStringLiteral("companyId"), QString::number(companyId)}, {QStringLiteral("term"), term}};
     const auto reply = co_await getJson(QStringLiteral("customers/search"), query);
     co_return JsonReader::listOf<LookupItem>(&jsonread::expectArray(reply));
 }

@@ -7,7 +7,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString dec(qint64 v) { return QString::number(v); }
+QString dec(qint64 v)
+{
+    return QString::number(v);
+}
 
 // Every voucher write starts with who writes it and where.
 Json writerBody(const Session &session)
@@ -54,9 +57,8 @@ QCoro::Task<PaymentSaveResponse> PosApi::savePayment(const Session &session, qin
 
 QCoro::Task<PaymentSaveResponse> PosApi::updatePayment(qint64 id, const Session &session, qint64 partyId,
                                                        const QString &partyType, const QString &transactionKind,
-                                                       const QString &mode, std::optional<qint64> bankId,
-                                                       double amount, const DateTime &date,
-                                                       const QString &narration) const
+                                                       const QString &mode, std::optional<qint64> bankId, double amount,
+                                                       const DateTime &date, const QString &narration) const
 {
     const Json body = paymentBody(session, partyId, partyType, transactionKind, mode, bankId, amount, date, narration);
     const auto reply = co_await putJson(u"payments/"_s + dec(id), body);
@@ -94,10 +96,9 @@ QCoro::Task<QList<OpenBillItem>> PosApi::openBills(const Session &session, qint6
     co_return JsonReader::listOf<OpenBillItem>(&jsonread::expectArray(reply));
 }
 
-QCoro::Task<PaymentReportResponse> PosApi::paymentReport(const Session &session, const QString &from,
-                                                         const QString &to, qint64 pageSize,
-                                                         const QString &partyType, const QString &txnType,
-                                                         const QString &search) const
+QCoro::Task<PaymentReportResponse> PosApi::paymentReport(const Session &session, const QString &from, const QString &to,
+                                                         qint64 pageSize, const QString &partyType,
+                                                         const QString &txnType, const QString &search) const
 {
     QueryList query = branchQuery(session);
     query.append({{u"from"_s, from},

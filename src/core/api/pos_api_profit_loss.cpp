@@ -1,7 +1,10 @@
 #include "core/api/pos_api.h"
 
 namespace {
-QString dec(qint64 v) { return QString::number(v); }
+QString dec(qint64 v)
+{
+    return QString::number(v);
+}
 
 QueryList periodQuery(const Session &session, const QString &from, const QString &to)
 {
@@ -14,8 +17,7 @@ QueryList periodQuery(const Session &session, const QString &from, const QString
 
 QCoro::Task<ItemProfitLossResponse> PosApi::itemProfitLossReport(const Session &session, const QString &from,
                                                                  const QString &to, const QString &billNo,
-                                                                 const QString &status,
-                                                                 std::optional<qint64> partyId,
+                                                                 const QString &status, std::optional<qint64> partyId,
                                                                  std::optional<qint64> productId) const
 {
     QueryList query = periodQuery(session, from, to);

@@ -1,8 +1,8 @@
 #include "core/api/pos_api.h"
 
 QCoro::Task<SaleReportResponse> PosApi::saleReport(qint64 companyId, qint64 branchId, const QString &from,
-                                                   const QString &to, const QString &txnType,
-                                                   const QString &dueStatus, const QString &search, qint64 page,
+                                                   const QString &to, const QString &txnType, const QString &dueStatus,
+                                                   const QString &search, qint64 page,
                                                    std::optional<qint64> partyId) const
 {
     QueryList query{{QStringLiteral("companyId"), QString::number(companyId)},

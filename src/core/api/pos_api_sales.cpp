@@ -7,7 +7,10 @@
 
 namespace {
 
-Json optionalReal(const std::optional<double> &v) { return v ? Json(*v) : Json(nullptr); }
+Json optionalReal(const std::optional<double> &v)
+{
+    return v ? Json(*v) : Json(nullptr);
+}
 
 // A walk-in customer text goes as given; an empty one is never sent, it goes as null.
 Json walkInText(const std::optional<QString> &v)

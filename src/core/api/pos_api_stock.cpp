@@ -4,7 +4,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString dec(qint64 v) { return QString::number(v); }
+QString dec(qint64 v)
+{
+    return QString::number(v);
+}
 
 // The query every per-item stock report starts with.
 QueryList itemQuery(const Session &session, const QString &to)
@@ -12,7 +15,10 @@ QueryList itemQuery(const Session &session, const QString &to)
     return {{u"companyId"_s, dec(session.companyId)}, {u"branchId"_s, dec(session.branchId)}, {u"to"_s, to}};
 }
 
-QString itemPath(qint64 id, const QString &tail = {}) { return u"stock/items/"_s + dec(id) + tail; }
+QString itemPath(qint64 id, const QString &tail = {})
+{
+    return u"stock/items/"_s + dec(id) + tail;
+}
 
 } // namespace
 
@@ -69,9 +75,10 @@ QUrl PosApi::stockItemBarcodePrintUri(qint64 companyId, const BarcodeLabelCopies
             counts.append(dec(count));
         }
     }
-    return address(u"stock-items/barcode-print"_s, {{u"companyId"_s, dec(companyId)},
-                                                    {u"productIds"_s, ids.join(u',')},
-                                                    {u"copies"_s, counts.join(u',')}});
+    return address(u"stock-items/barcode-print"_s,
+                   {{u"companyId"_s, dec(companyId)},
+                    {u"productIds"_s, ids.join(u',')},
+                    {u"copies"_s, counts.join(u',')}});
 }
 
 QCoro::Task<StockSummaryResponse> PosApi::stockSummary(const Session &session, const QString &to, qint64 groupId,

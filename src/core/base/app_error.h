@@ -9,7 +9,10 @@
 class AppError : public std::exception
 {
 public:
-    explicit AppError(QString text) : m_text(std::move(text)), m_utf8(m_text.toUtf8()) {}
+    explicit AppError(QString text)
+        : m_text(std::move(text)),
+          m_utf8(m_text.toUtf8())
+    {}
     // The text a screen shows for this error.
     QString text() const { return m_text; }
     const char *what() const noexcept override { return m_utf8.constData(); }
@@ -24,7 +27,10 @@ private:
 class RequestError : public AppError
 {
 public:
-    explicit RequestError(const QString &message) : AppError(message), m_message(message) {}
+    explicit RequestError(const QString &message)
+        : AppError(message),
+          m_message(message)
+    {}
     QString message() const { return m_message; }
 
 private:
@@ -51,14 +57,18 @@ public:
 class FormatError : public AppError
 {
 public:
-    explicit FormatError(const QString &detail) : AppError(QStringLiteral("FormatException: ") + detail) {}
+    explicit FormatError(const QString &detail)
+        : AppError(QStringLiteral("FormatException: ") + detail)
+    {}
 };
 
 // A JSON value of the wrong type for the record field or reply shape that reads it.
 class TypeError : public AppError
 {
 public:
-    explicit TypeError(const QString &detail) : AppError(QStringLiteral("TypeError: ") + detail) {}
+    explicit TypeError(const QString &detail)
+        : AppError(QStringLiteral("TypeError: ") + detail)
+    {}
 };
 
 // The text to show for a failure caught as std::current_exception(): an AppError's own text (a

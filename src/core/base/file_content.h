@@ -14,7 +14,9 @@ class FileContent
 {
 public:
     FileContent() = default;
-    FileContent(QByteArray bytes) : m_bytes(std::move(bytes)) {}   // NOLINT: bytes are content
+    FileContent(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {} // NOLINT: bytes are content
     // The file must be closed; it stays on disk as long as a copy of the content lives.
     static FileContent onDisk(std::shared_ptr<QTemporaryFile> file);
 

@@ -38,14 +38,24 @@ public:
     constexpr int sign() const { return m_paise < 0 ? -1 : (m_paise > 0 ? 1 : 0); }
 
     constexpr Money operator-() const { return Money(-m_paise); }
-    constexpr Money &operator+=(Money other) { m_paise += other.m_paise; return *this; }
-    constexpr Money &operator-=(Money other) { m_paise -= other.m_paise; return *this; }
+    constexpr Money &operator+=(Money other)
+    {
+        m_paise += other.m_paise;
+        return *this;
+    }
+    constexpr Money &operator-=(Money other)
+    {
+        m_paise -= other.m_paise;
+        return *this;
+    }
     constexpr Money operator+(Money other) const { return Money(m_paise + other.m_paise); }
     constexpr Money operator-(Money other) const { return Money(m_paise - other.m_paise); }
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
-    constexpr explicit Money(qint64 paise) : m_paise(paise) {}
+    constexpr explicit Money(qint64 paise)
+        : m_paise(paise)
+    {}
 
     qint64 m_paise = 0;
 };

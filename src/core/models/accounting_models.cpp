@@ -60,7 +60,10 @@ AccountingAmountLine AccountingAmountLine::fromJson(const Json &json)
     return r;
 }
 
-bool AccountingAccountBalance::isCash() const { return scope == QLatin1String("cash"); }
+bool AccountingAccountBalance::isCash() const
+{
+    return scope == QLatin1String("cash");
+}
 
 AccountingAccountBalance AccountingAccountBalance::fromJson(const Json &json)
 {

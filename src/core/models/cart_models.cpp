@@ -22,8 +22,7 @@ CartItem::CartItem(PosProduct product, double quantity, double rate, double disc
       m_rate(rate),
       m_discountPercent(discountPercent),
       m_useSubUnit(useSubUnit && m_product.hasSubUnit())
-{
-}
+{}
 
 double CartItem::gross() const
 {
@@ -32,9 +31,15 @@ double CartItem::gross() const
     return m_quantity * (m_rate * factor);
 }
 
-double CartItem::taxable() const { return withoutGst(gross(), m_product.gstRate); }
+double CartItem::taxable() const
+{
+    return withoutGst(gross(), m_product.gstRate);
+}
 
-double CartItem::lineGst() const { return gross() - taxable(); }
+double CartItem::lineGst() const
+{
+    return gross() - taxable();
+}
 
 CartItem CartItem::copyWith(std::optional<double> quantity, std::optional<double> rate) const
 {

@@ -17,8 +17,7 @@ public:
     CartItem() = default;
     // A product without a sub-unit (hasSubUnit() false) cannot be counted in one, so the flag is
     // dropped for it: the main-unit quantity divides by qtyPerUnit, which is then not above 0.
-    CartItem(PosProduct product, double quantity, double rate, double discountPercent = 0.0,
-             bool useSubUnit = false);
+    CartItem(PosProduct product, double quantity, double rate, double discountPercent = 0.0, bool useSubUnit = false);
 
     const PosProduct &product() const { return m_product; }
     // In the sub-unit when useSubUnit() is set, else in the product's main unit.
@@ -64,7 +63,7 @@ struct CartSums
 struct SaleTotals
 {
     double discountAmount = 0.0;
-    double roundOff = 0.0;   // added to reach a whole amount; may be negative
+    double roundOff = 0.0; // added to reach a whole amount; may be negative
     double grandTotal = 0.0; // never below 0
 
     static SaleTotals fromCart(const QList<CartItem> &items, bool discountIsPercent, double discountValue);

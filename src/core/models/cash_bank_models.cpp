@@ -20,7 +20,10 @@ CashBankAccountSummary CashBankAccountSummary::fromJson(const Json &json)
     return r;
 }
 
-bool CashBankAccountSummary::isCash() const { return scope == u"cash"; }
+bool CashBankAccountSummary::isCash() const
+{
+    return scope == u"cash";
+}
 
 CashBankBookRow CashBankBookRow::fromJson(const Json &json)
 {
@@ -49,7 +52,10 @@ CashBankBookRow CashBankBookRow::fromJson(const Json &json)
     return r;
 }
 
-bool CashBankBookRow::isCash() const { return accountScope == u"cash"; }
+bool CashBankBookRow::isCash() const
+{
+    return accountScope == u"cash";
+}
 
 CashBankBookResponse CashBankBookResponse::fromJson(const Json &json)
 {
@@ -154,7 +160,10 @@ ExpenseIncomeItem ExpenseIncomeItem::fromJson(const Json &json)
     return r;
 }
 
-bool ExpenseIncomeItem::isExpense() const { return type == u"Expense"; }
+bool ExpenseIncomeItem::isExpense() const
+{
+    return type == u"Expense";
+}
 
 ExpenseIncomeResponse ExpenseIncomeResponse::fromJson(const Json &json)
 {

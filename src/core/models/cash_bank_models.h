@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/json_read.h"
-#include "core/models/payment_models.h"   // PaymentSaveResponse answers the saves here too
+#include "core/models/payment_models.h" // PaymentSaveResponse answers the saves here too
 
 #include <optional>
 
@@ -11,7 +11,7 @@
 // One cash or bank account over the period.
 struct CashBankAccountSummary
 {
-    QString scope = QStringLiteral("cash");   // "cash" for the cash account, otherwise a bank
+    QString scope = QStringLiteral("cash"); // "cash" for the cash account, otherwise a bank
     std::optional<qint64> bankId;
     QString bankName;
     QString accountName;
@@ -30,7 +30,7 @@ struct CashBankAccountSummary
 // One money movement of the cash/bank book.
 struct CashBankBookRow
 {
-    qint64 rowId = 0;   // the entry behind the row; bank-entry edits and deletes use it as their id
+    qint64 rowId = 0; // the entry behind the row; bank-entry edits and deletes use it as their id
     QString sourceType;
     DateTime date;
     QString accountScope = QStringLiteral("cash");
@@ -49,7 +49,7 @@ struct CashBankBookRow
     double netAmount = 0;
     double runningBalance = 0;
 
-    bool isCash() const;   // accountScope is exactly "cash"
+    bool isCash() const; // accountScope is exactly "cash"
 
     static CashBankBookRow fromJson(const Json &json);
 };
@@ -88,7 +88,7 @@ struct BankStatementRow
     QString branchName;
     double debit = 0;
     double credit = 0;
-    double balance = 0;   // the running balance after this line
+    double balance = 0; // the running balance after this line
 
     static BankStatementRow fromJson(const Json &json);
 };
@@ -106,7 +106,7 @@ struct BankStatementBankSummary
 // One page of the bank statement.
 struct BankStatementResponse
 {
-    std::optional<qint64> bankId;   // the account shown
+    std::optional<qint64> bankId; // the account shown
     QString bankName;
     QString accountName;
     QString accountNo;
@@ -128,14 +128,14 @@ struct ExpenseIncomeItem
 {
     qint64 id = 0;
     DateTime date;
-    QString type;   // "Expense" or "Income"
-    QString mode;   // "Cash" or "Online"
+    QString type; // "Expense" or "Income"
+    QString mode; // "Cash" or "Online"
     std::optional<qint64> bankId;
     QString bankName;
     QString category;
     QString narration;
     double amount = 0;
-    QString userName;   // who entered it
+    QString userName; // who entered it
 
     // Exactly "Expense"; every other type counts as income.
     bool isExpense() const;
@@ -151,7 +151,7 @@ struct ExpenseIncomeResponse
     double netAmount = 0;
     qint64 totalCount = 0;
     bool hasMore = false;
-    QStringList categories;   // the category names in use
+    QStringList categories; // the category names in use
     QList<ExpenseIncomeItem> items;
 
     static ExpenseIncomeResponse fromJson(const Json &json);

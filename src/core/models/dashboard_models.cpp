@@ -18,7 +18,7 @@ DashboardLowStock DashboardLowStock::fromJson(const Json &json)
     DashboardLowStock r;
     r.productName = in.text("productName");
     r.stock = in.number("stock");
-    in.strictWhole("productId");   // not kept, but a real id means a broken reply
+    in.strictWhole("productId"); // not kept, but a real id means a broken reply
     return r;
 }
 

@@ -21,7 +21,7 @@ struct IsoFields
 
 // The characters of the text as UTF-16 code units, whether it came as UTF-16 or as the bytes of
 // a reply: every character the form accepts is ASCII, so a byte above 0x7F never matches either.
-template <typename Char>
+template<typename Char>
 struct IsoText
 {
     const Char *data;
@@ -31,11 +31,14 @@ struct IsoText
     char16_t operator[](qsizetype i) const { return char16_t(std::make_unsigned_t<Char>(data[i])); }
 };
 
-template <typename Char>
+template<typename Char>
 class IsoReader
 {
 public:
-    IsoReader(IsoText<Char> text, qsizetype at) : m_text(text), m_at(at) {}
+    IsoReader(IsoText<Char> text, qsizetype at)
+        : m_text(text),
+          m_at(at)
+    {}
 
     bool atEnd() const { return m_at == m_text.size(); }
     bool take(char16_t c)
@@ -116,7 +119,7 @@ private:
     qsizetype m_at;
 };
 
-template <typename Char>
+template<typename Char>
 std::optional<IsoFields> readIso(IsoText<Char> text)
 {
     // A line feed at the very end is let through, as an end-of-text anchor lets it through.
@@ -165,7 +168,7 @@ struct LocalCache
     struct Entry
     {
         qint64 wallMsecs = 0;
-        quint64 scope = 0;   // 0: empty
+        quint64 scope = 0; // 0: empty
         QDateTime value;
     };
     static constexpr int size = 64;
@@ -205,8 +208,8 @@ std::optional<DateTime> fromFields(const IsoFields &fields)
     if (!zoned) {
         // An in-range time is built in one step: each local conversion costs a check of the zone.
         QDateTime dt = hour < 24 && minute < 60 && second < 60
-                           ? localTime(date, QTime(hour, minute, second, micros / 1000))
-                           : QDateTime(date, QTime(0, 0), Qt::LocalTime).addSecs(secs).addMSecs(micros / 1000);
+            ? localTime(date, QTime(hour, minute, second, micros / 1000))
+            : QDateTime(date, QTime(0, 0), Qt::LocalTime).addSecs(secs).addMSecs(micros / 1000);
         if (!dt.isValid())
             return std::nullopt;
         return DateTime(dt, micros % 1000);

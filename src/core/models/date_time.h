@@ -13,7 +13,10 @@ class DateTime
 {
 public:
     DateTime() = default;
-    explicit DateTime(const QDateTime &value, int extraMicros = 0) : m_value(value), m_micros(extraMicros) {}
+    explicit DateTime(const QDateTime &value, int extraMicros = 0)
+        : m_value(value),
+          m_micros(extraMicros)
+    {}
 
     static DateTime now() { return DateTime(QDateTime::currentDateTime()); }
     // ISO-8601 as the server writes it (see date_time.cpp for the accepted forms); none when it is not such a text.

@@ -24,7 +24,10 @@ QString DueSummaryItem::statusLabel() const
     return QStringLiteral("Clear");
 }
 
-bool DueSummaryItem::isClear() const { return Money::fromRupees(totalDue).isZero(); }
+bool DueSummaryItem::isClear() const
+{
+    return Money::fromRupees(totalDue).isZero();
+}
 
 DueSummaryItem DueSummaryItem::fromJson(const Json &json)
 {
@@ -68,9 +71,15 @@ DueSummaryResponse DueSummaryResponse::fromJson(const Json &json)
     return r;
 }
 
-bool DueVoucherItem::isPayment() const { return rowType == QLatin1String("Payment"); }
+bool DueVoucherItem::isPayment() const
+{
+    return rowType == QLatin1String("Payment");
+}
 
-bool DueVoucherItem::isOpening() const { return rowType == QLatin1String("Opening"); }
+bool DueVoucherItem::isOpening() const
+{
+    return rowType == QLatin1String("Opening");
+}
 
 DueVoucherItem DueVoucherItem::fromJson(const Json &json)
 {

@@ -26,7 +26,7 @@ struct DueSummaryItem
     double openBillDue = 0.0;
     std::optional<DateTime> lastVoucherDate;
     std::optional<DateTime> lastPaymentDate;
-    std::optional<double> lastPaymentAmount;   // none when the party has never paid, unlike 0
+    std::optional<double> lastPaymentAmount; // none when the party has never paid, unlike 0
     std::optional<DateTime> reminderDate;
 
     // "Payable" (a creditor is owed), "Due", "Advance" or "Clear", within half a paisa of zero.

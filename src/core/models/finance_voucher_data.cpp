@@ -7,9 +7,15 @@
 namespace {
 
 // A zero of either sign gives 0.
-double absolute(double v) { return v < 0 ? -v : (v == 0 ? 0.0 : v); }
+double absolute(double v)
+{
+    return v < 0 ? -v : (v == 0 ? 0.0 : v);
+}
 
-QString payReference(qint64 id) { return QStringLiteral("PAY-") + QString::number(id); }
+QString payReference(qint64 id)
+{
+    return QStringLiteral("PAY-") + QString::number(id);
+}
 
 // The kind of a payment write for a source's own type text ("Payment", "Refund", "Receipt" ...).
 QString paymentKindOf(const QString &typeText)
@@ -39,14 +45,18 @@ QString financeVoucherTime(const DateTime &value)
 
 FinanceVoucherData financeVoucherDataFromPaymentReportItem(const Session &session, const PaymentReportItem &item)
 {
-    const QString prefix = item.isPayment() ? QStringLiteral("PV") : item.isRefund() ? QStringLiteral("RFV") : QStringLiteral("RV");
+    const QString prefix = item.isPayment() ? QStringLiteral("PV")
+        : item.isRefund()                   ? QStringLiteral("RFV")
+                                            : QStringLiteral("RV");
     FinanceVoucherData d;
     d.session = session;
     d.id = item.id;
     d.voucherNo = financeVoucherNumber(prefix, item.id, item.date);
     d.reference = payReference(item.id);
     d.title = item.kindLabel().toUpper();
-    d.kind = item.isRefund() ? QStringLiteral("refund") : item.isPayment() ? QStringLiteral("payment") : QStringLiteral("receipt");
+    d.kind = item.isRefund() ? QStringLiteral("refund")
+        : item.isPayment()   ? QStringLiteral("payment")
+                             : QStringLiteral("receipt");
     d.date = item.date;
     d.createdAt = item.createdAt;
     d.partyName = item.partyName;
@@ -72,7 +82,9 @@ FinanceVoucherData financeVoucherDataFromCashBankRow(const Session &session, con
     const QString lower = kind.toLower();
     const double amount = row.amountIn > 0 ? row.amountIn : row.amountOut > 0 ? row.amountOut : absolute(row.netAmount);
     const bool payment = lower == u"payment";
-    const QString prefix = payment ? QStringLiteral("PV") : lower == u"receipt" ? QStringLiteral("RV") : QStringLiteral("FV");
+    const QString prefix = payment ? QStringLiteral("PV")
+        : lower == u"receipt"      ? QStringLiteral("RV")
+                                   : QStringLiteral("FV");
     FinanceVoucherData d;
     d.session = session;
     d.id = row.rowId;
@@ -112,8 +124,8 @@ FinanceVoucherData financeVoucherDataFromStatementRow(const Session &session, co
     d.session = session;
     d.id = id;
     d.voucherNo = row.voucherNo.isEmpty()
-                      ? financeVoucherNumber(payment ? QStringLiteral("PV") : QStringLiteral("RV"), id, row.date)
-                      : row.voucherNo;
+        ? financeVoucherNumber(payment ? QStringLiteral("PV") : QStringLiteral("RV"), id, row.date)
+        : row.voucherNo;
     d.reference = row.referenceNo.isEmpty() ? payReference(id) : row.referenceNo;
     d.title = kindTitle.toUpper();
     d.kind = paymentKindOf(kindTitle);

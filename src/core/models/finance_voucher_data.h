@@ -14,23 +14,23 @@
 // edit makes a changed copy. Texts are never absent: a text the source lacks is "".
 struct FinanceVoucherData
 {
-    Session session;   // prints read the shop texts from it; edit and delete send its ids
+    Session session; // prints read the shop texts from it; edit and delete send its ids
     qint64 id = 0;
     QString voucherNo;
     QString reference;
-    QString title;     // the kind in upper case: "RECEIPT", "PAYMENT", "REFUND" ...
+    QString title; // the kind in upper case: "RECEIPT", "PAYMENT", "REFUND" ...
     // The kind an edit sends back ("receipt", "payment", "refund"), set by the producer from its
     // source's own type; never read back from the title, which is only shown.
     QString kind;
     DateTime date;
-    DateTime createdAt;   // its time of day is printed as the voucher's time
+    DateTime createdAt; // its time of day is printed as the voucher's time
     QString partyName;
     std::optional<qint64> partyId;
-    QString partyType;   // "customer", "creditor"
+    QString partyType; // "customer", "creditor"
     QString mobile;
     QString address;
     QString city;
-    QString mode;        // "Cash", "Online", "Bank", "UPI", "Adjust" or the source's own text
+    QString mode; // "Cash", "Online", "Bank", "UPI", "Adjust" or the source's own text
     std::optional<qint64> bankId;
     QString accountName;
     QString billNo;

@@ -49,7 +49,8 @@ public:
                 map[it->first] = std::move(it->second);
         } else {
             for (auto it = begin; it != end; ++it)
-                map.std::vector<std::pair<const std::string, Json>>::emplace_back(std::move(it->first), std::move(it->second));
+                map.std::vector<std::pair<const std::string, Json>>::emplace_back(std::move(it->first),
+                                                                                  std::move(it->second));
         }
         m_members.erase(begin, end);
         return put(std::move(object));
@@ -73,7 +74,7 @@ public:
         return put(std::move(array));
     }
     // The parser's own exception, of its own type, exactly as Json::parse reports it.
-    template <class Exception>
+    template<class Exception>
     bool parse_error(std::size_t, const std::string &, const Exception &e)
     {
         throw e;
@@ -85,7 +86,7 @@ private:
     struct Frame
     {
         bool isObject;
-        std::size_t first;   // the frame's first member or element on its stack
+        std::size_t first; // the frame's first member or element on its stack
     };
 
     static bool hasDuplicates(std::vector<Member>::const_iterator begin, std::vector<Member>::const_iterator end)

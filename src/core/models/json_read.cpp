@@ -15,7 +15,10 @@ namespace {
     throw TypeError(QStringLiteral("expected %1, got %2").arg(QLatin1String(expected), typeName(v)));
 }
 
-bool absent(const Json *v) { return !v || v->is_null(); }
+bool absent(const Json *v)
+{
+    return !v || v->is_null();
+}
 
 qint64 truncateReal(double d)
 {
@@ -42,15 +45,23 @@ qint64 integerValue(const Json &v)
 QString typeName(const Json &v)
 {
     switch (v.type()) {
-    case Json::value_t::null: return QStringLiteral("null");
-    case Json::value_t::object: return QStringLiteral("object");
-    case Json::value_t::array: return QStringLiteral("list");
-    case Json::value_t::string: return QStringLiteral("text");
-    case Json::value_t::boolean: return QStringLiteral("flag");
+    case Json::value_t::null:
+        return QStringLiteral("null");
+    case Json::value_t::object:
+        return QStringLiteral("object");
+    case Json::value_t::array:
+        return QStringLiteral("list");
+    case Json::value_t::string:
+        return QStringLiteral("text");
+    case Json::value_t::boolean:
+        return QStringLiteral("flag");
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return QStringLiteral("integer");
-    case Json::value_t::number_float: return QStringLiteral("real");
-    default: return QStringLiteral("value");
+    case Json::value_t::number_unsigned:
+        return QStringLiteral("integer");
+    case Json::value_t::number_float:
+        return QStringLiteral("real");
+    default:
+        return QStringLiteral("value");
     }
 }
 
@@ -130,7 +141,10 @@ std::optional<DateTime> optionalDate(const Json *v)
     return parseIsoUtf8(s);
 }
 
-bool flag(const Json *v) { return v && v->is_boolean() && v->get<bool>(); }
+bool flag(const Json *v)
+{
+    return v && v->is_boolean() && v->get<bool>();
+}
 
 bool strictFlag(const Json *v)
 {
@@ -184,7 +198,8 @@ const Json &expectArray(const std::optional<Json> &v)
 
 } // namespace jsonread
 
-JsonReader::JsonReader(const Json &object) : m_object(object)
+JsonReader::JsonReader(const Json &object)
+    : m_object(object)
 {
     jsonread::expectObject(object);
 }

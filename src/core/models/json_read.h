@@ -68,14 +68,14 @@ public:
     bool strictFlag(const char *key) const { return jsonread::strictFlag(value(key)); }
     QStringList textList(const char *key) const { return jsonread::textList(value(key)); }
 
-    template <class R>
+    template<class R>
     QList<R> list(const char *key) const
     {
         return listOf<R>(value(key));
     }
 
     // A list of records from a bare value (a reply that is itself an array, or a nested key).
-    template <class R>
+    template<class R>
     static QList<R> listOf(const Json *v)
     {
         QList<R> out;
@@ -86,7 +86,8 @@ public:
         out.reserve(qsizetype(v->size()));
         for (const Json &element : *v) {
             if (!element.is_object())
-                throw TypeError(QStringLiteral("expected an object in the list, got %1").arg(jsonread::typeName(element)));
+                throw TypeError(
+                    QStringLiteral("expected an object in the list, got %1").arg(jsonread::typeName(element)));
             out.append(R::fromJson(element));
         }
         return out;
@@ -101,9 +102,24 @@ private:
 
 // Values for request bodies, written the way the server reads them.
 namespace jsonwrite {
-inline Json text(const QString &s) { return s.toStdString(); }
-inline Json date(const DateTime &d) { return d.toIso().toStdString(); }
-inline Json optionalText(const std::optional<QString> &s) { return s ? text(*s) : Json(nullptr); }
-inline Json optionalWhole(const std::optional<qint64> &v) { return v ? Json(*v) : Json(nullptr); }
-inline Json optionalDate(const std::optional<DateTime> &d) { return d ? date(*d) : Json(nullptr); }
+inline Json text(const QString &s)
+{
+    return s.toStdString();
+}
+inline Json date(const DateTime &d)
+{
+    return d.toIso().toStdString();
+}
+inline Json optionalText(const std::optional<QString> &s)
+{
+    return s ? text(*s) : Json(nullptr);
+}
+inline Json optionalWhole(const std::optional<qint64> &v)
+{
+    return v ? Json(*v) : Json(nullptr);
+}
+inline Json optionalDate(const std::optional<DateTime> &d)
+{
+    return d ? date(*d) : Json(nullptr);
+}
 } // namespace jsonwrite

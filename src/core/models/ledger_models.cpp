@@ -61,7 +61,10 @@ LedgerStatementItem LedgerStatementItem::fromJson(const Json &json)
     return r;
 }
 
-bool PartyStatementRow::isPayment() const { return rowType == QLatin1String("payment"); }
+bool PartyStatementRow::isPayment() const
+{
+    return rowType == QLatin1String("payment");
+}
 
 PartyStatementRow PartyStatementRow::fromJson(const Json &json)
 {

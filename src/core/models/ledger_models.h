@@ -12,7 +12,7 @@ struct LedgerParty
 
     qint64 id = 0;
     QString name;
-    QString type;                 // "Customer", "Creditor" or "Reference"
+    QString type; // "Customer", "Creditor" or "Reference"
     qint64 groupId = 0;
     QString groupName;
     QString mobile;
@@ -24,7 +24,7 @@ struct LedgerParty
     qint64 stateId = defaultStateId;
     double openingBalance = 0.0;
     double currentBalance = 0.0;
-    bool billByBill = false;      // the party's dues are followed bill by bill
+    bool billByBill = false; // the party's dues are followed bill by bill
     std::optional<qint64> linkedReferencePartyId;
 
     static LedgerParty fromJson(const Json &json);

@@ -42,8 +42,8 @@ CustomerBalance CustomerBalance::fromJson(const Json &json)
     CustomerBalance r;
     r.netBalance = in.number("netBalance");
     // Read for their type only: a reply that breaks them is a broken reply.
-    for (const char *key : {"customerId", "openingBalance", "totalSales", "totalReturns", "totalCreditNotes",
-                            "totalReceipts"})
+    for (const char *key :
+         {"customerId", "openingBalance", "totalSales", "totalReturns", "totalCreditNotes", "totalReceipts"})
         in.number(key);
     return r;
 }

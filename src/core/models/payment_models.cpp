@@ -49,9 +49,15 @@ PaymentReportItem PaymentReportItem::fromJson(const Json &json)
     return r;
 }
 
-bool PaymentReportItem::isPayment() const { return transactionType == u"Payment"; }
+bool PaymentReportItem::isPayment() const
+{
+    return transactionType == u"Payment";
+}
 
-bool PaymentReportItem::isRefund() const { return transactionType == u"Receipt" && signedAmount < 0; }
+bool PaymentReportItem::isRefund() const
+{
+    return transactionType == u"Receipt" && signedAmount < 0;
+}
 
 QString PaymentReportItem::kindLabel() const
 {

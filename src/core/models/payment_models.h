@@ -10,7 +10,7 @@
 // The answer to every payment, due-adjustment, bank-transfer and expense/income save and update.
 struct PaymentSaveResponse
 {
-    qint64 id = 0;   // the saved record
+    qint64 id = 0; // the saved record
 
     static PaymentSaveResponse fromJson(const Json &json);
 };
@@ -18,7 +18,7 @@ struct PaymentSaveResponse
 // One unpaid bill of a party.
 struct OpenBillItem
 {
-    qint64 id = 0;   // the bill's voucher id
+    qint64 id = 0; // the bill's voucher id
     QString billNo;
     double dueAmount = 0;
 
@@ -32,15 +32,15 @@ struct PaymentReportItem
     DateTime date;
     std::optional<qint64> partyId;
     QString partyName;
-    QString partyType;         // "customer" or "creditor"
-    QString transactionType;   // the voucher kind: "Receipt" or "Payment"
+    QString partyType; // "customer" or "creditor"
+    QString transactionType; // the voucher kind: "Receipt" or "Payment"
     QString mode;
     std::optional<qint64> bankId;
     QString bankName;
     QString referenceNo;
     QString narration;
     double amount = 0;
-    double signedAmount = 0;   // a refund is a receipt whose signed amount is below 0
+    double signedAmount = 0; // a refund is a receipt whose signed amount is below 0
     DateTime createdAt;
 
     // The kind tests compare the server's text exactly, letter case included.

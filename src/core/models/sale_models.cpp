@@ -10,7 +10,10 @@ std::optional<QString> optionalText(const JsonReader &in, const char *key)
     return in.text(key);
 }
 
-bool isCash(const SalePayment &p) { return p.mode.toLower() == QLatin1String("cash"); }
+bool isCash(const SalePayment &p)
+{
+    return p.mode.toLower() == QLatin1String("cash");
+}
 
 } // namespace
 

@@ -15,9 +15,9 @@ struct SaleDetailItem
     QString productName;
     QString hsn;
     QString unit;
-    double quantity = 0.0;         // in the product's main unit
-    double displayQuantity = 0.0;  // as the line counts it (sub-units on a sub-unit line)
-    double rate = 0.0;             // GST-exclusive, per counted unit
+    double quantity = 0.0; // in the product's main unit
+    double displayQuantity = 0.0; // as the line counts it (sub-units on a sub-unit line)
+    double rate = 0.0; // GST-exclusive, per counted unit
     double discountPercent = 0.0;
     double amount = 0.0;
     double gstRate = 0.0;
@@ -47,7 +47,7 @@ struct SaleResponse
 // One payment of a stored voucher.
 struct SalePayment
 {
-    QString mode;   // "Cash", "UPI", ...
+    QString mode; // "Cash", "UPI", ...
     double amount = 0.0;
     QString bankName;
     std::optional<qint64> bankId;
@@ -74,12 +74,12 @@ struct SaleDetail
     std::optional<QString> cashCustomerName;
     std::optional<QString> cashCustomerPhone;
     std::optional<QString> cashCustomerAddress;
-    double productTotal = 0.0;   // taxable total
+    double productTotal = 0.0; // taxable total
     double gstTotal = 0.0;
     double discount = 0.0;
     double roundOff = 0.0;
     double grandTotal = 0.0;
-    double dueAmount = 0.0;      // never below 0
+    double dueAmount = 0.0; // never below 0
     QList<SaleDetailItem> items;
     QList<SalePayment> payments;
     // A return: the voucher it was made against, as the save sent it; none when not given.
@@ -105,16 +105,16 @@ struct SaleDetail
 // A value left as none goes to the server as null; every key is sent on every call.
 struct SaleVoucherArgs
 {
-    Session session;                       // company, branch and acting user
+    Session session; // company, branch and acting user
     std::optional<qint64> customerId;
     std::optional<qint64> priceListId;
     std::optional<DateTime> billDate;
     std::optional<QString> narration;
-    std::optional<double> discount;        // the bill discount as an amount
+    std::optional<double> discount; // the bill discount as an amount
     double paidAmount = 0.0;
     std::optional<double> cashAmount;
     std::optional<double> onlineAmount;
-    std::optional<qint64> bankId;          // the bank of the online payment
+    std::optional<qint64> bankId; // the bank of the online payment
     QList<CartItem> items;
     // Used by createSale only; the other kinds fix their own.
     QString voucherType = QStringLiteral("sale");

@@ -21,7 +21,7 @@ SaleReportLineItem SaleReportLineItem::fromJson(const Json &json)
     r.igstRate = in.number("igstRate");
     r.igstAmount = in.number("igstAmount");
     r.total = in.number("total");
-    in.number("gstAmount");   // not kept, but it must still be a number
+    in.number("gstAmount"); // not kept, but it must still be a number
     return r;
 }
 
@@ -62,6 +62,6 @@ SaleReportResponse SaleReportResponse::fromJson(const Json &json)
     r.totalCount = in.whole("totalCount");
     r.hasMore = in.flag("hasMore");
     r.parties = in.list<LookupItem>("parties");
-    in.number("totalDue");   // not kept, but it must still be a number
+    in.number("totalDue"); // not kept, but it must still be a number
     return r;
 }

@@ -43,8 +43,8 @@ struct SaleReportItem
     double sgstAmount = 0.0;
     double igstAmount = 0.0;
     double gstTotal = 0.0;
-    double amount = 0.0;    // the voucher's total
-    double balance = 0.0;   // left to pay
+    double amount = 0.0; // the voucher's total
+    double balance = 0.0; // left to pay
     QString voucherType = QStringLiteral("sale");
     QList<SaleReportLineItem> items;
 
@@ -66,7 +66,7 @@ struct SaleReportResponse
     double totalGst = 0.0;
     qint64 totalCount = 0;
     bool hasMore = false;
-    QList<LookupItem> parties;   // the parties the report may be narrowed to
+    QList<LookupItem> parties; // the parties the report may be narrowed to
 
     static SaleReportResponse fromJson(const Json &json);
 };

@@ -26,7 +26,7 @@ Json textArray(const QStringList &list)
 
 // The texts a session carries for its branch and each branch access carries for its own, under
 // the same keys and in this order.
-template <class T>
+template<class T>
 const std::array<std::pair<const char *, QString T::*>, 11> &branchTexts()
 {
     static const std::array<std::pair<const char *, QString T::*>, 11> fields{{
@@ -142,9 +142,15 @@ QStringList Session::billHeadingLines() const
     return trimmedNonEmpty({&billHeading1, &billHeading2, &billHeading3, &billHeading4, &billHeading5});
 }
 
-QStringList Session::pageFooterLines() const { return trimmedNonEmpty({&pageFooter, &pageFooter2}); }
+QStringList Session::pageFooterLines() const
+{
+    return trimmedNonEmpty({&pageFooter, &pageFooter2});
+}
 
-bool Session::hasValidAccessToken() const { return hasValidAccessToken(DateTime::now()); }
+bool Session::hasValidAccessToken() const
+{
+    return hasValidAccessToken(DateTime::now());
+}
 
 bool Session::hasValidAccessToken(const DateTime &now) const
 {

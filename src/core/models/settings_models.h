@@ -12,7 +12,7 @@
 // kind, page heading and footers, bank and voucher colour.
 struct BranchSettings
 {
-    qint64 id = 0;   // below 1: not stored yet
+    qint64 id = 0; // below 1: not stored yet
     qint64 companyId = 0;
     QString branchName;
     QString mobileNo;
@@ -36,14 +36,14 @@ struct BranchSettings
     qint64 purchaseNumberShow = 0;
     QString purchaseNumberPost;
     QString debitNoteNumberPre;
-    qint64 debitNoteNumberShow = 1;   // debit notes start at 1, the other kinds at 0
+    qint64 debitNoteNumberShow = 1; // debit notes start at 1, the other kinds at 0
     QString debitNoteNumberPost;
     QString saleOrderHeading;
     QString pageHeading;
     QString pageFooter;
     QString pageFooter2;
     std::optional<qint64> bankId;
-    QString bankName;                 // shown only; never sent
+    QString bankName; // shown only; never sent
     QString voucherColor = QColor(Qt::black).name();
 
     // A branch not stored yet, for the given company.
@@ -66,9 +66,9 @@ struct PrinterSettingsArgs
     qint64 networkPort = 0;
     QString usbPrinterName;
     QString autoPrint;
-    qint64 copies = 1;   // the caller keeps it within 1 to 5
+    qint64 copies = 1; // the caller keeps it within 1 to 5
     QString footerText;
-    QString receiptTemplate;   // sent as "template"
+    QString receiptTemplate; // sent as "template"
     QString invoiceFormat;
     bool showShopDetails = false;
     bool showGstDetails = false;

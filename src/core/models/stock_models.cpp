@@ -3,7 +3,10 @@
 namespace {
 
 // Only the JSON value false switches a product off; a missing key, null or any other value leaves it on.
-bool unlessFalse(const Json *v) { return !(v && v->is_boolean() && !v->get<bool>()); }
+bool unlessFalse(const Json *v)
+{
+    return !(v && v->is_boolean() && !v->get<bool>());
+}
 
 } // namespace
 

@@ -27,7 +27,7 @@ struct StockItem
     QString name;
     QString barcode;
     QString description;
-    std::optional<qint64> branchId;   // the opening branch
+    std::optional<qint64> branchId; // the opening branch
     qint64 unitId = 0;
     QString unit;
     qint64 groupId = 0;
@@ -39,9 +39,9 @@ struct StockItem
     double openingStock = 0;
     double currentStock = 0;
     QString stockStatus = QStringLiteral("In Stock");
-    QString subUnit;                  // empty when the product has none
-    double qtyPerUnit = 1;            // sub-units in one unit
-    QString imagePath;                // a server path or an absolute address
+    QString subUnit; // empty when the product has none
+    double qtyPerUnit = 1; // sub-units in one unit
+    QString imagePath; // a server path or an absolute address
     bool isActive = true;
     double commission = 0;
     QString commissionType = QStringLiteral("Fixed");
@@ -79,8 +79,8 @@ struct StockSummaryItem
     double saleRate = 0;
     double purchaseValue = 0;
     double saleValue = 0;
-    double profitMargin = 0;   // percent
-    QString stockStatus;       // the server's own wording
+    double profitMargin = 0; // percent
+    QString stockStatus; // the server's own wording
 
     static StockSummaryItem fromJson(const Json &json);
 };
@@ -94,7 +94,7 @@ struct StockSummaryResponse
     double totalSaleValue = 0;
     qint64 lowStockItems = 0;
     qint64 outOfStockItems = 0;
-    QList<LookupItem> groups;   // the categories offered as a filter
+    QList<LookupItem> groups; // the categories offered as a filter
 
     static StockSummaryResponse fromJson(const Json &json);
 };
@@ -113,7 +113,7 @@ struct StockTransactionItem
     double rate = 0;
     double amount = 0;
     qint64 referenceId = 0;
-    QString reference;   // the server's reference to the voucher behind the movement
+    QString reference; // the server's reference to the voucher behind the movement
 
     static StockTransactionItem fromJson(const Json &json);
 };

@@ -13,7 +13,9 @@ namespace pdf {
 // Fonts and painting helpers
 
 FontCache::FontCache(const QString &family, QPaintDevice *device)
-    : m_family(family), m_families(AppFonts::families()), m_device(device)
+    : m_family(family),
+      m_families(AppFonts::families()),
+      m_device(device)
 {
     if (m_families.isEmpty() || m_families.first() != family)
         m_families.prepend(family);
@@ -188,7 +190,7 @@ void FontCache::addSearchableText(const QString &text, const QRawFont &primary, 
             }
         }
         if (face < 0)
-            return;   // a letter no face has: nothing better than the shaped text to offer
+            return; // a letter no face has: nothing better than the shaped text to offer
         letterFace.push_back(face);
         letterGlyph.append(m_rawFonts[size_t(face)].glyphIndexesForString(QString(c)).value(0));
     }
@@ -338,7 +340,7 @@ void PaintContext::drawText(const QPointF &origin, int font, QRgb color, const Q
 {
     const FontCache::Shaped &shaped = fonts.shaped(font, text);
     if (!shaped.drawable) {
-        flush();   // the text held so far goes first, so the page's text keeps its order
+        flush(); // the text held so far goes first, so the page's text keeps its order
         useFont(font);
         useTextColor(color);
         painter.drawText(origin, text);
@@ -422,7 +424,10 @@ void PaintContext::line(double x1, double y1, double x2, double y2, double width
     rule(QLineF(x1, y1, x2, y2), QPen(color, width, Qt::SolidLine, Qt::SquareCap));
 }
 
-double Node::naturalWidth(LayoutContext &) const { return 0; }
+double Node::naturalWidth(LayoutContext &) const
+{
+    return 0;
+}
 
 void Node::stream(LayoutContext &ctx, double width, const SliceSink &sink) const
 {
@@ -439,12 +444,19 @@ namespace {
 
 constexpr double kEpsilon = 0.001;
 
-bool isBlank(QChar c) { return c.isSpace() && c != u'\n'; }
+bool isBlank(QChar c)
+{
+    return c.isSpace() && c != u'\n';
+}
 
 class LineBuilder
 {
 public:
-    LineBuilder(LayoutContext &ctx, TextLayout &out, double width) : m_ctx(ctx), m_out(out), m_width(width) {}
+    LineBuilder(LayoutContext &ctx, TextLayout &out, double width)
+        : m_ctx(ctx),
+          m_out(out),
+          m_width(width)
+    {}
 
     double used() const { return m_used; }
     bool empty() const { return m_line.runs.empty(); }
@@ -565,7 +577,8 @@ TextLayout layoutText(LayoutContext &ctx, const QList<Span> &spans, double width
         double fittedAdvance = advance;
         if (advance > width + kEpsilon && s.style.shrinkToFit && width > 0) {
             // Never below 7 points: smaller than that a code is misread on paper.
-            const double size = std::max(std::min(s.style.size, 7.0), std::floor(s.style.size * width / advance * 10) / 10);
+            const double size =
+                std::max(std::min(s.style.size, 7.0), std::floor(s.style.size * width / advance * 10) / 10);
             fitted = ctx.fonts.indexOf(s.style.sized(size));
             fittedAdvance = ctx.fonts.advance(fitted, s.text);
         }
@@ -583,7 +596,7 @@ TextLayout layoutText(LayoutContext &ctx, const QList<Span> &spans, double width
     }
 
     LineBuilder lb(ctx, out, width);
-    bool wrapped = false;   // the current line was opened by a wrap: its leading blanks go
+    bool wrapped = false; // the current line was opened by a wrap: its leading blanks go
     int lastFont = ctx.fonts.indexOf(para);
     for (const Span &span : spans) {
         const int font = ctx.fonts.indexOf(span.style);
@@ -723,7 +736,9 @@ Slice gapSlice(double height)
 class TextNode : public Node
 {
 public:
-    explicit TextNode(QList<Span> spans) : m_spans(std::move(spans)) {}
+    explicit TextNode(QList<Span> spans)
+        : m_spans(std::move(spans))
+    {}
 
     void layout(LayoutContext &ctx, double width, SliceList &out) const override
     {
@@ -760,7 +775,9 @@ private:
 class SpacerNode : public Node
 {
 public:
-    explicit SpacerNode(double h) : m_height(h) {}
+    explicit SpacerNode(double h)
+        : m_height(h)
+    {}
     void layout(LayoutContext &, double, SliceList &out) const override
     {
         if (m_height > 0)
@@ -786,7 +803,10 @@ public:
 class ColumnNode : public Node
 {
 public:
-    ColumnNode(QList<Block> children, double spacing) : m_children(std::move(children)), m_spacing(spacing) {}
+    ColumnNode(QList<Block> children, double spacing)
+        : m_children(std::move(children)),
+          m_spacing(spacing)
+    {}
 
     void layout(LayoutContext &ctx, double width, SliceList &out) const override
     {
@@ -833,9 +853,10 @@ class RowNode : public Node
 {
 public:
     RowNode(QList<RowItem> items, double spacing, Qt::Alignment valign)
-        : m_items(std::move(items)), m_spacing(spacing), m_valign(valign)
-    {
-    }
+        : m_items(std::move(items)),
+          m_spacing(spacing),
+          m_valign(valign)
+    {}
 
     void layout(LayoutContext &ctx, double width, SliceList &out) const override
     {
@@ -918,7 +939,10 @@ private:
 class BoxNode : public Node
 {
 public:
-    BoxNode(Block child, BoxStyle style) : m_child(std::move(child)), m_style(std::move(style)) {}
+    BoxNode(Block child, BoxStyle style)
+        : m_child(std::move(child)),
+          m_style(std::move(style))
+    {}
 
     void layout(LayoutContext &ctx, double width, SliceList &out) const override
     {
@@ -1021,7 +1045,10 @@ private:
 class DividerNode : public Node
 {
 public:
-    DividerNode(double thickness, QColor color) : m_thickness(thickness), m_color(color) {}
+    DividerNode(double thickness, QColor color)
+        : m_thickness(thickness),
+          m_color(color)
+    {}
     void layout(LayoutContext &, double width, SliceList &out) const override
     {
         Slice s;
@@ -1065,9 +1092,9 @@ struct CellLayout
     double width;
     QColor fill;
     TextLayout text;
-    Slice content;          // a block cell; text is empty then
+    Slice content; // a block cell; text is empty then
     bool isBlock = false;
-    double height;          // of the content, without padding
+    double height; // of the content, without padding
 };
 
 struct RowLayout
@@ -1079,7 +1106,7 @@ struct RowLayout
 
 struct TableGeometry
 {
-    std::vector<double> edges;   // x of every column boundary, 0 .. width
+    std::vector<double> edges; // x of every column boundary, 0 .. width
     TableStyle style;
     double width = 0;
     QPen gridPen;
@@ -1125,15 +1152,19 @@ class TableNode : public Node
 {
 public:
     TableNode(QList<TableColumn> columns, QList<TableRow> header, QList<TableRow> rows, TableStyle style)
-        : m_columns(std::move(columns)), m_header(std::move(header)), m_rows(std::move(rows)),
-          m_rowCount(m_rows.size()), m_style(std::move(style))
-    {
-    }
+        : m_columns(std::move(columns)),
+          m_header(std::move(header)),
+          m_rows(std::move(rows)),
+          m_rowCount(m_rows.size()),
+          m_style(std::move(style))
+    {}
     TableNode(QList<TableColumn> columns, QList<TableRow> header, qsizetype rowCount, RowSource rowAt, TableStyle style)
-        : m_columns(std::move(columns)), m_header(std::move(header)), m_rowAt(std::move(rowAt)),
-          m_rowCount(m_rowAt ? rowCount : 0), m_style(std::move(style))
-    {
-    }
+        : m_columns(std::move(columns)),
+          m_header(std::move(header)),
+          m_rowAt(std::move(rowAt)),
+          m_rowCount(m_rowAt ? rowCount : 0),
+          m_style(std::move(style))
+    {}
 
     void layout(LayoutContext &ctx, double width, SliceList &out) const override
     {
@@ -1259,7 +1290,10 @@ private:
 class GeneratedNode : public Node
 {
 public:
-    GeneratedNode(qsizetype count, BlockSource blockAt) : m_count(count), m_blockAt(std::move(blockAt)) {}
+    GeneratedNode(qsizetype count, BlockSource blockAt)
+        : m_count(count),
+          m_blockAt(std::move(blockAt))
+    {}
 
     void layout(LayoutContext &ctx, double width, SliceList &out) const override
     {
@@ -1284,22 +1318,40 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Builders
 
-Block text(const QString &t, const TextStyle &style) { return std::make_shared<TextNode>(QList<Span>{Span{t, style}}); }
-Block richText(const QList<Span> &spans) { return std::make_shared<TextNode>(spans); }
-Block spacer(double height) { return std::make_shared<SpacerNode>(height); }
-Block column(const QList<Block> &children, double spacing) { return std::make_shared<ColumnNode>(children, spacing); }
+Block text(const QString &t, const TextStyle &style)
+{
+    return std::make_shared<TextNode>(QList<Span>{Span{t, style}});
+}
+Block richText(const QList<Span> &spans)
+{
+    return std::make_shared<TextNode>(spans);
+}
+Block spacer(double height)
+{
+    return std::make_shared<SpacerNode>(height);
+}
+Block column(const QList<Block> &children, double spacing)
+{
+    return std::make_shared<ColumnNode>(children, spacing);
+}
 Block row(const QList<RowItem> &items, double spacing, Qt::Alignment verticalAlign)
 {
     return std::make_shared<RowNode>(items, spacing, verticalAlign);
 }
-Block box(const Block &child, const BoxStyle &style) { return std::make_shared<BoxNode>(child, style); }
+Block box(const Block &child, const BoxStyle &style)
+{
+    return std::make_shared<BoxNode>(child, style);
+}
 Block padded(const Block &child, const Insets &padding)
 {
     BoxStyle st;
     st.padding = padding;
     return std::make_shared<BoxNode>(child, st);
 }
-Block divider(double thickness, const QColor &color) { return std::make_shared<DividerNode>(thickness, color); }
+Block divider(double thickness, const QColor &color)
+{
+    return std::make_shared<DividerNode>(thickness, color);
+}
 Block table(const QList<TableColumn> &columns, const QList<TableRow> &header, const QList<TableRow> &rows,
             const TableStyle &style)
 {
@@ -1314,6 +1366,9 @@ Block generated(qsizetype count, BlockSource blockAt)
 {
     return std::make_shared<GeneratedNode>(count, std::move(blockAt));
 }
-Block pageBreak() { return std::make_shared<PageBreakNode>(); }
+Block pageBreak()
+{
+    return std::make_shared<PageBreakNode>();
+}
 
 } // namespace pdf

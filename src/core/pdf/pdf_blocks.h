@@ -31,29 +31,30 @@ struct Cell
 {
     QString text;
     TextStyle style;
-    int span = 1;       // columns it covers
-    QColor fill;        // invalid: the row's fill
-    Block content;      // when set, replaces text
+    int span = 1; // columns it covers
+    QColor fill; // invalid: the row's fill
+    Block content; // when set, replaces text
 };
 
 struct TableRow
 {
     TableRow(QList<Cell> rowCells = {}, QColor rowFill = {}, bool rowBold = false)
-        : cells(std::move(rowCells)), fill(std::move(rowFill)), bold(rowBold)
-    {
-    }
+        : cells(std::move(rowCells)),
+          fill(std::move(rowFill)),
+          bold(rowBold)
+    {}
 
     QList<Cell> cells;
-    QColor fill;        // invalid: none (or the stripe)
-    bool bold = false;  // shorthand: every text cell of the row in bold
+    QColor fill; // invalid: none (or the stripe)
+    bool bold = false; // shorthand: every text cell of the row in bold
 };
 
 struct RowItem
 {
     Block block;
-    double flex = 1;        // share of the free width
-    double width = 0;       // fixed width when above 0
-    bool fit = false;       // as wide as its content (its natural width), no wider than the row
+    double flex = 1; // share of the free width
+    double width = 0; // fixed width when above 0
+    bool fit = false; // as wide as its content (its natural width), no wider than the row
 };
 
 Block text(const QString &text, const TextStyle &style = {});
@@ -80,11 +81,29 @@ Block generated(qsizetype count, BlockSource blockAt);
 // The next block starts on a new page (nothing on an endless page).
 Block pageBreak();
 
-inline RowItem flex(const Block &b, double f = 1) { return {b, f, 0, false}; }
-inline RowItem fixed(const Block &b, double width) { return {b, 0, width, false}; }
-inline RowItem fit(const Block &b) { return {b, 0, 0, true}; }
-inline Cell cell(const QString &text, const TextStyle &style = {}) { return {text, style, 1, {}, {}}; }
-inline Cell spanned(const QString &text, int span, const TextStyle &style = {}) { return {text, style, span, {}, {}}; }
-inline Cell blockCell(const Block &content, int span = 1) { return {{}, {}, span, {}, content}; }
+inline RowItem flex(const Block &b, double f = 1)
+{
+    return {b, f, 0, false};
+}
+inline RowItem fixed(const Block &b, double width)
+{
+    return {b, 0, width, false};
+}
+inline RowItem fit(const Block &b)
+{
+    return {b, 0, 0, true};
+}
+inline Cell cell(const QString &text, const TextStyle &style = {})
+{
+    return {text, style, 1, {}, {}};
+}
+inline Cell spanned(const QString &text, int span, const TextStyle &style = {})
+{
+    return {text, style, span, {}, {}};
+}
+inline Cell blockCell(const Block &content, int span = 1)
+{
+    return {{}, {}, span, {}, content};
+}
 
 } // namespace pdf

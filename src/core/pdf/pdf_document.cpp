@@ -48,7 +48,11 @@ class Paginator
 public:
     using PageDone = std::function<void(int index, std::vector<Placed> &items, double used)>;
 
-    Paginator(double capacity, PageDone done) : m_capacity(capacity), m_paged(std::isfinite(capacity)), m_done(std::move(done)) {}
+    Paginator(double capacity, PageDone done)
+        : m_capacity(capacity),
+          m_paged(std::isfinite(capacity)),
+          m_done(std::move(done))
+    {}
 
     void add(Slice &&s)
     {
@@ -152,7 +156,9 @@ void paintSlices(PaintContext &pc, const SliceList &slices, double x, double y)
 
 } // namespace
 
-PdfDocument::PdfDocument(const PageFormat &format) : m_format(format) {}
+PdfDocument::PdfDocument(const PageFormat &format)
+    : m_format(format)
+{}
 
 void PdfDocument::setPageHeader(PageDecoration header, double gap)
 {
@@ -186,7 +192,11 @@ thread_local const WriteWatch *t_watch = nullptr;
 class CheckedOutput : public QIODevice
 {
 public:
-    explicit CheckedOutput(QIODevice *out) : m_out(out) { open(QIODevice::WriteOnly); }
+    explicit CheckedOutput(QIODevice *out)
+        : m_out(out)
+    {
+        open(QIODevice::WriteOnly);
+    }
 
     bool failed() const { return m_failed; }
     // Raises the failure, if there was one, as the text a user reads.
@@ -229,10 +239,13 @@ private:
     bool m_failed = false;
     QString m_reason;
 };
-}
+} // namespace
 
 WriteWatch::WriteWatch(Watcher watcher, QString notice, QIODevice *spool)
-    : m_watcher(std::move(watcher)), m_notice(std::move(notice)), m_spool(spool), m_previous(t_watch)
+    : m_watcher(std::move(watcher)),
+      m_notice(std::move(notice)),
+      m_spool(spool),
+      m_previous(t_watch)
 {
     t_watch = this;
 }
@@ -287,9 +300,8 @@ void PdfDocument::write(QIODevice *out)
     };
     const double headerSpace = reserve(m_header, m_headerGap);
     const double footerSpace = reserve(m_footer, m_footerGap);
-    const double capacity = f.isEndless()
-        ? PageFormat::endless
-        : std::max(1.0, f.height - f.margins.vertical() - headerSpace - footerSpace);
+    const double capacity = f.isEndless() ? PageFormat::endless
+                                          : std::max(1.0, f.height - f.margins.vertical() - headerSpace - footerSpace);
     ctx.pageContentHeight = capacity;
 
     auto layoutAll = [&](Paginator &pages) {
@@ -323,9 +335,8 @@ void PdfDocument::write(QIODevice *out)
     step.pageCount = count;
 
     // An endless roll is measured first and then cut to the height of its content.
-    const double pageHeight = f.isEndless()
-        ? std::max(1.0, f.margins.vertical() + headerSpace + firstPageUsed + footerSpace)
-        : f.height;
+    const double pageHeight =
+        f.isEndless() ? std::max(1.0, f.margins.vertical() + headerSpace + firstPageUsed + footerSpace) : f.height;
     const bool wide = f.width > pageHeight;
     const QSizeF portrait = wide ? QSizeF(pageHeight, f.width) : QSizeF(f.width, pageHeight);
     writer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::ExactMatch),
@@ -339,7 +350,7 @@ void PdfDocument::write(QIODevice *out)
     // Second pass: each page is painted as soon as it is full.
     Paginator painterPages(capacity, [&](int i, std::vector<Placed> &items, double) {
         if (i >= count)
-            return;   // the layout cannot differ between the passes; never paint past the count
+            return; // the layout cannot differ between the passes; never paint past the count
         if (i > 0)
             writer.newPage();
         pc.currentFont = -1;
@@ -361,7 +372,7 @@ void PdfDocument::write(QIODevice *out)
             pc.firstOnPage = true;
             paintSlices(pc, footer, f.margins.left, pageHeight - f.margins.bottom - totalHeight(footer));
         }
-        pc.flush();   // the rules and text held back until the page is done
+        pc.flush(); // the rules and text held back until the page is done
         // A page that could not be written ends the document: the rest would be lost as well.
         checked.throwIfFailed();
         step.pagesPainted = i + 1;

@@ -25,10 +25,10 @@ class WriteWatch
 public:
     struct Step
     {
-        bool counting = true;     // the first pass, which only counts the pages
-        qint64 slices = 0;        // laid out so far in this pass (a table row is one)
+        bool counting = true; // the first pass, which only counts the pages
+        qint64 slices = 0; // laid out so far in this pass (a table row is one)
         int pagesPainted = 0;
-        int pageCount = 0;        // known once counting is done
+        int pageCount = 0; // known once counting is done
     };
     using Watcher = std::function<void(const Step &)>;
 
@@ -82,7 +82,8 @@ public:
     const PageFormat &format() const { return m_format; }
 
     // "Page x of y", right-aligned.
-    static PageDecoration pageNumberFooter(const TextStyle &style = TextStyle().sized(8).colored(AppColors::color(AppColors::mutedInk)));
+    static PageDecoration
+    pageNumberFooter(const TextStyle &style = TextStyle().sized(8).colored(AppColors::color(AppColors::mutedInk)));
     static QString pageNumberText(int page, int pageCount);
 
 private:

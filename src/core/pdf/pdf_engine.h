@@ -37,8 +37,8 @@ public:
         QFontMetricsF metrics;
         double ascent;
         double descent;
-        QFont deviceFont;   // font as resolved for the output device, for shaping
-        QRawFont primary;   // its first face, for text that needs no shaping nor fallback
+        QFont deviceFont; // font as resolved for the output device, for shaping
+        QRawFont primary; // its first face, for text that needs no shaping nor fallback
     };
 
     // A text shaped into glyphs: one run a face (the Indian scripts come from fallback faces),
@@ -51,7 +51,7 @@ public:
         // painted as the outlines of its shaped glyphs, over an invisible run of one glyph a
         // letter, in the order they are written, that carries the text for search and copy.
         enum Kind { Text, Outline, Hidden };
-        int rawFont;   // rawFont(id)
+        int rawFont; // rawFont(id)
         QList<quint32> indexes;
         QList<QPointF> positions;
         Kind kind = Text;
@@ -59,8 +59,8 @@ public:
     struct Shaped
     {
         std::vector<GlyphRun> runs;
-        double advance = 0;       // as the shaping placed the glyphs
-        bool drawable = false;    // false: a text only QPainter::drawText sets right
+        double advance = 0; // as the shaping placed the glyphs
+        bool drawable = false; // false: a text only QPainter::drawText sets right
     };
 
     int indexOf(const TextStyle &style);
@@ -82,7 +82,7 @@ public:
 private:
     struct Known
     {
-        double advance = -1;   // not measured yet
+        double advance = -1; // not measured yet
         std::shared_ptr<const Shaped> shaped;
     };
     Known &known(int index, const QString &text);
@@ -94,7 +94,7 @@ private:
     QStringList m_families;
     QPaintDevice *m_device;
     std::vector<Entry> m_entries;
-    std::vector<QHash<QString, Known>> m_known;   // one a font, beside m_entries
+    std::vector<QHash<QString, Known>> m_known; // one a font, beside m_entries
     std::vector<QRawFont> m_rawFonts;
     int m_last = -1;
 };
@@ -102,14 +102,14 @@ private:
 struct LayoutContext
 {
     FontCache &fonts;
-    double pageContentHeight;   // infinite on an endless page
+    double pageContentHeight; // infinite on an endless page
 };
 
 struct PaintContext
 {
     QPainter &painter;
     FontCache &fonts;
-    bool firstOnPage = false;   // the slice being painted opens its page
+    bool firstOnPage = false; // the slice being painted opens its page
     int currentFont = -1;
     QRgb currentPen = 0;
     bool penIsText = false;
@@ -145,7 +145,7 @@ struct PaintContext
     std::vector<GlyphBatch> pending;
     QPen rulePen;
     std::vector<QLineF> rules;
-    std::vector<size_t> columnRules;   // indexes of the vertical rules in rules
+    std::vector<size_t> columnRules; // indexes of the vertical rules in rules
 
 private:
     void flushRules();
@@ -156,10 +156,10 @@ struct Slice
     using Paint = std::function<void(PaintContext &, double x, double y)>;
 
     double height = 0;
-    bool gap = false;            // blank space, dropped where it would open a page
-    bool keepWithNext = false;   // never the last slice of a page when another follows
-    bool pageBreak = false;      // starts a new page
-    std::shared_ptr<const Slice> repeatHeader;   // painted first when this slice opens a page
+    bool gap = false; // blank space, dropped where it would open a page
+    bool keepWithNext = false; // never the last slice of a page when another follows
+    bool pageBreak = false; // starts a new page
+    std::shared_ptr<const Slice> repeatHeader; // painted first when this slice opens a page
     Paint paint;
 };
 using SliceList = std::vector<Slice>;
@@ -197,7 +197,7 @@ struct TextLayout
 {
     std::vector<TextLine> lines;
     double height = 0;
-    double width = 0;   // of the widest line
+    double width = 0; // of the widest line
 
     void paint(PaintContext &ctx, double x, double y) const;
 };

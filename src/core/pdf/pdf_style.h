@@ -62,18 +62,48 @@ struct TextStyle
     double size = 10;
     bool bold = false;
     QColor color = QColor(Qt::black);
-    Qt::Alignment align = Qt::AlignLeft;   // of the paragraph inside the width it gets
-    double lineSpacing = 0;                // extra space between the lines of one paragraph
+    Qt::Alignment align = Qt::AlignLeft; // of the paragraph inside the width it gets
+    double lineSpacing = 0; // extra space between the lines of one paragraph
     // A one-line text too wide for its room is set smaller instead of being wrapped (down to half
     // its size), for numbers in narrow table columns.
     bool shrinkToFit = false;
 
-    TextStyle sized(double s) const { TextStyle t = *this; t.size = s; return t; }
-    TextStyle bolded(bool b = true) const { TextStyle t = *this; t.bold = b; return t; }
-    TextStyle colored(const QColor &c) const { TextStyle t = *this; t.color = c; return t; }
-    TextStyle aligned(Qt::Alignment a) const { TextStyle t = *this; t.align = a; return t; }
-    TextStyle spaced(double extra) const { TextStyle t = *this; t.lineSpacing = extra; return t; }
-    TextStyle shrinking(bool on = true) const { TextStyle t = *this; t.shrinkToFit = on; return t; }
+    TextStyle sized(double s) const
+    {
+        TextStyle t = *this;
+        t.size = s;
+        return t;
+    }
+    TextStyle bolded(bool b = true) const
+    {
+        TextStyle t = *this;
+        t.bold = b;
+        return t;
+    }
+    TextStyle colored(const QColor &c) const
+    {
+        TextStyle t = *this;
+        t.color = c;
+        return t;
+    }
+    TextStyle aligned(Qt::Alignment a) const
+    {
+        TextStyle t = *this;
+        t.align = a;
+        return t;
+    }
+    TextStyle spaced(double extra) const
+    {
+        TextStyle t = *this;
+        t.lineSpacing = extra;
+        return t;
+    }
+    TextStyle shrinking(bool on = true) const
+    {
+        TextStyle t = *this;
+        t.shrinkToFit = on;
+        return t;
+    }
 };
 
 // One run of rich text; the paragraph's alignment and line spacing come from its first span.
@@ -86,16 +116,16 @@ struct Span
 struct BoxStyle
 {
     Insets padding;
-    QColor fill;                 // invalid: no fill
-    QColor borderColor;          // invalid or borderWidth 0: no border
+    QColor fill; // invalid: no fill
+    QColor borderColor; // invalid or borderWidth 0: no border
     double borderWidth = 0;
     double radius = 0;
 };
 
 struct TableColumn
 {
-    double flex = 1;     // share of the width left over by the fixed columns
-    double width = 0;    // fixed width; when above 0 the flex is ignored
+    double flex = 1; // share of the width left over by the fixed columns
+    double width = 0; // fixed width; when above 0 the flex is ignored
 
     static TableColumn fixed(double w) { return {0, w}; }
     static TableColumn relative(double f) { return {f, 0}; }
@@ -106,12 +136,12 @@ struct TableStyle
     double gridWidth = 0.5;
     QColor gridColor = AppColors::color(AppColors::border);
     bool horizontalLines = true;
-    bool verticalLines = true;        // inner and outer vertical rules
+    bool verticalLines = true; // inner and outer vertical rules
     Insets cellPadding = {4, 3, 4, 3};
-    QColor headerFill;                // invalid: none
-    QColor stripeFill;                // fill of every second body row; invalid: none
+    QColor headerFill; // invalid: none
+    QColor stripeFill; // fill of every second body row; invalid: none
     Qt::Alignment cellVerticalAlign = Qt::AlignTop;
-    bool repeatHeader = true;         // the header rows start every page the table continues on
+    bool repeatHeader = true; // the header rows start every page the table continues on
 };
 
 } // namespace pdf

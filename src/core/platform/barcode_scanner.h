@@ -13,7 +13,7 @@ class QVideoSink;
 struct DetectedCode
 {
     std::optional<QString> rawValue;
-    QString format;   // "EAN-13", "QRCode" ...
+    QString format; // "EAN-13", "QRCode" ...
 };
 
 // A camera barcode and QR-code scanner: rear camera, every format. The page that shows it starts

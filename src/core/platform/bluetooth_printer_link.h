@@ -9,7 +9,7 @@
 struct BluetoothPrinterDevice
 {
     QString name;
-    QString address;   // hardware address, "AA:BB:CC:DD:EE:FF"
+    QString address; // hardware address, "AA:BB:CC:DD:EE:FF"
 
     bool operator==(const BluetoothPrinterDevice &) const = default;
 };

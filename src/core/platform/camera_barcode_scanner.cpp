@@ -52,7 +52,8 @@ QList<DetectedCode> BarcodeDecoder::decode(const QImage &image)
     return out;
 }
 
-CameraBarcodeScanner::CameraBarcodeScanner(QObject *parent) : QObject(parent)
+CameraBarcodeScanner::CameraBarcodeScanner(QObject *parent)
+    : QObject(parent)
 {
     m_sink = new QVideoSink(this);
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &CameraBarcodeScanner::onCameraFrame);

@@ -14,7 +14,7 @@ struct DeleteLater
 {
     void operator()(QObject *o) const { o->deleteLater(); }
 };
-template <class J>
+template<class J>
 using JobPtr = std::unique_ptr<J, DeleteLater>;
 
 // Runs a keychain job to its end. The job starts from the event loop, after the wait is in place,
@@ -26,11 +26,16 @@ QCoro::Task<> finish(QKeychain::Job *job)
     co_await qCoro(job, &QKeychain::Job::finished);
 }
 
-[[noreturn]] void fail(const QKeychain::Job &job) { throw AppError(job.errorString()); }
+[[noreturn]] void fail(const QKeychain::Job &job)
+{
+    throw AppError(job.errorString());
+}
 
 } // namespace
 
-KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
+KeychainSecretStore::KeychainSecretStore(QString service)
+    : m_service(std::move(service))
+{}
 
 QCoro::Task<std::optional<QString>> KeychainSecretStore::read(const QString &key)
 {

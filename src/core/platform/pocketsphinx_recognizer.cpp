@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int DecoderRate = 16000;   // the rate of the US-English acoustic model
+constexpr int DecoderRate = 16000; // the rate of the US-English acoustic model
 constexpr int MsToSamples = DecoderRate / 1000;
 
 // The C interface of PocketSphinx 5prealpha (Debian's libpocketsphinx3) as far as it is used here.
@@ -91,10 +91,32 @@ bool loadLibrary(QLibrary &lib, const QString &name, int version)
 // ("gst", "sku"): people say them letter by letter.
 const char *letterPhones(QChar c)
 {
-    static const char *const phones[26] = {
-        "EY", "B IY", "S IY", "D IY", "IY", "EH F", "JH IY", "EY CH", "AY", "JH EY", "K EY", "EH L", "EH M",
-        "EH N", "OW", "P IY", "K Y UW", "AA R", "EH S", "T IY", "Y UW", "V IY", "D AH B AH L Y UW", "EH K S",
-        "W AY", "Z IY"};
+    static const char *const phones[26] = {"EY",
+                                           "B IY",
+                                           "S IY",
+                                           "D IY",
+                                           "IY",
+                                           "EH F",
+                                           "JH IY",
+                                           "EY CH",
+                                           "AY",
+                                           "JH EY",
+                                           "K EY",
+                                           "EH L",
+                                           "EH M",
+                                           "EH N",
+                                           "OW",
+                                           "P IY",
+                                           "K Y UW",
+                                           "AA R",
+                                           "EH S",
+                                           "T IY",
+                                           "Y UW",
+                                           "V IY",
+                                           "D AH B AH L Y UW",
+                                           "EH K S",
+                                           "W AY",
+                                           "Z IY"};
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') ? phones[u - u'a'] : nullptr;
 }
@@ -135,7 +157,7 @@ struct PocketSphinxRecognizer::Engine
     cmd_ln_t *config = nullptr;
     ps_decoder_t *decoder = nullptr;
     int grammars = 0;
-    QByteArray searchInUse;   // the named search of the grammar in use
+    QByteArray searchInUse; // the named search of the grammar in use
 
     ~Engine()
     {
@@ -145,7 +167,7 @@ struct PocketSphinxRecognizer::Engine
             cmd_ln_free_r(config);
     }
 
-    template <typename F>
+    template<typename F>
     bool resolve(F &fn, const char *name)
     {
         auto p = pocketsphinx.resolve(name);
@@ -184,7 +206,7 @@ struct PocketSphinxRecognizer::Engine
     {
         err_set_logfp_fn quiet = nullptr;
         if (resolve(quiet, "err_set_logfp"))
-            quiet(nullptr);   // the program writes no log, and neither does the recogniser
+            quiet(nullptr); // the program writes no log, and neither does the recogniser
         const QByteArray hmm = QFile::encodeName(modelDir + QStringLiteral("/en-us"));
         const QByteArray dict = QFile::encodeName(modelDir + QStringLiteral("/cmudict-en-us.dict"));
         const QByteArray logfn = QFile::encodeName(QProcess::nullDevice());
@@ -233,10 +255,10 @@ struct PocketSphinxRecognizer::Engine
 struct PocketSphinxRecognizer::Resampler
 {
     QAudioFormat format;
-    QByteArray pending;            // bytes of an incomplete frame
-    double position = 0;           // next output position, in input samples from the chunk start
-    float previous = 0;            // last input sample of the previous chunk
-    std::vector<float> history;    // tail of the previous chunk for the smoothing filter
+    QByteArray pending; // bytes of an incomplete frame
+    double position = 0; // next output position, in input samples from the chunk start
+    float previous = 0; // last input sample of the previous chunk
+    std::vector<float> history; // tail of the previous chunk for the smoothing filter
 
     void reset(const QAudioFormat &f)
     {
@@ -330,9 +352,10 @@ struct PocketSphinxRecognizer::Resampler
 };
 
 PocketSphinxRecognizer::PocketSphinxRecognizer(AudioInput input, QObject *parent)
-    : QObject(parent), m_input(input), m_resampler(std::make_unique<Resampler>())
-{
-}
+    : QObject(parent),
+      m_input(input),
+      m_resampler(std::make_unique<Resampler>())
+{}
 
 PocketSphinxRecognizer::~PocketSphinxRecognizer()
 {
@@ -355,7 +378,7 @@ int PocketSphinxRecognizer::namedSearchCount() const
         return -1;
     int count = 0;
     for (ps_search_iter_t *it = m_engine->ps_search_iter(m_engine->decoder); it; it = m_engine->ps_search_iter_next(it))
-        ++count;   // the last step of the walk frees the iterator
+        ++count; // the last step of the walk frees the iterator
     return count;
 }
 
@@ -393,7 +416,8 @@ bool PocketSphinxRecognizer::addSpelledWord(const QString &word)
             return false;
         phones << QString::fromLatin1(p);
     }
-    return m_engine->ps_add_word(m_engine->decoder, word.toUtf8().constData(), phones.join(u' ').toLatin1().constData(), 1)
+    return m_engine->ps_add_word(m_engine->decoder, word.toUtf8().constData(), phones.join(u' ').toLatin1().constData(),
+                                 1)
         >= 0;
 }
 
@@ -426,14 +450,17 @@ void PocketSphinxRecognizer::applyGrammar()
     m_grammarReady = false;
     if (alternatives.isEmpty())
         return;
-    const QByteArray jsgf = QStringLiteral("#JSGF V1.0;\ngrammar vocabulary;\npublic <phrase> = %1 ;\n").arg(grammar).toUtf8();
+    const QByteArray jsgf =
+        QStringLiteral("#JSGF V1.0;\ngrammar vocabulary;\npublic <phrase> = %1 ;\n").arg(grammar).toUtf8();
     // Each grammar gets a search of its own name: replacing the search in use under its own name
     // would free it while the decoder still points at it. The decoder keeps every named search
     // until it is unset, so the one replaced (or a new one that could not be switched to) goes.
     const QByteArray name = "vocabulary" + QByteArray::number(++m_engine->grammars);
     const bool added = m_engine->addGrammar(name.constData(), jsgf.constData());
     m_grammarReady = added && m_engine->ps_set_search(m_engine->decoder, name.constData()) >= 0;
-    const QByteArray dropped = m_grammarReady ? std::exchange(m_engine->searchInUse, name) : added ? name : QByteArray();
+    const QByteArray dropped = m_grammarReady ? std::exchange(m_engine->searchInUse, name)
+        : added                               ? name
+                                              : QByteArray();
     if (!dropped.isEmpty() && m_engine->ps_unset_search)
         m_engine->ps_unset_search(m_engine->decoder, dropped.constData());
 }

@@ -20,8 +20,8 @@ class PocketSphinxRecognizer : public QObject, public SpeechRecognizer
 {
 public:
     enum class AudioInput {
-        Microphone,   // the system's default input device, through Qt Multimedia
-        External,     // samples come only through feedAudio (tests, recorded speech)
+        Microphone, // the system's default input device, through Qt Multimedia
+        External, // samples come only through feedAudio (tests, recorded speech)
     };
 
     explicit PocketSphinxRecognizer(AudioInput input = AudioInput::Microphone, QObject *parent = nullptr);
@@ -68,8 +68,8 @@ private:
     ResultCallback m_onResult;
     SpeechListenOptions m_options;
     bool m_listening = false;
-    qint64 m_samples = 0;         // 16 kHz samples of the current session
-    qint64 m_lastSpeechAt = -1;   // sample count when speech was last heard
+    qint64 m_samples = 0; // 16 kHz samples of the current session
+    qint64 m_lastSpeechAt = -1; // sample count when speech was last heard
     QString m_lastWords;
     QAudioSource *m_source = nullptr;
     QPointer<QIODevice> m_sourceDevice;

@@ -49,7 +49,7 @@ std::optional<QStringList> PreferenceStore::getStringList(const QString &key) co
     const QVariant v = value(key);
     if (!v.isValid())
         return std::nullopt;
-    if (v.typeId() == QMetaType::QString)   // a one-element list reads back as a plain text
+    if (v.typeId() == QMetaType::QString) // a one-element list reads back as a plain text
         return QStringList{v.toString()};
     return v.toStringList();
 }
@@ -61,12 +61,17 @@ PreferenceStore &PreferenceStore::instance()
     return *current();
 }
 
-void PreferenceStore::setInstance(std::shared_ptr<PreferenceStore> store) { current() = std::move(store); }
-
-SettingsPreferenceStore::SettingsPreferenceStore()
-    : m_settings(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.ini"),
-                 QSettings::IniFormat)
+void PreferenceStore::setInstance(std::shared_ptr<PreferenceStore> store)
 {
+    current() = std::move(store);
 }
 
-SettingsPreferenceStore::SettingsPreferenceStore(const QString &iniFile) : m_settings(iniFile, QSettings::IniFormat) {}
+SettingsPreferenceStore::SettingsPreferenceStore()
+    : m_settings(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+                     + QStringLiteral("/preferences.ini"),
+                 QSettings::IniFormat)
+{}
+
+SettingsPreferenceStore::SettingsPreferenceStore(const QString &iniFile)
+    : m_settings(iniFile, QSettings::IniFormat)
+{}

@@ -15,7 +15,7 @@ public:
     virtual ~PreferenceStore() = default;
 
     virtual bool contains(const QString &key) const = 0;
-    virtual QVariant value(const QString &key) const = 0;   // invalid when absent
+    virtual QVariant value(const QString &key) const = 0; // invalid when absent
     virtual void setValue(const QString &key, const QVariant &value) = 0;
     virtual void remove(const QString &key) = 0;
     virtual void sync() {}

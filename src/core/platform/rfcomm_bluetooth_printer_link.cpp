@@ -28,13 +28,19 @@ QCoro::Task<bool> waitUntil(SignalWaker *waker, const QDeadlineTimer &deadline)
     co_return !deadline.hasExpired();
 }
 
-bool haveAdapter() { return !QBluetoothLocalDevice::allDevices().isEmpty(); }
+bool haveAdapter()
+{
+    return !QBluetoothLocalDevice::allDevices().isEmpty();
+}
 
 } // namespace
 
 RfcommBluetoothPrinterLink::RfcommBluetoothPrinterLink() = default;
 
-RfcommBluetoothPrinterLink::~RfcommBluetoothPrinterLink() { dropSocket(); }
+RfcommBluetoothPrinterLink::~RfcommBluetoothPrinterLink()
+{
+    dropSocket();
+}
 
 void RfcommBluetoothPrinterLink::dropSocket()
 {
@@ -51,7 +57,10 @@ bool RfcommBluetoothPrinterLink::isConnected() const
     return m_socket && m_socket->state() == QBluetoothSocket::SocketState::ConnectedState;
 }
 
-QString RfcommBluetoothPrinterLink::connectedAddress() const { return isConnected() ? m_address : QString(); }
+QString RfcommBluetoothPrinterLink::connectedAddress() const
+{
+    return isConnected() ? m_address : QString();
+}
 
 QCoro::Task<QList<BluetoothPrinterDevice>> RfcommBluetoothPrinterLink::pairedDevices()
 {

@@ -9,8 +9,8 @@
 struct SharedFile
 {
     FileContent content;
-    QString mimeType;   // "application/pdf", "image/png", "text/csv" ...
-    QString fileName;   // the name offered to the user; may hold characters a file system refuses
+    QString mimeType; // "application/pdf", "image/png", "text/csv" ...
+    QString fileName; // the name offered to the user; may hold characters a file system refuses
 };
 
 // Passes a file to the system so the user can keep or send it.

@@ -28,6 +28,6 @@ void SignalWaker::ring()
         self->m_clock.stop();
         const std::coroutine_handle<> awaiting = std::exchange(self->m_awaiting, {});
         if (awaiting)
-            awaiting.resume();   // may end the coroutine and with it this waker
+            awaiting.resume(); // may end the coroutine and with it this waker
     });
 }

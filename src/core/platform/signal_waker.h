@@ -21,7 +21,7 @@ class SignalWaker : public QObject
 public:
     SignalWaker();
 
-    template <class Sender, class Signal>
+    template<class Sender, class Signal>
     void watch(Sender *sender, Signal signal)
     {
         connect(sender, signal, this, [this] { ring(); });

@@ -18,8 +18,8 @@ struct SpeechListenOptions
 {
     QString localeId = QStringLiteral("en_IN");
     bool partialResults = true;
-    int pauseForMs = 3000;     // silence after speech that ends the session
-    int listenForMs = 10000;   // the longest a session runs
+    int pauseForMs = 3000; // silence after speech that ends the session
+    int listenForMs = 10000; // the longest a session runs
     bool onDevice = false;
     bool autoPunctuation = false;
     bool cancelOnError = false;

@@ -13,7 +13,8 @@ using namespace pdf;
 
 namespace {
 
-TextStyle style(double size, const QColor &color = AppColors::color(AppColors::ink), bool bold = false, Qt::Alignment align = Qt::AlignLeft)
+TextStyle style(double size, const QColor &color = AppColors::color(AppColors::ink), bool bold = false,
+                Qt::Alignment align = Qt::AlignLeft)
 {
     TextStyle t;
     t.size = size;
@@ -33,12 +34,19 @@ BoxStyle outlined(const Insets &padding)
     return b;
 }
 
-double lineValue(const CartItem &item) { return item.quantity() * item.rate() * (1 - item.discountPercent() / 100); }
+double lineValue(const CartItem &item)
+{
+    return item.quantity() * item.rate() * (1 - item.discountPercent() / 100);
+}
 
-QString money(double v) { return QStringLiteral("₹ ") + ReceiptBuilder::amount(v); }
+QString money(double v)
+{
+    return QStringLiteral("₹ ") + ReceiptBuilder::amount(v);
+}
 
 // Label at the left in grey, "₹ amount" at the right.
-Block totalRow(const QString &label, double value, bool bold = false, const QColor &valueColor = AppColors::color(AppColors::ink))
+Block totalRow(const QString &label, double value, bool bold = false,
+               const QColor &valueColor = AppColors::color(AppColors::ink))
 {
     return padded(row({flex(text(label, style(9, AppColors::color(AppColors::mutedInk), bold))),
                        flex(text(money(value), style(10, valueColor, bold, Qt::AlignRight)))}),
@@ -61,9 +69,9 @@ double marginsFor(PaperSize paper)
 } // namespace
 
 PdfReceiptBuilder::PdfReceiptBuilder(ReceiptBill bill, PaperSize paperSize)
-    : m_bill(std::move(bill)), m_paperSize(paperSize)
-{
-}
+    : m_bill(std::move(bill)),
+      m_paperSize(paperSize)
+{}
 
 QCoro::Task<QByteArray> PdfReceiptBuilder::build() const
 {
@@ -103,7 +111,9 @@ Block PdfReceiptBuilder::buildHeader() const
     for (const QString &heading : s.billHeadingLines())
         lines << spacer(2) << text(heading, style(10, AppColors::color(AppColors::mutedInk), false, Qt::AlignHCenter));
     if (!s.companyGst.isEmpty())
-        lines << spacer(2) << text(QStringLiteral("GSTIN: ") + s.companyGst, style(10, AppColors::color(AppColors::mutedInk), false, Qt::AlignHCenter));
+        lines << spacer(2)
+              << text(QStringLiteral("GSTIN: ") + s.companyGst,
+                      style(10, AppColors::color(AppColors::mutedInk), false, Qt::AlignHCenter));
     BoxStyle b;
     b.fill = AppColors::color(AppColors::fieldFill);
     b.padding = Insets::all(10);
@@ -134,7 +144,8 @@ Block PdfReceiptBuilder::invoiceTitle() const
 Block PdfReceiptBuilder::buildBillInfo() const
 {
     auto infoRow = [](const QString &label, const QString &value, bool bold = false) {
-        return padded(row({fixed(text(label, style(9, AppColors::color(AppColors::mutedInk))), 70), flex(text(value, style(10, AppColors::color(AppColors::ink), bold)))}),
+        return padded(row({fixed(text(label, style(9, AppColors::color(AppColors::mutedInk))), 70),
+                           flex(text(value, style(10, AppColors::color(AppColors::ink), bold)))}),
                       Insets{0, 2, 0, 2});
     };
     QList<Block> rows{infoRow(QStringLiteral("Bill No"), m_bill.billNo, true),
@@ -166,10 +177,12 @@ Block PdfReceiptBuilder::buildItemsTable() const
     for (const CartItem &item : m_bill.items) {
         QString name = item.product().name;
         if (item.discountPercent() > 0)
-            name += QStringLiteral(" (-") + QString::number(qint64(std::round(item.discountPercent()))) + QStringLiteral("%)");
+            name += QStringLiteral(" (-") + QString::number(qint64(std::round(item.discountPercent())))
+                + QStringLiteral("%)");
         rows.append({{cell(QString::number(++n), centred), cell(name, left),
                       cell(ReceiptBuilder::quantityText(item.quantity()), centred),
-                      cell(ReceiptBuilder::amount(item.rate()), centred), cell(ReceiptBuilder::amount(lineValue(item)), centred)}});
+                      cell(ReceiptBuilder::amount(item.rate()), centred),
+                      cell(ReceiptBuilder::amount(lineValue(item)), centred)}});
     }
     TableStyle st;
     st.gridWidth = 0.5;
@@ -178,8 +191,10 @@ Block PdfReceiptBuilder::buildItemsTable() const
     st.headerFill = AppColors::color(AppColors::fieldFill);
     return table({TableColumn::relative(0.5), TableColumn::relative(3.5), TableColumn::relative(1.0),
                   TableColumn::relative(1.2), TableColumn::relative(1.3)},
-                 {{{cell(QStringLiteral("#"), head), cell(QStringLiteral("Item"), style(9, AppColors::color(AppColors::ink), true)),
-                    cell(QStringLiteral("Qty"), head), cell(QStringLiteral("Rate"), head), cell(QStringLiteral("Amount"), head)}}},
+                 {{{cell(QStringLiteral("#"), head),
+                    cell(QStringLiteral("Item"), style(9, AppColors::color(AppColors::ink), true)),
+                    cell(QStringLiteral("Qty"), head), cell(QStringLiteral("Rate"), head),
+                    cell(QStringLiteral("Amount"), head)}}},
                  rows, st);
 }
 
@@ -217,8 +232,9 @@ Block PdfReceiptBuilder::buildPayments() const
     if (Money::fromRupees(m_bill.cashPaid).sign() > 0)
         rows << totalRow(refund ? QStringLiteral("Cash") : QStringLiteral("Cash Paid"), m_bill.cashPaid);
     if (Money::fromRupees(m_bill.onlinePaid).sign() > 0) {
-        const QString label = m_bill.onlineBankName.isEmpty() ? QStringLiteral("Online")
-                                                              : QStringLiteral("Online (") + m_bill.onlineBankName + u')';
+        const QString label = m_bill.onlineBankName.isEmpty()
+            ? QStringLiteral("Online")
+            : QStringLiteral("Online (") + m_bill.onlineBankName + u')';
         rows << totalRow(label, m_bill.onlinePaid);
     }
     const Money change = Money::fromRupees(m_bill.cashPaid) + Money::fromRupees(m_bill.onlinePaid)
@@ -249,7 +265,8 @@ Block PdfReceiptBuilder::buildGstTable() const
     const TextStyle head = style(8, AppColors::color(AppColors::ink), true, Qt::AlignHCenter).shrinking();
     const TextStyle centred = style(8, AppColors::color(AppColors::ink), false, Qt::AlignHCenter).shrinking();
     QList<TableColumn> columns{TableColumn::relative(1.2), TableColumn::relative(1)};
-    QList<Cell> header{cell(QStringLiteral("HSN"), style(8, AppColors::color(AppColors::ink), true)), cell(QStringLiteral("Taxable"), head)};
+    QList<Cell> header{cell(QStringLiteral("HSN"), style(8, AppColors::color(AppColors::ink), true)),
+                       cell(QStringLiteral("Taxable"), head)};
     if (split) {
         columns << TableColumn::relative(1) << TableColumn::relative(1);
         header << cell(QStringLiteral("CGST"), head) << cell(QStringLiteral("SGST"), head);

@@ -12,7 +12,7 @@
 // The named printer choices. Each is stored and sent by its value name: the enumerator's own name
 // ("mm80", "printAfterSale" ...), except InvoiceFormat::auto_, whose name is "auto".
 enum class PaperSize { mm58, mm80, mm112, a5, a4, letter, legal };
-enum class PrintMode { bluetooth, pdf };                 // thermal receipt printer / print dialog
+enum class PrintMode { bluetooth, pdf }; // thermal receipt printer / print dialog
 enum class ThermalConnection { bluetooth, network, usb };
 enum class AutoPrintMode { off, printAfterSale, previewAfterSale };
 enum class ReceiptTemplate { compact, detailedGst, itemOnly };
@@ -21,40 +21,40 @@ enum class InvoiceFormat { auto_, retail, tax };
 // The receipt footer when none is saved, or the one typed is blank.
 inline const QString kDefaultReceiptFooter = QStringLiteral("Thank You! Visit Again");
 
-template <class E>
+template<class E>
 struct ChoiceNames;
-template <>
+template<>
 struct ChoiceNames<PaperSize>
 {
     static constexpr std::array<std::string_view, 7> names{"mm58", "mm80", "mm112", "a5", "a4", "letter", "legal"};
 };
-template <>
+template<>
 struct ChoiceNames<PrintMode>
 {
     static constexpr std::array<std::string_view, 2> names{"bluetooth", "pdf"};
 };
-template <>
+template<>
 struct ChoiceNames<ThermalConnection>
 {
     static constexpr std::array<std::string_view, 3> names{"bluetooth", "network", "usb"};
 };
-template <>
+template<>
 struct ChoiceNames<AutoPrintMode>
 {
     static constexpr std::array<std::string_view, 3> names{"off", "printAfterSale", "previewAfterSale"};
 };
-template <>
+template<>
 struct ChoiceNames<ReceiptTemplate>
 {
     static constexpr std::array<std::string_view, 3> names{"compact", "detailedGst", "itemOnly"};
 };
-template <>
+template<>
 struct ChoiceNames<InvoiceFormat>
 {
     static constexpr std::array<std::string_view, 3> names{"auto", "retail", "tax"};
 };
 
-template <class E>
+template<class E>
 QString valueName(E value)
 {
     const std::string_view n = ChoiceNames<E>::names[size_t(value)];
@@ -62,7 +62,7 @@ QString valueName(E value)
 }
 
 // The value whose name equals the text exactly (letter case counts), else none.
-template <class E>
+template<class E>
 std::optional<E> choiceFromName(QStringView name)
 {
     const auto &names = ChoiceNames<E>::names;
@@ -73,14 +73,14 @@ std::optional<E> choiceFromName(QStringView name)
     return std::nullopt;
 }
 
-template <class E>
+template<class E>
 E choiceFromName(QStringView name, E fallback)
 {
     return choiceFromName<E>(name).value_or(fallback);
 }
 
 // Every value in declaration order.
-template <class E>
+template<class E>
 QList<E> choiceValues()
 {
     QList<E> out;

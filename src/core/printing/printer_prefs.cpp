@@ -22,7 +22,10 @@ const QString kInvoiceFormat = QStringLiteral("printer_invoice_format");
 const QString kShowShop = QStringLiteral("printer_show_shop_details");
 const QString kShowGst = QStringLiteral("printer_show_gst_details");
 
-int clampCopies(qint64 copies) { return int(std::clamp<qint64>(copies, 1, 5)); }
+int clampCopies(qint64 copies)
+{
+    return int(std::clamp<qint64>(copies, 1, 5));
+}
 
 // The stored values as texts and numbers; the named choices stay texts until the end, so that a
 // server value the client does not know still replaces the local one like any other.
@@ -178,7 +181,8 @@ QCoro::Task<std::optional<SavedPrinter>> PrinterPrefs::load(std::optional<PosApi
     p.autoPrint = choiceFromName<AutoPrintMode>(r.autoPrint.value_or(QString()), AutoPrintMode::previewAfterSale);
     p.copies = clampCopies(r.copies);
     p.footerText = r.footer;
-    p.receiptTemplate = choiceFromName<ReceiptTemplate>(r.receiptTemplate.value_or(QString()), ReceiptTemplate::detailedGst);
+    p.receiptTemplate =
+        choiceFromName<ReceiptTemplate>(r.receiptTemplate.value_or(QString()), ReceiptTemplate::detailedGst);
     p.invoiceFormat = choiceFromName<InvoiceFormat>(r.invoiceFormat.value_or(QString()), InvoiceFormat::auto_);
     p.showShopDetails = r.showShop;
     p.showGstDetails = r.showGst;

@@ -12,14 +12,14 @@
 struct SavedPrinter
 {
     PrintMode mode = PrintMode::bluetooth;
-    QString mac;   // the Bluetooth printer's hardware address; never sent to the server
+    QString mac; // the Bluetooth printer's hardware address; never sent to the server
     PaperSize paperSize = PaperSize::mm80;
     ThermalConnection connection = ThermalConnection::bluetooth;
     QString networkIp;
     qint64 networkPort = 9100;
     QString usbName;
     AutoPrintMode autoPrint = AutoPrintMode::previewAfterSale;
-    int copies = 1;   // 1 to 5
+    int copies = 1; // 1 to 5
     QString footerText = kDefaultReceiptFooter;
     ReceiptTemplate receiptTemplate = ReceiptTemplate::detailedGst;
     InvoiceFormat invoiceFormat = InvoiceFormat::auto_;
@@ -58,7 +58,8 @@ public:
     // The local values with the server's laid over them (when an api and a company id of 1 or more
     // are given), written back locally; none when no print mode is known. Server failures fall
     // back to the local values silently.
-    static QCoro::Task<std::optional<SavedPrinter>> load(std::optional<PosApi> api = std::nullopt, qint64 companyId = 0);
+    static QCoro::Task<std::optional<SavedPrinter>> load(std::optional<PosApi> api = std::nullopt,
+                                                         qint64 companyId = 0);
 
     // Writes the local keys, then (company id above 0) the server copy. The Bluetooth address and
     // name stay local; an absent mac or name leaves the stored one untouched. Never raises: a

@@ -123,7 +123,8 @@ QList<StoredLineTax> StoredLineTax::of(const QList<SaleDetailItem> &lines)
     QList<StoredLineTax> out;
     out.reserve(lines.size());
     for (const SaleDetailItem &line : lines)
-        out.append({line.hsn, line.gstRate, line.amount, line.cgstAmount, line.sgstAmount, line.igstAmount, line.gstAmount});
+        out.append(
+            {line.hsn, line.gstRate, line.amount, line.cgstAmount, line.sgstAmount, line.igstAmount, line.gstAmount});
     return out;
 }
 
@@ -165,7 +166,7 @@ QList<GstSummaryRow> ReceiptBill::gstSummary() const
     QHash<QPair<QString, double>, qsizetype> index;
     // The items' own GST is summed per row before it is rounded and halved, so that the row's
     // halves add up to the row's GST.
-    QList<QPair<double, double>> sums;   // taxable, GST of each row
+    QList<QPair<double, double>> sums; // taxable, GST of each row
     for (const CartItem &item : items) {
         const PosProduct &p = item.product();
         if (!(p.gstRate > 0))

@@ -15,12 +15,12 @@
 struct StoredLineTax
 {
     QString hsn;
-    double rate = 0;      // GST percent
+    double rate = 0; // GST percent
     double taxable = 0;
     double cgst = 0;
     double sgst = 0;
     double igst = 0;
-    double gst = 0;       // the line's GST as stored; halved here only when no head is stored
+    double gst = 0; // the line's GST as stored; halved here only when no head is stored
 
     static QList<StoredLineTax> of(const QList<SaleDetailItem> &lines);
 };
@@ -60,21 +60,21 @@ BillKind billKindOf(const QString &voucherType, bool returnFlag = false);
 // initialisers: ReceiptBill{.session = s, .billNo = "S-12", .billDate = d, .items = lines, ...}.
 struct ReceiptBill
 {
-    Session session;                    // shop block, cashier, footer lines
+    Session session; // shop block, cashier, footer lines
     QString billNo;
     DateTime billDate;
     QList<CartItem> items;
-    double discount = 0;                // bill discount as an amount
+    double discount = 0; // bill discount as an amount
     double roundOff = 0;
     double grandTotal = 0;
     double cashPaid = 0;
     double onlinePaid = 0;
     QString onlineBankName;
-    std::optional<QString> customerName;   // none or empty: no customer block
+    std::optional<QString> customerName; // none or empty: no customer block
     QString customerPhone;
     QString customerAddress;
     QString customerGst;
-    QString documentTag;                // "SALE RETURN", "PURCHASE" ... empty for a sale
+    QString documentTag; // "SALE RETURN", "PURCHASE" ... empty for a sale
     BillKind kind = BillKind::sale;
     // A return: the bill it returns, when known (empty and none otherwise).
     QString againstBillNo;

@@ -11,7 +11,10 @@
 
 namespace {
 
-void bytes(ThermalBytes &out, std::initializer_list<int> command) { out.append(command); }
+void bytes(ThermalBytes &out, std::initializer_list<int> command)
+{
+    out.append(command);
+}
 
 // Every text, the layout's own and the bill's, goes through the one cleaning rule; commands and
 // line ends are appended apart from it.
@@ -68,9 +71,10 @@ QByteArray thermalWireBytes(const ThermalBytes &stream)
 }
 
 ReceiptBuilder::ReceiptBuilder(PrinterConfig config, ReceiptBill bill)
-    : m_config(config), m_bill(std::move(bill)), m_w(m_config.thermalLineWidth())
-{
-}
+    : m_config(config),
+      m_bill(std::move(bill)),
+      m_w(m_config.thermalLineWidth())
+{}
 
 QString ReceiptBuilder::padLeft(const QString &text, int width)
 {
@@ -103,7 +107,8 @@ QString ReceiptBuilder::amount(double value)
 
 QString ReceiptBuilder::paiseText(qint64 paise)
 {
-    QString s = QString::number(std::llabs(paise) / 100) + u'.' + QString::number(std::llabs(paise) % 100).rightJustified(2, u'0');
+    QString s = QString::number(std::llabs(paise) / 100) + u'.'
+        + QString::number(std::llabs(paise) % 100).rightJustified(2, u'0');
     return paise < 0 ? u'-' + s : s;
 }
 
@@ -238,9 +243,10 @@ ThermalBytes ReceiptBuilder::build() const
         for (qsizetype i = 1; i < nameLines.size(); ++i)
             line(out, QStringLiteral("   ") + nameLines.at(i));
         const QString unit = item.useSubUnit() ? p.subUnit : p.unit;
-        const QString detail = QStringLiteral("   ") + quantityText(item.quantity()) + u' ' + unit + QStringLiteral(" x ")
-            + amount(item.rate());
-        const QString suffix = (tax && p.gstRate > 0) ? QStringLiteral(" GST ") + percentText(p.gstRate) + u'%' : QString();
+        const QString detail = QStringLiteral("   ") + quantityText(item.quantity()) + u' ' + unit
+            + QStringLiteral(" x ") + amount(item.rate());
+        const QString suffix =
+            (tax && p.gstRate > 0) ? QStringLiteral(" GST ") + percentText(p.gstRate) + u'%' : QString();
         line(out, padRight(detail, w - int(suffix.size())) + suffix);
         if (b.showGstDetails && tax && !p.hsn.isEmpty())
             line(out, QStringLiteral("   HSN: ") + p.hsn);
@@ -328,7 +334,7 @@ void ReceiptBuilder::buildGstTable(ThermalBytes &out) const
     auto hsnOf = [](const GstSummaryRow &r) { return r.hsn.isEmpty() ? QStringLiteral("-") : r.hsn; };
     if (w >= 48) {
         const int headWidth = 7;
-        const int gstWidth = split && integrated ? 7 : 8;   // all three heads fill 48 characters
+        const int gstWidth = split && integrated ? 7 : 8; // all three heads fill 48 characters
         const int rateWidth = 5;
         auto heads = [&](const QString &cgst, const QString &sgst, const QString &igst) {
             QString s;
@@ -338,24 +344,30 @@ void ReceiptBuilder::buildGstTable(ThermalBytes &out) const
                 s += padLeft(igst, split ? headWidth : 2 * headWidth);
             return s;
         };
-        line(out, padRight(QStringLiteral("HSN"), 6) + padLeft(QStringLiteral("Rate"), rateWidth)
-                      + padLeft(QStringLiteral("Taxable"), 9)
-                      + heads(QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"))
-                      + padLeft(QStringLiteral("GST"), gstWidth));
+        line(out,
+             padRight(QStringLiteral("HSN"), 6) + padLeft(QStringLiteral("Rate"), rateWidth)
+                 + padLeft(QStringLiteral("Taxable"), 9)
+                 + heads(QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"))
+                 + padLeft(QStringLiteral("GST"), gstWidth));
         for (const GstSummaryRow &r : rows)
-            line(out, padRight(hsnOf(r), 6) + padLeft(percentText(r.rate) + u'%', rateWidth) + padLeft(amount(r.taxable), 9)
-                          + heads(amount(r.cgst), amount(r.sgst), amount(r.igst)) + padLeft(amount(r.gst()), gstWidth));
+            line(out,
+                 padRight(hsnOf(r), 6) + padLeft(percentText(r.rate) + u'%', rateWidth) + padLeft(amount(r.taxable), 9)
+                     + heads(amount(r.cgst), amount(r.sgst), amount(r.igst)) + padLeft(amount(r.gst()), gstWidth));
         line(out, QString(w, u'-'));
-        line(out, padRight(QStringLiteral("Total"), 6 + rateWidth) + padLeft(amount(sum.taxable), 9)
-                      + heads(amount(sum.cgst), amount(sum.sgst), amount(sum.igst)) + padLeft(amount(sum.gst()), gstWidth));
+        line(out,
+             padRight(QStringLiteral("Total"), 6 + rateWidth) + padLeft(amount(sum.taxable), 9)
+                 + heads(amount(sum.cgst), amount(sum.sgst), amount(sum.igst)) + padLeft(amount(sum.gst()), gstWidth));
     } else {
-        line(out, padRight(QStringLiteral("HSN"), 5) + padLeft(QStringLiteral("%"), 4) + padLeft(QStringLiteral("Taxable"), 10)
-                      + padLeft(QStringLiteral("GST"), 9));
+        line(out,
+             padRight(QStringLiteral("HSN"), 5) + padLeft(QStringLiteral("%"), 4)
+                 + padLeft(QStringLiteral("Taxable"), 10) + padLeft(QStringLiteral("GST"), 9));
         for (const GstSummaryRow &r : rows)
-            line(out, padRight(hsnOf(r), 5) + padLeft(percentText(r.rate), 4) + padLeft(amount(r.taxable), 10)
-                          + padLeft(amount(r.gst()), 9));
+            line(out,
+                 padRight(hsnOf(r), 5) + padLeft(percentText(r.rate), 4) + padLeft(amount(r.taxable), 10)
+                     + padLeft(amount(r.gst()), 9));
         line(out, QString(w, u'-'));
-        line(out, padRight(QStringLiteral("Total"), 9) + padLeft(amount(sum.taxable), 10) + padLeft(amount(sum.gst()), 9));
+        line(out,
+             padRight(QStringLiteral("Total"), 9) + padLeft(amount(sum.taxable), 10) + padLeft(amount(sum.gst()), 9));
         // The narrow summary has no room for the heads: integrated tax is named under it, since a
         // reader would otherwise take the GST for central and state halves.
         if (integrated) {

@@ -37,8 +37,8 @@ public:
     // Word wrap: a text that fits is kept as it is; otherwise words are packed greedily, a word
     // longer than the width is cut to it (its rest is dropped).
     static QStringList wrap(const QString &text, int width);
-    static QString padLeft(const QString &text, int width);    // right-aligned, cut to width
-    static QString padRight(const QString &text, int width);   // left-aligned, cut to width
+    static QString padLeft(const QString &text, int width); // right-aligned, cut to width
+    static QString padRight(const QString &text, int width); // left-aligned, cut to width
     // Left and right text on one line of width; joined by one blank when they do not fit.
     static QString twoColumns(const QString &left, const QString &right, int width);
     // Two decimals, halves away from zero, no grouping: "1234.50", "-0.40".

@@ -15,7 +15,7 @@ QString billSubject(const ReceiptBill &bill)
     return QStringLiteral("Bill ") + bill.billNo + QStringLiteral(" — ") + bill.session.companyName;
 }
 
-template <class T>
+template<class T>
 T &required(const std::shared_ptr<T> &service, const char *what)
 {
     if (!service)
@@ -25,11 +25,12 @@ T &required(const std::shared_ptr<T> &service, const char *what)
 
 } // namespace
 
-ReceiptPrinter::ReceiptPrinter(std::shared_ptr<BluetoothPrinterLink> bluetooth, std::shared_ptr<PdfPrintService> pdfPrint,
-                               std::shared_ptr<ShareService> share)
-    : m_bluetooth(std::move(bluetooth)), m_pdfPrint(std::move(pdfPrint)), m_share(std::move(share))
-{
-}
+ReceiptPrinter::ReceiptPrinter(std::shared_ptr<BluetoothPrinterLink> bluetooth,
+                               std::shared_ptr<PdfPrintService> pdfPrint, std::shared_ptr<ShareService> share)
+    : m_bluetooth(std::move(bluetooth)),
+      m_pdfPrint(std::move(pdfPrint)),
+      m_share(std::move(share))
+{}
 
 QCoro::Task<> ReceiptPrinter::sendOverBluetooth(std::shared_ptr<BluetoothPrinterLink> link, ThermalBytes bytes,
                                                 BluetoothPrinterDevice device)

@@ -31,7 +31,7 @@ struct SavedPrinterJob
 // The Bluetooth printer a screen with its own printer choice has chosen (the billing screen's).
 struct ChosenBluetoothPrinter
 {
-    std::optional<BluetoothPrinterDevice> device;   // none: nothing is chosen
+    std::optional<BluetoothPrinterDevice> device; // none: nothing is chosen
 };
 
 // The bill with the saved printer's footer, invoice format and show flags; without a saved

@@ -36,9 +36,15 @@ namespace {
 ThermalNetworkLimits g_limits;
 
 // "30" for 30000 ms, "0.25" for 250: the figure the user reads is the one the clock used.
-QString secondsText(int ms) { return QString::number(ms / 1000.0, 'g', 6); }
+QString secondsText(int ms)
+{
+    return QString::number(ms / 1000.0, 'g', 6);
+}
 
-TransportError closedError() { return TransportError(QStringLiteral("The printer closed the connection.")); }
+TransportError closedError()
+{
+    return TransportError(QStringLiteral("The printer closed the connection."));
+}
 
 TransportError stallError(int stallMs)
 {
@@ -91,7 +97,9 @@ void resetOnClose(qintptr socket)
 class OwnedSocket
 {
 public:
-    explicit OwnedSocket(int fd) : m_fd(fd) {}
+    explicit OwnedSocket(int fd)
+        : m_fd(fd)
+    {}
     ~OwnedSocket()
     {
         if (m_fd < 0)
@@ -133,7 +141,7 @@ QCoro::Task<> sendOverSystemSocket(QTcpSocket &socket, QByteArray wire, ThermalN
 {
     const int fd = ::fcntl(int(socket.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
     const int dupError = errno;
-    socket.abort();   // closes Qt's descriptor only; the connection lives on in ours
+    socket.abort(); // closes Qt's descriptor only; the connection lives on in ours
     if (fd < 0)
         throw TransportError(QString::fromLocal8Bit(strerror(dupError)));
     OwnedSocket owned(fd);

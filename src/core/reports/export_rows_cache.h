@@ -13,21 +13,21 @@
 // it reloads (F5, a new period or filter), so an export after a reload fetches afresh. Shared by
 // the screen's state and the export jobs it hands out (copies of a shared_ptr); window thread
 // only.
-template <typename Row>
+template<typename Row>
 class ExportRowsCache
 {
 public:
     // The rows of key: the kept ones when key matches, else those fetch() (a QCoro::Task of a
     // QList<Row>) brings, kept unless the cache was cleared meanwhile. A kept fetch that the page
     // cap cut marks the current export as cut again.
-    template <typename Fetch>
+    template<typename Fetch>
     static QCoro::Task<QList<Row>> rows(std::shared_ptr<ExportRowsCache> cache, QString key, Fetch fetch)
     {
         const std::shared_ptr<ExportRun> run = ExportRun::current();
         if (cache && cache->m_filled && cache->m_key == key) {
             if (run && cache->m_cutTotal != 0)
                 run->setCut(cache->m_cutExported, cache->m_cutTotal);
-            QList<Row> kept = cache->m_rows;   // a copy: co_return of a member would move out of it
+            QList<Row> kept = cache->m_rows; // a copy: co_return of a member would move out of it
             co_return kept;
         }
         const quint64 generation = cache ? cache->m_generation : 0;

@@ -62,7 +62,8 @@ std::shared_ptr<ExportRun> ExportRun::current()
     return t_open.empty() ? nullptr : t_open.back();
 }
 
-ExportRun::Scope::Scope(std::shared_ptr<ExportRun> run) : m_run(std::move(run))
+ExportRun::Scope::Scope(std::shared_ptr<ExportRun> run)
+    : m_run(std::move(run))
 {
     t_open.push_back(m_run);
 }
@@ -125,8 +126,7 @@ QCoro::Task<QByteArray> ExportRun::offThread(std::function<QByteArray()> make)
     // a font that cannot be loaded fails the PDF in the worker, never a CSV.
     try {
         AppFonts::family();
-    } catch (const AppError &) {
-    }
+    } catch (const AppError &) {}
     struct Outcome
     {
         QByteArray bytes;
@@ -181,14 +181,14 @@ QCoro::Task<QByteArray> ExportRun::offThread(std::function<QByteArray()> make)
     thread->start(QThread::LowPriority);
     co_await done;
     if (outcome->error) {
-        spool.reset();   // a failed or cancelled export leaves no file
+        spool.reset(); // a failed or cancelled export leaves no file
         std::rethrow_exception(outcome->error);
     }
     if (spool) {
         spool->close();
         if (spool->size() > 0 && outcome->bytes.isEmpty())
             run->setDocument(FileContent::onDisk(std::move(spool)));
-        spool.reset();   // unused: a build that returned its bytes
+        spool.reset(); // unused: a build that returned its bytes
     }
     co_return std::move(outcome->bytes);
 }

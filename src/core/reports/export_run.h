@@ -15,7 +15,9 @@
 class ExportCancelled : public AppError
 {
 public:
-    ExportCancelled() : AppError(QStringLiteral("The export was cancelled.")) {}
+    ExportCancelled()
+        : AppError(QStringLiteral("The export was cancelled."))
+    {}
 };
 
 // One running export: its Cancel, how far it has come (pages fetched, rows laid out, pages

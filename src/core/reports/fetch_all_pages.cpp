@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-bool pageEndsFetch(PageStopRule rule, qsizetype rowsOnPage, bool hasMore, qint64 totalCount,
-                   qsizetype rowsCollected)
+bool pageEndsFetch(PageStopRule rule, qsizetype rowsOnPage, bool hasMore, qint64 totalCount, qsizetype rowsCollected)
 {
     const bool countReached = rowsCollected >= totalCount;
     switch (rule) {
@@ -19,9 +18,15 @@ namespace {
 int g_pagesInFlight = 4;
 } // namespace
 
-int pagesInFlight() { return g_pagesInFlight; }
+int pagesInFlight()
+{
+    return g_pagesInFlight;
+}
 
-void setPagesInFlight(int count) { g_pagesInFlight = std::max(1, count); }
+void setPagesInFlight(int count)
+{
+    g_pagesInFlight = std::max(1, count);
+}
 
 qint64 expectedLastPage(qint64 page, bool hasMore, qint64 totalCount, qsizetype rowsCollected, qsizetype rowsPerPage)
 {

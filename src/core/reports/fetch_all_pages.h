@@ -25,8 +25,7 @@ enum class PageStopRule {
 inline constexpr int maxExportPages = 200;
 
 // Whether the page just received ends the fetch under the rule; rowsCollected includes its rows.
-bool pageEndsFetch(PageStopRule rule, qsizetype rowsOnPage, bool hasMore, qint64 totalCount,
-                   qsizetype rowsCollected);
+bool pageEndsFetch(PageStopRule rule, qsizetype rowsOnPage, bool hasMore, qint64 totalCount, qsizetype rowsCollected);
 
 // How many pages of one fetch may be under way at once (4 unless set). Each request still has
 // a connection of its own; asking for the next pages while one is on its way spares a real
@@ -60,8 +59,7 @@ qint64 expectedLastPage(qint64 page, bool hasMore, qint64 totalCount, qsizetype 
 // copies of what its requests read: a dropped page's request runs on after the fetch returned.
 // With a row key, a row whose record an earlier page brought (newer records pushed it down
 // meanwhile) is taken once.
-template <typename FetchPage,
-          typename Reply = typename std::invoke_result_t<FetchPage &, qint64, qint64>::value_type>
+template<typename FetchPage, typename Reply = typename std::invoke_result_t<FetchPage &, qint64, qint64>::value_type>
 QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pageSize, PageStopRule rule,
                                                   int maxPages = maxExportPages,
                                                   RowKey<typename decltype(Reply::items)::value_type> rowKey = {})
@@ -105,8 +103,9 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
         }
         if (page == 1)
             rowsPerPage = reply.items.size();
-        const qint64 upTo = std::min<qint64>(
-            maxPages, expectedLastPage(page, reply.hasMore, reply.totalCount, rows.size(), rowsPerPage));
+        const qint64 upTo =
+            std::min<qint64>(maxPages,
+                             expectedLastPage(page, reply.hasMore, reply.totalCount, rows.size(), rowsPerPage));
         while (lastAsked < upTo && qsizetype(asked.size()) < inFlight) {
             if (run)
                 run->throwIfCancelled();
@@ -124,7 +123,7 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
 // hold copies (or a QPointer check) of what it reads from the screen. Exports that keep only what
 // the fetch gathered (day book, GST invoices) check the loaded rows themselves and call
 // fetchAllPages.
-template <typename Row, typename FetchPage>
+template<typename Row, typename FetchPage>
 QCoro::Task<QList<Row>> rowsForExport(QList<Row> loaded, qint64 totalCount, FetchPage fetchPage, qint64 pageSize,
                                       PageStopRule rule, RowKey<Row> rowKey = {})
 {

@@ -40,7 +40,8 @@ void resumeLater(std::coroutine_handle<> load)
     Q_UNUSED(atExit);
     droppedLoads().push_back(load);
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [load] { resumeDropped(load); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [load] { resumeDropped(load); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -84,7 +85,7 @@ PagedReportBase::Ticket PagedReportBase::startReload(bool keepShown)
     ++m_ticket;
     m_loading = !keepShown;
     m_refreshing = keepShown;
-    m_loadingMore = false;   // a further page still running belongs to the old list
+    m_loadingMore = false; // a further page still running belongs to the old list
     m_error.reset();
     if (!keepShown) {
         // Nothing of the old list stays, so nothing of it may be paged on.

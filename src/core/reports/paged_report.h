@@ -34,11 +34,13 @@ public:
     struct PageFacts
     {
         qint64 page = 1;
-        int pageRows = 0;     // rows this page brought (listed before or not)
-        int loadedRows = 0;   // rows loaded with it
+        int pageRows = 0; // rows this page brought (listed before or not)
+        int loadedRows = 0; // rows loaded with it
     };
 
-    explicit PagedReportBase(QObject *parent = nullptr) : QObject(parent) {}
+    explicit PagedReportBase(QObject *parent = nullptr)
+        : QObject(parent)
+    {}
     ~PagedReportBase() override;
 
     // A first page runs and the list has nothing to show meanwhile.
@@ -118,7 +120,7 @@ private:
 
 // The rows of a report as the user saw them when an export started, with the query they were
 // loaded with (not one a running reload asks for), and whether the server has more.
-template <typename Query, typename Row>
+template<typename Query, typename Row>
 struct PagedReportRows
 {
     Query query;
@@ -134,7 +136,7 @@ struct PagedReportRows
 //                                                   rowText, this);
 //     m_report->reload(query);
 //     ... when the list nears its end: m_report->onNearEnd();
-template <typename Query, typename Reply, typename Row>
+template<typename Query, typename Reply, typename Row>
 class PagedReport : public PagedReportBase
 {
 public:
@@ -146,10 +148,12 @@ public:
 
     PagedReport(Fetch fetch, RowsOf rowsOf, HasMore hasMore, typename ReportListModel<Row>::TextOf rowText,
                 QObject *parent = nullptr)
-        : PagedReportBase(parent), m_fetch(std::move(fetch)), m_rowsOf(std::move(rowsOf)),
-          m_hasMoreRule(std::move(hasMore)), m_model(new ReportListModel<Row>(std::move(rowText), this))
-    {
-    }
+        : PagedReportBase(parent),
+          m_fetch(std::move(fetch)),
+          m_rowsOf(std::move(rowsOf)),
+          m_hasMoreRule(std::move(hasMore)),
+          m_model(new ReportListModel<Row>(std::move(rowText), this))
+    {}
 
     // Called with every reply applied, page 1 and further, before changed() (totals, lookups a
     // reply carries beside its rows).
@@ -298,7 +302,7 @@ private:
     HasMore m_hasMoreRule;
     PageApplied m_onPage;
     RowKey<Row> m_rowKey;
-    QSet<qint64> m_seen;   // the keys of the rows listed
+    QSet<qint64> m_seen; // the keys of the rows listed
     ReportListModel<Row> *m_model;
     Query m_query{};
     std::optional<Query> m_loaded;
@@ -310,7 +314,7 @@ private:
 namespace PagedRules {
 
 // The reply says so itself.
-template <typename Reply>
+template<typename Reply>
 std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> replyFlag()
 {
     return [](const Reply &reply, const PagedReportBase::PageFacts &) { return bool(reply.hasMore); };
@@ -318,7 +322,7 @@ std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> replyFlag
 
 // The reply's flag, but a further page without rows ends the paging: a server's total may count
 // rows it never lists.
-template <typename Reply>
+template<typename Reply>
 std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> replyFlagUntilEmptyPage()
 {
     return [](const Reply &reply, const PagedReportBase::PageFacts &facts) {
@@ -328,7 +332,7 @@ std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> replyFlag
 
 // The reply's flag or fewer rows loaded than its total counts; a further page without rows ends
 // the paging all the same (the total may count rows never listed).
-template <typename Reply>
+template<typename Reply>
 std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> flagOrTotalUntilEmptyPage()
 {
     return [](const Reply &reply, const PagedReportBase::PageFacts &facts) {
@@ -337,15 +341,16 @@ std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> flagOrTot
 }
 
 // A page as long as the page size may have a successor; a shorter one is the last.
-template <typename Reply>
+template<typename Reply>
 std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> fullPages(int pageSize)
 {
     return [pageSize](const Reply &, const PagedReportBase::PageFacts &facts) { return facts.pageRows >= pageSize; };
 }
 
 // More while fewer rows are loaded than the reply's total counts (and the page brought some).
-template <typename Reply>
-std::function<bool(const Reply &, const PagedReportBase::PageFacts &)> belowTotal(std::function<qint64(const Reply &)> totalOf)
+template<typename Reply>
+std::function<bool(const Reply &, const PagedReportBase::PageFacts &)>
+belowTotal(std::function<qint64(const Reply &)> totalOf)
 {
     return [totalOf = std::move(totalOf)](const Reply &reply, const PagedReportBase::PageFacts &facts) {
         return facts.pageRows > 0 && facts.loadedRows < totalOf(reply);

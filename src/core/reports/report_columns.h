@@ -41,7 +41,7 @@ QList<int> layoutTableWidths(const QList<TableWidth> &columns, int width);
 // and the PDF table, so the three cannot drift apart. A column is in every target unless `in`
 // says otherwise; the CSV and PDF may read a column differently from the screen (their own
 // title or text), and fall back to the screen's when they don't.
-template <typename Row>
+template<typename Row>
 class ReportColumns
 {
 public:
@@ -51,27 +51,31 @@ public:
     struct Column
     {
         QString title;
-        Text text;                                   // the cell on screen and in the PDF
+        Text text; // the cell on screen and in the PDF
         Qt::Alignment align = Qt::AlignLeft;
         ReportTargets in = kAllReportTargets;
-        TableWidth width = TableWidth::shared(1);   // on screen
+        TableWidth width = TableWidth::shared(1); // on screen
         pdf::TableColumn pdfWidth = pdf::TableColumn::relative(1);
-        Text csv;                                    // the CSV cell; none: text
+        Text csv; // the CSV cell; none: text
         CsvWriter::Form csvForm = CsvWriter::Quoted;
-        QString csvTitle;                            // none: title
-        Text pdfText;                                // none: text
-        QString pdfTitle;                            // none: title
-        std::optional<Qt::Alignment> pdfAlign;       // none: align
+        QString csvTitle; // none: title
+        Text pdfText; // none: text
+        QString pdfTitle; // none: title
+        std::optional<Qt::Alignment> pdfAlign; // none: align
         std::optional<Qt::Alignment> pdfHeaderAlign; // none: the PDF cells'
-        Color color;                                 // of the screen's cell; none: the table's ink
-        bool emphasised = false;                     // bold on screen
+        Color color; // of the screen's cell; none: the table's ink
+        bool emphasised = false; // bold on screen
         // The PDF cell's style from the table's cell style (a colour or size of its own).
         std::function<pdf::TextStyle(const Row &, const pdf::TextStyle &)> pdfStyle;
-        bool rowNumber = false;                      // the row's place in the file, from 1, instead of text
+        bool rowNumber = false; // the row's place in the file, from 1, instead of text
     };
 
-    ReportColumns(std::initializer_list<Column> columns) : m_columns(columns) {}
-    explicit ReportColumns(QList<Column> columns) : m_columns(std::move(columns)) {}
+    ReportColumns(std::initializer_list<Column> columns)
+        : m_columns(columns)
+    {}
+    explicit ReportColumns(QList<Column> columns)
+        : m_columns(std::move(columns))
+    {}
 
     const QList<Column> &all() const { return m_columns; }
     QList<Column> in(ReportTarget target) const
@@ -150,7 +154,8 @@ public:
     {
         const QList<Column> columns = in(ReportTarget::Pdf);
         ReportTable table(pdfColumns(), std::move(look));
-        const bool styled = std::any_of(columns.begin(), columns.end(), [](const Column &c) { return bool(c.pdfStyle); });
+        const bool styled =
+            std::any_of(columns.begin(), columns.end(), [](const Column &c) { return bool(c.pdfStyle); });
         if (!styled) {
             // Plain rows are laid out one at a time as the pages are written, so a long table
             // never holds all its cells at once.

@@ -26,8 +26,8 @@ class ReportListModelBase : public QAbstractTableModel
     Q_OBJECT
 public:
     enum Role {
-        RowRole = Qt::UserRole + 1,   // ReportRowRef
-        EmphasisRole,                 // bool: the cell is set in bold
+        RowRole = Qt::UserRole + 1, // ReportRowRef
+        EmphasisRole, // bool: the cell is set in bold
     };
 
     using QAbstractTableModel::QAbstractTableModel;
@@ -37,7 +37,10 @@ public:
     {
         return QAbstractTableModel::index(row, column, parent);
     }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 1 + tableColumnCount(); }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 1 + tableColumnCount();
+    }
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
@@ -56,16 +59,16 @@ protected:
     virtual QVariant columnHeader(int, int) const { return {}; }
 };
 
-template <typename T>
+template<typename T>
 class ReportListModel : public ReportListModelBase
 {
 public:
     using TextOf = std::function<QString(const T &)>;
 
     explicit ReportListModel(TextOf accessibleText, QObject *parent = nullptr)
-        : ReportListModelBase(parent), m_textOf(std::move(accessibleText))
-    {
-    }
+        : ReportListModelBase(parent),
+          m_textOf(std::move(accessibleText))
+    {}
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     // The wide table's columns (set once, before rows arrive).

@@ -90,9 +90,9 @@ TableStyle ReportTableLook::defaultTable()
 }
 
 ReportTable::ReportTable(QList<ReportColumn> columns, ReportTableLook look)
-    : m_columns(std::move(columns)), m_look(std::move(look))
-{
-}
+    : m_columns(std::move(columns)),
+      m_look(std::move(look))
+{}
 
 Cell ReportTable::cell(int column, const QString &text) const
 {
@@ -144,18 +144,19 @@ Block ReportTable::block() const
         for (const ReportColumn &c : m_columns)
             aligns << c.align;
         const TextStyle cellStyle = m_look.cellStyle;
-        return table(widths, {TableRow(header)}, m_sourceCount + (m_totals ? 1 : 0),
-                     [source = m_source, count = m_sourceCount, totals = m_totals, aligns, cellStyle](qsizetype i) {
-                         if (i >= count)
-                             return *totals;
-                         const QStringList texts = source(i);
-                         QList<Cell> cells;
-                         cells.reserve(aligns.size());
-                         for (qsizetype c = 0; c < aligns.size(); ++c)
-                             cells << pdf::cell(c < texts.size() ? texts[c] : QString(), cellStyle.aligned(aligns[c]));
-                         return TableRow(std::move(cells));
-                     },
-                     m_look.table);
+        return table(
+            widths, {TableRow(header)}, m_sourceCount + (m_totals ? 1 : 0),
+            [source = m_source, count = m_sourceCount, totals = m_totals, aligns, cellStyle](qsizetype i) {
+                if (i >= count)
+                    return *totals;
+                const QStringList texts = source(i);
+                QList<Cell> cells;
+                cells.reserve(aligns.size());
+                for (qsizetype c = 0; c < aligns.size(); ++c)
+                    cells << pdf::cell(c < texts.size() ? texts[c] : QString(), cellStyle.aligned(aligns[c]));
+                return TableRow(std::move(cells));
+            },
+            m_look.table);
     }
     if (!m_totals)
         return table(widths, {TableRow(header)}, m_rows, m_look.table);

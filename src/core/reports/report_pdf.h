@@ -36,8 +36,13 @@ public:
     // One line under the company name, in the band's line style unless it brings its own.
     struct BandLine
     {
-        BandLine(const QString &text) : text(text) {}
-        BandLine(const QString &text, const pdf::TextStyle &style) : text(text), style(style) {}
+        BandLine(const QString &text)
+            : text(text)
+        {}
+        BandLine(const QString &text, const pdf::TextStyle &style)
+            : text(text),
+              style(style)
+        {}
         QString text;
         std::optional<pdf::TextStyle> style;
     };
@@ -45,8 +50,8 @@ public:
     // the right, vertically centred (e.g. "INR").
     struct Band
     {
-        QString companyName;     // "Company" when blank
-        QList<BandLine> lines;   // each on a line of its own under the name; empty lines are skipped
+        QString companyName; // "Company" when blank
+        QList<BandLine> lines; // each on a line of its own under the name; empty lines are skipped
         QString trailing;
         QColor fill = AppColors::color(AppColors::accentDeep);
         double radius = 4;
@@ -54,7 +59,7 @@ public:
         pdf::TextStyle nameStyle = pdf::TextStyle().sized(15).bolded().colored(Qt::white);
         pdf::TextStyle lineStyle = pdf::TextStyle().sized(11).bolded().colored(AppColors::color(AppColors::accentSoft));
         pdf::TextStyle trailingStyle = pdf::TextStyle().sized(8).bolded().colored(Qt::white);
-        double lineGap = 3;    // between the name and each line
+        double lineGap = 3; // between the name and each line
     };
     static pdf::Block companyBand(const Band &band);
 
@@ -82,12 +87,12 @@ public:
         QColor borderColor = AppColors::color(AppColors::accentLine);
         double borderWidth = 1;
         double radius = 4;
-        QColor fill;           // invalid: none
+        QColor fill; // invalid: none
         pdf::Insets padding = pdf::Insets::all(8);
         pdf::TextStyle labelStyle = pdf::TextStyle().sized(7).colored(AppColors::color(AppColors::mutedInk));
-        pdf::TextStyle valueStyle = pdf::TextStyle().sized(10).bolded();   // coloured by Metric::valueColor
-        double gap = 2;        // between label and value
-        double spacing = 6;    // between boxes
+        pdf::TextStyle valueStyle = pdf::TextStyle().sized(10).bolded(); // coloured by Metric::valueColor
+        double gap = 2; // between label and value
+        double spacing = 6; // between boxes
     };
     static pdf::Block metricRow(const QList<Metric> &metrics, const MetricStyle &style);
     static pdf::Block metricRow(const QList<Metric> &metrics) { return metricRow(metrics, MetricStyle()); }
@@ -100,7 +105,10 @@ public:
     static pdf::PdfDocument::PageDecoration pageFooter(const QString &leftText,
                                                        const pdf::TextStyle &style = mutedStyle(7));
 
-    static pdf::TextStyle mutedStyle(double size) { return pdf::TextStyle().sized(size).colored(AppColors::color(AppColors::mutedInk)); }
+    static pdf::TextStyle mutedStyle(double size)
+    {
+        return pdf::TextStyle().sized(size).colored(AppColors::color(AppColors::mutedInk));
+    }
 };
 
 // One column of a report table.
@@ -108,8 +116,8 @@ struct ReportColumn
 {
     QString header;
     pdf::TableColumn width = pdf::TableColumn::relative(1);
-    Qt::Alignment align = Qt::AlignLeft;        // of the body and totals cells
-    std::optional<Qt::Alignment> headerAlign;   // none: as the body
+    Qt::Alignment align = Qt::AlignLeft; // of the body and totals cells
+    std::optional<Qt::Alignment> headerAlign; // none: as the body
 };
 
 // How a report table looks. The defaults: a blue header row with white bold 8-point text, black

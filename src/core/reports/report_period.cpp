@@ -16,10 +16,10 @@ QDate firstOfMonth(int year, int month)
 const QList<ReportPeriod> &allReportPeriods()
 {
     static const QList<ReportPeriod> periods = {
-        ReportPeriod::today,        ReportPeriod::yesterday,         ReportPeriod::last7Days,
-        ReportPeriod::thisWeek,     ReportPeriod::lastWeek,          ReportPeriod::thisMonth,
-        ReportPeriod::lastMonth,    ReportPeriod::last30Days,        ReportPeriod::thisQuarter,
-        ReportPeriod::lastQuarter,  ReportPeriod::thisFinancialYear, ReportPeriod::lastFinancialYear,
+        ReportPeriod::today,       ReportPeriod::yesterday,         ReportPeriod::last7Days,
+        ReportPeriod::thisWeek,    ReportPeriod::lastWeek,          ReportPeriod::thisMonth,
+        ReportPeriod::lastMonth,   ReportPeriod::last30Days,        ReportPeriod::thisQuarter,
+        ReportPeriod::lastQuarter, ReportPeriod::thisFinancialYear, ReportPeriod::lastFinancialYear,
         ReportPeriod::custom,
     };
     return periods;
@@ -28,19 +28,32 @@ const QList<ReportPeriod> &allReportPeriods()
 QString reportPeriodLabel(ReportPeriod period)
 {
     switch (period) {
-    case ReportPeriod::today: return QStringLiteral("Today");
-    case ReportPeriod::yesterday: return QStringLiteral("Yesterday");
-    case ReportPeriod::last7Days: return QStringLiteral("Last 7 Days");
-    case ReportPeriod::thisWeek: return QStringLiteral("This Week");
-    case ReportPeriod::lastWeek: return QStringLiteral("Last Week");
-    case ReportPeriod::thisMonth: return QStringLiteral("This Month");
-    case ReportPeriod::lastMonth: return QStringLiteral("Last Month");
-    case ReportPeriod::last30Days: return QStringLiteral("Last 30 Days");
-    case ReportPeriod::thisQuarter: return QStringLiteral("This Quarter");
-    case ReportPeriod::lastQuarter: return QStringLiteral("Last Quarter");
-    case ReportPeriod::thisFinancialYear: return QStringLiteral("This Financial Year");
-    case ReportPeriod::lastFinancialYear: return QStringLiteral("Last Financial Year");
-    case ReportPeriod::custom: return QStringLiteral("Custom");
+    case ReportPeriod::today:
+        return QStringLiteral("Today");
+    case ReportPeriod::yesterday:
+        return QStringLiteral("Yesterday");
+    case ReportPeriod::last7Days:
+        return QStringLiteral("Last 7 Days");
+    case ReportPeriod::thisWeek:
+        return QStringLiteral("This Week");
+    case ReportPeriod::lastWeek:
+        return QStringLiteral("Last Week");
+    case ReportPeriod::thisMonth:
+        return QStringLiteral("This Month");
+    case ReportPeriod::lastMonth:
+        return QStringLiteral("Last Month");
+    case ReportPeriod::last30Days:
+        return QStringLiteral("Last 30 Days");
+    case ReportPeriod::thisQuarter:
+        return QStringLiteral("This Quarter");
+    case ReportPeriod::lastQuarter:
+        return QStringLiteral("Last Quarter");
+    case ReportPeriod::thisFinancialYear:
+        return QStringLiteral("This Financial Year");
+    case ReportPeriod::lastFinancialYear:
+        return QStringLiteral("Last Financial Year");
+    case ReportPeriod::custom:
+        return QStringLiteral("Custom");
     }
     return {};
 }
@@ -50,7 +63,7 @@ ReportDateRange reportPeriodRange(ReportPeriod period, const QDate &today)
     const QDate d = today;
     const int y = d.year();
     const int m = d.month();
-    const int weekday = d.dayOfWeek();   // Monday 1 .. Sunday 7
+    const int weekday = d.dayOfWeek(); // Monday 1 .. Sunday 7
     const int q = ((m - 1) / 3) * 3 + 1;
     switch (period) {
     case ReportPeriod::today:

@@ -89,7 +89,7 @@ QString ReportText::money(double value)
     const bool negative = fixed.startsWith(u'-');
     const QStringView unsignedText = QStringView(fixed).mid(negative ? 1 : 0);
     const qsizetype point = unsignedText.indexOf(u'.');
-    if (point < 0)   // NaN or Infinity
+    if (point < 0) // NaN or Infinity
         return fixed;
     const QString grouped = AppFormatters::groupIndian(unsignedText.left(point)) + unsignedText.mid(point).toString();
     return negative ? QStringLiteral("-") + grouped : grouped;

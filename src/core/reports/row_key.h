@@ -8,12 +8,12 @@
 // The record a report row stands for (a voucher's id, a party's id), for lists read page by page
 // while the server may store new records: those push the older rows down, so a later page can
 // begin with rows an earlier page already brought. A key of 0 or less names no record.
-template <typename Row>
+template<typename Row>
 using RowKey = std::function<qint64(const Row &)>;
 
 // The rows of a page that are not listed yet, in page order, each now counted in seen. Every row
 // is new without a key, and so is a row whose key names no record.
-template <typename Row>
+template<typename Row>
 QList<Row> unseenRows(const QList<Row> &page, const RowKey<Row> &key, QSet<qint64> &seen)
 {
     if (!key)

@@ -17,7 +17,7 @@ struct AppUpdateInfo
     QString version = QStringLiteral("0.0.0");
     qint64 buildNumber = 0;
     bool forceUpdate = false;
-    QString updateUrl;      // the download address, trimmed; may be empty
+    QString updateUrl; // the download address, trimmed; may be empty
     QString releaseNotes;
 
     // Raises TypeError when "version" or "releaseNotes" is there but not a text.

@@ -35,7 +35,7 @@ QStringList CustomerFieldPrefs::load()
     if (!store.contains(kFields))
         return defaults();
     QStringList fields = store.getStringList(kFields).value_or(QStringList());
-    fields.removeAll(QString());   // an empty list may read back as one empty text
+    fields.removeAll(QString()); // an empty list may read back as one empty text
     fields.removeDuplicates();
     return fields;
 }

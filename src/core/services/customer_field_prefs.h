@@ -9,7 +9,7 @@ struct CustomerField
 {
     QString key;
     QString label;
-    QString icon;   // Material icon name
+    QString icon; // Material icon name
     bool defaultOn = false;
 
     // "mobile", "address", "gst", "pan", "location", "pincode", in that order.

@@ -20,8 +20,8 @@ const QList<SaleVoucherField> &SaleVoucherField::all()
     static const QList<SaleVoucherField> fields{
         {QStringLiteral("date"), QStringLiteral("Bill Date"), QStringLiteral("Custom date picker for each bill"),
          QStringLiteral("calendar_today"), false},
-        {QStringLiteral("reference"), QStringLiteral("Reference / Narration"), QStringLiteral("Ref no or note on the bill"),
-         QStringLiteral("notes"), false},
+        {QStringLiteral("reference"), QStringLiteral("Reference / Narration"),
+         QStringLiteral("Ref no or note on the bill"), QStringLiteral("notes"), false},
         {QStringLiteral("pricelist"), QStringLiteral("Price List"), QStringLiteral("Select price list per bill"),
          QStringLiteral("price_change"), false},
         {QStringLiteral("voucher"), QStringLiteral("Voucher Group"), QStringLiteral("Select voucher group per bill"),
@@ -66,7 +66,7 @@ QStringList SaleVoucherPrefs::loadLocal()
     if (!store.contains(kFields))
         return defaults();
     QStringList fields = store.getStringList(kFields).value_or(QStringList());
-    fields.removeAll(QString());   // an empty list may read back as one empty text
+    fields.removeAll(QString()); // an empty list may read back as one empty text
     return unique(fields);
 }
 

@@ -15,7 +15,7 @@ struct SaleVoucherField
     QString key;
     QString label;
     QString description;
-    QString icon;   // Material icon name
+    QString icon; // Material icon name
     bool defaultOn = false;
 
     // "date", "reference", "pricelist", "voucher", "discount", in that order.
@@ -25,8 +25,8 @@ struct SaleVoucherField
 // How the billing screen behaves beyond its fields.
 struct PosExtraSettings
 {
-    bool autoFillCash = false;          // the grand total goes into the cash amount by itself
-    bool cashCustomerDetails = false;   // name, phone and address are asked for the cash customer
+    bool autoFillCash = false; // the grand total goes into the cash amount by itself
+    bool cashCustomerDetails = false; // name, phone and address are asked for the cash customer
     std::optional<qint64> defaultCustomerId;
     std::optional<QString> defaultCustomerName;
 

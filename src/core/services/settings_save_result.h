@@ -9,7 +9,7 @@
 // quietly bring the old values back.
 struct SettingsSaveResult
 {
-    QString serverError;   // the error's text; empty when the server took it or none was asked
+    QString serverError; // the error's text; empty when the server took it or none was asked
 
     bool serverUpdated() const { return serverError.isEmpty(); }
     // "Saved on this computer; the server was not updated: <reason>"

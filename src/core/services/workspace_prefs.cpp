@@ -6,7 +6,10 @@
 
 namespace {
 
-PreferenceStore &storeOr(PreferenceStore *store) { return store ? *store : PreferenceStore::instance(); }
+PreferenceStore &storeOr(PreferenceStore *store)
+{
+    return store ? *store : PreferenceStore::instance();
+}
 
 QString trimmedText(const JsonReader &in, const char *key, const QString &fallback)
 {
@@ -20,7 +23,10 @@ DateTime storedDate(const JsonReader &in, const char *key)
 }
 
 // Local wall-clock time as stored: the screens keep their periods in local time.
-Json localIso(const DateTime &d) { return jsonwrite::text((d.isUtc() ? d.toLocal() : d).toIso()); }
+Json localIso(const DateTime &d)
+{
+    return jsonwrite::text((d.isUtc() ? d.toLocal() : d).toIso());
+}
 
 } // namespace
 
@@ -105,7 +111,7 @@ QString WorkspacePrefs::key(const Session &session, const QString &name)
         .arg(QString::number(session.companyId), QString::number(session.branchId), session.userId, name);
 }
 
-template <class R>
+template<class R>
 std::optional<R> WorkspacePrefs::readJson(const Session &session, const QString &name, PreferenceStore *store)
 {
     const std::optional<QString> text = storeOr(store).getString(key(session, name));
@@ -150,9 +156,8 @@ void WorkspacePrefs::saveGstWorkspace(const Session &session, const GstWorkspace
     writeJson(session, QStringLiteral("workspace.gst"), state.toJson(), store);
 }
 
-std::optional<FinanceReportFilterState> WorkspacePrefs::loadFinanceReportFilter(const Session &session,
-                                                                                const QString &reportName,
-                                                                                PreferenceStore *store)
+std::optional<FinanceReportFilterState>
+WorkspacePrefs::loadFinanceReportFilter(const Session &session, const QString &reportName, PreferenceStore *store)
 {
     return readJson<FinanceReportFilterState>(session, QStringLiteral("workspace.finance.") + reportName, store);
 }
@@ -175,15 +180,25 @@ void WorkspacePrefs::saveHomeShortcutIds(const Session &session, const QStringLi
 
 QStringList WorkspacePrefs::defaultHomeShortcutIds(const Session &session)
 {
-    static const QStringList withAccounting{
-        QStringLiteral("new_sale"),       QStringLiteral("sale_return"),        QStringLiteral("new_purchase"),
-        QStringLiteral("purchase_return"), QStringLiteral("customer_due"),      QStringLiteral("cash_bank"),
-        QStringLiteral("cash_deposit"),   QStringLiteral("cash_withdraw"),      QStringLiteral("bank_transfer"),
-        QStringLiteral("receipt"),        QStringLiteral("payment"),            QStringLiteral("product_list"),
-        QStringLiteral("accounting_reports"), QStringLiteral("gst_report"),     QStringLiteral("stock_summary")};
-    static const QStringList basic{
-        QStringLiteral("new_sale"),     QStringLiteral("sale_return"), QStringLiteral("sale_report"),
-        QStringLiteral("customer_due"), QStringLiteral("cash_collect"), QStringLiteral("receipt"),
-        QStringLiteral("product_list"), QStringLiteral("stock_summary"), QStringLiteral("gst_report")};
+    static const QStringList withAccounting{QStringLiteral("new_sale"),
+                                            QStringLiteral("sale_return"),
+                                            QStringLiteral("new_purchase"),
+                                            QStringLiteral("purchase_return"),
+                                            QStringLiteral("customer_due"),
+                                            QStringLiteral("cash_bank"),
+                                            QStringLiteral("cash_deposit"),
+                                            QStringLiteral("cash_withdraw"),
+                                            QStringLiteral("bank_transfer"),
+                                            QStringLiteral("receipt"),
+                                            QStringLiteral("payment"),
+                                            QStringLiteral("product_list"),
+                                            QStringLiteral("accounting_reports"),
+                                            QStringLiteral("gst_report"),
+                                            QStringLiteral("stock_summary")};
+    static const QStringList basic{QStringLiteral("new_sale"),     QStringLiteral("sale_return"),
+                                   QStringLiteral("sale_report"),  QStringLiteral("customer_due"),
+                                   QStringLiteral("cash_collect"), QStringLiteral("receipt"),
+                                   QStringLiteral("product_list"), QStringLiteral("stock_summary"),
+                                   QStringLiteral("gst_report")};
     return RolePermissions::fromSession(session).accounting ? withAccounting : basic;
 }

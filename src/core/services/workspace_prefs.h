@@ -65,9 +65,8 @@ public:
     static void saveGstWorkspace(const Session &session, const GstWorkspaceState &state,
                                  PreferenceStore *store = nullptr);
 
-    static std::optional<FinanceReportFilterState> loadFinanceReportFilter(const Session &session,
-                                                                           const QString &reportName,
-                                                                           PreferenceStore *store = nullptr);
+    static std::optional<FinanceReportFilterState>
+    loadFinanceReportFilter(const Session &session, const QString &reportName, PreferenceStore *store = nullptr);
     static void saveFinanceReportFilter(const Session &session, const QString &reportName,
                                         const FinanceReportFilterState &state, PreferenceStore *store = nullptr);
 
@@ -82,7 +81,7 @@ public:
     static QString key(const Session &session, const QString &name);
 
 private:
-    template <class R>
+    template<class R>
     static std::optional<R> readJson(const Session &session, const QString &name, PreferenceStore *store);
     static void writeJson(const Session &session, const QString &name, const Json &object, PreferenceStore *store);
 };

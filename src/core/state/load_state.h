@@ -34,7 +34,7 @@ protected:
     void abandon();
 
     // What one load brought: its reply, or the text of its failure.
-    template <typename T>
+    template<typename T>
     struct Answer
     {
         std::optional<T> reply;
@@ -43,7 +43,7 @@ protected:
     // Begins a load and awaits request(), which sends it. The answer comes back only while this
     // state still exists and no newer load has begun; otherwise none, and the caller must not
     // touch the state. The caller applies the answer and settles.
-    template <typename Request, typename T = typename std::invoke_result_t<Request &>::value_type>
+    template<typename Request, typename T = typename std::invoke_result_t<Request &>::value_type>
     QCoro::Task<std::optional<Answer<T>>> newest(Request request)
     {
         const quint64 serial = begin();

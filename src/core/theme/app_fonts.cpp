@@ -9,7 +9,10 @@
 
 // The resources live in the static core library; referencing their initialiser keeps the
 // linker from dropping them.
-static void initAssetResources() { Q_INIT_RESOURCE(assets); }
+static void initAssetResources()
+{
+    Q_INIT_RESOURCE(assets);
+}
 
 namespace AppFonts {
 
@@ -58,8 +61,14 @@ const Faces &faces()
 
 } // namespace
 
-QString family() { return faces().family; }
+QString family()
+{
+    return faces().family;
+}
 
-QStringList families() { return QStringList{faces().family} + faces().fallbacks; }
+QStringList families()
+{
+    return QStringList{faces().family} + faces().fallbacks;
+}
 
 } // namespace AppFonts

@@ -1,6 +1,5 @@
 #include "core/theme/app_text_styles.h"
 
-
 QString AppTextStyle::css() const
 {
     QStringList quoted;

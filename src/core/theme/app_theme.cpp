@@ -13,7 +13,10 @@
 
 namespace {
 
-QString hex(QRgb c) { return QColor::fromRgba(c).name(); }
+QString hex(QRgb c)
+{
+    return QColor::fromRgba(c).name();
+}
 
 QString buildStyleSheet()
 {
@@ -187,7 +190,8 @@ QTabBar::tab:selected { color: @accent; border-bottom: 2px solid @accent; }
         {QStringLiteral("@families"), families},
     };
     // Longer names first, so that "@accent" never eats the front of "@accentInk".
-    std::stable_sort(vars.begin(), vars.end(), [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+    std::stable_sort(vars.begin(), vars.end(),
+                     [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
     for (const auto &[name, value] : vars)
         sheet.replace(name, value);
     return sheet;

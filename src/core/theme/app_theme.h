@@ -10,20 +10,20 @@
 // take these named tokens (or a widget role of the style sheet below), never colours of their own.
 namespace AppColors {
 // Surfaces
-inline constexpr QRgb surface = 0xFFFFFFFF;          // cards, sheets, dialogs, the window
-inline constexpr QRgb canvas = 0xFFF3F6FB;           // the page behind cards
-inline constexpr QRgb surfaceMuted = 0xFFF8FAFC;     // quiet rows and tiles inside a card
-inline constexpr QRgb fieldFill = 0xFFF1F5F9;        // fields, table headers
+inline constexpr QRgb surface = 0xFFFFFFFF; // cards, sheets, dialogs, the window
+inline constexpr QRgb canvas = 0xFFF3F6FB; // the page behind cards
+inline constexpr QRgb surfaceMuted = 0xFFF8FAFC; // quiet rows and tiles inside a card
+inline constexpr QRgb fieldFill = 0xFFF1F5F9; // fields, table headers
 // Ink
-inline constexpr QRgb ink = 0xFF0F172A;              // text
-inline constexpr QRgb mutedInk = 0xFF475569;         // secondary text, captions
-inline constexpr QRgb hint = 0xFF94A3B8;             // placeholders and disabled text only, never read alone
+inline constexpr QRgb ink = 0xFF0F172A; // text
+inline constexpr QRgb mutedInk = 0xFF475569; // secondary text, captions
+inline constexpr QRgb hint = 0xFF94A3B8; // placeholders and disabled text only, never read alone
 // Accent: the brand colour where text sits on it or it is the text on a surface.
 inline constexpr QRgb accent = 0xFF0369A1;
 inline constexpr QRgb accentPressed = 0xFF075985;
-inline constexpr QRgb accentInk = 0xFFFFFFFF;        // text on the accent
-inline constexpr QRgb accentSoft = 0xFFE0F2FE;       // chosen chips, selected rows
-inline constexpr QRgb accentSoftInk = 0xFF0C4A6E;    // text on the soft accent
+inline constexpr QRgb accentInk = 0xFFFFFFFF; // text on the accent
+inline constexpr QRgb accentSoft = 0xFFE0F2FE; // chosen chips, selected rows
+inline constexpr QRgb accentSoftInk = 0xFF0C4A6E; // text on the soft accent
 // States
 inline constexpr QRgb danger = 0xFFB91C1C;
 inline constexpr QRgb dangerSoft = 0xFFFEF2F2;
@@ -33,22 +33,22 @@ inline constexpr QRgb warning = 0xFFB45309;
 inline constexpr QRgb warningSoft = 0xFFFFFBEB;
 // Lines
 inline constexpr QRgb border = 0xFFE2E8F0;
-inline constexpr QRgb focus = 0xFF0EA5E9;            // the focus ring and field focus outline
+inline constexpr QRgb focus = 0xFF0EA5E9; // the focus ring and field focus outline
 
 // Quieter and deeper shades that cards, bands and charts need beside the main tokens.
-inline constexpr QRgb accentDeep = 0xFF0B4F8A;       // hero bands and figures in deep navy
-inline constexpr QRgb accentFaint = 0xFFF0F9FF;      // the faintest accent wash behind a row or band
-inline constexpr QRgb accentLine = 0xFFBAE6FD;       // outlines and rules in the accent's hue
-inline constexpr QRgb borderStrong = 0xFFCBD5E1;     // dividers that must show on the canvas
-inline constexpr QRgb highlight = 0xFFF97316;        // an orange mark (badges, a chart's second series), never text
+inline constexpr QRgb accentDeep = 0xFF0B4F8A; // hero bands and figures in deep navy
+inline constexpr QRgb accentFaint = 0xFFF0F9FF; // the faintest accent wash behind a row or band
+inline constexpr QRgb accentLine = 0xFFBAE6FD; // outlines and rules in the accent's hue
+inline constexpr QRgb borderStrong = 0xFFCBD5E1; // dividers that must show on the canvas
+inline constexpr QRgb highlight = 0xFFF97316; // an orange mark (badges, a chart's second series), never text
 inline constexpr QRgb highlightSoft = 0xFFFFEDD5;
-inline constexpr QRgb violet = 0xFF7C3AED;           // a third series or category colour
+inline constexpr QRgb violet = 0xFF7C3AED; // a third series or category colour
 inline constexpr QRgb violetSoft = 0xFFF5F3FF;
-inline constexpr QRgb shadow = 0x26000000;           // drop shadows under sheets and cards
-inline constexpr QRgb heroWash = 0x1AFFFFFF;         // a light wash behind a figure on a hero band
-inline constexpr QRgb scrim = 0x80000000;            // the dimming behind a dialog or sheet
-inline constexpr QRgb accentWash = 0x38FFFFFF;       // a translucent white button on the accent or a deep band
-inline constexpr QRgb whatsapp = 0xFF25D366;         // the WhatsApp mark's own green, for its icon only
+inline constexpr QRgb shadow = 0x26000000; // drop shadows under sheets and cards
+inline constexpr QRgb heroWash = 0x1AFFFFFF; // a light wash behind a figure on a hero band
+inline constexpr QRgb scrim = 0x80000000; // the dimming behind a dialog or sheet
+inline constexpr QRgb accentWash = 0x38FFFFFF; // a translucent white button on the accent or a deep band
+inline constexpr QRgb whatsapp = 0xFF25D366; // the WhatsApp mark's own green, for its icon only
 
 // The names the theme grew up with, kept for the screens that still use them.
 inline constexpr QRgb primary = focus;
@@ -63,12 +63,16 @@ inline constexpr QRgb text = ink;
 inline constexpr QRgb textMuted = mutedInk;
 
 // A token as a QColor (painting) and as a style sheet colour (#rrggbb, or rgba() when translucent).
-inline QColor color(QRgb token) { return QColor::fromRgba(token); }
+inline QColor color(QRgb token)
+{
+    return QColor::fromRgba(token);
+}
 inline QString css(QRgb token)
 {
     const QColor c = QColor::fromRgba(token);
-    return c.alpha() == 255 ? c.name()
-                            : QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+    return c.alpha() == 255
+        ? c.name()
+        : QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
 // An ink and the background it is drawn on: each such pair of the theme reads at 4.5:1 or more.

@@ -65,9 +65,18 @@ bool startsLikeFormula(QStringView text)
 }
 
 // The two buffers a writer fills: UTF-16 text, or the UTF-8 bytes of the same text.
-void put(QString &out, char16_t c) { out.append(QChar(c)); }
-void put(QString &out, QStringView text) { out.append(text); }
-void put(QByteArray &out, char16_t c) { out.append(char(c)); }   // only the ASCII of the syntax
+void put(QString &out, char16_t c)
+{
+    out.append(QChar(c));
+}
+void put(QString &out, QStringView text)
+{
+    out.append(text);
+}
+void put(QByteArray &out, char16_t c)
+{
+    out.append(char(c));
+} // only the ASCII of the syntax
 void put(QByteArray &out, QStringView text)
 {
     // Most cells are ASCII: copied in chunks through a buffer on the stack. Anything else is
@@ -91,7 +100,7 @@ void put(QByteArray &out, QStringView text)
     }
 }
 
-template <typename Out>
+template<typename Out>
 void appendCell(Out &out, QStringView text, CsvWriter::Form form)
 {
     // The standard neutralisation: a leading apostrophe, which spreadsheets show as text.

@@ -30,7 +30,9 @@ public:
     enum Form { Plain, Quoted };
     enum Output { Text, Utf8 };
 
-    explicit CsvWriter(Output output = Text) : m_output(output) {}
+    explicit CsvWriter(Output output = Text)
+        : m_output(output)
+    {}
 
     CsvWriter &cell(QStringView text, Form form);
     CsvWriter &plain(QStringView text) { return cell(text, Plain); }
@@ -51,8 +53,8 @@ public:
 
 private:
     Output m_output;
-    QString m_text;      // Text
-    QByteArray m_bytes;  // Utf8
+    QString m_text; // Text
+    QByteArray m_bytes; // Utf8
     qsizetype m_lines = 0;
     bool m_lineOpen = false;
 };

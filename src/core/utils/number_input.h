@@ -19,7 +19,7 @@ struct NumberInputRules
 
 enum class NumberRefusal {
     NotANumber, // letters, a wrong grouping, several points
-    Negative,   // a minus sign where the field takes none
+    Negative, // a minus sign where the field takes none
 };
 
 struct NumberReading

@@ -11,10 +11,14 @@ namespace accountingexport {
 
 namespace {
 
-QString amount(double value) { return ReportText::fixed2(value); }
+QString amount(double value)
+{
+    return ReportText::fixed2(value);
+}
 
-template <typename Row>
-typename ReportColumns<Row>::Column column(const QString &title, double pdfWidth, std::function<QString(const Row &)> text,
+template<typename Row>
+typename ReportColumns<Row>::Column column(const QString &title, double pdfWidth,
+                                           std::function<QString(const Row &)> text,
                                            Qt::Alignment align = Qt::AlignLeft)
 {
     return {.title = title, .text = std::move(text), .align = align, .pdfWidth = pdf::TableColumn::relative(pdfWidth)};
@@ -27,8 +31,10 @@ const ReportColumns<TrialBalanceItem> &trialColumns()
         column<Row>(QStringLiteral("Group"), 1.4, [](const Row &r) { return r.groupName; }),
         column<Row>(QStringLiteral("Account"), 2, [](const Row &r) { return r.accountName; }),
         column<Row>(QStringLiteral("Note"), 2, [](const Row &r) { return r.note; }),
-        column<Row>(QStringLiteral("Debit"), 1, [](const Row &r) { return amount(r.debit); }, Qt::AlignRight),
-        column<Row>(QStringLiteral("Credit"), 1, [](const Row &r) { return amount(r.credit); }, Qt::AlignRight),
+        column<Row>(
+            QStringLiteral("Debit"), 1, [](const Row &r) { return amount(r.debit); }, Qt::AlignRight),
+        column<Row>(
+            QStringLiteral("Credit"), 1, [](const Row &r) { return amount(r.credit); }, Qt::AlignRight),
     };
     return columns;
 }
@@ -39,7 +45,8 @@ const ReportColumns<AccountingAmountLine> &lineColumns()
     using Row = AccountingAmountLine;
     static const ReportColumns<Row> columns{
         column<Row>(QStringLiteral("Label"), 2, [](const Row &l) { return l.label; }),
-        column<Row>(QStringLiteral("Amount"), 1, [](const Row &l) { return amount(l.amount); }, Qt::AlignRight),
+        column<Row>(
+            QStringLiteral("Amount"), 1, [](const Row &l) { return amount(l.amount); }, Qt::AlignRight),
         column<Row>(QStringLiteral("Note"), 2, [](const Row &l) { return l.note; }),
     };
     return columns;
@@ -55,8 +62,9 @@ struct SectionLine
 const ReportColumns<SectionLine> &sectionColumns()
 {
     using Row = SectionLine;
-    static const ReportColumns<Row> columns(QList<ReportColumns<Row>::Column>{
-        {.title = QStringLiteral("Section"), .text = [](const Row &r) { return r.section; }}}
+    static const ReportColumns<Row> columns(
+        QList<ReportColumns<Row>::Column>{
+            {.title = QStringLiteral("Section"), .text = [](const Row &r) { return r.section; }}}
         + [] {
               // The line's own columns, read through the section line.
               QList<ReportColumns<Row>::Column> out;
@@ -115,8 +123,7 @@ QString csv(const QString &tabKey, const std::optional<AccountingOverviewRespons
 }
 
 QByteArray pdf(const QString &tabKey, const std::optional<AccountingOverviewResponse> &overview,
-               const QList<AccountingDayBookItem> &rows, const QString &companyName, const QDate &from,
-               const QDate &to)
+               const QList<AccountingDayBookItem> &rows, const QString &companyName, const QDate &from, const QDate &to)
 {
     using namespace pdf;
     PdfDocument doc(PageFormat::a4().landscape().withMargins(18));

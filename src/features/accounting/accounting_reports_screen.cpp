@@ -44,7 +44,6 @@
 
 namespace {
 
-
 QString rgba(const QColor &c, double a)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(int(a * 255));
@@ -77,9 +76,10 @@ QPushButton *outlined(const QString &label, const QString &iconName, QWidget *pa
 {
     auto *b = named(new QPushButton(Accessibility::literal(label), parent), label);
     b->setIcon(Icons::icon(iconName, AppColors::color(AppColors::accentDeep), 18));
-    b->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @surface; color: @accentDeep; border: 1px solid @accentLine;"
-                                    " border-radius: 12px; padding: 7px 12px; font-weight: 700; }"
-                                    "QPushButton:hover { background: @accentFaint; }")));
+    b->setStyleSheet(themedSheet(
+        QStringLiteral("QPushButton { background: @surface; color: @accentDeep; border: 1px solid @accentLine;"
+                       " border-radius: 12px; padding: 7px 12px; font-weight: 700; }"
+                       "QPushButton:hover { background: @accentFaint; }")));
     return b;
 }
 
@@ -190,10 +190,10 @@ void AccountingReportsScreen::buildAppBar()
     m_appBar->setColors(AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentInk));
     // Round icon buttons on the bar itself: the theme's filled button would draw a light block
     // that the white icon hardly stands out from.
-    const QString barButton = themedSheet(QStringLiteral(
-        "QPushButton { background: transparent; border: none; border-radius: 20px; padding: 0;"
-        " min-width: 40px; max-width: 40px; min-height: 40px; max-height: 40px; }"
-        "QPushButton:hover { background: @heroWash; }"));
+    const QString barButton = themedSheet(
+        QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 20px; padding: 0;"
+                       " min-width: 40px; max-width: 40px; min-height: 40px; max-height: 40px; }"
+                       "QPushButton:hover { background: @heroWash; }"));
     auto *gst = named(new QPushButton(m_appBar), tr("GST Report"));
     gst->setToolTip(tr("GST Report"));
     gst->setIcon(Icons::icon(QStringLiteral("receipt_long"), AppColors::color(AppColors::accentInk), 22));
@@ -224,7 +224,8 @@ QWidget *AccountingReportsScreen::buildHero()
 {
     auto *hero = new QFrame(this);
     hero->setObjectName(QStringLiteral("accountingHero"));
-    hero->setStyleSheet(themedSheet(QStringLiteral("QFrame#accountingHero { background: @accentDeep; border-radius: 20px; }")));
+    hero->setStyleSheet(
+        themedSheet(QStringLiteral("QFrame#accountingHero { background: @accentDeep; border-radius: 20px; }")));
     // Its texts beside its figures on a desktop window.
     auto *col = new ReportBandLayout(hero, 1, 6);
     col->setContentsMargins(16, 14, 16, 14);
@@ -255,7 +256,8 @@ QWidget *AccountingReportsScreen::buildHero()
         s->setSpacing(2);
         auto *label = text({}, {}, stat);
         label->setAccessibleDescription(roles.at(i) + QStringLiteral(" label"));
-        auto *value = text({}, themedSheet(QStringLiteral("color: @accentInk; font-weight: 900; font-size: 15px;")), stat);
+        auto *value =
+            text({}, themedSheet(QStringLiteral("color: @accentInk; font-weight: 900; font-size: 15px;")), stat);
         value->setAccessibleDescription(roles.at(i) + QStringLiteral(" amount"));
         s->addWidget(label);
         s->addWidget(value);
@@ -271,8 +273,9 @@ QWidget *AccountingReportsScreen::buildFilters()
 {
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("accountingFilters"));
-    card->setStyleSheet(themedSheet(QStringLiteral("QFrame#accountingFilters { background: @surface; border: 1px solid @accentLine;"
-                                       " border-radius: 18px; }")));
+    card->setStyleSheet(
+        themedSheet(QStringLiteral("QFrame#accountingFilters { background: @surface; border: 1px solid @accentLine;"
+                                   " border-radius: 18px; }")));
     // The quick dates beside the period and type, over Clear, the search and the day book's
     // totals, on a desktop window.
     auto *col = new ReportBandLayout(card, 1, 8);
@@ -292,9 +295,10 @@ QWidget *AccountingReportsScreen::buildFilters()
     for (const auto &[label, value] : quick) {
         auto *chip = named(new QPushButton(label, chipsHost), label);
         chip->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accentDeep), 16));
-        chip->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accentFaint; color: @accentDeep; border: none;"
-                                           " border-radius: 14px; padding: 6px 12px; font-weight: 700; }"
-                                           "QPushButton:hover { background: @accentSoft; }")));
+        chip->setStyleSheet(
+            themedSheet(QStringLiteral("QPushButton { background: @accentFaint; color: @accentDeep; border: none;"
+                                       " border-radius: 14px; padding: 6px 12px; font-weight: 700; }"
+                                       "QPushButton:hover { background: @accentSoft; }")));
         connect(chip, &QPushButton::clicked, this, [this, v = value] { m_state->applyQuickDate(v); });
         chips->addWidget(chip);
     }
@@ -350,8 +354,10 @@ QWidget *AccountingReportsScreen::buildFilters()
     m_search->setObjectName(QStringLiteral("Search"));
     m_search->setAccessibleName(tr("Search"));
     m_search->setPlaceholderText(tr("Search voucher no / name / narration"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 18), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(themedSheet(QStringLiteral("QLineEdit { border: 1px solid @border; border-radius: 12px; padding: 7px; }")));
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 18),
+                        QLineEdit::LeadingPosition);
+    m_search->setStyleSheet(
+        themedSheet(QStringLiteral("QLineEdit { border: 1px solid @border; border-radius: 12px; padding: 7px; }")));
     connect(m_search, &QLineEdit::textEdited, m_state, &AccountingReportsState::setSearchText);
     // Clear leads the search: the type stays on the period's line, so both lines fit a laptop's
     // window with the totals beside the search.
@@ -412,7 +418,8 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
     col->addWidget(host, 1);
 
     connect(m_dayBookList, &ReportListView::nearEnd, m_state, &AccountingReportsState::onDayBookNearEnd);
-    connect(m_dayBookList, &ReportListView::rowActivated, this, [this](int row, const QString &) { showDayBookDetails(row); });
+    connect(m_dayBookList, &ReportListView::rowActivated, this,
+            [this](int row, const QString &) { showDayBookDetails(row); });
     connect(m_dayBookEmpty, &ErrorView::retry, this, [this] { m_state->load(false); });
     return tab;
 }
@@ -503,15 +510,17 @@ void AccountingReportsScreen::refreshHero()
     const auto &o = m_state->overview();
     m_heroPeriod->setText(m_state->periodText());
     const double net = o ? o->netProfit : 0;
-    const QList<std::tuple<QString, QColor, double>> stats{
-        {tr("Debit"), AppColors::color(AppColors::accentInk), o ? o->totalDebit : 0},
-        {tr("Credit"), AppColors::color(AppColors::warningSoft), o ? o->totalCredit : 0},
-        {net >= 0 ? tr("Net Profit") : tr("Net Loss"), net >= 0 ? AppColors::color(AppColors::successSoft) : AppColors::color(AppColors::dangerSoft), net},
-        {tr("Assets"), AppColors::color(AppColors::accentLine), o ? o->assetTotal : 0}};
+    const QList<std::tuple<QString, QColor, double>>
+        stats{{tr("Debit"), AppColors::color(AppColors::accentInk), o ? o->totalDebit : 0},
+              {tr("Credit"), AppColors::color(AppColors::warningSoft), o ? o->totalCredit : 0},
+              {net >= 0 ? tr("Net Profit") : tr("Net Loss"),
+               net >= 0 ? AppColors::color(AppColors::successSoft) : AppColors::color(AppColors::dangerSoft), net},
+              {tr("Assets"), AppColors::color(AppColors::accentLine), o ? o->assetTotal : 0}};
     for (int i = 0; i < stats.size(); ++i) {
         const auto &[label, color, amount] = stats.at(i);
         m_heroLabels.at(i)->setText(label);
-        m_heroLabels.at(i)->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; background: transparent;").arg(color.name()));
+        m_heroLabels.at(i)->setStyleSheet(
+            QStringLiteral("color: %1; font-weight: 700; background: transparent;").arg(color.name()));
         const QString whole = AppFormatters::currency(amount);
         const QString shown = QFontMetrics(m_heroValues.at(i)->font()).elidedText(whole, Qt::ElideRight, 130);
         m_heroValues.at(i)->setText(shown);
@@ -530,8 +539,9 @@ void AccountingReportsScreen::refreshAlerts()
         card->setAccessibleName(a.title);
         card->setMinimumWidth(240);
         card->setMaximumWidth(390);
-        card->setStyleSheet(QStringLiteral("QFrame#accountingAlert { background: %1; border: 1px solid %2; border-radius: 16px; }")
-                                .arg(rgba(a.color, 0.08), rgba(a.color, 0.24)));
+        card->setStyleSheet(
+            QStringLiteral("QFrame#accountingAlert { background: %1; border: 1px solid %2; border-radius: 16px; }")
+                .arg(rgba(a.color, 0.08), rgba(a.color, 0.24)));
         auto *row = new QHBoxLayout(card);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(10);
@@ -561,7 +571,8 @@ QWidget *AccountingReportsScreen::summaryCard(const QString &label, const QColor
     col->setContentsMargins(10, 8, 10, 8);
     col->setSpacing(2);
     col->addWidget(text(label, QStringLiteral("color: %1; font-weight: 800;").arg(color.name()), card));
-    auto *value = text(AppFormatters::currency(amount), themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card);
+    auto *value =
+        text(AppFormatters::currency(amount), themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card);
     value->setObjectName(QStringLiteral("summaryAmount"));
     col->addWidget(value);
     return card;
@@ -572,7 +583,8 @@ void AccountingReportsScreen::refreshDayBook()
     clearLayout(m_dayBookSummary);
     const auto &page = m_state->dayBook();
     if (page) {
-        m_dayBookSummary->addWidget(summaryCard(tr("Total"), AppColors::color(AppColors::accent), page->totalAmount, m_dayBookSummaryBox));
+        m_dayBookSummary->addWidget(
+            summaryCard(tr("Total"), AppColors::color(AppColors::accent), page->totalAmount, m_dayBookSummaryBox));
         for (const AccountingDayBookSummary &s : page->summaries.mid(0, 5))
             m_dayBookSummary->addWidget(
                 summaryCard(s.label, AccountingReportsState::typeColor(s.type), s.amount, m_dayBookSummaryBox));
@@ -583,7 +595,7 @@ void AccountingReportsScreen::refreshDayBook()
     }
     m_dayBookSummaryBox->setVisible(page.has_value() && m_state->isDayBook());
     m_dayBookStack->setCurrentWidget(m_state->dayBookRows().isEmpty() ? static_cast<QWidget *>(m_dayBookEmpty)
-                                                                       : m_dayBookList);
+                                                                      : m_dayBookList);
     m_dayBookList->setLoadingMore(m_state->isLoadingMore());
 }
 
@@ -630,7 +642,8 @@ QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &n
     if (!note.trimmed().isEmpty())
         texts->addWidget(text(note, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), card));
     row->addLayout(texts, 1);
-    auto *value = text(AppFormatters::currency(amount), QStringLiteral("color: %1; font-weight: 900;").arg(color.name()), card);
+    auto *value =
+        text(AppFormatters::currency(amount), QStringLiteral("color: %1; font-weight: 900;").arg(color.name()), card);
     value->setObjectName(QStringLiteral("lineAmount"));
     row->addWidget(value);
     if (auto action = lineAction(label)) {
@@ -714,8 +727,10 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 line->setSpacing(trialSpacing);
                 auto *names = new QVBoxLayout;
                 names->setSpacing(2);
-                names->addWidget(text(t.accountName, themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card));
-                names->addWidget(text(t.groupName, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), card));
+                names->addWidget(
+                    text(t.accountName, themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card));
+                names->addWidget(
+                    text(t.groupName, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), card));
                 line->addLayout(names, 1);
                 for (const auto &[amount, name] : {std::pair{t.debit, "debit"}, std::pair{t.credit, "credit"}}) {
                     auto *v = text(amount == 0 ? QStringLiteral("-") : AppFormatters::currency(amount),
@@ -744,30 +759,41 @@ void AccountingReportsScreen::rebuildOverviewTabs()
             }
         } else if (tab == 2) {
             cards->addWidget(summaryCard(tr("Income"), AppColors::color(AppColors::success), o->totalIncome, cardsBox));
-            cards->addWidget(summaryCard(tr("Expense"), AppColors::color(AppColors::warning), o->totalExpense, cardsBox));
-            cards->addWidget(summaryCard(tr("Gross"), AppColors::color(AppColors::accentDeep), o->grossProfit, cardsBox));
-            cards->addWidget(o->netProfit >= 0 ? summaryCard(tr("Net Profit"), AppColors::color(AppColors::success), o->netProfit, cardsBox)
-                                               : summaryCard(tr("Net Loss"), AppColors::color(AppColors::danger), o->netProfit, cardsBox));
+            cards->addWidget(
+                summaryCard(tr("Expense"), AppColors::color(AppColors::warning), o->totalExpense, cardsBox));
+            cards->addWidget(
+                summaryCard(tr("Gross"), AppColors::color(AppColors::accentDeep), o->grossProfit, cardsBox));
+            cards->addWidget(
+                o->netProfit >= 0
+                    ? summaryCard(tr("Net Profit"), AppColors::color(AppColors::success), o->netProfit, cardsBox)
+                    : summaryCard(tr("Net Loss"), AppColors::color(AppColors::danger), o->netProfit, cardsBox));
             for (const AccountingAmountLine &l : o->profitLoss)
-                col->addWidget(lineRow(l.label, l.note, l.amount, AccountingReportsState::lineColor(l.label, l.amount), page));
+                col->addWidget(
+                    lineRow(l.label, l.note, l.amount, AccountingReportsState::lineColor(l.label, l.amount), page));
         } else {
             cards->addWidget(summaryCard(tr("Assets"), AppColors::color(AppColors::accent), o->assetTotal, cardsBox));
-            cards->addWidget(summaryCard(tr("Liabilities"), AppColors::color(AppColors::warning), o->liabilityTotal, cardsBox));
+            cards->addWidget(
+                summaryCard(tr("Liabilities"), AppColors::color(AppColors::warning), o->liabilityTotal, cardsBox));
             cards->addWidget(summaryCard(tr("Equity"), AppColors::color(AppColors::success), o->equityTotal, cardsBox));
-            const QList<std::tuple<QString, QList<AccountingAmountLine>, QColor>> sections{
-                {tr("Assets"), o->assetItems, AppColors::color(AppColors::accent)},
-                {tr("Liabilities"), o->liabilityItems, AppColors::color(AppColors::warning)},
-                {tr("Equity"), o->equityItems, AppColors::color(AppColors::success)}};
+            const QList<std::tuple<QString, QList<AccountingAmountLine>, QColor>>
+                sections{{tr("Assets"), o->assetItems, AppColors::color(AppColors::accent)},
+                         {tr("Liabilities"), o->liabilityItems, AppColors::color(AppColors::warning)},
+                         {tr("Equity"), o->equityItems, AppColors::color(AppColors::success)}};
             for (const auto &[title, lines, color] : sections) {
                 auto *section = new QFrame(page);
                 section->setObjectName(title + QStringLiteral(" section"));
-                section->setStyleSheet(themedSheet(QStringLiteral("QFrame#%1 { background: @surface; border: 1px solid @border; border-radius: 16px; }"))
-                                           .arg(section->objectName().replace(u' ', u'_')));
+                section->setStyleSheet(
+                    themedSheet(
+                        QStringLiteral(
+                            "QFrame#%1 { background: @surface; border: 1px solid @border; border-radius: 16px; }"))
+                        .arg(section->objectName().replace(u' ', u'_')));
                 section->setObjectName(section->objectName().replace(u' ', u'_'));
                 auto *s = new QVBoxLayout(section);
                 s->setContentsMargins(12, 12, 12, 12);
                 s->setSpacing(8);
-                s->addWidget(text(title, QStringLiteral("color: %1; font-size: 16px; font-weight: 900;").arg(color.name()), section));
+                s->addWidget(text(title,
+                                  QStringLiteral("color: %1; font-size: 16px; font-weight: 900;").arg(color.name()),
+                                  section));
                 if (lines.isEmpty())
                     s->addWidget(text(tr("No entry"), themedSheet(QStringLiteral("color: @mutedInk;")), section));
                 for (const AccountingAmountLine &l : lines)
@@ -788,8 +814,9 @@ QCoro::Task<> AccountingReportsScreen::pickDateRange()
 {
     QPointer<AccountingReportsScreen> self(this);
     const QDate today = QDate::currentDate();
-    const std::optional<DateRange> range = co_await DateRangePickerDialog::pick(
-        this, QDate(2020, 1, 1), today.addDays(365), DateRange{m_state->from(), m_state->to()}, PickerColors::books());
+    const std::optional<DateRange> range =
+        co_await DateRangePickerDialog::pick(this, QDate(2020, 1, 1), today.addDays(365),
+                                             DateRange{m_state->from(), m_state->to()}, PickerColors::books());
     if (!self || !range)
         co_return;
     m_state->setDateRange(range->start, range->end);
@@ -825,23 +852,26 @@ void AccountingReportsScreen::showDayBookDetails(int index)
 
     auto *amountBox = new QFrame(content);
     amountBox->setObjectName(QStringLiteral("amountBox"));
-    amountBox->setStyleSheet(QStringLiteral("QFrame#amountBox { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                                 .arg(rgba(c, 0.08), rgba(c, 0.18)));
+    amountBox->setStyleSheet(
+        QStringLiteral("QFrame#amountBox { background: %1; border: 1px solid %2; border-radius: 14px; }")
+            .arg(rgba(c, 0.08), rgba(c, 0.18)));
     auto *amountRow = new QHBoxLayout(amountBox);
     amountRow->setContentsMargins(14, 10, 14, 10);
-    amountRow->addWidget(text(tr("Amount"), themedSheet(QStringLiteral("color: @mutedInk; font-weight: 700;")), amountBox));
+    amountRow->addWidget(
+        text(tr("Amount"), themedSheet(QStringLiteral("color: @mutedInk; font-weight: 700;")), amountBox));
     amountRow->addStretch(1);
     amountRow->addWidget(text(AppFormatters::currency(row.amount),
-                              QStringLiteral("color: %1; font-size: 16px; font-weight: 900;").arg(c.name()), amountBox));
+                              QStringLiteral("color: %1; font-size: 16px; font-weight: 900;").arg(c.name()),
+                              amountBox));
     col->addWidget(amountBox);
 
-    const QList<std::pair<QString, QString>> lines{
-        {tr("Voucher No"), row.voucherNo},
-        {tr("Name"), row.name},
-        {tr("Type"), row.voucherType},
-        {tr("Source"), row.sourceType},
-        {tr("Reference"), row.referenceId ? QString::number(*row.referenceId) : QString()},
-        {tr("Narration"), row.narration}};
+    const QList<std::pair<QString, QString>> lines{{tr("Voucher No"), row.voucherNo},
+                                                   {tr("Name"), row.name},
+                                                   {tr("Type"), row.voucherType},
+                                                   {tr("Source"), row.sourceType},
+                                                   {tr("Reference"),
+                                                    row.referenceId ? QString::number(*row.referenceId) : QString()},
+                                                   {tr("Narration"), row.narration}};
     for (const auto &[label, value] : lines) {
         auto *line = new QHBoxLayout;
         line->setContentsMargins(0, 7, 0, 7);
@@ -860,8 +890,9 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     if (const std::optional<qint64> id = AccountingReportsState::openVoucherId(row)) {
         auto *open = named(new QPushButton(tr("Open Voucher"), content), tr("Open Voucher"));
         open->setIcon(Icons::icon(QStringLiteral("open_in_new"), AppColors::color(AppColors::accentInk), 18));
-        open->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: @accentInk; border: none; border-radius: 12px;"
-                                           " padding: 10px; font-weight: 800; }")));
+        open->setStyleSheet(themedSheet(
+            QStringLiteral("QPushButton { background: @accent; color: @accentInk; border: none; border-radius: 12px;"
+                           " padding: 10px; font-weight: 800; }")));
         const QPointer<BottomSheet> guard(sheet);
         connect(open, &QPushButton::clicked, this, [this, guard, id = *id] {
             if (guard)

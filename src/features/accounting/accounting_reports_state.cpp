@@ -20,7 +20,7 @@ constexpr int kSearchPauseMs = 450;
 
 // Awaits one request of a load; its failure is noted (the first one only) and not raised, so the
 // load still waits for the other request before it decides.
-template <typename T>
+template<typename T>
 QCoro::Task<std::optional<T>> settle(QCoro::Task<T> task, std::optional<QString> *failure)
 {
     try {
@@ -49,12 +49,16 @@ Money trialGap(const AccountingOverviewResponse &overview)
 
 AccountingReportsState::AccountingReportsState(PosApi api, Session session, QString tab, Clock clock,
                                                PreferenceStore *store, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_requestedTab(std::move(tab)),
-      m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); }), m_store(store),
-      m_dayBook(new DayBookPaging(
-          [this](const AccountingFilterSnapshot &f, qint64 page) { return dayBookPage(f, page, kPageSize); },
-          [](const AccountingDayBookResponse &r) { return r.items; },
-          PagedRules::replyFlag<AccountingDayBookResponse>(), rowText, this))
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_requestedTab(std::move(tab)),
+      m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); }),
+      m_store(store),
+      m_dayBook(new DayBookPaging([this](const AccountingFilterSnapshot &f,
+                                         qint64 page) { return dayBookPage(f, page, kPageSize); },
+                                  [](const AccountingDayBookResponse &r) { return r.items; },
+                                  PagedRules::replyFlag<AccountingDayBookResponse>(), rowText, this))
 {
     // The day book refreshes in place: its rows stay under the refresh bar until the new ones come.
     m_dayBook->setReloadMode(PagedReportBase::Reload::KeepRows);
@@ -161,8 +165,8 @@ AccountingFilterSnapshot AccountingReportsState::currentFilters() const
 QCoro::Task<AccountingDayBookResponse> AccountingReportsState::dayBookPage(const AccountingFilterSnapshot &f,
                                                                            qint64 page, qint64 size) const
 {
-    return m_api.accountingDayBook(m_session, ReportText::isoDate(f.from), ReportText::isoDate(f.to), f.type,
-                                   f.search, page, size);
+    return m_api.accountingDayBook(m_session, ReportText::isoDate(f.from), ReportText::isoDate(f.to), f.type, f.search,
+                                   page, size);
 }
 
 QCoro::Task<> AccountingReportsState::load(bool withOverview)
@@ -304,7 +308,8 @@ QCoro::Task<QList<AccountingDayBookItem>> AccountingReportsState::dayBookRowsFor
     const PosApi api = m_api;
     const Session session = m_session;
     const AccountingFilterSnapshot f = taken.query;
-    const QString key = QStringList{ReportText::isoDate(f.from), ReportText::isoDate(f.to), f.type, f.search}.join(u'\n');
+    const QString key =
+        QStringList{ReportText::isoDate(f.from), ReportText::isoDate(f.to), f.type, f.search}.join(u'\n');
     co_return co_await ExportRowsCache<AccountingDayBookItem>::rows(m_dayBookExportCache, key, [api, session, f] {
         return fetchAllPages(
             [api, session, f](qint64 page, qint64 size) {
@@ -350,7 +355,8 @@ QList<AccountingAlert> AccountingReportsState::alerts() const
     }
     if (isDayBook() && (!dayBook() || dayBook()->totalCount == 0))
         out << AccountingAlert{QStringLiteral("info"), QStringLiteral("No day-book entries"),
-                               QStringLiteral("Try a wider period or clear filters."), AppColors::color(AppColors::mutedInk)};
+                               QStringLiteral("Try a wider period or clear filters."),
+                               AppColors::color(AppColors::mutedInk)};
     return out;
 }
 

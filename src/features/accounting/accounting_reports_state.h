@@ -37,7 +37,7 @@ struct AccountingDrillDown
 {
     enum class Kind { none, dues, report, cashBank };
     Kind kind = Kind::none;
-    QString argument;   // the dues type ("Customer", "Creditor") or the report ("sale", "purchase")
+    QString argument; // the dues type ("Customer", "Creditor") or the report ("sale", "purchase")
 
     bool operator==(const AccountingDrillDown &) const = default;
 };
@@ -66,8 +66,8 @@ public:
 
     enum class QuickDate { today, yesterday, thisMonth, lastMonth, last30Days };
 
-    AccountingReportsState(PosApi api, Session session, QString tab, Clock clock = {},
-                           PreferenceStore *store = nullptr, QObject *parent = nullptr);
+    AccountingReportsState(PosApi api, Session session, QString tab, Clock clock = {}, PreferenceStore *store = nullptr,
+                           QObject *parent = nullptr);
 
     static const QStringList &tabKeys();
     static const QStringList &tabTitles();
@@ -168,6 +168,6 @@ private:
     QString m_searchText;
     std::optional<AccountingOverviewResponse> m_overview;
     AccountingFilterSnapshot m_overviewFilters;
-    AccountingFilterSnapshot m_dayBookFilters;   // until the day book has loaded
+    AccountingFilterSnapshot m_dayBookFilters; // until the day book has loaded
     quint64 m_overviewVersion = 0;
 };

@@ -40,8 +40,8 @@ const Fonts &fonts()
     return f;
 }
 
-constexpr int kCardTop = 62;      // circle row of a card
-constexpr int kNarration = 20;    // one narration line under it
+constexpr int kCardTop = 62; // circle row of a card
+constexpr int kNarration = 20; // one narration line under it
 constexpr int kTableRow = 40;
 
 } // namespace
@@ -88,7 +88,8 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
     const Fonts &f = fonts();
     const QColor c = AccountingReportsState::typeColor(row.voucherType);
     const QColor fill = state.pressed ? AppColors::color(AppColors::fieldFill) : AppColors::color(AppColors::surface);
-    const QColor border = state.selected || state.hovered ? AppColors::color(AppColors::accentLine) : AppColors::color(AppColors::border);
+    const QColor border =
+        state.selected || state.hovered ? AppColors::color(AppColors::accentLine) : AppColors::color(AppColors::border);
     // Card and circle come from images made once per look and size: antialiased curves on every
     // row of a scrolling list cost more than the rest of the row.
     ReportPaint::drawFrame(p, rect, QStringLiteral("dayBookCard/") + fill.name() + border.name(), 18,
@@ -103,11 +104,12 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
     const QRect inner = rect.adjusted(12, 6, -12, -6);
     const QRect circle(inner.left(), inner.top() + 6, 38, 38);
     const QColor tint = ReportPaint::tinted(c, 0.12);
-    ReportPaint::drawFrame(p, circle, QStringLiteral("dot/") + tint.name(QColor::HexArgb), 19, [tint](QPainter *q, const QRect &r) {
-        q->setPen(Qt::NoPen);
-        q->setBrush(tint);
-        q->drawEllipse(r);
-    });
+    ReportPaint::drawFrame(p, circle, QStringLiteral("dot/") + tint.name(QColor::HexArgb), 19,
+                           [tint](QPainter *q, const QRect &r) {
+                               q->setPen(Qt::NoPen);
+                               q->setBrush(tint);
+                               q->drawEllipse(r);
+                           });
     const QPixmap pm = ReportPaint::icon(AccountingReportsState::typeIcon(row.voucherType), 18, c);
     p->drawPixmap(circle.center().x() - 9 + 1, circle.center().y() - 9 + 1, pm);
 
@@ -119,12 +121,15 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
     const QRect right(inner.right() - chevron - rightWidth, inner.top() + 6, rightWidth, 40);
     p->setFont(f.date);
     p->setPen(AppColors::color(AppColors::mutedInk));
-    ReportPaint::drawText(p, QRect(right.left(), right.top(), right.width(), 18), Qt::AlignRight | Qt::AlignVCenter, date);
+    ReportPaint::drawText(p, QRect(right.left(), right.top(), right.width(), 18), Qt::AlignRight | Qt::AlignVCenter,
+                          date);
     p->setFont(f.amount);
     p->setPen(c);
-    ReportPaint::drawText(p, QRect(right.left(), right.top() + 20, right.width(), 20), Qt::AlignRight | Qt::AlignVCenter, money);
+    ReportPaint::drawText(p, QRect(right.left(), right.top() + 20, right.width(), 20),
+                          Qt::AlignRight | Qt::AlignVCenter, money);
     if (opens)
-        p->drawPixmap(inner.right() - 20, circle.center().y() - 10, ReportPaint::icon(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk)));
+        p->drawPixmap(inner.right() - 20, circle.center().y() - 10,
+                      ReportPaint::icon(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk)));
 
     const int textLeft = circle.right() + 12;
     const int textWidth = std::max(10, right.left() - 8 - textLeft);
@@ -132,21 +137,25 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
     p->setPen(AppColors::color(AppColors::ink));
     ReportPaint::drawText(p, QRect(textLeft, inner.top() + 4, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
                           ReportPaint::elided(f.label, row.voucherLabel, Qt::ElideRight, textWidth));
-    const QString second = ReportText::joinNonBlank({row.voucherNo.trimmed(), row.name.trimmed()}, QStringLiteral(" | "));
+    const QString second =
+        ReportText::joinNonBlank({row.voucherNo.trimmed(), row.name.trimmed()}, QStringLiteral(" | "));
     p->setFont(f.small);
     p->setPen(AppColors::color(AppColors::mutedInk));
     ReportPaint::drawText(p, QRect(textLeft, inner.top() + 28, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                           ReportPaint::elided(f.small, second, Qt::ElideRight, textWidth));
     const QString narration = row.narration.trimmed();
     if (!narration.isEmpty())
-        ReportPaint::drawText(p, QRect(inner.left(), inner.top() + kCardTop - 6, inner.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
+        ReportPaint::drawText(p, QRect(inner.left(), inner.top() + kCardTop - 6, inner.width(), 18),
+                              Qt::AlignLeft | Qt::AlignVCenter,
                               ReportPaint::elided(f.small, narration, Qt::ElideRight, inner.width()));
 }
 
 void DayBookRowDelegate::paintTableRow(QPainter *p, const QRect &rect, const QModelIndex &index,
                                        const ReportRowState &state) const
 {
-    p->fillRect(rect, state.pressed || state.hovered || state.selected ? AppColors::color(AppColors::fieldFill) : AppColors::color(AppColors::surface));
+    p->fillRect(rect,
+                state.pressed || state.hovered || state.selected ? AppColors::color(AppColors::fieldFill)
+                                                                 : AppColors::color(AppColors::surface));
     p->setPen(QPen(AppColors::color(AppColors::border), 1));
     p->drawLine(rect.bottomLeft(), rect.bottomRight());
     QList<int> widths = dayBookColumns().tableWidths(rect.width());
@@ -156,5 +165,6 @@ void DayBookRowDelegate::paintTableRow(QPainter *p, const QRect &rect, const QMo
         widths.last() -= openMarkSpace;
     ReportTableCells::paint(p, rect, index, widths, fonts().cell, AppColors::color(AppColors::ink), cellPadding);
     if (opens)
-        p->drawPixmap(rect.right() - 8 - 16, rect.center().y() - 8, ReportPaint::icon(QStringLiteral("open_in_new"), 16, AppColors::color(AppColors::mutedInk)));
+        p->drawPixmap(rect.right() - 8 - 16, rect.center().y() - 8,
+                      ReportPaint::icon(QStringLiteral("open_in_new"), 16, AppColors::color(AppColors::mutedInk)));
 }

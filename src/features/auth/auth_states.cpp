@@ -2,9 +2,10 @@
 
 #include <QPointer>
 
-LoginState::LoginState(OnLoggedIn onLoggedIn, QObject *parent) : FormSaveState(parent), m_onLoggedIn(std::move(onLoggedIn))
-{
-}
+LoginState::LoginState(OnLoggedIn onLoggedIn, QObject *parent)
+    : FormSaveState(parent),
+      m_onLoggedIn(std::move(onLoggedIn))
+{}
 
 QCoro::Task<> LoginState::login(QString baseUrl, QString email, QString password)
 {
@@ -34,10 +35,11 @@ QCoro::Task<> ResetRequestSendState::send(QString baseUrl, QString email, QStrin
 
 ChangePasswordState::ChangePasswordState(PosApi api, Session session, std::function<QCoro::Task<>()> onPasswordChanged,
                                          QObject *parent)
-    : FormSaveState(parent), m_api(std::move(api)), m_session(std::move(session)),
+    : FormSaveState(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
       m_onPasswordChanged(std::move(onPasswordChanged))
-{
-}
+{}
 
 QCoro::Task<> ChangePasswordState::change(QString currentPassword, QString newPassword)
 {

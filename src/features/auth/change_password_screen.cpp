@@ -15,7 +15,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::function<QCoro::Task<>()> onPasswordChanged,
+ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session,
+                                           std::function<QCoro::Task<>()> onPasswordChanged,
                                            std::function<void()> onSkip, QWidget *parent)
     : QWidget(parent),
       m_state(new ChangePasswordState(std::move(api), std::move(session), std::move(onPasswordChanged), this)),
@@ -26,7 +27,8 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
         m_change->setBusy(m_state->isSaving());
         m_skip->setEnabled(!m_state->isSaving());
     });
-    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
+    connect(m_state, &FormSaveState::failed, this,
+            [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
     // The screen is about to be left, so it stays busy; only a failing local save brings it back.
     connect(m_state, &ChangePasswordState::passwordChanged, this,
             [this] { SnackBar::show(this, tr("Password changed successfully.")); });
@@ -55,15 +57,20 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
     auto *badge = new PlainLabel(column);
     badge->setFixedSize(72, 72);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px;").arg(AppColors::css(AppColors::accentSoft)));
-    badge->setPixmap(Icons::pixmap(QStringLiteral("lock_reset"), 36, AppColors::color(AppColors::focus), devicePixelRatioF()));
+    badge->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 36px;").arg(AppColors::css(AppColors::accentSoft)));
+    badge->setPixmap(
+        Icons::pixmap(QStringLiteral("lock_reset"), 36, AppColors::color(AppColors::focus), devicePixelRatioF()));
     col->addWidget(badge, 0, Qt::AlignHCenter);
 
     auto *title = new PlainLabel(tr("Set New Password"), column);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)));
+    title->setStyleSheet(
+        QStringLiteral("font-size: 24px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)));
     col->addWidget(title);
-    auto *lead = new PlainLabel(tr("You are using a temporary password. Please set a new password to secure your account."), column);
+    auto *lead =
+        new PlainLabel(tr("You are using a temporary password. Please set a new password to secure your account."),
+                       column);
     lead->setWordWrap(true);
     lead->setAlignment(Qt::AlignCenter);
     ThemeRole::set(lead, QStringLiteral("muted"));
@@ -71,15 +78,19 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
 
     auto *note = new QFrame(column);
     note->setObjectName(QStringLiteral("note"));
-    note->setStyleSheet(QStringLiteral("QFrame#note { background: %1; border: 1px solid %1; border-radius: 10px; }").arg(AppColors::css(AppColors::highlightSoft)));
+    note->setStyleSheet(QStringLiteral("QFrame#note { background: %1; border: 1px solid %1; border-radius: 10px; }")
+                            .arg(AppColors::css(AppColors::highlightSoft)));
     auto *noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(12, 10, 12, 10);
     auto *noteIcon = new PlainLabel(note);
-    noteIcon->setPixmap(Icons::pixmap(QStringLiteral("info_outline"), 20, AppColors::color(AppColors::highlight), devicePixelRatioF()));
+    noteIcon->setPixmap(
+        Icons::pixmap(QStringLiteral("info_outline"), 20, AppColors::color(AppColors::highlight), devicePixelRatioF()));
     noteRow->addWidget(noteIcon, 0, Qt::AlignTop);
-    auto *noteText = new PlainLabel(tr("Enter the temporary password shared by your Admin, then choose a new one."), note);
+    auto *noteText =
+        new PlainLabel(tr("Enter the temporary password shared by your Admin, then choose a new one."), note);
     noteText->setWordWrap(true);
-    noteText->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; border: none;").arg(AppColors::css(AppColors::warning)));
+    noteText->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 13px; border: none;").arg(AppColors::css(AppColors::warning)));
     noteRow->addWidget(noteText, 1);
     col->addWidget(note);
 
@@ -102,9 +113,8 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
 
     m_confirmPassword = new TextField(tr("Confirm New Password"), QStringLiteral("lock"), column);
     m_confirmPassword->setPassword(true);
-    m_confirmPassword->setCheck([this](const QString &v) {
-        return v != m_newPassword->text() ? tr("Passwords do not match") : QString();
-    });
+    m_confirmPassword->setCheck(
+        [this](const QString &v) { return v != m_newPassword->text() ? tr("Passwords do not match") : QString(); });
     col->addWidget(m_confirmPassword);
 
     m_change = new BusyButton(tr("Change Password"), QString(), column);
@@ -119,7 +129,8 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session, std::fun
     m_skip->setObjectName(skip);
     m_skip->setAccessibleName(skip);
     m_skip->setProperty("themeRole", QStringLiteral("text"));
-    m_skip->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 12px; }").arg(AppColors::css(AppColors::mutedInk)));
+    m_skip->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; font-size: 12px; }").arg(AppColors::css(AppColors::mutedInk)));
     connect(m_skip, &QPushButton::clicked, this, [this] {
         if (m_onSkip)
             m_onSkip();

@@ -40,7 +40,8 @@ QString brandWordHtml(int px)
     return QStringLiteral("<span style=\"font-size:%1px; font-weight:900; color:%2;\">Brook</span>"
                           "<span style=\"font-size:%1px; font-weight:900; color:%3;\">Q</span>"
                           "<span style=\"font-size:%1px; font-weight:900; color:%2;\">Vale</span>")
-        .arg(px).arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::warning));
+        .arg(px)
+        .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::warning));
 }
 
 QWidget *logoTile(QWidget *parent, int size)
@@ -49,7 +50,8 @@ QWidget *logoTile(QWidget *parent, int size)
     tile->setObjectName(QStringLiteral("logoTile"));
     tile->setFixedSize(size, size);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("QLabel#logoTile { background: %1; border: 1px solid %2; border-radius: 12px; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    tile->setStyleSheet(QStringLiteral("QLabel#logoTile { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                            .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     Icons::ensureResources();
     const QPixmap logo(QStringLiteral(":/assets/brookqvale-logo.png"));
     const qreal dpr = parent ? parent->devicePixelRatioF() : 1.0;
@@ -58,7 +60,8 @@ QWidget *logoTile(QWidget *parent, int size)
         scaled.setDevicePixelRatio(dpr);
         tile->setPixmap(scaled);
     } else {
-        tile->setPixmap(Icons::pixmap(QStringLiteral("storefront"), size - 14, AppColors::color(AppColors::focus), dpr));
+        tile->setPixmap(
+            Icons::pixmap(QStringLiteral("storefront"), size - 14, AppColors::color(AppColors::focus), dpr));
     }
     return tile;
 }
@@ -83,12 +86,15 @@ QLabel *iconLabel(const QString &icon, int size, const QColor &color, QWidget *p
 
 LoginScreen::LoginScreen(QString baseUrl, OnLoggedIn onLoggedIn, std::shared_ptr<UrlLauncher> urlLauncher,
                          QWidget *parent)
-    : QWidget(parent), m_serverUrl(std::move(baseUrl)), m_state(new LoginState(std::move(onLoggedIn), this)),
+    : QWidget(parent),
+      m_serverUrl(std::move(baseUrl)),
+      m_state(new LoginState(std::move(onLoggedIn), this)),
       m_urlLauncher(std::move(urlLauncher))
 {
     setObjectName(QStringLiteral("loginScreen"));
     connect(m_state, &FormSaveState::changed, this, [this] { m_signIn->setBusy(m_state->isSaving()); });
-    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
+    connect(m_state, &FormSaveState::failed, this,
+            [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
     setAutoFillBackground(true);
     m_form = buildForm();
     m_pages = new QStackedLayout(this);
@@ -97,7 +103,7 @@ LoginScreen::LoginScreen(QString baseUrl, OnLoggedIn onLoggedIn, std::shared_ptr
     m_phonePage = buildPhoneLayout();
     m_pages->addWidget(m_widePage);
     m_pages->addWidget(m_phonePage);
-    m_wide = false;   // forces the first applyLayout to place the form
+    m_wide = false; // forces the first applyLayout to place the form
     applyLayout(true);
 }
 
@@ -141,11 +147,13 @@ void LoginScreen::applyLayout(bool wide)
     const QString label = wide ? tr("Sign in") : tr("Sign In");
     m_signIn->setLabel(label);
     m_signIn->setObjectName(label);
-    m_signIn->setStyleSheet(QStringLiteral(
-        "QPushButton { border: none; border-radius: 10px; min-height: 48px; color: %3; font-size: 15px; font-weight: 700;"
-        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }"
-        "QPushButton:disabled { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); color: %3; }")
-                                .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)).arg(AppColors::css(AppColors::accentInk)));
+    m_signIn->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { border: none; border-radius: 10px; min-height: 48px; color: %3; font-size: 15px; font-weight: 700;"
+            " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }"
+            "QPushButton:disabled { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); color: %3; }")
+            .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed))
+            .arg(AppColors::css(AppColors::accentInk)));
     m_pages->setCurrentWidget(wide ? m_widePage : m_phonePage);
     if (hadFocus)
         focused->setFocus();
@@ -208,11 +216,15 @@ void LoginScreen::showForgotPassword()
 
     auto *head = new QHBoxLayout;
     head->addWidget(iconLabel(QStringLiteral("lock_reset"), 26, AppColors::color(AppColors::focus), content));
-    head->addWidget(label(tr("Forgot Password?"), QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), content));
+    head->addWidget(
+        label(tr("Forgot Password?"),
+              QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)),
+              content));
     head->addStretch(1);
     col->addLayout(head);
-    col->addWidget(label(tr("Send a reset request to your Admin. They will share a new temporary password via WhatsApp."),
-                         QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::css(AppColors::mutedInk)), content));
+    col->addWidget(
+        label(tr("Send a reset request to your Admin. They will share a new temporary password via WhatsApp."),
+              QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::css(AppColors::mutedInk)), content));
 
     auto *email = new TextField(tr("Your Email"), QStringLiteral("email"), content);
     email->setText(m_email->text().trimmed());
@@ -270,7 +282,8 @@ QPushButton *LoginScreen::ctaButton(const QString &text, const QString &icon, co
     b->setAccessibleName(text);
     b->setIcon(Icons::icon(icon, AppColors::color(AppColors::accentInk), 20));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(ButtonStyle::filled(color) + (fullWidth ? QString() : QStringLiteral("QPushButton { border-radius: 22px; }")));
+    b->setStyleSheet(ButtonStyle::filled(color)
+                     + (fullWidth ? QString() : QStringLiteral("QPushButton { border-radius: 22px; }")));
     const QString message = text == tr("Book Free Demo") ? demoMessage() : startMessage();
     connect(b, &QPushButton::clicked, this, [this, message] { openWhatsApp(message); });
     return b;
@@ -290,13 +303,16 @@ QWidget *LoginScreen::brandRow(bool withAiPill)
     brand->setObjectName(QStringLiteral("brandWord"));
     brand->setAccessibleName(QStringLiteral("BrookQVale"));
     words->addWidget(brand);
-    words->addWidget(label(QStringLiteral("Smart Inventory. Better Business."), QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)), row, false));
+    words->addWidget(label(QStringLiteral("Smart Inventory. Better Business."),
+                           QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)), row,
+                           false));
     h->addLayout(words);
     h->addStretch(1);
     if (withAiPill) {
         auto *pill = label(QStringLiteral("🧠 AI-ERP"),
                            QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 4px 10px;"
-                                          " font-size: 12px; font-weight: 600;").arg(AppColors::css(AppColors::highlightSoft), AppColors::css(AppColors::warning)),
+                                          " font-size: 12px; font-weight: 600;")
+                               .arg(AppColors::css(AppColors::highlightSoft), AppColors::css(AppColors::warning)),
                            row, false);
         h->addWidget(pill);
     }
@@ -308,11 +324,16 @@ QWidget *LoginScreen::benefitStrip()
     auto *strip = new QFrame;
     strip->setObjectName(QStringLiteral("benefitStrip"));
     strip->setStyleSheet(QStringLiteral("QFrame#benefitStrip { background: %1; border-left: 4px solid %2;"
-                                        " border-radius: 8px; }").arg(AppColors::css(AppColors::accentSoft), AppColors::css(AppColors::focus)));
+                                        " border-radius: 8px; }")
+                             .arg(AppColors::css(AppColors::accentSoft), AppColors::css(AppColors::focus)));
     auto *h = new QHBoxLayout(strip);
     h->setContentsMargins(14, 12, 14, 12);
-    h->addWidget(label(QStringLiteral("✓  Reduce errors, save time, control stock and make faster business decisions with confidence."),
-                       QStringLiteral("color: %1; font-size: 13px; font-weight: 600; background: transparent;").arg(AppColors::css(AppColors::accent)), strip));
+    h->addWidget(
+        label(QStringLiteral(
+                  "✓  Reduce errors, save time, control stock and make faster business decisions with confidence."),
+              QStringLiteral("color: %1; font-size: 13px; font-weight: 600; background: transparent;")
+                  .arg(AppColors::css(AppColors::accent)),
+              strip));
     return strip;
 }
 
@@ -337,8 +358,14 @@ QWidget *LoginScreen::miniCards()
         v->setContentsMargins(14, 12, 14, 12);
         v->setSpacing(4);
         v->addWidget(iconLabel(QString::fromLatin1(cards[i].icon), 22, AppColors::color(AppColors::highlight), c));
-        v->addWidget(label(QString::fromUtf8(cards[i].title), QStringLiteral("font-weight: 700; color: %1; font-size: 13px; border: none;").arg(AppColors::css(AppColors::ink)), c));
-        v->addWidget(label(QString::fromUtf8(cards[i].subtitle), QStringLiteral("color: %1; font-size: 12px; border: none;").arg(AppColors::css(AppColors::mutedInk)), c));
+        v->addWidget(label(QString::fromUtf8(cards[i].title),
+                           QStringLiteral("font-weight: 700; color: %1; font-size: 13px; border: none;")
+                               .arg(AppColors::css(AppColors::ink)),
+                           c));
+        v->addWidget(
+            label(QString::fromUtf8(cards[i].subtitle),
+                  QStringLiteral("color: %1; font-size: 12px; border: none;").arg(AppColors::css(AppColors::mutedInk)),
+                  c));
         grid->addWidget(c, i / 2, i % 2);
     }
     grid->setColumnStretch(0, 1);
@@ -355,13 +382,19 @@ QWidget *LoginScreen::featureRow(const QString &icon, const QString &title, cons
     auto *tile = new PlainLabel(c);
     tile->setFixedSize(40, 40);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(AppColors::css(AppColors::highlightSoft)));
+    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;")
+                            .arg(AppColors::css(AppColors::highlightSoft)));
     tile->setPixmap(Icons::pixmap(icon, 22, AppColors::color(AppColors::highlight), c->devicePixelRatioF()));
     h->addWidget(tile);
     auto *v = new QVBoxLayout;
     v->setSpacing(2);
-    v->addWidget(label(title, QStringLiteral("font-weight: 700; color: %1; font-size: 14px; border: none;").arg(AppColors::css(AppColors::ink)), c));
-    v->addWidget(label(subtitle, QStringLiteral("color: %1; font-size: 12px; border: none;").arg(AppColors::css(AppColors::mutedInk)), c));
+    v->addWidget(label(title,
+                       QStringLiteral("font-weight: 700; color: %1; font-size: 14px; border: none;")
+                           .arg(AppColors::css(AppColors::ink)),
+                       c));
+    v->addWidget(
+        label(subtitle,
+              QStringLiteral("color: %1; font-size: 12px; border: none;").arg(AppColors::css(AppColors::mutedInk)), c));
     h->addLayout(v, 1);
     return c;
 }
@@ -380,7 +413,9 @@ QWidget *LoginScreen::buildWideLayout()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QStringLiteral("QScrollArea#brandPanel { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                         " stop:0 %1, stop:0.6 %2, stop:1 %2); }").arg(AppColors::css(AppColors::accentSoft)).arg(AppColors::css(AppColors::surface)));
+                                         " stop:0 %1, stop:0.6 %2, stop:1 %2); }")
+                              .arg(AppColors::css(AppColors::accentSoft))
+                              .arg(AppColors::css(AppColors::surface)));
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("brandPanelContent"));
     panel->setStyleSheet(QStringLiteral("QWidget#brandPanelContent { background: transparent; }"));
@@ -390,26 +425,32 @@ QWidget *LoginScreen::buildWideLayout()
     col->addWidget(brandRow(false));
     col->addWidget(label(QStringLiteral("🧠 AI-Enabled ERP Platform"),
                          QStringLiteral("background: %1; color: %2; border-radius: 14px; padding: 6px 14px;"
-                                        " font-size: 13px; font-weight: 600;").arg(AppColors::css(AppColors::highlightSoft), AppColors::css(AppColors::warning)),
+                                        " font-size: 13px; font-weight: 600;")
+                             .arg(AppColors::css(AppColors::highlightSoft), AppColors::css(AppColors::warning)),
                          panel, false),
                    0, Qt::AlignLeft);
     auto *headline = new QLabel(panel);
     headline->setTextFormat(Qt::RichText);
     headline->setObjectName(QStringLiteral("headline"));
     headline->setWordWrap(true);
-    headline->setText(QStringLiteral("<div style=\"font-size:34px; font-weight:900; color:%1;\">Take full control of your<br>"
-                                     "inventory, billing and <span style=\"color:%2;\">business growth</span><br>"
-                                     "with BrookQVale.</div>").arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::accent)));
+    headline->setText(
+        QStringLiteral("<div style=\"font-size:34px; font-weight:900; color:%1;\">Take full control of your<br>"
+                       "inventory, billing and <span style=\"color:%2;\">business growth</span><br>"
+                       "with BrookQVale.</div>")
+            .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::accent)));
     col->addWidget(headline);
-    col->addWidget(label(QStringLiteral("BrookQVale is a professional AI-enabled ERP platform for inventory, sales, purchase, "
-                                        "GST billing, barcode, supplier statements, commission tracking, multi-branch control "
-                                        "and smart stock forecasting."),
-                         QStringLiteral("color: %1; font-size: 15px;").arg(AppColors::css(AppColors::mutedInk)), panel));
+    col->addWidget(
+        label(QStringLiteral("BrookQVale is a professional AI-enabled ERP platform for inventory, sales, purchase, "
+                             "GST billing, barcode, supplier statements, commission tracking, multi-branch control "
+                             "and smart stock forecasting."),
+              QStringLiteral("color: %1; font-size: 15px;").arg(AppColors::css(AppColors::mutedInk)), panel));
     col->addWidget(benefitStrip());
     auto *ctaBox = new QWidget(panel);
     auto *flow = new FlowLayout(ctaBox, 12, 10);
-    flow->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"), AppColors::css(AppColors::focus), false));
-    flow->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"), AppColors::css(AppColors::highlight), false));
+    flow->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"),
+                              AppColors::css(AppColors::focus), false));
+    flow->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"),
+                              AppColors::css(AppColors::highlight), false));
     col->addWidget(ctaBox);
     col->addWidget(miniCards());
     col->addWidget(featureRow(QStringLiteral("inventory_2"), QStringLiteral("Inventory & Barcode"),
@@ -427,7 +468,8 @@ QWidget *LoginScreen::buildWideLayout()
     // The white form column.
     auto *side = new QWidget(page);
     side->setObjectName(QStringLiteral("formColumn"));
-    side->setStyleSheet(QStringLiteral("QWidget#formColumn { background: %1; border-left: 1px solid %2; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    side->setStyleSheet(QStringLiteral("QWidget#formColumn { background: %1; border-left: 1px solid %2; }")
+                            .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     side->setAttribute(Qt::WA_StyledBackground);
     side->setFixedWidth(480);
     auto *sideCol = new QVBoxLayout(side);
@@ -437,8 +479,13 @@ QWidget *LoginScreen::buildWideLayout()
     auto *fp = new QVBoxLayout(formPanel);
     fp->setContentsMargins(0, 0, 0, 0);
     fp->setSpacing(8);
-    fp->addWidget(label(tr("Welcome back"), QStringLiteral("font-size: 26px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), formPanel));
-    fp->addWidget(label(tr("Sign in to your account to continue"), QStringLiteral("color: %1; font-size: 14px;").arg(AppColors::css(AppColors::mutedInk)), formPanel));
+    fp->addWidget(
+        label(tr("Welcome back"),
+              QStringLiteral("font-size: 26px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)),
+              formPanel));
+    fp->addWidget(label(tr("Sign in to your account to continue"),
+                        QStringLiteral("color: %1; font-size: 14px;").arg(AppColors::css(AppColors::mutedInk)),
+                        formPanel));
     fp->addSpacing(16);
     m_wideFormSlot = new QVBoxLayout;
     m_wideFormSlot->setContentsMargins(0, 0, 0, 0);
@@ -451,7 +498,9 @@ QWidget *LoginScreen::buildWideLayout()
         return f;
     };
     powered->addWidget(line(), 1);
-    powered->addWidget(label(QStringLiteral("Powered by Harlowind"), QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)), formPanel, false));
+    powered->addWidget(label(QStringLiteral("Powered by Harlowind"),
+                             QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)),
+                             formPanel, false));
     powered->addWidget(line(), 1);
     fp->addLayout(powered);
 
@@ -470,7 +519,9 @@ QWidget *LoginScreen::buildPhoneLayout()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea#phoneLayout { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                         " stop:0 %1, stop:0.6 %2, stop:1 %2); }").arg(AppColors::css(AppColors::accentSoft)).arg(AppColors::css(AppColors::surface)));
+                                         " stop:0 %1, stop:0.6 %2, stop:1 %2); }")
+                              .arg(AppColors::css(AppColors::accentSoft))
+                              .arg(AppColors::css(AppColors::surface)));
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("phoneContent"));
     content->setStyleSheet(QStringLiteral("QWidget#phoneContent { background: transparent; }"));
@@ -482,8 +533,11 @@ QWidget *LoginScreen::buildPhoneLayout()
     auto *hero = new QLabel(content);
     hero->setTextFormat(Qt::RichText);
     hero->setWordWrap(true);
-    hero->setText(QStringLiteral("<div style=\"font-size:24px; font-weight:900; color:%1;\">Full control of inventory, billing &amp;<br>"
-                                 "<span style=\"color:%2;\">business growth</span> with BrookQVale.</div>").arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::accent)));
+    hero->setText(
+        QStringLiteral(
+            "<div style=\"font-size:24px; font-weight:900; color:%1;\">Full control of inventory, billing &amp;<br>"
+            "<span style=\"color:%2;\">business growth</span> with BrookQVale.</div>")
+            .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::accent)));
     col->addWidget(hero);
 
     QWidget *formCard = card(content, QStringLiteral("phoneFormCard"));
@@ -495,13 +549,21 @@ QWidget *LoginScreen::buildPhoneLayout()
     auto *tile = new PlainLabel(formCard);
     tile->setFixedSize(44, 44);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; border: none;").arg(AppColors::css(AppColors::accentSoft)));
-    tile->setPixmap(Icons::pixmap(QStringLiteral("login"), 24, AppColors::color(AppColors::focus), formCard->devicePixelRatioF()));
+    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; border: none;")
+                            .arg(AppColors::css(AppColors::accentSoft)));
+    tile->setPixmap(
+        Icons::pixmap(QStringLiteral("login"), 24, AppColors::color(AppColors::focus), formCard->devicePixelRatioF()));
     head->addWidget(tile);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(label(tr("Welcome back"), QStringLiteral("font-size: 20px; font-weight: 700; color: %1; border: none;").arg(AppColors::css(AppColors::ink)), formCard));
-    titles->addWidget(label(tr("Sign in to your account"), QStringLiteral("color: %1; font-size: 13px; border: none;").arg(AppColors::css(AppColors::mutedInk)), formCard));
+    titles->addWidget(label(tr("Welcome back"),
+                            QStringLiteral("font-size: 20px; font-weight: 700; color: %1; border: none;")
+                                .arg(AppColors::css(AppColors::ink)),
+                            formCard));
+    titles->addWidget(
+        label(tr("Sign in to your account"),
+              QStringLiteral("color: %1; font-size: 13px; border: none;").arg(AppColors::css(AppColors::mutedInk)),
+              formCard));
     head->addLayout(titles, 1);
     fc->addLayout(head);
     m_phoneFormSlot = new QVBoxLayout;
@@ -511,9 +573,13 @@ QWidget *LoginScreen::buildPhoneLayout()
 
     col->addWidget(benefitStrip());
     col->addWidget(miniCards());
-    col->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"), AppColors::css(AppColors::focus), true));
-    col->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"), AppColors::css(AppColors::highlight), true));
-    auto *powered = label(QStringLiteral("Powered by Harlowind"), QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)), content, false);
+    col->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"),
+                             AppColors::css(AppColors::focus), true));
+    col->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"),
+                             AppColors::css(AppColors::highlight), true));
+    auto *powered =
+        label(QStringLiteral("Powered by Harlowind"),
+              QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)), content, false);
     powered->setAlignment(Qt::AlignCenter);
     col->addWidget(powered);
     col->addStretch(1);

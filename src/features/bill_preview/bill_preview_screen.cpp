@@ -27,7 +27,8 @@
 // ---- screen ----
 
 BillPreviewScreen::BillPreviewScreen(BillPreviewArgs args, Platform platform, QWidget *parent)
-    : QWidget(parent), m_state(new BillPreviewScreenState(std::move(args), std::move(platform), this))
+    : QWidget(parent),
+      m_state(new BillPreviewScreenState(std::move(args), std::move(platform), this))
 {
     setObjectName(QStringLiteral("billPreviewScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -63,7 +64,8 @@ void BillPreviewScreen::buildPage()
 
     m_appBar = new AppBar(m_state->title(), true, page);
     if (auto *title = m_appBar->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
-        title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1;").arg(m_state->kindColor().name()));
+        title->setStyleSheet(
+            QStringLiteral("font-size: 15px; font-weight: 600; color: %1;").arg(m_state->kindColor().name()));
     }
     col->addWidget(m_appBar);
 
@@ -76,12 +78,14 @@ void BillPreviewScreen::buildPage()
     auto *bar = new QWidget(page);
     bar->setObjectName(QStringLiteral("previewActions"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("QWidget#previewActions { background: %1; border-top: 1px solid %2; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    bar->setStyleSheet(QStringLiteral("QWidget#previewActions { background: %1; border-top: 1px solid %2; }")
+                           .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 10, 12, 12);
     row->setSpacing(10);
     auto button = [bar, row](const QString &label, const QString &icon) {
-        auto *b = new QPushButton(Icons::icon(icon, AppColors::color(AppColors::accent), 20), Accessibility::literal(label), bar);
+        auto *b = new QPushButton(Icons::icon(icon, AppColors::color(AppColors::accent), 20),
+                                  Accessibility::literal(label), bar);
         b->setObjectName(label);
         b->setAccessibleName(label);
         b->setProperty("themeRole", QStringLiteral("outlined"));

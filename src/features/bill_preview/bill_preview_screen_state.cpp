@@ -8,10 +8,11 @@
 #include <QPointer>
 
 BillPreviewScreenState::BillPreviewScreenState(BillPreviewArgs args, Platform platform, QObject *parent)
-    : QObject(parent), m_args(std::move(args)), m_platform(std::move(platform)),
+    : QObject(parent),
+      m_args(std::move(args)),
+      m_platform(std::move(platform)),
       m_printer(m_platform.bluetoothPrinter, m_platform.pdfPrint, m_platform.share)
-{
-}
+{}
 
 BillPreviewScreenState::Kind BillPreviewScreenState::kind() const
 {
@@ -191,7 +192,9 @@ QCoro::Task<> BillPreviewScreenState::print()
         const ReceiptPrinter dispatcher = m_printer;
         const PaperSize paper = printer ? printer->paperSize : PaperSize::a5;
         SavedPrinterJob job;
-        job.thermal = [bill, paper](const SavedPrinter &) { return ReceiptBuilder(PrinterConfig{paper}, bill).build(); };
+        job.thermal = [bill, paper](const SavedPrinter &) {
+            return ReceiptBuilder(PrinterConfig{paper}, bill).build();
+        };
         job.pdf = [dispatcher, bill, paper] { return dispatcher.printPdf(bill, paper); };
         co_await printToSavedPrinter(printer, m_platform.bluetoothPrinter, std::move(job));
     } catch (...) {

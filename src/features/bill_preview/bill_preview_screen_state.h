@@ -31,13 +31,13 @@ public:
 
     // The bill's kind as its opener gave it; a return's labels say so.
     Kind kind() const;
-    QString documentTag() const;             // "PURCHASE", "PURCHASE RETURN", "SALE RETURN" or ""
-    QString titlePrefix() const;             // "Purchase: ", "Purchase Return: ", "Sale Return: ", "Bill: "
+    QString documentTag() const; // "PURCHASE", "PURCHASE RETURN", "SALE RETURN" or ""
+    QString titlePrefix() const; // "Purchase: ", "Purchase Return: ", "Sale Return: ", "Bill: "
     QString title() const { return titlePrefix() + m_args.bill.billNo; }
     QColor kindColor() const;
-    QString printLabel() const;              // "Print Purchase", "Print Purchase Return", "Print Return", "Print"
-    QString pdfLabel() const;                // "Return PDF" / "PDF"
-    QString imageLabel() const;              // "Return Image" / "Image"
+    QString printLabel() const; // "Print Purchase", "Print Purchase Return", "Print Return", "Print"
+    QString pdfLabel() const; // "Return PDF" / "PDF"
+    QString imageLabel() const; // "Return Image" / "Image"
 
     // The saved printer as read on opening (none when nothing is saved or the read failed).
     const std::optional<SavedPrinter> &savedPrinter() const { return m_savedPrinter; }
@@ -67,7 +67,7 @@ public:
 signals:
     void printerLoaded();
     void busyChanged(bool busy);
-    void printFailed(const QString &message);   // "Print failed: <text>"
+    void printFailed(const QString &message); // "Print failed: <text>"
 
 private:
     void setBusy(bool busy);

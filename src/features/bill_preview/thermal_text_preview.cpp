@@ -47,7 +47,10 @@ constexpr int ESC = 0x1B;
 constexpr int GS = 0x1D;
 constexpr double kMm = 72.0 / 25.4;
 
-bool smallRollFont(PaperSize paper) { return paper == PaperSize::mm58 || paper == PaperSize::mm112; }
+bool smallRollFont(PaperSize paper)
+{
+    return paper == PaperSize::mm58 || paper == PaperSize::mm112;
+}
 } // namespace
 
 int columnsFor(PaperSize paper)
@@ -111,7 +114,9 @@ QList<ThermalPreviewLine> escPosBytesToPreviewLines(const ThermalBytes &bytes, i
             } else if (d == 0x61 && hasParam) {
                 flushRun();
                 const int p = bytes[i + 2];
-                align = p == 1 ? ThermalPreviewAlign::Center : p == 2 ? ThermalPreviewAlign::Right : ThermalPreviewAlign::Left;
+                align = p == 1 ? ThermalPreviewAlign::Center
+                    : p == 2   ? ThermalPreviewAlign::Right
+                               : ThermalPreviewAlign::Left;
                 i += 3;
             } else if (d == 0x45 && hasParam) {
                 const bool on = bytes[i + 2] != 0;
@@ -160,9 +165,15 @@ QList<ThermalPreviewLine> escPosBytesToPreviewLines(const ThermalBytes &bytes, i
     return lines;
 }
 
-double stripFontSize(PaperSize paper) { return smallRollFont(paper) ? 11.0 : 10.5; }
+double stripFontSize(PaperSize paper)
+{
+    return smallRollFont(paper) ? 11.0 : 10.5;
+}
 
-double stripLineWidth(PaperSize paper, int columns) { return columns * stripFontSize(paper) * 0.62; }
+double stripLineWidth(PaperSize paper, int columns)
+{
+    return columns * stripFontSize(paper) * 0.62;
+}
 
 double pdfPageWidth(PaperSize paper)
 {
@@ -176,9 +187,15 @@ double pdfPageWidth(PaperSize paper)
     }
 }
 
-double pdfFontSize(PaperSize paper) { return smallRollFont(paper) ? 8.4 : 8.0; }
+double pdfFontSize(PaperSize paper)
+{
+    return smallRollFont(paper) ? 8.4 : 8.0;
+}
 
-double pdfLineHeight(PaperSize paper) { return pdfFontSize(paper) * 1.12; }
+double pdfLineHeight(PaperSize paper)
+{
+    return pdfFontSize(paper) * 1.12;
+}
 
 double pdfPageHeight(const ThermalPreviewData &data)
 {
@@ -234,8 +251,9 @@ QByteArray buildThermalPreviewPdf(const ThermalPreviewData &data)
     // One device unit is one point.
     writer.setResolution(72);
     writer.setCreator(QStringLiteral("BrookQVale"));
-    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
     QPainter painter;
     if (!painter.begin(&writer))
         throw AppError(QStringLiteral("The PDF could not be written."));
@@ -313,7 +331,9 @@ constexpr double kMinSheet = 160;
 class ThermalTextPreview::Sheet : public QWidget
 {
 public:
-    Sheet(const ThermalPreviewData &data, QWidget *parent) : QWidget(parent), m_data(data)
+    Sheet(const ThermalPreviewData &data, QWidget *parent)
+        : QWidget(parent),
+          m_data(data)
     {
         setObjectName(QStringLiteral("thermalSheet"));
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -386,10 +406,7 @@ private:
         return font;
     }
 
-    double runHeight(const ThermalPreviewRun &run) const
-    {
-        return run.doubleWidth ? 1.85 * m_f * 0.95 : m_f * 1.08;
-    }
+    double runHeight(const ThermalPreviewRun &run) const { return run.doubleWidth ? 1.85 * m_f * 0.95 : m_f * 1.08; }
 
     double lineHeight(const ThermalPreviewLine &line) const
     {
@@ -466,7 +483,8 @@ class ViewportWatcher : public QObject
 {
 public:
     ViewportWatcher(QScrollArea *area, std::function<void()> onResize)
-        : QObject(area), m_onResize(std::move(onResize))
+        : QObject(area),
+          m_onResize(std::move(onResize))
     {
         area->viewport()->installEventFilter(this);
     }
@@ -492,7 +510,9 @@ namespace {
 class PreviewTextInterface : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    explicit PreviewTextInterface(ThermalTextPreview *preview) : QAccessibleWidget(preview, QAccessible::Document) {}
+    explicit PreviewTextInterface(ThermalTextPreview *preview)
+        : QAccessibleWidget(preview, QAccessible::Document)
+    {}
 
     QString all() const { return static_cast<ThermalTextPreview *>(widget())->text(); }
 
@@ -546,7 +566,8 @@ QAccessibleInterface *previewInterface(const QString &className, QObject *object
 } // namespace
 
 ThermalTextPreview::ThermalTextPreview(ThermalPreviewData data, QWidget *parent)
-    : QWidget(parent), m_data(std::move(data))
+    : QWidget(parent),
+      m_data(std::move(data))
 {
     QAccessible::installFactory(previewInterface);
     setObjectName(QStringLiteral("thermalPreview"));
@@ -569,9 +590,18 @@ ThermalTextPreview::ThermalTextPreview(ThermalPreviewData data, QWidget *parent)
     relayout();
 }
 
-double ThermalTextPreview::lineWidth() const { return m_sheet->w(); }
-double ThermalTextPreview::paperWidth() const { return m_sheet->p(); }
-double ThermalTextPreview::shownPaperWidth() const { return m_sheet->p() * m_sheet->scale(); }
+double ThermalTextPreview::lineWidth() const
+{
+    return m_sheet->w();
+}
+double ThermalTextPreview::paperWidth() const
+{
+    return m_sheet->p();
+}
+double ThermalTextPreview::shownPaperWidth() const
+{
+    return m_sheet->p() * m_sheet->scale();
+}
 
 QString ThermalTextPreview::text() const
 {

@@ -31,7 +31,7 @@ struct ThermalPreviewLine
     // True when every run is empty (also for a line without runs).
     bool isEmpty() const;
     bool hasDoubleHeight() const;
-    QString text() const;   // the runs' texts joined
+    QString text() const; // the runs' texts joined
 
     bool operator==(const ThermalPreviewLine &) const = default;
 };
@@ -54,16 +54,19 @@ int columnsFor(PaperSize paper);
 QList<ThermalPreviewLine> escPosBytesToPreviewLines(const ThermalBytes &bytes, int columns);
 
 // The paper strip's geometry in logical pixels.
-double stripFontSize(PaperSize paper);                         // 11 on 58 and 112 mm, else 10.5
-double stripLineWidth(PaperSize paper, int columns);           // columns x font x 0.62
-inline double stripPaperWidth(PaperSize paper, int columns) { return stripLineWidth(paper, columns) + 28; }
+double stripFontSize(PaperSize paper); // 11 on 58 and 112 mm, else 10.5
+double stripLineWidth(PaperSize paper, int columns); // columns x font x 0.62
+inline double stripPaperWidth(PaperSize paper, int columns)
+{
+    return stripLineWidth(paper, columns) + 28;
+}
 
 // The one-page PDF of the lines, in points: a roll 58, 80 or 112 mm wide (80 for page sizes) as
 // tall as the lines, in the bundled monospace face.
 double pdfPageWidth(PaperSize paper);
-double pdfFontSize(PaperSize paper);                           // 8.4 on 58 and 112 mm, else 8
-double pdfLineHeight(PaperSize paper);                         // font x 1.12
-double pdfPageHeight(const ThermalPreviewData &data);          // 34 + the lines + 28
+double pdfFontSize(PaperSize paper); // 8.4 on 58 and 112 mm, else 8
+double pdfLineHeight(PaperSize paper); // font x 1.12
+double pdfPageHeight(const ThermalPreviewData &data); // 34 + the lines + 28
 // Raises an AppError when the font cannot be loaded.
 QByteArray buildThermalPreviewPdf(const ThermalPreviewData &data);
 

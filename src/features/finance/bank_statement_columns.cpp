@@ -6,7 +6,6 @@
 
 namespace {
 
-
 using Columns = ReportColumns<BankStatementRow>;
 using Row = BankStatementRow;
 constexpr ReportTargets kTableAndPdf = ReportTarget::Table | ReportTarget::Pdf;
@@ -34,24 +33,40 @@ const ReportColumns<BankStatementRow> &bankStatementColumns()
          .text = [](const Row &r) { return ReportText::displayDate(r.date); },
          .width = TableWidth::shared(14),
          .csv = [](const Row &r) { return ReportText::stamp(r.date); }},
-        {.title = QStringLiteral("Type"), .text = [](const Row &r) { return r.entryType; }, .width = TableWidth::shared(14)},
+        {.title = QStringLiteral("Type"),
+         .text = [](const Row &r) { return r.entryType; },
+         .width = TableWidth::shared(14)},
         {.title = QStringLiteral("Mode"), .text = [](const Row &r) { return r.mode; }, .width = TableWidth::shared(12)},
         {.title = QStringLiteral("Party / Ref"),
-         .text = [](const Row &r) { return ReportText::joinNonBlank({r.partyName, r.referenceNo}, QStringLiteral(" - ")); },
+         .text =
+             [](const Row &r) {
+                 return ReportText::joinNonBlank({r.partyName, r.referenceNo}, QStringLiteral(" - "));
+             },
          .in = kTableAndPdf,
          .width = TableWidth::fixed(220),
          .pdfWidth = pdf::TableColumn::relative(1.8),
-         .pdfText = [](const Row &r) { return ReportText::joinNonBlank({r.partyName, r.referenceNo}, QStringLiteral(" | ")); }},
+         .pdfText =
+             [](const Row &r) {
+                 return ReportText::joinNonBlank({r.partyName, r.referenceNo}, QStringLiteral(" | "));
+             }},
         {.title = QStringLiteral("Party"), .text = [](const Row &r) { return r.partyName; }, .in = ReportTarget::Csv},
-        {.title = QStringLiteral("Reference"), .text = [](const Row &r) { return r.referenceNo; }, .in = ReportTarget::Csv},
+        {.title = QStringLiteral("Reference"),
+         .text = [](const Row &r) { return r.referenceNo; },
+         .in = ReportTarget::Csv},
         {.title = QStringLiteral("Narration"),
          .text = [](const Row &r) { return r.narration; },
          .in = ReportTarget::Csv | ReportTarget::Pdf,
          .pdfWidth = pdf::TableColumn::relative(1.8)},
-        {.title = QStringLiteral("Branch"), .text = [](const Row &r) { return r.branchName; }, .width = TableWidth::fixed(140)},
+        {.title = QStringLiteral("Branch"),
+         .text = [](const Row &r) { return r.branchName; },
+         .width = TableWidth::fixed(140)},
         amount(QStringLiteral("Debit"), &Row::debit, [](const Row &) { return AppColors::color(AppColors::warning); }),
-        amount(QStringLiteral("Credit"), &Row::credit, [](const Row &) { return AppColors::color(AppColors::success); }),
-        amount(QStringLiteral("Balance"), &Row::balance, [](const Row &r) { return r.balance < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::accentDeep); }),
+        amount(QStringLiteral("Credit"), &Row::credit,
+               [](const Row &) { return AppColors::color(AppColors::success); }),
+        amount(QStringLiteral("Balance"), &Row::balance,
+               [](const Row &r) {
+                   return r.balance < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::accentDeep);
+               }),
     };
     return columns;
 }

@@ -38,7 +38,6 @@
 
 namespace {
 
-
 QColor balanceColor(double balance)
 {
     return balance < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::accentDeep);
@@ -65,7 +64,9 @@ FinanceMovement movementOf(const BankStatementRow &r)
 class BankStatementDelegate : public BookRowDelegate<BankStatementRow>
 {
 public:
-    explicit BankStatementDelegate(QObject *parent) : BookRowDelegate(bankStatementColumns(), parent) {}
+    explicit BankStatementDelegate(QObject *parent)
+        : BookRowDelegate(bankStatementColumns(), parent)
+    {}
 
 protected:
     FinanceMovement movement(const BankStatementRow &row) const override { return movementOf(row); }
@@ -120,10 +121,12 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_alerts = newBookAlertStrip(page);
     pcol->addWidget(m_alerts.host);
 
-    m_rows = newBookRows<BankStatementDelegate>(
-        m_frame.scaffold, page, m_state->visibleModel(), bankStatementColumns(), QStringLiteral("statementTableHeader"),
-        QStringLiteral("statementRows"), tr("Statement rows"), nearEndPixels, [this] { m_state->report()->loadMore(); });
-    connect(m_rows.list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
+    m_rows = newBookRows<BankStatementDelegate>(m_frame.scaffold, page, m_state->visibleModel(), bankStatementColumns(),
+                                                QStringLiteral("statementTableHeader"), QStringLiteral("statementRows"),
+                                                tr("Statement rows"), nearEndPixels,
+                                                [this] { m_state->report()->loadMore(); });
+    connect(m_rows.list, &ReportListView::rowActivated, this,
+            [this](int row, const QString &) { showRowDetails(row); });
     m_empty = newBookEmptyView(m_frame.scaffold, tr("No bank rows found"), [this] { m_state->load(); });
 
     showBookChanges(this, m_state, [this] { showState(); });

@@ -71,7 +71,7 @@ private:
     Platform m_platform;
     ReportExporter m_exporter;
 
-    BookFrame m_frame;   // app bar, scaffold and first-load view
+    BookFrame m_frame; // app bar, scaffold and first-load view
     ExportMenuButton *m_export = nullptr;
     BookStateView *m_error = nullptr;
     QLabel *m_heroTitle = nullptr;
@@ -83,6 +83,6 @@ private:
     QProgressBar *m_refreshing = nullptr;
     BookAlertStrip m_alerts;
     QList<BookAlert> m_shownAlerts;
-    BookRows<BankStatementDelegate> m_rows;   // table header, list and its painter
+    BookRows<BankStatementDelegate> m_rows; // table header, list and its painter
     BookStateView *m_empty = nullptr;
 };

@@ -49,19 +49,19 @@ QString BankStatementExport::fileName() const
 
 BankStatementScreenState::BankStatementScreenState(PosApi api, Session session, Clock clock, PreferenceStore *store,
                                                    QObject *parent)
-    : QObject(parent), BookFilterBase(session, kReportName, std::move(clock), store),
+    : QObject(parent),
+      BookFilterBase(session, kReportName, std::move(clock), store),
       m_api(std::move(api)),
       m_session(std::move(session)),
       m_report(new BankStatementReport(
           [this](const BankStatementQuery &q, qint64 page) {
               // Further pages stay on the account the server chose for page 1.
-              const std::optional<qint64> bank = page > 1 && m_report->firstReply() ? m_report->firstReply()->bankId
-                                                                                  : q.bankId;
+              const std::optional<qint64> bank =
+                  page > 1 && m_report->firstReply() ? m_report->firstReply()->bankId : q.bankId;
               return m_api.bankStatement(m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.search,
                                          page, pageSize, bank);
           },
-          &BankStatementResponse::items,
-          PagedRules::flagOrTotalUntilEmptyPage<BankStatementResponse>(),
+          &BankStatementResponse::items, PagedRules::flagOrTotalUntilEmptyPage<BankStatementResponse>(),
           &BankStatementScreenState::accessibleText, this)),
       m_visible(new BankStatementRows(m_report->model(), this))
 {
@@ -169,7 +169,7 @@ QStringList BankStatementScreenState::entryTypesOf(const QList<BankStatementRow>
             types << t;
         }
     }
-    std::sort(types.begin(), types.end());   // character-code order: "Bank" before "bank"
+    std::sort(types.begin(), types.end()); // character-code order: "Bank" before "bank"
     types.prepend(QStringLiteral("all"));
     return types;
 }
@@ -213,12 +213,16 @@ QString BankStatementScreenState::heroLine() const
 QList<BookChip> BankStatementScreenState::workspaceChips() const
 {
     QList<BookChip> chips;
-    chips << (m_restored ? BookChip{tr("Last workspace restored"), AppColors::color(AppColors::accent), QStringLiteral("history")}
-                         : BookChip{tr("Default workspace"), AppColors::color(AppColors::mutedInk), QStringLiteral("history")});
+    chips << (m_restored ? BookChip{tr("Last workspace restored"), AppColors::color(AppColors::accent),
+                                    QStringLiteral("history")}
+                         : BookChip{tr("Default workspace"), AppColors::color(AppColors::mutedInk),
+                                    QStringLiteral("history")});
     if (m_bankId)
-        chips << BookChip{tr("Bank selected"), AppColors::color(AppColors::accentDeep), QStringLiteral("account_balance")};
+        chips << BookChip{tr("Bank selected"), AppColors::color(AppColors::accentDeep),
+                          QStringLiteral("account_balance")};
     if (m_entryType != u"all")
-        chips << BookChip{QStringLiteral("Type: ") + m_entryType, AppColors::color(AppColors::accentDeep), QStringLiteral("sell")};
+        chips << BookChip{QStringLiteral("Type: ") + m_entryType, AppColors::color(AppColors::accentDeep),
+                          QStringLiteral("sell")};
     if (!searchText().isEmpty())
         chips << BookChip{tr("Search active"), AppColors::color(AppColors::warning), QStringLiteral("search")};
     return chips;
@@ -229,16 +233,18 @@ QList<BookAlert> BankStatementScreenState::alertsFor(const BankStatementResponse
     QList<BookAlert> out;
     if (s.closingBalance < 0)
         out << BookAlert{QStringLiteral("warning"), QStringLiteral("Negative bank balance"),
-                         QStringLiteral("Closing is ") + AppFormatters::currency(s.closingBalance) + QStringLiteral("."),
+                         QStringLiteral("Closing is ") + AppFormatters::currency(s.closingBalance)
+                             + QStringLiteral("."),
                          AppColors::color(AppColors::danger)};
     if (s.totalDebit > s.totalCredit && s.totalCredit > 0)
         out << BookAlert{QStringLiteral("trending_down"), QStringLiteral("Debit higher than credit"),
-                         QStringLiteral("Debit exceeds credit by ") + AppFormatters::currency(s.totalDebit - s.totalCredit)
-                             + QStringLiteral("."),
+                         QStringLiteral("Debit exceeds credit by ")
+                             + AppFormatters::currency(s.totalDebit - s.totalCredit) + QStringLiteral("."),
                          AppColors::color(AppColors::warning)};
     if (s.totalCount == 0)
         out << BookAlert{QStringLiteral("info"), QStringLiteral("No movement"),
-                         QStringLiteral("Try another bank account or a wider date range."), AppColors::color(AppColors::mutedInk)};
+                         QStringLiteral("Try another bank account or a wider date range."),
+                         AppColors::color(AppColors::mutedInk)};
     return out;
 }
 

@@ -29,7 +29,7 @@ struct BankStatementQuery
     QDate from;
     QDate to;
     std::optional<qint64> bankId;
-    QString search;   // trimmed
+    QString search; // trimmed
 };
 
 using BankStatementReport = PagedReport<BankStatementQuery, BankStatementResponse, BankStatementRow>;
@@ -63,10 +63,10 @@ public:
     QCoro::Task<> restoreFiltersAndLoad();
     QCoro::Task<> load();
 
-    void setDateRange(const QDateTime &from, const QDateTime &to);   // then load
-    void setBankId(std::optional<qint64> bankId);                    // then load
-    void setEntryType(const QString &type);                          // saved, no load
-    void clearFilters();                                             // keeps the bank; loads
+    void setDateRange(const QDateTime &from, const QDateTime &to); // then load
+    void setBankId(std::optional<qint64> bankId); // then load
+    void setEntryType(const QString &type); // saved, no load
+    void clearFilters(); // keeps the bank; loads
 
     std::optional<qint64> bankId() const { return m_bankId; }
     QString entryType() const { return m_entryType; }
@@ -116,7 +116,7 @@ private:
 
     std::optional<qint64> m_bankId;
     QString m_entryType = QStringLiteral("all");
-    BankStatementReport *m_report;   // every loaded row
+    BankStatementReport *m_report; // every loaded row
     BankStatementRows *m_visible;
     bool m_exporting = false;
 };

@@ -56,7 +56,8 @@ QComboBox *bankCombo(const QString &label, QWidget *parent)
 } // namespace
 
 BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, Input input, QWidget *parent)
-    : QWidget(parent), m_state(new BankTransferSaveState(std::move(api), std::move(session), this)),
+    : QWidget(parent),
+      m_state(new BankTransferSaveState(std::move(api), std::move(session), this)),
       m_input(std::move(input))
 {
     setObjectName(QStringLiteral("bankTransferEditor"));
@@ -95,7 +96,8 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     col->setContentsMargins(16, 8, 16, 18);
     col->setSpacing(12);
 
-    m_types = new BookSegments({{tr("Deposit"), kDeposit}, {tr("Withdraw"), kWithdraw}, {tr("Contra"), kContra}}, m_type, this);
+    m_types = new BookSegments({{tr("Deposit"), kDeposit}, {tr("Withdraw"), kWithdraw}, {tr("Contra"), kContra}},
+                               m_type, this);
     m_types->setObjectName(QStringLiteral("entryType"));
     connect(m_types, &BookSegments::chosen, this, [this](const QString &t) { chooseType(t); });
     col->addWidget(m_types);
@@ -131,7 +133,8 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_amount->setAccessibleName(tr("Amount"));
     m_amount->setMinimumHeight(40);
     m_amount->setText(row ? AppFormatters::fixed2(std::abs(row->netAmount)) : QStringLiteral("0.00"));
-    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), AppColors::color(AppColors::ink), 18), QLineEdit::LeadingPosition);
+    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), AppColors::color(AppColors::ink), 18),
+                        QLineEdit::LeadingPosition);
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(m_amount, &QLineEdit::textChanged, this, [this] { refresh(); });
     col->addWidget(m_amount);
@@ -143,10 +146,11 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_dateRow->setLayoutDirection(Qt::RightToLeft);
     m_dateRow->setCursor(Qt::PointingHandCursor);
     // The theme writes button text in white: on this white row the date needs its own colour.
-    m_dateRow->setStyleSheet(themedSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border: 1px solid @border;"
-                                            " border-radius: 10px; background: @surface; color: @ink; min-height: 40px;"
-                                            " font-weight: 500; }"
-                                            "QPushButton:focus { border-color: @focus; }")));
+    m_dateRow->setStyleSheet(
+        themedSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border: 1px solid @border;"
+                                   " border-radius: 10px; background: @surface; color: @ink; min-height: 40px;"
+                                   " font-weight: 500; }"
+                                   "QPushButton:focus { border-color: @focus; }")));
     connect(m_dateRow, &QPushButton::clicked, this, [this] { pickDate(); });
     col->addWidget(m_dateRow);
 
@@ -306,8 +310,8 @@ QStringList BankTransferEditorSheet::previewLines() const
 {
     QStringList out;
     const auto line = [this, &out](const QString &label, const CashBankAccountSummary *a) {
-        out << label + QStringLiteral(": ") + AppFormatters::currency(a ? a->closingBalance : 0) + QStringLiteral(" -> ")
-                + AppFormatters::currency(afterBalance(a));
+        out << label + QStringLiteral(": ") + AppFormatters::currency(a ? a->closingBalance : 0)
+                + QStringLiteral(" -> ") + AppFormatters::currency(afterBalance(a));
     };
     line(tr("Cash"), cash());
     if (m_type == kContra) {
@@ -322,7 +326,8 @@ QStringList BankTransferEditorSheet::previewLines() const
     return out;
 }
 
-void BankTransferEditorSheet::fillBankBox(QComboBox *box, std::optional<qint64> held, std::optional<qint64> excludeId) const
+void BankTransferEditorSheet::fillBankBox(QComboBox *box, std::optional<qint64> held,
+                                          std::optional<qint64> excludeId) const
 {
     const QSignalBlocker block(box);
     box->clear();
@@ -366,8 +371,12 @@ void BankTransferEditorSheet::refresh()
         auto *name = new PlainLabel(label, row);
         name->setStyleSheet(QStringLiteral("font-weight: 700;"));
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        auto *values = new PlainLabel(AppFormatters::currency(before) + QStringLiteral(" -> ") + AppFormatters::currency(after), row);
-        values->setStyleSheet(QStringLiteral("color: %1;").arg(after < 0 ? AppColors::css(AppColors::warning) : AppColors::css(AppColors::mutedInk)));
+        auto *values =
+            new PlainLabel(AppFormatters::currency(before) + QStringLiteral(" -> ") + AppFormatters::currency(after),
+                           row);
+        values->setStyleSheet(
+            QStringLiteral("color: %1;")
+                .arg(after < 0 ? AppColors::css(AppColors::warning) : AppColors::css(AppColors::mutedInk)));
         h->addWidget(name, 1);
         h->addWidget(values);
         m_preview->addWidget(row);

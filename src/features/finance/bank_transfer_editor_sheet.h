@@ -34,9 +34,9 @@ public:
     struct Input
     {
         QList<CashBankAccountSummary> accounts;
-        std::optional<CashBankBookRow> row;        // none: a new entry
-        std::optional<QString> entry;              // the type asked for
-        std::optional<CashBankBookRow> otherRow;   // the edited entry's other row, when loaded
+        std::optional<CashBankBookRow> row; // none: a new entry
+        std::optional<QString> entry; // the type asked for
+        std::optional<CashBankBookRow> otherRow; // the edited entry's other row, when loaded
     };
 
     BankTransferEditorSheet(PosApi api, Session session, Input input, QWidget *parent = nullptr);

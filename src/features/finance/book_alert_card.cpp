@@ -90,7 +90,8 @@ BookStateView *newBookErrorView(ReportScaffold *scaffold, const std::function<vo
     return view;
 }
 
-bool showBookState(ReportScaffold *scaffold, BookStateView *errorView, bool loading, const std::optional<QString> &error)
+bool showBookState(ReportScaffold *scaffold, BookStateView *errorView, bool loading,
+                   const std::optional<QString> &error)
 {
     ReportStateStack *states = scaffold->stateStack();
     if (loading) {
@@ -114,7 +115,9 @@ QStringList BookAlertStrip::titles() const
     return out;
 }
 
-BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent) : QWidget(parent), m_alert(alert)
+BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent)
+    : QWidget(parent),
+      m_alert(alert)
 {
     setObjectName(alert.title);
     setAccessibleName(alert.title);
@@ -134,17 +137,20 @@ BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent) : QWidget(
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
     auto *title = new PlainLabel(alert.title, this);
-    title->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 14px; background: transparent; border: none;")
-                             .arg(alert.color.name()));
+    title->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 800; font-size: 14px; background: transparent; border: none;")
+            .arg(alert.color.name()));
     auto *message = new PlainLabel(alert.message, this);
     message->setWordWrap(true);
-    message->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk; font-size: 12pt; background: transparent; border: none;")));
+    message->setStyleSheet(
+        themedSheet(QStringLiteral("color: @mutedInk; font-size: 12pt; background: transparent; border: none;")));
     col->addWidget(title);
     col->addWidget(message);
     row->addLayout(col, 1);
 }
 
-BookStateView::BookStateView(const QString &message, bool compact, QWidget *parent) : QWidget(parent)
+BookStateView::BookStateView(const QString &message, bool compact, QWidget *parent)
+    : QWidget(parent)
 {
     const int margin = compact ? 20 : 28;
     const int iconSize = compact ? 34 : 48;
@@ -156,7 +162,8 @@ BookStateView::BookStateView(const QString &message, bool compact, QWidget *pare
     if (!compact)
         col->addStretch(1);
     auto *icon = new PlainLabel(this);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("menu_book"), iconSize, AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("menu_book"), iconSize, AppColors::color(AppColors::mutedInk),
+                                  devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     col->addWidget(icon);
     m_text = new PlainLabel(this);
@@ -166,7 +173,8 @@ BookStateView::BookStateView(const QString &message, bool compact, QWidget *pare
     m_text->setWordWrap(true);
     ThemeRole::set(m_text, QStringLiteral("muted"));
     col->addWidget(m_text);
-    auto *reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accentInk), 18), tr("Reload"), this);
+    auto *reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accentInk), 18),
+                                   tr("Reload"), this);
     reload->setObjectName(QStringLiteral("Reload"));
     reload->setAccessibleName(tr("Reload"));
     reload->setCursor(Qt::PointingHandCursor);
@@ -274,7 +282,8 @@ BookHero newBookHero(const QString &name, QWidget *parent, int spacing)
     BookHero out;
     out.frame = new QFrame(parent);
     out.frame->setObjectName(name);
-    out.frame->setStyleSheet(themedSheet(QStringLiteral("QFrame#%1 { background: @accentDeep; border-radius: 18px; }")).arg(name));
+    out.frame->setStyleSheet(
+        themedSheet(QStringLiteral("QFrame#%1 { background: @accentDeep; border-radius: 18px; }")).arg(name));
     out.column = new QVBoxLayout(out.frame);
     out.column->setContentsMargins(16, 16, 16, 16);
     if (spacing >= 0)
@@ -296,11 +305,13 @@ QFrame *newBookHeroStat(QWidget *hero, const QString &name, const QString &nameC
     if (nameColor.isEmpty())
         ThemeRole::set(caption, QStringLiteral("heroCaption"));
     else
-        caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent; border: none;").arg(nameColor));
+        caption->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 12px; background: transparent; border: none;").arg(nameColor));
     v->addWidget(caption);
     auto *value = new PlainLabel(box);
-    value->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-weight: 800; font-size: %1px; background: transparent; border: none;")
-                                         .arg(valuePixels)));
+    value->setStyleSheet(themedSheet(
+        QStringLiteral("color: @accentInk; font-weight: 800; font-size: %1px; background: transparent; border: none;")
+            .arg(valuePixels)));
     value->setAccessibleDescription(name);
     v->addWidget(value);
     values << value;

@@ -67,7 +67,6 @@ struct BookFrame
 };
 BookFrame newBookFrame(QWidget *screen, const QString &objectName, const QString &title, const QString &loadingName);
 
-
 // The app bar's "Refresh" and F5 on screen (the desktop's pull-to-refresh) both reload.
 void addBookRefresh(AppBar *bar, QWidget *screen, const std::function<void()> &reload);
 
@@ -125,11 +124,12 @@ QComboBox *newBookCombo(const QString &name, int width);
 void snackBookPageFailure(QWidget *screen, const QString &text);
 // A paged book's state shown on its screen: every change through show, a failed next page as
 // that snack bar.
-template <typename State>
+template<typename State>
 void showBookChanges(QWidget *screen, State *state, const std::function<void()> &show)
 {
     QObject::connect(state, &State::changed, screen, show);
-    QObject::connect(state, &State::pageFailed, screen, [screen](const QString &text) { snackBookPageFailure(screen, text); });
+    QObject::connect(state, &State::pageFailed, screen,
+                     [screen](const QString &text) { snackBookPageFailure(screen, text); });
 }
 
 // The message view of the book screens (a failed load, an empty ledger): a grey book icon, the

@@ -6,7 +6,8 @@
 
 ReportExports bookExports()
 {
-    return ReportExports::standard(AppColors::color(AppColors::ink), AppColors::color(AppColors::fieldFill), QStringLiteral("share"));
+    return ReportExports::standard(AppColors::color(AppColors::ink), AppColors::color(AppColors::fieldFill),
+                                   QStringLiteral("share"));
 }
 
 ExportMenuButton *newBookExportButton(QWidget *parent)

@@ -20,11 +20,11 @@ ExportMenuButton *newBookExportButton(QWidget *parent = nullptr);
 // period fetched through the state's exportRows, then the CSV or PDF (named name.csv, name.pdf)
 // made of them off the window's thread. The state's export ends when it is done, unless the
 // state has gone meanwhile.
-template <typename Row, typename State, typename What>
-QCoro::Task<> runBookExport(const ReportExporter &exporter, State *state, QString kind, QString name, What what,
-                            std::function<QString(const QList<Row> &)> csv,
-                            std::function<QByteArray(const std::type_identity_t<What> &, const QList<Row> &,
-                                                     const QDateTime &)> pdf)
+template<typename Row, typename State, typename What>
+QCoro::Task<>
+runBookExport(const ReportExporter &exporter, State *state, QString kind, QString name, What what,
+              std::function<QString(const QList<Row> &)> csv,
+              std::function<QByteArray(const std::type_identity_t<What> &, const QList<Row> &, const QDateTime &)> pdf)
 {
     QPointer<State> alive(state);
     const PosApi api = state->api();
@@ -34,9 +34,10 @@ QCoro::Task<> runBookExport(const ReportExporter &exporter, State *state, QStrin
         return State::exportRows(api, session, what);
     };
     co_await exporter.run(kind, ReportExporter::csvFromRows<Row>(rows, std::move(csv)), name + QStringLiteral(".csv"),
-                          ReportExporter::fromRows<Row>(rows, [what, now, pdf = std::move(pdf)](const QList<Row> &r) {
-                              return pdf(what, r, now);
-                          }),
+                          ReportExporter::fromRows<Row>(rows,
+                                                        [what, now, pdf = std::move(pdf)](const QList<Row> &r) {
+                                                            return pdf(what, r, now);
+                                                        }),
                           name + QStringLiteral(".pdf"));
     if (alive)
         alive->endExport();

@@ -16,13 +16,15 @@
 // Draws a book's row as a movement card (narrow layout) or as a table row of 38 px (wide layout).
 // A book says how its row reads as a movement; the table's cells are its declared columns, read
 // from the model's roles.
-template <typename Row>
+template<typename Row>
 class BookRowDelegate : public ReportRowDelegate<Row>
 {
 public:
     static constexpr int kTableRowHeight = 38;
 
-    BookRowDelegate(const ReportColumns<Row> &columns, QObject *parent) : ReportRowDelegate<Row>(parent), m_columns(columns)
+    BookRowDelegate(const ReportColumns<Row> &columns, QObject *parent)
+        : ReportRowDelegate<Row>(parent),
+          m_columns(columns)
     {
         m_font.setPixelSize(13);
         this->setRowMargins(QMargins(12, 4, 12, 0));
@@ -56,10 +58,13 @@ protected:
             return;
         }
         p->save();
-        p->fillRect(rect, state.hovered || state.selected ? AppColors::color(AppColors::fieldFill) : AppColors::color(AppColors::surface));
+        p->fillRect(rect,
+                    state.hovered || state.selected ? AppColors::color(AppColors::fieldFill)
+                                                    : AppColors::color(AppColors::surface));
         p->setPen(AppColors::color(AppColors::border));
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        ReportTableCells::paint(p, rect, index, m_columns.tableWidths(rect.width()), m_font, AppColors::color(AppColors::ink));
+        ReportTableCells::paint(p, rect, index, m_columns.tableWidths(rect.width()), m_font,
+                                AppColors::color(AppColors::ink));
         p->restore();
     }
 
@@ -71,15 +76,16 @@ private:
 
 // The header of a book's wide table: titles in navy bold on a light blue strip, over the rows'
 // 12 px margins, sized as the delegate sizes the cells.
-template <typename Row>
+template<typename Row>
 ReportTableHeader *newBookTableHeader(QAbstractItemModel *model, const ReportColumns<Row> &columns, const QString &name,
                                       QWidget *parent)
 {
-    auto *header = new ReportTableHeader(model, [&columns](int width) { return columns.tableWidths(width); },
-                                         {.fill = AppColors::color(AppColors::accentSoft),
-                                          .ink = AppColors::color(AppColors::accentDeep),
-                                          .margins = QMargins(12, 0, 12, 0)},
-                                         parent);
+    auto *header = new ReportTableHeader(
+        model, [&columns](int width) { return columns.tableWidths(width); },
+        {.fill = AppColors::color(AppColors::accentSoft),
+         .ink = AppColors::color(AppColors::accentDeep),
+         .margins = QMargins(12, 0, 12, 0)},
+        parent);
     header->setObjectName(name);
     return header;
 }
@@ -88,7 +94,7 @@ ReportTableHeader *newBookTableHeader(QAbstractItemModel *model, const ReportCol
 // the list (listName, read as label) that fills the rest of a host whose column the screen may add
 // to. A Delegate on the list paints the model's rows; the list asks for the next page (nextPage)
 // nearEnd pixels before its end. The host is the scaffold's body and header its scrolling header.
-template <typename Delegate>
+template<typename Delegate>
 struct BookRows
 {
     QWidget *host = nullptr;
@@ -97,7 +103,7 @@ struct BookRows
     ReportListView *list = nullptr;
     Delegate *delegate = nullptr;
 };
-template <typename Delegate, typename Row>
+template<typename Delegate, typename Row>
 BookRows<Delegate> newBookRows(ReportScaffold *scaffold, QWidget *header, QAbstractItemModel *model,
                                const ReportColumns<Row> &columns, const QString &headerName, const QString &listName,
                                const QString &label, int nearEnd, std::function<void()> nextPage)

@@ -51,20 +51,26 @@ QPushButton *outlinedButton(const QString &text, const QString &icon, QWidget *p
 QString bookQuickDateLabel(BookQuickDate quick)
 {
     switch (quick) {
-    case BookQuickDate::today: return QObject::tr("Today");
-    case BookQuickDate::yesterday: return QObject::tr("Yesterday");
-    case BookQuickDate::thisMonth: return QObject::tr("This month");
-    case BookQuickDate::lastMonth: return QObject::tr("Last month");
-    case BookQuickDate::last30Days: return QObject::tr("Last 30 days");
+    case BookQuickDate::today:
+        return QObject::tr("Today");
+    case BookQuickDate::yesterday:
+        return QObject::tr("Yesterday");
+    case BookQuickDate::thisMonth:
+        return QObject::tr("This month");
+    case BookQuickDate::lastMonth:
+        return QObject::tr("Last month");
+    case BookQuickDate::last30Days:
+        return QObject::tr("Last 30 days");
     }
     return {};
 }
 
 QCoro::Task<std::optional<std::pair<QDateTime, QDateTime>>> pickBookPeriod(QWidget *anchor, QDate today, QDate from,
-                                                                            QDate to)
+                                                                           QDate to)
 {
-    const std::optional<DateRange> range = co_await DateRangePickerDialog::pick(
-        anchor, QDate(2020, 1, 1), today.addDays(365), DateRange{from, to}, PickerColors::books());
+    const std::optional<DateRange> range =
+        co_await DateRangePickerDialog::pick(anchor, QDate(2020, 1, 1), today.addDays(365), DateRange{from, to},
+                                             PickerColors::books());
     if (!range)
         co_return std::nullopt;
     co_return std::pair{QDateTime(range->start, QTime(0, 0)), QDateTime(range->end, QTime(0, 0))};
@@ -75,17 +81,20 @@ std::pair<QDateTime, QDateTime> bookQuickDateRange(BookQuickDate quick, const QD
     const QDate today = now.date();
     const auto at = [](const QDate &d) { return QDateTime(d, QTime(0, 0), Qt::LocalTime); };
     switch (quick) {
-    case BookQuickDate::today: return {now, now};
+    case BookQuickDate::today:
+        return {now, now};
     case BookQuickDate::yesterday: {
         const QDateTime y = now.addSecs(-24 * 3600);
         return {y, y};
     }
-    case BookQuickDate::thisMonth: return {at(QDate(today.year(), today.month(), 1)), now};
+    case BookQuickDate::thisMonth:
+        return {at(QDate(today.year(), today.month(), 1)), now};
     case BookQuickDate::lastMonth: {
         const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
         return {at(first), at(first.addDays(first.daysInMonth() - 1))};
     }
-    case BookQuickDate::last30Days: return {now.addDays(-29), now};
+    case BookQuickDate::last30Days:
+        return {now.addDays(-29), now};
     }
     return {now, now};
 }
@@ -138,7 +147,8 @@ QPushButton *BookSegments::segment(const QString &value) const
 
 // ---------------------------------------------------------------------------------------------
 
-BooksFilterBar::BooksFilterBar(QWidget *parent) : QWidget(parent)
+BooksFilterBar::BooksFilterBar(QWidget *parent)
+    : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -183,7 +193,8 @@ void BooksFilterBar::setOpen(bool open)
 
 // ---------------------------------------------------------------------------------------------
 
-BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) : QWidget(parent)
+BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("booksFilterPanel"));
     auto *col = new QVBoxLayout(this);
@@ -204,7 +215,8 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
     m_search->setAccessibleName(searchHint);
     m_search->setPlaceholderText(searchHint);
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20),
+                        QLineEdit::LeadingPosition);
     m_search->setMinimumHeight(40);
     band->addWidget(m_search, 3, 0);
     m_pause = new QTimer(this);
@@ -229,7 +241,9 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent) :
     for (BookQuickDate q : {BookQuickDate::today, BookQuickDate::yesterday, BookQuickDate::thisMonth,
                             BookQuickDate::lastMonth, BookQuickDate::last30Days}) {
         const QString label = bookQuickDateLabel(q);
-        auto *chip = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accentDeep), 16), label, quickRow);
+        auto *chip =
+            new QPushButton(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accentDeep), 16),
+                            label, quickRow);
         chip->setObjectName(label);
         chip->setAccessibleName(label);
         chip->setCursor(Qt::PointingHandCursor);

@@ -25,10 +25,10 @@ class StatusChip;
 // starting at from..to, in the books' colours. The chosen first and last day at 00:00, or nothing
 // when cancelled. Nothing of the anchor is touched after the dialog closes.
 QCoro::Task<std::optional<std::pair<QDateTime, QDateTime>>> pickBookPeriod(QWidget *anchor, QDate today, QDate from,
-                                                                            QDate to);
+                                                                           QDate to);
 // That picker over a book state's period; the chosen one becomes the state's, unless the state
 // has gone meanwhile.
-template <typename State>
+template<typename State>
 QCoro::Task<> pickBookPeriodFor(QWidget *anchor, State *state)
 {
     QPointer<State> alive(state);
@@ -44,7 +44,8 @@ class BookSegments : public QWidget
     Q_OBJECT
 public:
     // (label, value) pairs in order.
-    BookSegments(const QList<std::pair<QString, QString>> &segments, const QString &selected, QWidget *parent = nullptr);
+    BookSegments(const QList<std::pair<QString, QString>> &segments, const QString &selected,
+                 QWidget *parent = nullptr);
 
     void setSelected(const QString &value);
     QString selected() const { return m_selected; }
@@ -132,7 +133,7 @@ private:
 // Hands a book's filter panel to its state: typing, a search after the pause, a quick date, the
 // period picker (pickPeriod) and Clear; a search the state resets is put back in the field. The
 // state has setSearchText, load, now, setDateRange, clearFilters and the signal searchTextReset.
-template <typename State, typename PickPeriod>
+template<typename State, typename PickPeriod>
 void connectBookFilters(BooksFilterPanel *panel, State *state, PickPeriod pickPeriod)
 {
     QObject::connect(panel->searchField(), &QLineEdit::textChanged, state,

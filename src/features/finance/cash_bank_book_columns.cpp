@@ -79,7 +79,10 @@ const ReportColumns<CashBankBookRow> &cashBankBookColumns()
          .in = ReportTarget::Table | kCsv,
          .width = TableWidth::shared(0.9)},
         {.title = QStringLiteral("Mode / Narration"),
-         .text = [](const Row &r) { return ReportText::joinNonBlank({r.mode, r.narration}, QStringLiteral(" | ")); },
+         .text =
+             [](const Row &r) {
+                 return ReportText::joinNonBlank({r.mode, r.narration}, QStringLiteral(" | "));
+             },
          .in = kPdf,
          .pdfWidth = pdf::TableColumn::relative(2)},
         field(QStringLiteral("Narration"), &Row::narration, kCsv),
@@ -90,7 +93,10 @@ const ReportColumns<CashBankBookRow> &cashBankBookColumns()
         amount(QStringLiteral("Net Amount"), {}, &Row::netAmount, {}, 1, {}, kCsv),
         amount(QStringLiteral("Balance"), QStringLiteral("Running Balance"), &Row::runningBalance,
                TableWidth::shared(1.2), 1.1,
-               [](const Row &r) { return r.runningBalance < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::accentDeep); }),
+               [](const Row &r) {
+                   return r.runningBalance < 0 ? AppColors::color(AppColors::danger)
+                                               : AppColors::color(AppColors::accentDeep);
+               }),
     };
     return columns;
 }

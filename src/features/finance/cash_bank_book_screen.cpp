@@ -36,9 +36,8 @@
 
 namespace {
 
-
-const QStringList kTypes{QStringLiteral("all"),     QStringLiteral("Receipt"),  QStringLiteral("Payment"),
-                         QStringLiteral("Income"),  QStringLiteral("Expense"),  QStringLiteral("Deposite"),
+const QStringList kTypes{QStringLiteral("all"),      QStringLiteral("Receipt"), QStringLiteral("Payment"),
+                         QStringLiteral("Income"),   QStringLiteral("Expense"), QStringLiteral("Deposite"),
                          QStringLiteral("Withdraw"), QStringLiteral("Contra")};
 
 QFrame *card(const QString &name, QWidget *parent = nullptr)
@@ -88,7 +87,8 @@ QWidget *accountCard(const CashBankAccountSummary &a, QWidget *parent)
     auto *avatar = new PlainLabel(c);
     const bool isCash = a.scope == u"cash";
     avatar->setPixmap(Icons::pixmap(isCash ? QStringLiteral("payments") : QStringLiteral("account_balance"), 22,
-                                    isCash ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::warning), c->devicePixelRatioF()));
+                                    isCash ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::warning),
+                                    c->devicePixelRatioF()));
     head->addWidget(avatar);
     auto *name = label(title, themedSheet(QStringLiteral("font-weight: 700; font-size: 14px; color: @ink;")), c);
     name->setObjectName(QStringLiteral("accountName"));
@@ -100,19 +100,24 @@ QWidget *accountCard(const CashBankAccountSummary &a, QWidget *parent)
     auto *mini = new QHBoxLayout;
     const auto metric = [c](const QString &l, double v, const QColor &color) {
         auto *box = new PlainLabel(l + QStringLiteral("\n") + AppFormatters::currency(v), c);
-        box->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 12px; background: rgba(%2,%3,%4,0.08);"
-                                          " border-radius: 8px; padding: 4px 6px;")
-                               .arg(color.name())
-                               .arg(color.red())
-                               .arg(color.green())
-                               .arg(color.blue()));
+        box->setStyleSheet(
+            QStringLiteral("color: %1; font-weight: 700; font-size: 12px; background: rgba(%2,%3,%4,0.08);"
+                           " border-radius: 8px; padding: 4px 6px;")
+                .arg(color.name())
+                .arg(color.red())
+                .arg(color.green())
+                .arg(color.blue()));
         return box;
     };
     mini->addWidget(metric(QStringLiteral("In"), a.periodIn, AppColors::color(AppColors::success)));
     mini->addWidget(metric(QStringLiteral("Out"), a.periodOut, AppColors::color(AppColors::warning)));
     col->addLayout(mini);
     col->addWidget(label(QStringLiteral("Closing ") + AppFormatters::currency(a.closingBalance),
-                         QStringLiteral("font-weight: 700; color: %1;").arg((a.closingBalance < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::accentDeep)).name()), c));
+                         QStringLiteral("font-weight: 700; color: %1;")
+                             .arg((a.closingBalance < 0 ? AppColors::color(AppColors::danger)
+                                                        : AppColors::color(AppColors::accentDeep))
+                                      .name()),
+                         c));
     col->addWidget(label(QString::number(a.transactionCount) + QStringLiteral(" entries"),
                          themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), c));
     return c;
@@ -131,7 +136,8 @@ void clearFlow(FlowLayout *flow)
 CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optional<QString> entry, Platform platform,
                                        CashBankBookScreenState::Clock clock, PreferenceStore *store, QWidget *parent)
     : QWidget(parent),
-      m_state(new CashBankBookScreenState(std::move(api), std::move(session), std::move(entry), std::move(clock), store, this)),
+      m_state(new CashBankBookScreenState(std::move(api), std::move(session), std::move(entry), std::move(clock), store,
+                                          this)),
       m_platform(platform),
       m_exporter(this, platform.pdfPrint, platform.share)
 {
@@ -156,7 +162,8 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
         const QString v = value;
         connect(a, &QAction::triggered, this, [this, v] { openBankTransferEditor(v); });
     }
-    connect(m_add, &QToolButton::clicked, this, [this] { m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height()))); });
+    connect(m_add, &QToolButton::clicked, this,
+            [this] { m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height()))); });
     m_body = addBookBody(
         col, bar, this, QStringLiteral("bookLoading"), [this] { return buildContent(); }, [this] { m_state->load(); },
         [this](const QString &v) { exportAs(v); });
@@ -188,7 +195,8 @@ QWidget *CashBankBookScreen::buildContent()
     m_panel = new BooksFilterPanel(tr("Search account / party / narration / reference"), page);
     m_panel->setVisible(false);
     connectBookFilters(m_panel, m_state, [this] { pickDateRange(); });
-    m_scopeSegments = new BookSegments({{tr("All"), QStringLiteral("all")}, {tr("Cash"), QStringLiteral("cash")},
+    m_scopeSegments = new BookSegments({{tr("All"), QStringLiteral("all")},
+                                        {tr("Cash"), QStringLiteral("cash")},
                                         {tr("Bank"), QStringLiteral("bank")}},
                                        QStringLiteral("all"));
     m_scopeSegments->setObjectName(QStringLiteral("scope"));
@@ -203,7 +211,8 @@ QWidget *CashBankBookScreen::buildContent()
     m_typeBox = newBookCombo(tr("Type"), 190);
     for (const QString &t : kTypes)
         m_typeBox->addItem(t == u"all" ? tr("All types") : t, t);
-    connect(m_typeBox, &QComboBox::activated, this, [this](int i) { m_state->setTypeFilter(m_typeBox->itemData(i).toString()); });
+    connect(m_typeBox, &QComboBox::activated, this,
+            [this](int i) { m_state->setTypeFilter(m_typeBox->itemData(i).toString()); });
     m_panel->addControl(m_typeBox);
     col->addWidget(m_panel);
 
@@ -217,7 +226,8 @@ QWidget *CashBankBookScreen::buildContent()
 
     auto *accountsHead = new QVBoxLayout;
     accountsHead->setSpacing(0);
-    accountsHead->addWidget(label(tr("Accounts"), themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), page));
+    accountsHead->addWidget(
+        label(tr("Accounts"), themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), page));
     m_accountsCount = label(QString(), themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), page);
     m_accountsCount->setAccessibleDescription(tr("accounts"));
     accountsHead->addWidget(m_accountsCount);
@@ -246,7 +256,8 @@ QWidget *CashBankBookScreen::buildHero()
     auto *top = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_heroTitle = label(QString(), themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")), hero);
+    m_heroTitle =
+        label(QString(), themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")), hero);
     m_heroTitle->setObjectName(QStringLiteral("heroTitle"));
     m_heroTitle->setAccessibleDescription(tr("book title"));
     m_heroSubtitle = label(QString(), themedSheet(QStringLiteral("color: @accentLine; font-size: 12px;")), hero);
@@ -255,8 +266,9 @@ QWidget *CashBankBookScreen::buildHero()
     titles->addWidget(m_heroTitle);
     titles->addWidget(m_heroSubtitle);
     top->addLayout(titles, 1);
-    m_heroCount = label(QString(), themedSheet(QStringLiteral("color: @accentInk; font-weight: 700; background: @heroWash;"
-                                                  " border-radius: 12px; padding: 4px 10px;")),
+    m_heroCount = label(QString(),
+                        themedSheet(QStringLiteral("color: @accentInk; font-weight: 700; background: @heroWash;"
+                                                   " border-radius: 12px; padding: 4px 10px;")),
                         hero);
     m_heroCount->setAccessibleDescription(tr("row count"));
     top->addWidget(m_heroCount, 0, Qt::AlignTop);
@@ -283,10 +295,12 @@ QWidget *CashBankBookScreen::buildLauncher()
     auto *row = new QHBoxLayout(c);
     row->setContentsMargins(14, 12, 14, 12);
     auto *icon = new PlainLabel(c);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("list_alt"), 26, AppColors::color(AppColors::focus), devicePixelRatioF()));
+    icon->setPixmap(
+        Icons::pixmap(QStringLiteral("list_alt"), 26, AppColors::color(AppColors::focus), devicePixelRatioF()));
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
-    texts->addWidget(label(tr("Ledger View"), themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), c));
+    texts->addWidget(
+        label(tr("Ledger View"), themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), c));
     m_launcherCount = label(QString(), themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), c);
     m_launcherCount->setAccessibleDescription(tr("ledger rows"));
     texts->addWidget(m_launcherCount);
@@ -336,7 +350,8 @@ void CashBankBookScreen::showState()
     m_refreshing->setVisible(s.report()->isRefreshing());
     fillAccounts();
     fillAlerts();
-    m_launcherCount->setText(QString::number(s.ledgerRowCount()) + QStringLiteral(" rows - opens in a dedicated screen"));
+    m_launcherCount->setText(QString::number(s.ledgerRowCount())
+                             + QStringLiteral(" rows - opens in a dedicated screen"));
 }
 
 void CashBankBookScreen::fillBankBox()
@@ -379,7 +394,8 @@ QStringList CashBankBookScreen::alertTitles() const
 QStringList CashBankBookScreen::accountCardTitles() const
 {
     QStringList out;
-    for (const QWidget *c : m_accountsHost->findChildren<QWidget *>(QStringLiteral("accountCard"), Qt::FindDirectChildrenOnly))
+    for (const QWidget *c :
+         m_accountsHost->findChildren<QWidget *>(QStringLiteral("accountCard"), Qt::FindDirectChildrenOnly))
         out << c->accessibleName();
     return out;
 }

@@ -79,7 +79,7 @@ private:
 
     QToolButton *m_add = nullptr;
     QMenu *m_addMenu = nullptr;
-    BookBody m_body;   // first load, error and content views, and the export menu
+    BookBody m_body; // first load, error and content views, and the export menu
     QLabel *m_heroTitle = nullptr;
     QLabel *m_heroSubtitle = nullptr;
     QLabel *m_heroCount = nullptr;

@@ -54,18 +54,18 @@ QString CashBankBookExport::pdfTitle() const
 
 CashBankBookScreenState::CashBankBookScreenState(PosApi api, Session session, std::optional<QString> entry, Clock clock,
                                                  PreferenceStore *store, QObject *parent)
-    : QObject(parent), BookFilterBase(session, kReportName, std::move(clock), store),
+    : QObject(parent),
+      BookFilterBase(session, kReportName, std::move(clock), store),
       m_api(std::move(api)),
       m_session(std::move(session)),
       m_entry(std::move(entry)),
       m_report(new CashBankBookReport(
           [this](const CashBankBookQuery &q, qint64 page) {
-              return m_api.cashBankBook(m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.scope, page,
-                                        kBookPageSize, q.search, q.bankId);
+              return m_api.cashBankBook(m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.scope,
+                                        page, kBookPageSize, q.search, q.bankId);
           },
           &CashBankBookResponse::items,
-          [](const CashBankBookResponse &, const PagedReportBase::PageFacts &) { return false; },
-          {}, this))
+          [](const CashBankBookResponse &, const PagedReportBase::PageFacts &) { return false; }, {}, this))
 {
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
     m_report->onPageApplied([this](const CashBankBookResponse &reply, qint64) {
@@ -229,8 +229,10 @@ QList<BookChip> CashBankBookScreenState::filterBarChips() const
 QList<BookChip> CashBankBookScreenState::workspaceChips() const
 {
     QList<BookChip> chips;
-    chips << (m_restored ? BookChip{tr("Last workspace restored"), AppColors::color(AppColors::accent), QStringLiteral("restore")}
-                         : BookChip{tr("Default workspace"), AppColors::color(AppColors::mutedInk), QStringLiteral("workspaces")});
+    chips << (m_restored ? BookChip{tr("Last workspace restored"), AppColors::color(AppColors::accent),
+                                    QStringLiteral("restore")}
+                         : BookChip{tr("Default workspace"), AppColors::color(AppColors::mutedInk),
+                                    QStringLiteral("workspaces")});
     if (m_scope != u"all")
         chips << BookChip{QStringLiteral("Scope: ") + m_scope};
     if (m_bankId)
@@ -277,14 +279,18 @@ QList<CashBankAccountSummary> CashBankBookScreenState::shownAccounts() const
 QList<BookAlert> CashBankBookScreenState::alertsFor(const CashBankBookResponse &b)
 {
     QList<BookAlert> out;
-    const QString cash = QStringLiteral("Cash closing is ") + AppFormatters::currency(b.cashClosing) + QStringLiteral(".");
+    const QString cash =
+        QStringLiteral("Cash closing is ") + AppFormatters::currency(b.cashClosing) + QStringLiteral(".");
     if (b.cashClosing < 0)
-        out << BookAlert{QStringLiteral("warning"), QStringLiteral("Negative cash balance"), cash, AppColors::color(AppColors::danger)};
+        out << BookAlert{QStringLiteral("warning"), QStringLiteral("Negative cash balance"), cash,
+                         AppColors::color(AppColors::danger)};
     if (b.cashClosing > 50000)
-        out << BookAlert{QStringLiteral("savings"), QStringLiteral("High cash on hand"), cash, AppColors::color(AppColors::warning)};
+        out << BookAlert{QStringLiteral("savings"), QStringLiteral("High cash on hand"), cash,
+                         AppColors::color(AppColors::warning)};
     if (b.totalIn == 0 && b.totalOut == 0 && b.totalCount == 0)
         out << BookAlert{QStringLiteral("info"), QStringLiteral("No movement"),
-                         QStringLiteral("Try a wider date range or clear filters."), AppColors::color(AppColors::mutedInk)};
+                         QStringLiteral("Try a wider date range or clear filters."),
+                         AppColors::color(AppColors::mutedInk)};
     return out;
 }
 
@@ -331,14 +337,15 @@ QCoro::Task<QList<CashBankBookRow>> CashBankBookScreenState::exportRows(PosApi a
     const CashBankBookQuery q = what.query;
     const QString from = ReportText::isoDate(q.from), to = ReportText::isoDate(q.to);
     const QString key = QStringList{from, to, q.scope, q.search, QString::number(q.bankId.value_or(-1))}.join(u'\n');
-    QList<CashBankBookRow> rows = co_await ExportRowsCache<CashBankBookRow>::rows(what.cache, key, [what, api, session, q, from, to] {
-        return rowsForExport(
-            what.book.items, what.book.totalCount,
-            [api, session, q, from, to](qint64 page, qint64 size) {
-                return api.cashBankBook(session, from, to, q.scope, page, size, q.search, q.bankId);
-            },
-            kExportPageSize, PageStopRule::emptyPageOrComplete);
-    });
+    QList<CashBankBookRow> rows =
+        co_await ExportRowsCache<CashBankBookRow>::rows(what.cache, key, [what, api, session, q, from, to] {
+            return rowsForExport(
+                what.book.items, what.book.totalCount,
+                [api, session, q, from, to](qint64 page, qint64 size) {
+                    return api.cashBankBook(session, from, to, q.scope, page, size, q.search, q.bankId);
+                },
+                kExportPageSize, PageStopRule::emptyPageOrComplete);
+        });
     QList<CashBankBookRow> kept;
     kept.reserve(rows.size());
     for (const CashBankBookRow &r : rows)

@@ -37,7 +37,7 @@ struct CashBankBookExport
 {
     CashBankBookQuery query;
     QString type = QStringLiteral("all");
-    CashBankBookResponse book;   // the reply on screen (its rows are the first page)
+    CashBankBookResponse book; // the reply on screen (its rows are the first page)
     QString companyName;
     // The rows an earlier export of the same query fetched, kept until the screen reloads.
     std::shared_ptr<ExportRowsCache<CashBankBookRow>> cache;
@@ -56,7 +56,6 @@ class CashBankBookScreenState : public QObject, public BookFilterBase
 {
     Q_OBJECT
 public:
-
     // clock: the current local time (tests fix it); store: null for the application's store.
     CashBankBookScreenState(PosApi api, Session session, std::optional<QString> entry, Clock clock = {},
                             PreferenceStore *store = nullptr, QObject *parent = nullptr);
@@ -69,12 +68,12 @@ public:
     void saveFilters() const;
 
     // ---- filter changes ----
-    void setDateRange(const QDateTime &from, const QDateTime &to);   // then load
-    void setScope(const QString &scope);                             // then load
-    void setBankId(std::optional<qint64> bankId);                    // then load
-    void setTypeFilter(const QString &type);                         // saved, no load
+    void setDateRange(const QDateTime &from, const QDateTime &to); // then load
+    void setScope(const QString &scope); // then load
+    void setBankId(std::optional<qint64> bankId); // then load
+    void setTypeFilter(const QString &type); // saved, no load
     // The text of the search field (untrimmed); the screen's pause decides when to load.
-    void clearFilters();                                             // then load
+    void clearFilters(); // then load
 
     // ---- reading ----
     QString scope() const { return m_scope; }
@@ -138,7 +137,8 @@ private:
     QString m_typeFilter = QStringLiteral("all");
     std::optional<qint64> m_bankId;
     CashBankBookReport *m_report;
-    std::shared_ptr<ExportRowsCache<CashBankBookRow>> m_exportCache = std::make_shared<ExportRowsCache<CashBankBookRow>>();
+    std::shared_ptr<ExportRowsCache<CashBankBookRow>> m_exportCache =
+        std::make_shared<ExportRowsCache<CashBankBookRow>>();
     bool m_exporting = false;
     bool m_entryOpened = false;
 };

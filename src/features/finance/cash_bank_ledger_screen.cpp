@@ -46,12 +46,13 @@ QWidget *detailAmount(const QString &label, double amount, const QColor &color, 
     auto *tile = new PlainLabel(label + QStringLiteral("\n") + AppFormatters::currency(amount), parent);
     tile->setObjectName(label);
     tile->setAccessibleDescription(label);
-    tile->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 700; background: rgba(%2,%3,%4,0.08);"
-                                       " border: 1px solid rgba(%2,%3,%4,0.18); border-radius: 10px; padding: 6px 8px; }")
-                            .arg(color.name())
-                            .arg(color.red())
-                            .arg(color.green())
-                            .arg(color.blue()));
+    tile->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; font-weight: 700; background: rgba(%2,%3,%4,0.08);"
+                       " border: 1px solid rgba(%2,%3,%4,0.18); border-radius: 10px; padding: 6px 8px; }")
+            .arg(color.name())
+            .arg(color.red())
+            .arg(color.green())
+            .arg(color.blue()));
     return tile;
 }
 
@@ -60,7 +61,9 @@ QWidget *detailAmount(const QString &label, double amount, const QColor &color, 
 // ---------------------------------------------------------------------------------------------
 // CashBankLedgerDelegate
 
-CashBankLedgerDelegate::CashBankLedgerDelegate(QObject *parent) : BookRowDelegate(cashBankBookColumns(), parent) {}
+CashBankLedgerDelegate::CashBankLedgerDelegate(QObject *parent)
+    : BookRowDelegate(cashBankBookColumns(), parent)
+{}
 
 FinanceMovement CashBankLedgerDelegate::movement(const CashBankBookRow &row) const
 {
@@ -76,7 +79,8 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
       m_state(new CashBankLedgerState(std::move(api), std::move(session), std::move(args), this)),
       m_platform(std::move(platform))
 {
-    m_frame = newBookFrame(this, QStringLiteral("cashBankLedgerScreen"), m_state->title(), QStringLiteral("ledgerLoading"));
+    m_frame =
+        newBookFrame(this, QStringLiteral("cashBankLedgerScreen"), m_state->title(), QStringLiteral("ledgerLoading"));
     AppBar *bar = m_frame.bar;
     // The add menu opens under its button; the button itself keeps a plain press action.
     m_add = bar->addAction(QStringLiteral("add"), tr("Add bank entry"));
@@ -91,7 +95,8 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
         const QString v = value;
         connect(a, &QAction::triggered, this, [this, v] { openBankTransferEditor(std::nullopt, v); });
     }
-    connect(m_add, &QToolButton::clicked, this, [this] { m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height()))); });
+    connect(m_add, &QToolButton::clicked, this,
+            [this] { m_addMenu->popup(m_add->mapToGlobal(QPoint(0, m_add->height()))); });
     QToolButton *refresh = bar->addAction(QStringLiteral("refresh"), tr("Refresh"));
     connect(refresh, &QToolButton::clicked, this, [this] { m_state->load(); });
     // F5 and a pull past the list's top.
@@ -104,7 +109,8 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(14, 10, 14, 10);
     auto *icon = new PlainLabel(header);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("list_alt"), 24, AppColors::color(AppColors::focus), devicePixelRatioF()));
+    icon->setPixmap(
+        Icons::pixmap(QStringLiteral("list_alt"), 24, AppColors::color(AppColors::focus), devicePixelRatioF()));
     headerRow->addWidget(icon);
     auto *texts = new QVBoxLayout;
     m_title = new PlainLabel(m_state->title(), header);
@@ -123,10 +129,12 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     headerBox->setContentsMargins(12, 12, 12, 8);
     headerBox->addWidget(header);
 
-    m_rows = newBookRows<CashBankLedgerDelegate>(
-        m_frame.scaffold, headerHost, m_state->visibleModel(), cashBankBookColumns(), QStringLiteral("ledgerTableHeader"),
-        QStringLiteral("ledgerRows"), tr("Ledger rows"), nearEndPixels, [this] { m_state->report()->loadMore(); });
-    connect(m_rows.list, &ReportListView::rowActivated, this, [this](int row, const QString &) { showRowDetails(row); });
+    m_rows = newBookRows<CashBankLedgerDelegate>(m_frame.scaffold, headerHost, m_state->visibleModel(),
+                                                 cashBankBookColumns(), QStringLiteral("ledgerTableHeader"),
+                                                 QStringLiteral("ledgerRows"), tr("Ledger rows"), nearEndPixels,
+                                                 [this] { m_state->report()->loadMore(); });
+    connect(m_rows.list, &ReportListView::rowActivated, this,
+            [this](int row, const QString &) { showRowDetails(row); });
     m_empty = newBookEmptyView(m_frame.scaffold, tr("No ledger rows found"), [this] { m_state->load(); });
 
     connect(m_state, &CashBankLedgerState::changed, this, &CashBankLedgerScreen::showState);
@@ -208,14 +216,21 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
     auto *tiles = new QHBoxLayout;
     tiles->addWidget(detailAmount(tr("In"), row.amountIn, AppColors::color(AppColors::success), content), 1);
     tiles->addWidget(detailAmount(tr("Out"), row.amountOut, AppColors::color(AppColors::warning), content), 1);
-    tiles->addWidget(detailAmount(tr("Balance"), row.runningBalance, row.runningBalance < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::accentDeep), content), 1);
+    tiles->addWidget(detailAmount(tr("Balance"), row.runningBalance,
+                                  row.runningBalance < 0 ? AppColors::color(AppColors::danger)
+                                                         : AppColors::color(AppColors::accentDeep),
+                                  content),
+                     1);
     col->addLayout(tiles);
-    const QList<std::pair<QString, QString>> lines{
-        {tr("Account"), row.accountName}, {tr("Scope"), cashRow ? tr("Cash") : tr("Bank")},
-        {tr("Bank"), row.bankName},       {tr("Type"), row.transactionType},
-        {tr("Mode"), row.mode},           {tr("Party"), row.partyName},
-        {tr("Reference"), row.referenceNo}, {tr("Source"), row.sourceType},
-        {tr("Narration"), row.narration}};
+    const QList<std::pair<QString, QString>> lines{{tr("Account"), row.accountName},
+                                                   {tr("Scope"), cashRow ? tr("Cash") : tr("Bank")},
+                                                   {tr("Bank"), row.bankName},
+                                                   {tr("Type"), row.transactionType},
+                                                   {tr("Mode"), row.mode},
+                                                   {tr("Party"), row.partyName},
+                                                   {tr("Reference"), row.referenceNo},
+                                                   {tr("Source"), row.sourceType},
+                                                   {tr("Narration"), row.narration}};
     for (const auto &[label, value] : lines) {
         auto *line = new QHBoxLayout;
         auto *l = new PlainLabel(label, content);
@@ -233,7 +248,9 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
         col->addLayout(line);
     }
     if (CashBankLedgerState::canOpenVoucher(row)) {
-        auto *open = new QPushButton(Icons::icon(QStringLiteral("receipt_long"), AppColors::color(AppColors::focus), 18), tr("Open Voucher"), content);
+        auto *open =
+            new QPushButton(Icons::icon(QStringLiteral("receipt_long"), AppColors::color(AppColors::focus), 18),
+                            tr("Open Voucher"), content);
         open->setObjectName(QStringLiteral("Open Voucher"));
         open->setAccessibleName(tr("Open Voucher"));
         ThemeRole::set(open, QStringLiteral("outlined"));
@@ -242,11 +259,13 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
     }
     if (bankEntry) {
         auto *buttons = new QHBoxLayout;
-        auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::accentInk), 18), tr("Edit"), content);
+        auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::accentInk), 18),
+                                     tr("Edit"), content);
         edit->setObjectName(QStringLiteral("Edit"));
         edit->setAccessibleName(tr("Edit"));
         connect(edit, &QPushButton::clicked, sheet, [sheet] { sheet->finish(kEdit); });
-        auto *del = new QPushButton(Icons::icon(QStringLiteral("delete"), AppColors::color(AppColors::danger), 18), tr("Delete"), content);
+        auto *del = new QPushButton(Icons::icon(QStringLiteral("delete"), AppColors::color(AppColors::danger), 18),
+                                    tr("Delete"), content);
         del->setObjectName(QStringLiteral("Delete"));
         del->setAccessibleName(tr("Delete"));
         ThemeRole::set(del, QStringLiteral("dangerText"));
@@ -261,8 +280,9 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
     if (!self)
         co_return;
     if (result == kOpenVoucher) {
-        Router::pushPageFrom(this, new FinanceVoucherPreviewScreen(financeVoucherDataFromCashBankRow(m_state->session(), row),
-                                                                   m_state->api(), m_platform));
+        Router::pushPageFrom(this,
+                             new FinanceVoucherPreviewScreen(financeVoucherDataFromCashBankRow(m_state->session(), row),
+                                                             m_state->api(), m_platform));
     } else if (result == kEdit && bankEntry) {
         co_await openBankTransferEditor(row, std::nullopt);
     } else if (result == kDelete && bankEntry) {
@@ -270,7 +290,8 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
     }
 }
 
-QCoro::Task<> CashBankLedgerScreen::openBankTransferEditor(std::optional<CashBankBookRow> row, std::optional<QString> type)
+QCoro::Task<> CashBankLedgerScreen::openBankTransferEditor(std::optional<CashBankBookRow> row,
+                                                           std::optional<QString> type)
 {
     QPointer<CashBankLedgerScreen> self(this);
     BankTransferEditorSheet::Input input;
@@ -289,9 +310,10 @@ QCoro::Task<> CashBankLedgerScreen::deleteBankTransfer(CashBankBookRow row)
 {
     QPointer<CashBankLedgerScreen> self(this);
     const QString what = row.narration.trimmed().isEmpty() ? row.accountName : row.narration;
-    const bool yes = co_await OverlayDialog::confirm(this, QStringLiteral("Delete ") + row.transactionType + QStringLiteral("?"),
-                                                     AppFormatters::currency(std::abs(row.netAmount)) + QStringLiteral("\n") + what,
-                                                     tr("Delete"), tr("Cancel"));
+    const bool yes =
+        co_await OverlayDialog::confirm(this, QStringLiteral("Delete ") + row.transactionType + QStringLiteral("?"),
+                                        AppFormatters::currency(std::abs(row.netAmount)) + QStringLiteral("\n") + what,
+                                        tr("Delete"), tr("Cancel"));
     if (!self || !yes)
         co_return;
     try {

@@ -75,10 +75,10 @@ private:
     Platform m_platform;
     QToolButton *m_add = nullptr;
     QMenu *m_addMenu = nullptr;
-    BookFrame m_frame;   // app bar, scaffold and first-load view
+    BookFrame m_frame; // app bar, scaffold and first-load view
     BookStateView *m_error = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
-    BookRows<CashBankLedgerDelegate> m_rows;   // table header, list and its painter
+    BookRows<CashBankLedgerDelegate> m_rows; // table header, list and its painter
     BookStateView *m_empty = nullptr;
 };

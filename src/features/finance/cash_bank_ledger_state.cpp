@@ -25,8 +25,8 @@ CashBankLedgerState::CashBankLedgerState(PosApi api, Session session, CashBankLe
       m_args(std::move(args)),
       m_report(new CashBankLedgerReport(
           [this](const CashBankLedgerArgs &a, qint64 page) {
-              return m_api.cashBankBook(m_session, ReportText::isoDate(a.from), ReportText::isoDate(a.to), a.scope, page,
-                                        pageSize, a.search, a.bankId);
+              return m_api.cashBankBook(m_session, ReportText::isoDate(a.from), ReportText::isoDate(a.to), a.scope,
+                                        page, pageSize, a.search, a.bankId);
           },
           &CashBankBookResponse::items,
           [](const CashBankBookResponse &reply, const PagedReportBase::PageFacts &facts) {
@@ -41,8 +41,7 @@ CashBankLedgerState::CashBankLedgerState(PosApi api, Session session, CashBankLe
         m_visible->setAccepts(
             [type = m_args.type](const CashBankBookRow &r) { return CashBankBookScreenState::matchesType(r, type); });
     connect(m_report, &PagedReportBase::changed, this, &CashBankLedgerState::changed);
-    connect(m_report, &PagedReportBase::moreFailed, this,
-            [this](const QString &text) { emit pageFailed(text); });
+    connect(m_report, &PagedReportBase::moreFailed, this, [this](const QString &text) { emit pageFailed(text); });
 }
 
 QCoro::Task<> CashBankLedgerState::load()
@@ -103,7 +102,8 @@ bool CashBankLedgerState::isBankTransferRow(const CashBankBookRow &row)
 QColor CashBankLedgerState::transactionColor(const CashBankBookRow &row)
 {
     const QString t = row.transactionType.trimmed().toLower();
-    return t == u"payment" || t == u"expense" || t == u"withdraw" ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::accent);
+    return t == u"payment" || t == u"expense" || t == u"withdraw" ? AppColors::color(AppColors::warning)
+                                                                  : AppColors::color(AppColors::accent);
 }
 
 FinanceMovement CashBankLedgerState::movementOf(const CashBankBookRow &r)
@@ -112,7 +112,8 @@ FinanceMovement CashBankLedgerState::movementOf(const CashBankBookRow &r)
     m.title = r.accountName.isEmpty() ? r.title : r.accountName;
     m.date = r.date;
     m.kind = r.transactionType;
-    m.amount = r.netAmount != 0 ? std::abs(r.netAmount) : (r.amountIn != 0 ? std::abs(r.amountIn) : std::abs(r.amountOut));
+    m.amount =
+        r.netAmount != 0 ? std::abs(r.netAmount) : (r.amountIn != 0 ? std::abs(r.amountIn) : std::abs(r.amountOut));
     m.balance = r.runningBalance;
     m.reference = r.referenceNo;
     m.detail = r.partyName.isEmpty() ? r.title : r.partyName;
@@ -124,7 +125,10 @@ FinanceMovement CashBankLedgerState::movementOf(const CashBankBookRow &r)
 
 QString CashBankLedgerState::accessibleText(const CashBankBookRow &r)
 {
-    return QStringList{ReportText::displayDate(r.date), r.accountName, r.transactionType, partyRef(r),
+    return QStringList{ReportText::displayDate(r.date),
+                       r.accountName,
+                       r.transactionType,
+                       partyRef(r),
                        QStringLiteral("In ") + AppFormatters::currency(r.amountIn),
                        QStringLiteral("Out ") + AppFormatters::currency(r.amountOut),
                        QStringLiteral("Balance ") + AppFormatters::currency(r.runningBalance)}

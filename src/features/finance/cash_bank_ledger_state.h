@@ -22,8 +22,8 @@ struct CashBankLedgerArgs
     QDate from;
     QDate to;
     QString scope = QStringLiteral("all");
-    QString type = QStringLiteral("all");   // applied to the loaded rows only
-    QString search;                         // trimmed
+    QString type = QStringLiteral("all"); // applied to the loaded rows only
+    QString search; // trimmed
     std::optional<qint64> bankId;
 };
 

@@ -35,7 +35,6 @@
 
 namespace {
 
-
 QFrame *panel(const QString &name, QWidget *parent)
 {
     auto *f = new QFrame(parent);
@@ -72,8 +71,8 @@ DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform pla
 
     auto *bar = new AppBar(tr("Daily Closing"), true, this);
     m_body = addBookBody(
-        col, bar, this, QStringLiteral("closingLoading"), [this] { return buildContent(); }, [this] { m_state->load(); },
-        [this](const QString &v) { exportAs(v); });
+        col, bar, this, QStringLiteral("closingLoading"), [this] { return buildContent(); },
+        [this] { m_state->load(); }, [this](const QString &v) { exportAs(v); });
 
     connect(m_state, &DailyClosingState::changed, this, &DailyClosingScreen::showState);
     showState();
@@ -91,7 +90,9 @@ QWidget *DailyClosingScreen::buildContent()
     const BookHero banner = newBookHero(QStringLiteral("closingHero"), page);
     QFrame *hero = banner.frame;
     QVBoxLayout *hcol = banner.column;
-    hcol->addWidget(plainLabel(tr("Daily Cash Closing"), themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")), hero));
+    hcol->addWidget(plainLabel(tr("Daily Cash Closing"),
+                               themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")),
+                               hero));
     m_heroLine = plainLabel(QString(), themedSheet(QStringLiteral("color: @accentLine; font-size: 12px;")), hero);
     m_heroLine->setAccessibleDescription(tr("day and cash rows"));
     hcol->addWidget(m_heroLine);
@@ -114,7 +115,9 @@ QWidget *DailyClosingScreen::buildContent()
     m_status->setObjectName(QStringLiteral("closingStatus"));
     m_status->setAccessibleDescription(tr("status"));
     top->addWidget(m_status, 1);
-    m_dateButton = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::focus), 18), QString(), count);
+    m_dateButton =
+        new QPushButton(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::focus), 18),
+                        QString(), count);
     m_dateButton->setObjectName(QStringLiteral("Day"));
     m_dateButton->setAccessibleName(tr("Day"));
     m_dateButton->setCursor(Qt::PointingHandCursor);
@@ -127,7 +130,8 @@ QWidget *DailyClosingScreen::buildContent()
     m_count->setPlaceholderText(tr("Physical Cash Count"));
     m_count->setMinimumHeight(40);
     m_count->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_count->addAction(Icons::icon(QStringLiteral("payments"), AppColors::color(AppColors::ink), 18), QLineEdit::LeadingPosition);
+    m_count->addAction(Icons::icon(QStringLiteral("payments"), AppColors::color(AppColors::ink), 18),
+                       QLineEdit::LeadingPosition);
     connect(m_count, &QLineEdit::textChanged, m_state, &DailyClosingState::setCountText);
     ccol->addWidget(m_count);
     auto *tiles = new QHBoxLayout;
@@ -151,7 +155,8 @@ QWidget *DailyClosingScreen::buildContent()
     auto *notes = panel(QStringLiteral("notesPanel"), page);
     auto *ncol = new QVBoxLayout(notes);
     ncol->setContentsMargins(14, 12, 14, 12);
-    ncol->addWidget(plainLabel(tr("Closing Notes"), themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), notes));
+    ncol->addWidget(plainLabel(tr("Closing Notes"),
+                               themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), notes));
     m_notes = new QPlainTextEdit(notes);
     m_notes->setObjectName(QStringLiteral("Closing Notes"));
     m_notes->setAccessibleName(tr("Closing Notes"));
@@ -185,13 +190,17 @@ void DailyClosingScreen::showState()
         m_heroValues[i]->setText(AppFormatters::currency(values[i]));
     const ClosingStatus status = s.status();
     m_status->setText(status.text);
-    m_status->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 15px; background: transparent; border: none;")
-                                .arg(status.color.name()));
+    m_status->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 800; font-size: 15px; background: transparent; border: none;")
+            .arg(status.color.name()));
     m_dateButton->setText(ReportText::displayDate(s.date()));
     const auto tile = [](QLabel *l, const QString &label, double amount, const QColor &c) {
         l->setText(label + QStringLiteral("\n") + AppFormatters::currency(amount));
-        l->setStyleSheet(themedSheet(QStringLiteral("color: %1; font-weight: 800; background: @surfaceMuted; border-radius: 10px; padding: 8px;"))
-                             .arg(c.name()));
+        l->setStyleSheet(
+            themedSheet(
+                QStringLiteral(
+                    "color: %1; font-weight: 800; background: @surfaceMuted; border-radius: 10px; padding: 8px;"))
+                .arg(c.name()));
     };
     tile(m_expectedTile, tr("Expected"), s.expected(), AppColors::color(AppColors::accentDeep));
     tile(m_differenceTile, tr("Difference"), DailyClosingState::difference(s.countText(), s.expected()), status.color);
@@ -205,10 +214,13 @@ void DailyClosingScreen::fillMovements()
         delete item;
     }
     auto *host = m_movements->parentWidget();
-    m_movements->addWidget(plainLabel(tr("Cash Movement"), themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), host));
+    m_movements->addWidget(plainLabel(tr("Cash Movement"),
+                                      themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")),
+                                      host));
     const QList<CashBankBookRow> rows = m_state->data() ? m_state->data()->items : QList<CashBankBookRow>{};
     if (rows.isEmpty()) {
-        m_movements->addWidget(plainLabel(tr("No cash movement found"), themedSheet(QStringLiteral("color: @mutedInk;")), host));
+        m_movements->addWidget(
+            plainLabel(tr("No cash movement found"), themedSheet(QStringLiteral("color: @mutedInk;")), host));
         return;
     }
     for (int i = 0; i < rows.size() && i < DailyClosingState::movementRows; ++i) {
@@ -298,7 +310,8 @@ QCoro::Task<> DailyClosingScreen::exportAs(QString kind)
     co_await m_exporter.run(
         kind, [w]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::csv(w).toUtf8(); },
         name + QStringLiteral(".csv"),
-        [w, now]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::pdf(w, now); }, name + QStringLiteral(".pdf"));
+        [w, now]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::pdf(w, now); },
+        name + QStringLiteral(".pdf"));
     if (self)
         m_state->endExport();
 }

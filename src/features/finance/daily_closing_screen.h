@@ -61,7 +61,7 @@ private:
     Platform m_platform;
     ReportExporter m_exporter;
 
-    BookBody m_body;   // first load, error and content views, and the export menu
+    BookBody m_body; // first load, error and content views, and the export menu
     QLabel *m_heroLine = nullptr;
     QList<QLabel *> m_heroValues;
     QLabel *m_status = nullptr;

@@ -122,15 +122,17 @@ QString DailyClosingState::csv(const DailyClosingExport &w)
 {
     const CashBankBookResponse &b = w.book;
     CsvWriter out;
-    const QList<std::pair<QString, QString>> lines{
-        {QStringLiteral("Date"), ReportText::isoDate(w.day)},
-        {QStringLiteral("Opening Cash"), ReportText::fixed2(b.cashOpening)},
-        {QStringLiteral("Cash In"), ReportText::fixed2(b.cashIn)},
-        {QStringLiteral("Cash Out"), ReportText::fixed2(b.cashOut)},
-        {QStringLiteral("Expected Closing"), ReportText::fixed2(b.cashClosing)},
-        {QStringLiteral("Physical Cash Count"), csvNumber(w.countText, countedCash(w.countText))},
-        {QStringLiteral("Difference"), csvNumber(w.countText, difference(w.countText, b.cashClosing))},
-        {QStringLiteral("Notes"), w.notes.trimmed()}};
+    const QList<std::pair<QString, QString>> lines{{QStringLiteral("Date"), ReportText::isoDate(w.day)},
+                                                   {QStringLiteral("Opening Cash"), ReportText::fixed2(b.cashOpening)},
+                                                   {QStringLiteral("Cash In"), ReportText::fixed2(b.cashIn)},
+                                                   {QStringLiteral("Cash Out"), ReportText::fixed2(b.cashOut)},
+                                                   {QStringLiteral("Expected Closing"),
+                                                    ReportText::fixed2(b.cashClosing)},
+                                                   {QStringLiteral("Physical Cash Count"),
+                                                    csvNumber(w.countText, countedCash(w.countText))},
+                                                   {QStringLiteral("Difference"),
+                                                    csvNumber(w.countText, difference(w.countText, b.cashClosing))},
+                                                   {QStringLiteral("Notes"), w.notes.trimmed()}};
     for (const auto &[key, value] : lines)
         out.quoted(key).quoted(value).endLine();
     // This file has no line feed after its last line.
@@ -144,8 +146,10 @@ QByteArray DailyClosingState::pdf(const DailyClosingExport &w, const QDateTime &
     const CashBankBookResponse &b = w.book;
     pdf::PdfDocument doc(pdf::PageFormat::a4().withMargins(pdf::Insets::all(22)));
     ReportPdf::Band band{.companyName = w.companyName,
-                         .lines = {ReportPdf::BandLine(QStringLiteral("Daily Cash Closing | ") + ReportText::displayDate(w.day),
-                                                       pdf::TextStyle().sized(10).colored(AppColors::color(AppColors::accentSoft)))}};
+                         .lines = {ReportPdf::BandLine(QStringLiteral("Daily Cash Closing | ")
+                                                           + ReportText::displayDate(w.day),
+                                                       pdf::TextStyle().sized(10).colored(
+                                                           AppColors::color(AppColors::accentSoft)))}};
     band.lineGap = 4;
     doc.add(ReportPdf::companyBand(band));
     doc.add(pdf::spacer(12));

@@ -30,7 +30,7 @@ struct DailyClosingExport
     QString companyName;
     QString userName;
 
-    QString fileName() const;   // "DailyClosing-2024-03-31"
+    QString fileName() const; // "DailyClosing-2024-03-31"
 };
 
 // The day's cash book and the count against it; nothing here draws. Loads may overlap when days
@@ -46,7 +46,7 @@ public:
     DailyClosingState(PosApi api, Session session, Clock clock = {}, QObject *parent = nullptr);
 
     QCoro::Task<> load();
-    void setDate(const QDate &day);   // then load
+    void setDate(const QDate &day); // then load
 
     QDate date() const { return m_date; }
     std::optional<QDate> shownDay() const { return m_book->loadedQuery(); }

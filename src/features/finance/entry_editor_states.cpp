@@ -12,9 +12,10 @@ QCoro::Task<> EntrySaveStateBase::run(std::function<QCoro::Task<>()> send, QStri
 }
 
 BankTransferSaveState::BankTransferSaveState(PosApi api, Session session, QObject *parent)
-    : EntrySaveStateBase(parent), m_api(std::move(api)), m_session(std::move(session))
-{
-}
+    : EntrySaveStateBase(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session))
+{}
 
 QCoro::Task<> BankTransferSaveState::save()
 {
@@ -31,9 +32,10 @@ QCoro::Task<> BankTransferSaveState::save()
 }
 
 ExpenseIncomeSaveState::ExpenseIncomeSaveState(PosApi api, Session session, QObject *parent)
-    : EntrySaveStateBase(parent), m_api(std::move(api)), m_session(std::move(session))
-{
-}
+    : EntrySaveStateBase(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session))
+{}
 
 QCoro::Task<> ExpenseIncomeSaveState::save()
 {
@@ -42,7 +44,8 @@ QCoro::Task<> ExpenseIncomeSaveState::save()
             co_await api.updateExpenseIncome(*f.id, session, f.type, f.mode, f.bankId, f.amount, f.date, f.category,
                                              f.narration);
         else
-            co_await api.saveExpenseIncome(session, f.type, f.mode, f.bankId, f.amount, f.date, f.category, f.narration);
+            co_await api.saveExpenseIncome(session, f.type, f.mode, f.bankId, f.amount, f.date, f.category,
+                                           f.narration);
     };
     return run(std::move(send), unansweredSaveText(tr("entry"), tr("the expense / income list")));
 }

@@ -13,7 +13,7 @@
 // What the bank entry editor sends once its checks pass: only the ids its type uses.
 struct BankTransferFields
 {
-    std::optional<qint64> rowId;   // none: a new entry
+    std::optional<qint64> rowId; // none: a new entry
     QString type;
     std::optional<qint64> bankId;
     std::optional<qint64> fromBankId;
@@ -26,7 +26,7 @@ struct BankTransferFields
 // What the expense / income editor sends once its checks pass.
 struct ExpenseIncomeFields
 {
-    std::optional<qint64> id;   // none: a new entry
+    std::optional<qint64> id; // none: a new entry
     QString type;
     QString mode;
     std::optional<qint64> bankId;

@@ -44,11 +44,17 @@ const ReportColumns<ExpenseIncomeItem> &expenseIncomeColumns()
          .csv = [](const Row &r) { return ReportText::fixed2(r.amount); },
          .csvForm = CsvWriter::Plain,
          .pdfText = [](const Row &r) { return ReportText::fixed2(r.amount); },
-         .color = [](const Row &r) { return r.isExpense() ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::success); },
+         .color =
+             [](const Row &r) {
+                 return r.isExpense() ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::success);
+             },
          .emphasised = true},
         // The row's Edit/Delete menu, drawn by the table's delegate.
-        {.title = QStringLiteral("Action"), .text = [](const Row &) { return QString(); }, .align = Qt::AlignHCenter,
-         .in = ReportTarget::Table, .width = TableWidth::fixed(kActionColumnWidth)},
+        {.title = QStringLiteral("Action"),
+         .text = [](const Row &) { return QString(); },
+         .align = Qt::AlignHCenter,
+         .in = ReportTarget::Table,
+         .width = TableWidth::fixed(kActionColumnWidth)},
     };
     return columns;
 }

@@ -46,15 +46,17 @@ QLineEdit *field(const QString &label, QWidget *parent)
     f->setObjectName(label);
     f->setAccessibleName(label);
     f->setMinimumHeight(40);
-    f->setStyleSheet(themedSheet(QStringLiteral("QLineEdit { background: @surfaceMuted; border: 1px solid @border; border-radius: 10px;"
-                                    " padding: 0 8px; } QLineEdit:focus { border-color: @focus; }")));
+    f->setStyleSheet(themedSheet(
+        QStringLiteral("QLineEdit { background: @surfaceMuted; border: 1px solid @border; border-radius: 10px;"
+                       " padding: 0 8px; } QLineEdit:focus { border-color: @focus; }")));
     return f;
 }
 
 } // namespace
 
 ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, Input input, QWidget *parent)
-    : QWidget(parent), m_state(new ExpenseIncomeSaveState(std::move(api), std::move(session), this)),
+    : QWidget(parent),
+      m_state(new ExpenseIncomeSaveState(std::move(api), std::move(session), this)),
       m_input(std::move(input))
 {
     setObjectName(QStringLiteral("expenseIncomeEditor"));
@@ -86,7 +88,8 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
 
     col->addWidget(caption(tr("Amount"), this));
     m_amount = field(tr("Amount"), this);
-    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), AppColors::color(AppColors::ink), 18), QLineEdit::LeadingPosition);
+    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), AppColors::color(AppColors::ink), 18),
+                        QLineEdit::LeadingPosition);
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     if (item)
         m_amount->setText(ReportText::fixed2(item->amount));
@@ -107,8 +110,9 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
             chip->setObjectName(QStringLiteral("category:") + name);
             chip->setAccessibleName(name);
             chip->setCursor(Qt::PointingHandCursor);
-            chip->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accentSoft; color: @accentDeep; border-radius: 12px;"
-                                               " padding: 4px 10px; }")));
+            chip->setStyleSheet(themedSheet(
+                QStringLiteral("QPushButton { background: @accentSoft; color: @accentDeep; border-radius: 12px;"
+                               " padding: 4px 10px; }")));
             connect(chip, &QPushButton::clicked, this, [this, name] { m_category->setText(name); });
             flow->addWidget(chip);
             m_chips << chip;
@@ -154,8 +158,9 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
     m_bankBox->setMinimumContentsLength(12);
     for (const LookupItem &b : m_input.banks)
         m_bankBox->addItem(b.name, b.id);
-    connect(m_bankBox, &QComboBox::activated, this,
-            [this](int i) { chooseBank(i >= 0 ? std::optional<qint64>(m_bankBox->itemData(i).toLongLong()) : std::nullopt); });
+    connect(m_bankBox, &QComboBox::activated, this, [this](int i) {
+        chooseBank(i >= 0 ? std::optional<qint64>(m_bankBox->itemData(i).toLongLong()) : std::nullopt);
+    });
     bankCol->addWidget(m_bankBox);
     col->addWidget(m_bankRow);
 

@@ -30,8 +30,8 @@ public:
     {
         QList<LookupItem> banks;
         QStringList categories;
-        std::optional<ExpenseIncomeItem> item;   // none: a new entry
-        std::optional<QString> forcedType;       // "Expense" or "Income" from the Add menu
+        std::optional<ExpenseIncomeItem> item; // none: a new entry
+        std::optional<QString> forcedType; // "Expense" or "Income" from the Add menu
     };
 
     ExpenseIncomeEditorSheet(PosApi api, Session session, Input input, QWidget *parent = nullptr);

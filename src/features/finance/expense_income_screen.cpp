@@ -46,7 +46,6 @@
 
 namespace {
 
-
 QColor typeColor(const ExpenseIncomeItem &i)
 {
     return i.isExpense() ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::success);
@@ -75,7 +74,9 @@ FinanceMovement movementOf(const ExpenseIncomeItem &i)
 class BreakdownRow : public QWidget
 {
 public:
-    BreakdownRow(const ExpenseBreakdown &g, double largest, QWidget *parent) : QWidget(parent), m_group(g)
+    BreakdownRow(const ExpenseBreakdown &g, double largest, QWidget *parent)
+        : QWidget(parent),
+          m_group(g)
     {
         const double magnitude = std::abs(g.net());
         m_fill = largest > 0 ? qBound(0.0, magnitude / largest, 1.0) : 0.0;
@@ -84,7 +85,10 @@ public:
         setAccessibleDescription(AppFormatters::currency(magnitude));
         setMinimumHeight(52);
     }
-    QString text() const { return m_group.label + QStringLiteral(" | ") + AppFormatters::currency(std::abs(m_group.net())); }
+    QString text() const
+    {
+        return m_group.label + QStringLiteral(" | ") + AppFormatters::currency(std::abs(m_group.net()));
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -127,7 +131,8 @@ private:
     QColor m_color;
 };
 
-QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &groups, const QString &title, QWidget *parent)
+QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &groups, const QString &title,
+                       QWidget *parent)
 {
     auto *c = new QFrame(parent);
     c->setObjectName(QStringLiteral("breakdownCard"));
@@ -157,7 +162,9 @@ QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &group
 class ExpenseIncomeDelegate : public BookRowDelegate<ExpenseIncomeItem>
 {
 public:
-    explicit ExpenseIncomeDelegate(QObject *parent) : BookRowDelegate(expenseIncomeColumns(), parent) {}
+    explicit ExpenseIncomeDelegate(QObject *parent)
+        : BookRowDelegate(expenseIncomeColumns(), parent)
+    {}
 
 protected:
     FinanceMovement movement(const ExpenseIncomeItem &row) const override { return movementOf(row); }
@@ -166,7 +173,8 @@ protected:
     {
         BookRowDelegate<ExpenseIncomeItem>::paintRow(p, rect, index, state);
         if (isTable())
-            p->drawPixmap(actionRect(rect).adjusted(6, 6, -6, -6), Icons::pixmap(QStringLiteral("more_vert"), 20, AppColors::color(AppColors::ink), 2.0));
+            p->drawPixmap(actionRect(rect).adjusted(6, 6, -6, -6),
+                          Icons::pixmap(QStringLiteral("more_vert"), 20, AppColors::color(AppColors::ink), 2.0));
     }
     QList<ReportRowPart> rowParts(const ExpenseIncomeItem &, const QRect &rect) const override
     {
@@ -231,7 +239,8 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
 
     m_panel = new BooksFilterPanel(tr("Search category / narration / bank"), page);
     connectBookFilters(m_panel, m_state, [this] { pickDateRange(); });
-    m_typeSegments = new BookSegments({{tr("All"), QStringLiteral("all")}, {tr("Expense"), QStringLiteral("expense")},
+    m_typeSegments = new BookSegments({{tr("All"), QStringLiteral("all")},
+                                       {tr("Expense"), QStringLiteral("expense")},
                                        {tr("Income"), QStringLiteral("income")}},
                                       QStringLiteral("all"));
     m_typeSegments->setObjectName(QStringLiteral("type"));
@@ -241,7 +250,8 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_modeBox->addItem(tr("All mode"), QStringLiteral("all"));
     m_modeBox->addItem(tr("Cash"), QStringLiteral("cash"));
     m_modeBox->addItem(tr("Online"), QStringLiteral("online"));
-    connect(m_modeBox, &QComboBox::activated, this, [this](int i) { m_state->setMode(m_modeBox->itemData(i).toString()); });
+    connect(m_modeBox, &QComboBox::activated, this,
+            [this](int i) { m_state->setMode(m_modeBox->itemData(i).toString()); });
     m_panel->addControl(m_modeBox);
     pcol->addWidget(m_panel, 1, 1);
 
@@ -263,9 +273,10 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     pcol->addWidget(m_breakdownHost, 7, 0);
 
     m_state->report()->model()->setColumns(expenseIncomeColumns());
-    m_rows = newBookRows<ExpenseIncomeDelegate>(
-        m_frame.scaffold, page, m_state->report()->model(), expenseIncomeColumns(), QStringLiteral("expenseTableHeader"),
-        QStringLiteral("expenseRows"), tr("Entries"), nearEndPixels, [this] { m_state->report()->loadMore(); });
+    m_rows =
+        newBookRows<ExpenseIncomeDelegate>(m_frame.scaffold, page, m_state->report()->model(), expenseIncomeColumns(),
+                                           QStringLiteral("expenseTableHeader"), QStringLiteral("expenseRows"),
+                                           tr("Entries"), nearEndPixels, [this] { m_state->report()->loadMore(); });
     const auto dirty = [this] { m_breakdownsDirty = true; };
     connect(m_state->report()->model(), &QAbstractItemModel::rowsInserted, this, dirty);
     connect(m_state->report()->model(), &QAbstractItemModel::rowsRemoved, this, dirty);
@@ -273,7 +284,9 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_rows.list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_rows.list, &ReportListView::rowActivated, this, [this](int row, const QString &part) {
         if (part == u"action")
-            showRowMenu(row, m_rows.list->viewport()->mapToGlobal(m_rows.list->visualRect(m_state->report()->model()->index(row, 0)).bottomRight()));
+            showRowMenu(row,
+                        m_rows.list->viewport()->mapToGlobal(
+                            m_rows.list->visualRect(m_state->report()->model()->index(row, 0)).bottomRight()));
         else
             showDetails(row);
     });
@@ -290,7 +303,8 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
 
     // Under the page, shown with it: not with the first load's ring or its error.
     m_fab = new QWidget(this);
-    m_newEntry = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), tr("New Entry"), m_fab);
+    m_newEntry = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20),
+                                 tr("New Entry"), m_fab);
     m_newEntry->setObjectName(QStringLiteral("New Entry"));
     m_newEntry->setAccessibleName(tr("New Entry"));
     m_newEntry->setCursor(Qt::PointingHandCursor);
@@ -432,12 +446,14 @@ void ExpenseIncomeScreen::fillBreakdowns()
     if (items.isEmpty())
         return;
     box->setDirection(width() >= tableWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    box->addWidget(breakdownCard(QStringLiteral("category"),
-                                 ExpenseIncomeScreenState::breakdowns(items, ExpenseIncomeScreenState::categoryKey).mid(0, 5),
-                                 tr("Top Categories"), m_breakdownHost));
-    box->addWidget(breakdownCard(QStringLiteral("payments"),
-                                 ExpenseIncomeScreenState::breakdowns(items, ExpenseIncomeScreenState::modeKey).mid(0, 4),
-                                 tr("Mode Mix"), m_breakdownHost));
+    box->addWidget(
+        breakdownCard(QStringLiteral("category"),
+                      ExpenseIncomeScreenState::breakdowns(items, ExpenseIncomeScreenState::categoryKey).mid(0, 5),
+                      tr("Top Categories"), m_breakdownHost));
+    box->addWidget(
+        breakdownCard(QStringLiteral("payments"),
+                      ExpenseIncomeScreenState::breakdowns(items, ExpenseIncomeScreenState::modeKey).mid(0, 4),
+                      tr("Mode Mix"), m_breakdownHost));
 }
 
 QStringList ExpenseIncomeScreen::alertTitles() const
@@ -464,7 +480,8 @@ QStringList ExpenseIncomeScreen::heroTexts() const
 QStringList ExpenseIncomeScreen::breakdownTexts() const
 {
     QStringList out;
-    for (const QWidget *card : m_breakdownHost->findChildren<QWidget *>(QStringLiteral("breakdownCard"), Qt::FindDirectChildrenOnly)) {
+    for (const QWidget *card :
+         m_breakdownHost->findChildren<QWidget *>(QStringLiteral("breakdownCard"), Qt::FindDirectChildrenOnly)) {
         out << card->accessibleName();
         for (const BreakdownRow *r : card->findChildren<BreakdownRow *>())
             out << r->text();
@@ -480,8 +497,10 @@ void ExpenseIncomeScreen::showRowMenu(int row, const QPoint &at)
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("rowMenu"));
     menu.setAccessibleName(tr("Action"));
-    QAction *edit = menu.addAction(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::ink), 18), tr("Edit"));
-    QAction *del = menu.addAction(Icons::icon(QStringLiteral("delete"), AppColors::color(AppColors::ink), 18), tr("Delete"));
+    QAction *edit =
+        menu.addAction(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::ink), 18), tr("Edit"));
+    QAction *del =
+        menu.addAction(Icons::icon(QStringLiteral("delete"), AppColors::color(AppColors::ink), 18), tr("Delete"));
     QAction *chosen = menu.exec(at);
     if (chosen == edit)
         openEditor(std::nullopt, item);
@@ -527,9 +546,10 @@ QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
     col->addWidget(date);
     auto *amount = new PlainLabel(tr("Amount") + QStringLiteral("\n") + AppFormatters::currency(item.amount), body);
     amount->setObjectName(QStringLiteral("detailAmount"));
-    amount->setStyleSheet(themedSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px; background: @surfaceMuted;"
-                                         " border-radius: 10px; padding: 8px 12px;"))
-                              .arg(typeColor(item).name()));
+    amount->setStyleSheet(
+        themedSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px; background: @surfaceMuted;"
+                                   " border-radius: 10px; padding: 8px 12px;"))
+            .arg(typeColor(item).name()));
     col->addWidget(amount);
     const auto line = [body, col](const QString &label, const QString &value) {
         auto *h = new QHBoxLayout;
@@ -550,11 +570,13 @@ QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
     line(tr("User"), item.userName);
     line(tr("Narration"), item.narration);
     auto *buttons = new QHBoxLayout;
-    auto *del = new QPushButton(Icons::icon(QStringLiteral("delete"), QColor::fromRgba(AppColors::danger), 18), tr("Delete"), body);
+    auto *del = new QPushButton(Icons::icon(QStringLiteral("delete"), QColor::fromRgba(AppColors::danger), 18),
+                                tr("Delete"), body);
     del->setObjectName(QStringLiteral("Delete"));
     del->setAccessibleName(tr("Delete"));
     ThemeRole::set(del, QStringLiteral("dangerText"));
-    auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), QColor::fromRgba(AppColors::accentInk), 18), tr("Edit"), body);
+    auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), QColor::fromRgba(AppColors::accentInk), 18),
+                                 tr("Edit"), body);
     edit->setObjectName(QStringLiteral("Edit"));
     edit->setAccessibleName(tr("Edit"));
     connect(del, &QPushButton::clicked, sheet, [sheet] { sheet->finish(2); });

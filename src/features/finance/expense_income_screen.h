@@ -85,7 +85,7 @@ private:
     ExportMenuButton *m_export = nullptr;
     QToolButton *m_add = nullptr;
     QPushButton *m_newEntry = nullptr;
-    BookFrame m_frame;   // app bar, scaffold and first-load view
+    BookFrame m_frame; // app bar, scaffold and first-load view
     BookStateView *m_error = nullptr;
     QWidget *m_fab = nullptr;
     // The page (not the first load's ring or its error) is shown: so is "New Entry".
@@ -101,6 +101,6 @@ private:
     bool m_breakdownsDirty = true;
     bool m_breakdownsWide = false;
     QWidget *m_breakdownHost = nullptr;
-    BookRows<ExpenseIncomeDelegate> m_rows;   // table header, list and its painter
+    BookRows<ExpenseIncomeDelegate> m_rows; // table header, list and its painter
     BookStateView *m_empty = nullptr;
 };

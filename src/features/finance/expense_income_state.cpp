@@ -49,16 +49,16 @@ ExpenseBreakdown ExpenseBreakdown::add(const ExpenseIncomeItem &item) const
 
 ExpenseIncomeScreenState::ExpenseIncomeScreenState(PosApi api, Session session, Clock clock, PreferenceStore *store,
                                                    QObject *parent)
-    : QObject(parent), BookFilterBase(session, kReportName, std::move(clock), store),
+    : QObject(parent),
+      BookFilterBase(session, kReportName, std::move(clock), store),
       m_api(std::move(api)),
       m_session(std::move(session)),
       m_report(new ExpenseIncomeReport(
           [this](const ExpenseIncomeQuery &q, qint64 page) {
-              return m_api.expenseIncomeReport(m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.type,
-                                               q.mode, q.search, page, pageSize);
+              return m_api.expenseIncomeReport(m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to),
+                                               q.type, q.mode, q.search, page, pageSize);
           },
-          &ExpenseIncomeResponse::items,
-          PagedRules::flagOrTotalUntilEmptyPage<ExpenseIncomeResponse>(),
+          &ExpenseIncomeResponse::items, PagedRules::flagOrTotalUntilEmptyPage<ExpenseIncomeResponse>(),
           &ExpenseIncomeScreenState::accessibleText, this))
 {
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
@@ -111,8 +111,9 @@ QCoro::Task<> ExpenseIncomeScreenState::load(bool includeBanks)
         std::optional<QCoro::Task<LookupBundle>> lookups;
         if (withBanks)
             lookups.emplace(m_api.lookups(m_session.companyId, m_session.branchId, QStringLiteral("sale")));
-        QCoro::Task<ExpenseIncomeResponse> report = m_api.expenseIncomeReport(
-            m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.type, q.mode, q.search, 1, pageSize);
+        QCoro::Task<ExpenseIncomeResponse> report =
+            m_api.expenseIncomeReport(m_session, ReportText::isoDate(q.from), ReportText::isoDate(q.to), q.type, q.mode,
+                                      q.search, 1, pageSize);
         reply = co_await std::move(report);
         if (lookups)
             bundle = co_await std::move(*lookups);
@@ -171,18 +172,23 @@ void ExpenseIncomeScreenState::clearFilters()
 QList<BookChip> ExpenseIncomeScreenState::workspaceChips() const
 {
     QList<BookChip> chips;
-    chips << (m_restored ? BookChip{tr("Last workspace restored"), AppColors::color(AppColors::accent), QStringLiteral("history")}
-                         : BookChip{tr("Default workspace"), AppColors::color(AppColors::mutedInk), QStringLiteral("history")});
+    chips << (m_restored ? BookChip{tr("Last workspace restored"), AppColors::color(AppColors::accent),
+                                    QStringLiteral("history")}
+                         : BookChip{tr("Default workspace"), AppColors::color(AppColors::mutedInk),
+                                    QStringLiteral("history")});
     if (m_type != u"all")
-        chips << BookChip{QStringLiteral("Type: ") + m_type, AppColors::color(AppColors::accentDeep), QStringLiteral("sell")};
+        chips << BookChip{QStringLiteral("Type: ") + m_type, AppColors::color(AppColors::accentDeep),
+                          QStringLiteral("sell")};
     if (m_mode != u"all")
-        chips << BookChip{QStringLiteral("Mode: ") + m_mode, AppColors::color(AppColors::accentDeep), QStringLiteral("payments")};
+        chips << BookChip{QStringLiteral("Mode: ") + m_mode, AppColors::color(AppColors::accentDeep),
+                          QStringLiteral("payments")};
     if (!searchText().isEmpty())
         chips << BookChip{tr("Search active"), AppColors::color(AppColors::warning), QStringLiteral("search")};
     return chips;
 }
 
-QList<BookAlert> ExpenseIncomeScreenState::alertsFor(const ExpenseIncomeResponse &r, const QList<ExpenseIncomeItem> &loaded)
+QList<BookAlert> ExpenseIncomeScreenState::alertsFor(const ExpenseIncomeResponse &r,
+                                                     const QList<ExpenseIncomeItem> &loaded)
 {
     QList<BookAlert> out;
     if (r.totalExpense > r.totalIncome && r.totalIncome > 0)
@@ -210,8 +216,9 @@ QList<BookAlert> ExpenseIncomeScreenState::alerts() const
     return m_report->reply() ? alertsFor(*m_report->reply(), m_report->rows()) : QList<BookAlert>{};
 }
 
-QList<ExpenseBreakdown> ExpenseIncomeScreenState::breakdowns(const QList<ExpenseIncomeItem> &items,
-                                                           const std::function<QString(const ExpenseIncomeItem &)> &keyOf)
+QList<ExpenseBreakdown>
+ExpenseIncomeScreenState::breakdowns(const QList<ExpenseIncomeItem> &items,
+                                     const std::function<QString(const ExpenseIncomeItem &)> &keyOf)
 {
     QList<ExpenseBreakdown> groups;
     QHash<QString, qsizetype> index;
@@ -243,8 +250,8 @@ QString ExpenseIncomeScreenState::modeKey(const ExpenseIncomeItem &item)
 QString ExpenseIncomeScreenState::accessibleText(const ExpenseIncomeItem &item)
 {
     const QString title = item.category.isEmpty() ? item.type : item.category;
-    return ReportText::joinNonBlank({title, item.type, item.mode, item.bankName.trimmed(), ReportText::displayDate(item.date),
-                                     AppFormatters::currency(item.amount)},
+    return ReportText::joinNonBlank({title, item.type, item.mode, item.bankName.trimmed(),
+                                     ReportText::displayDate(item.date), AppFormatters::currency(item.amount)},
                                     QStringLiteral(", "));
 }
 

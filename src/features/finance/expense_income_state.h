@@ -29,7 +29,7 @@ struct ExpenseIncomeQuery
     QDate to;
     QString type = QStringLiteral("all");
     QString mode = QStringLiteral("all");
-    QString search;   // trimmed
+    QString search; // trimmed
 
     // "ExpenseIncome-2026-12-01-2026-12-13-expense-cash-Filtered"
     QString fileName() const;
@@ -73,7 +73,7 @@ public:
 
     QCoro::Task<> restoreFiltersAndLoad();
     QCoro::Task<> load(bool includeBanks = false);
-    QCoro::Task<> deleteEntry(ExpenseIncomeItem item);   // raises the request's error
+    QCoro::Task<> deleteEntry(ExpenseIncomeItem item); // raises the request's error
 
     // ---- filter changes (each loads) ----
     void setDateRange(const QDateTime &from, const QDateTime &to);

@@ -39,7 +39,6 @@
 
 namespace {
 
-
 // One line of text cut with an ellipsis to whatever width the layout gives it.
 class ElidedLabel : public PlainLabel
 {
@@ -88,7 +87,8 @@ QPushButton *selectCard(const QString &name, const QString &icon, bool compact, 
     text->setTextFormat(Qt::PlainText);
     row->addWidget(text, 1);
     auto *chevron = new PlainLabel(card);
-    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk), card->devicePixelRatioF()));
+    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk),
+                                     card->devicePixelRatioF()));
     row->addWidget(chevron);
     for (QLabel *l : card->findChildren<QLabel *>())
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -119,8 +119,9 @@ QPushButton *chipButton(const QString &text, QWidget *parent)
     chip->setObjectName(text);
     chip->setAccessibleName(text);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(themedSheet(QStringLiteral("QPushButton { border: 1px solid @accentLine; border-radius: 14px; padding: 5px 12px; background: @accentFaint;"
-                                       " color: @accent; font-weight: 700; }")));
+    chip->setStyleSheet(themedSheet(QStringLiteral(
+        "QPushButton { border: 1px solid @accentLine; border-radius: 14px; padding: 5px 12px; background: @accentFaint;"
+        " color: @accent; font-weight: 700; }")));
     return chip;
 }
 
@@ -136,7 +137,10 @@ QString balanceLine(const std::optional<double> &balance)
 
 FinancePartySheetModel::FinancePartySheetModel(QList<LookupItem> parties, FinancePartyIndex index, bool creditor,
                                                std::optional<qint64> selectedId, QObject *parent)
-    : QAbstractListModel(parent), m_parties(std::move(parties)), m_index(std::move(index)), m_creditor(creditor),
+    : QAbstractListModel(parent),
+      m_parties(std::move(parties)),
+      m_index(std::move(index)),
+      m_creditor(creditor),
       m_selectedId(selectedId)
 {
     m_rows = m_index.rows({}, m_creditor);
@@ -230,7 +234,9 @@ void FinancePartySheetDelegate::paint(QPainter *p, const QStyleOptionViewItem &o
     const QRect card = r.adjusted(0, 3, 0, -3);
     QPainterPath path;
     path.addRoundedRect(card, 12, 12);
-    p->fillPath(path, selected ? AppColors::color(AppColors::accentSoft) : (hover ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface)));
+    p->fillPath(path,
+                selected ? AppColors::color(AppColors::accentSoft)
+                         : (hover ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface)));
     p->setPen(QPen(selected ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::border), 1));
     p->drawPath(path);
     const bool cash = index.data(FinancePartySheetModel::CashRole).toBool();
@@ -240,7 +246,8 @@ void FinancePartySheetDelegate::paint(QPainter *p, const QStyleOptionViewItem &o
     sq.addRoundedRect(square, 9, 9);
     p->fillPath(sq, QColor(iconColor.red(), iconColor.green(), iconColor.blue(), 30));
     p->drawPixmap(square.adjusted(7, 7, -7, -7),
-                  Icons::pixmap(cash ? QStringLiteral("account_balance_wallet") : QStringLiteral("business"), 20, iconColor));
+                  Icons::pixmap(cash ? QStringLiteral("account_balance_wallet") : QStringLiteral("business"), 20,
+                                iconColor));
     const int textLeft = square.right() + 12;
     const int textRight = card.right() - 40;
     font.setBold(true);
@@ -248,20 +255,23 @@ void FinancePartySheetDelegate::paint(QPainter *p, const QStyleOptionViewItem &o
     p->setPen(AppColors::color(AppColors::ink));
     const QFontMetrics bold(font);
     const QRect nameRect(textLeft, card.top() + 10, textRight - textLeft, bold.height());
-    p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, bold.elidedText(index.data().toString(), Qt::ElideRight, nameRect.width()));
+    p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+                bold.elidedText(index.data().toString(), Qt::ElideRight, nameRect.width()));
     font.setBold(false);
     p->setFont(font);
     p->setPen(AppColors::color(AppColors::mutedInk));
     const QFontMetrics plain(font);
     const QRect subRect(textLeft, nameRect.bottom() + 3, textRight - textLeft, plain.height());
     p->drawText(subRect, Qt::AlignLeft | Qt::AlignVCenter,
-                plain.elidedText(index.data(FinancePartySheetModel::SubtitleRole).toString(), Qt::ElideRight, subRect.width()));
+                plain.elidedText(index.data(FinancePartySheetModel::SubtitleRole).toString(), Qt::ElideRight,
+                                 subRect.width()));
     const QRect mark(card.right() - 32, card.center().y() - 11, 22, 22);
     if (selected) {
         p->setPen(Qt::NoPen);
         p->setBrush(AppColors::color(AppColors::focus));
         p->drawEllipse(mark);
-        p->drawPixmap(mark.adjusted(3, 3, -3, -3), Icons::pixmap(QStringLiteral("check"), 16, AppColors::color(AppColors::accentInk)));
+        p->drawPixmap(mark.adjusted(3, 3, -3, -3),
+                      Icons::pixmap(QStringLiteral("check"), 16, AppColors::color(AppColors::accentInk)));
     } else if (index.data(FinancePartySheetModel::RecentRole).toBool()) {
         p->drawPixmap(mark, Icons::pixmap(QStringLiteral("star_border"), 22, AppColors::color(AppColors::highlight)));
     }
@@ -286,7 +296,8 @@ FinancePartySheet::FinancePartySheet(const QList<LookupItem> &parties, const Fin
     m_search->setObjectName(hint);
     m_search->setAccessibleName(hint);
     m_search->setPlaceholderText(hint);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20),
+                        QLineEdit::LeadingPosition);
     col->addWidget(m_search);
     m_model = new FinancePartySheetModel(parties, index, creditor, selectedId, this);
     m_list = new QListView(this);
@@ -299,7 +310,8 @@ FinancePartySheet::FinancePartySheet(const QList<LookupItem> &parties, const Fin
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setMinimumHeight(320);
     col->addWidget(m_list, 1);
-    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::focus), 20), QStringLiteral("Add New ") + kind, this);
+    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::focus), 20),
+                            QStringLiteral("Add New ") + kind, this);
     m_add->setObjectName(m_add->text());
     m_add->setAccessibleName(m_add->text());
     ThemeRole::set(m_add, QStringLiteral("outlined"));
@@ -329,14 +341,16 @@ FinancePartySheet::FinancePartySheet(const QList<LookupItem> &parties, const Fin
 
 FinanceEntryScreen::FinanceEntryScreen(PosApi api, Session session, QString mode, Platform platform, QDateTime now,
                                        QWidget *parent)
-    : QWidget(parent), m_state(new FinanceEntryState(std::move(api), std::move(session), std::move(mode), now, this)),
+    : QWidget(parent),
+      m_state(new FinanceEntryState(std::move(api), std::move(session), std::move(mode), now, this)),
       m_platform(std::move(platform))
 {
     setObjectName(QStringLiteral("financeEntryScreen"));
     buildUi();
     connect(m_state, &FinanceEntryState::changed, this, &FinanceEntryScreen::refresh);
     connect(m_state, &FinanceEntryState::amountWritten, this, [this](const QString &text) { m_amount->setText(text); });
-    connect(m_state, &FinanceEntryState::toast, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Normal); });
+    connect(m_state, &FinanceEntryState::toast, this,
+            [this](const QString &text) { SnackBar::show(this, text, SnackBar::Normal); });
     connect(m_state, &FinanceEntryState::amountRefused, this, [this] {
         SnackBar::markField(m_amount);
         m_amount->selectAll();
@@ -357,10 +371,12 @@ void FinanceEntryScreen::buildUi()
     // Header band: always there, so a failed load keeps its way back.
     auto *header = new QFrame(this);
     header->setObjectName(QStringLiteral("entryHeader"));
-    header->setStyleSheet(themedSheet(QStringLiteral("QFrame#entryHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @accentDeep, stop:1 @focus); }")));
+    header->setStyleSheet(themedSheet(QStringLiteral(
+        "QFrame#entryHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @accentDeep, stop:1 @focus); }")));
     auto *headRow = new QHBoxLayout(header);
     headRow->setContentsMargins(12, 14, 16, 30);
-    m_back = new QPushButton(Icons::icon(QStringLiteral("arrow_back"), AppColors::color(AppColors::accentInk), 24), QString(), header);
+    m_back = new QPushButton(Icons::icon(QStringLiteral("arrow_back"), AppColors::color(AppColors::accentInk), 24),
+                             QString(), header);
     m_back->setObjectName(QStringLiteral("Back"));
     m_back->setAccessibleName(QStringLiteral("Back"));
     m_back->setToolTip(QStringLiteral("Back"));
@@ -370,7 +386,8 @@ void FinanceEntryScreen::buildUi()
     headRow->addWidget(m_back);
     auto *title = new PlainLabel(m_state->mode().title(), header);
     title->setObjectName(QStringLiteral("entryTitle"));
-    title->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-size: 22px; font-weight: 800; background: transparent;")));
+    title->setStyleSheet(
+        themedSheet(QStringLiteral("color: @accentInk; font-size: 22px; font-weight: 800; background: transparent;")));
     headRow->addWidget(title, 1);
     col->addWidget(header);
     connect(m_back, &QPushButton::clicked, this, &FinanceEntryScreen::closeEntry);
@@ -395,7 +412,8 @@ void FinanceEntryScreen::buildUi()
     pageCol->setContentsMargins(14, 0, 14, 16);
     m_card = new QFrame(page);
     m_card->setObjectName(QStringLiteral("entryCard"));
-    m_card->setStyleSheet(themedSheet(QStringLiteral("QFrame#entryCard { background: @surface; border-radius: 22px; }")));
+    m_card->setStyleSheet(
+        themedSheet(QStringLiteral("QFrame#entryCard { background: @surface; border-radius: 22px; }")));
     auto *card = new QVBoxLayout(m_card);
     card->setContentsMargins(16, 16, 16, 16);
     card->setSpacing(8);
@@ -410,7 +428,8 @@ void FinanceEntryScreen::buildUi()
 
     m_inlineLoader = new QFrame(m_card);
     m_inlineLoader->setObjectName(QStringLiteral("inlineLoader"));
-    m_inlineLoader->setStyleSheet(themedSheet(QStringLiteral("QFrame#inlineLoader { background: @accentSoft; border-radius: 12px; }")));
+    m_inlineLoader->setStyleSheet(
+        themedSheet(QStringLiteral("QFrame#inlineLoader { background: @accentSoft; border-radius: 12px; }")));
     auto *loaderRow = new QHBoxLayout(m_inlineLoader);
     loaderRow->setContentsMargins(12, 10, 12, 10);
     loaderRow->addWidget(new ProgressRing(16, AppColors::color(AppColors::focus), m_inlineLoader));
@@ -429,9 +448,11 @@ void FinanceEntryScreen::buildUi()
     m_amount->setAccessibleName(QStringLiteral("Amount"));
     m_amount->setPlaceholderText(QStringLiteral("Enter amount"));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), AppColors::color(AppColors::focus), 22), QLineEdit::LeadingPosition);
-    m_amount->setStyleSheet(themedSheet(QStringLiteral("QLineEdit { font-size: 22px; font-weight: 800; padding: 8px; border: 1px solid @border;"
-                                           " border-radius: 14px; background: @surface; }")));
+    m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), AppColors::color(AppColors::focus), 22),
+                        QLineEdit::LeadingPosition);
+    m_amount->setStyleSheet(themedSheet(
+        QStringLiteral("QLineEdit { font-size: 22px; font-weight: 800; padding: 8px; border: 1px solid @border;"
+                       " border-radius: 14px; background: @surface; }")));
     card->addWidget(m_amount);
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString &text) { m_state->setAmountText(text); });
     connect(m_amount, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->typeAmount(text); });
@@ -456,17 +477,23 @@ void FinanceEntryScreen::buildUi()
     m_narration->setPlaceholderText(QStringLiteral("Add narration or notes..."));
     m_narration->setTabChangesFocus(true);
     m_narration->setFixedHeight(m_narration->fontMetrics().lineSpacing() * 4 + 20);
-    m_narration->setStyleSheet(themedSheet(QStringLiteral("QPlainTextEdit { border: 1px solid @border; border-radius: 14px; padding: 6px; background: @surface; }")));
+    m_narration->setStyleSheet(themedSheet(QStringLiteral(
+        "QPlainTextEdit { border: 1px solid @border; border-radius: 14px; padding: 6px; background: @surface; }")));
     card->addWidget(m_narration);
-    connect(m_narration, &QPlainTextEdit::textChanged, this, [this] { m_state->setNarration(m_narration->toPlainText()); });
+    connect(m_narration, &QPlainTextEdit::textChanged, this,
+            [this] { m_state->setNarration(m_narration->toPlainText()); });
 
-    auto *attach = new QPushButton(Icons::icon(QStringLiteral("attach_file"), AppColors::color(AppColors::mutedInk), 20), QStringLiteral("Attach Receipt (Optional)"), m_card);
+    auto *attach =
+        new QPushButton(Icons::icon(QStringLiteral("attach_file"), AppColors::color(AppColors::mutedInk), 20),
+                        QStringLiteral("Attach Receipt (Optional)"), m_card);
     attach->setObjectName(QStringLiteral("Attach Receipt (Optional)"));
     attach->setAccessibleName(QStringLiteral("Attach Receipt (Optional)"));
-    attach->setStyleSheet(themedSheet(QStringLiteral("QPushButton { border: 1px dashed @borderStrong; border-radius: 12px; padding: 10px; color: @mutedInk;"
-                                         " background: @surface; text-align: left; }")));
+    attach->setStyleSheet(themedSheet(QStringLiteral(
+        "QPushButton { border: 1px dashed @borderStrong; border-radius: 12px; padding: 10px; color: @mutedInk;"
+        " background: @surface; text-align: left; }")));
     card->addWidget(attach);
-    connect(attach, &QPushButton::clicked, this, [this] { SnackBar::show(this, QStringLiteral("Attachment coming soon.")); });
+    connect(attach, &QPushButton::clicked, this,
+            [this] { SnackBar::show(this, QStringLiteral("Attachment coming soon.")); });
 
     m_stack->addWidget(scroll);
     col->addWidget(m_stack, 1);
@@ -474,7 +501,8 @@ void FinanceEntryScreen::buildUi()
     // The bottom bar.
     m_bottomBar = new QFrame(this);
     m_bottomBar->setObjectName(QStringLiteral("entryActions"));
-    m_bottomBar->setStyleSheet(themedSheet(QStringLiteral("QFrame#entryActions { background: @surface; border-top: 1px solid @border; }")));
+    m_bottomBar->setStyleSheet(
+        themedSheet(QStringLiteral("QFrame#entryActions { background: @surface; border-top: 1px solid @border; }")));
     auto *bar = new QVBoxLayout(m_bottomBar);
     bar->setContentsMargins(14, 10, 14, 12);
     bar->setSpacing(8);
@@ -484,7 +512,8 @@ void FinanceEntryScreen::buildUi()
     m_save->setMinimumHeight(46);
     bar->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
     KeyHint::saveOnCtrlEnter(this, m_save);
-    m_savePrint = new QPushButton(Icons::icon(QStringLiteral("print"), AppColors::color(AppColors::focus), 20), QStringLiteral("Save && Print"), m_bottomBar);
+    m_savePrint = new QPushButton(Icons::icon(QStringLiteral("print"), AppColors::color(AppColors::focus), 20),
+                                  QStringLiteral("Save && Print"), m_bottomBar);
     m_savePrint->setObjectName(QStringLiteral("Save & Print"));
     m_savePrint->setAccessibleName(QStringLiteral("Save & Print"));
     m_savePrint->setMinimumHeight(46);
@@ -523,8 +552,10 @@ void FinanceEntryScreen::refresh()
             m_partyCard->setFocus(Qt::OtherFocusReason);
     }
     const FinanceEntryMode &mode = s.mode();
-    setCardText(m_partyCard, s.party() ? s.party()->name
-                                       : QStringLiteral("Select ") + (mode.isCreditor() ? QStringLiteral("creditor") : QStringLiteral("customer")));
+    setCardText(m_partyCard,
+                s.party() ? s.party()->name
+                          : QStringLiteral("Select ")
+                        + (mode.isCreditor() ? QStringLiteral("creditor") : QStringLiteral("customer")));
     setCardText(m_dateCard, AppFormatters::date(s.date()));
     m_inlineLoader->setVisible(s.isLoadingParty());
     m_save->setBusy(s.isSaving());
@@ -546,11 +577,13 @@ void FinanceEntryScreen::rebuildDynamic()
         due->setObjectName(QStringLiteral("Outstanding Due"));
         due->setAccessibleName(QStringLiteral("Outstanding Due"));
         due->setMinimumHeight(64);
-        due->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @highlightSoft; border: 1px solid @highlightSoft; border-radius: 14px; text-align: left; }")));
+        due->setStyleSheet(themedSheet(QStringLiteral(
+            "QPushButton { background: @highlightSoft; border: 1px solid @highlightSoft; border-radius: 14px; text-align: left; }")));
         auto *row = new QHBoxLayout(due);
         row->setContentsMargins(12, 8, 12, 8);
         auto *icon = new PlainLabel(due);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("account_balance_wallet"), 24, AppColors::color(AppColors::highlight), due->devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("account_balance_wallet"), 24,
+                                      AppColors::color(AppColors::highlight), due->devicePixelRatioF()));
         row->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
@@ -560,7 +593,8 @@ void FinanceEntryScreen::rebuildDynamic()
         auto *amount = new PlainLabel(AppFormatters::currency(s.fullDue()), due);
         amount->setObjectName(QStringLiteral("dueAmount"));
         amount->setAccessibleDescription(QStringLiteral("outstanding due"));
-        amount->setStyleSheet(themedSheet(QStringLiteral("color: @ink; font-size: 18px; font-weight: 800; background: transparent;")));
+        amount->setStyleSheet(
+            themedSheet(QStringLiteral("color: @ink; font-size: 18px; font-weight: 800; background: transparent;")));
         texts->addWidget(amount);
         auto *bills = new PlainLabel(financeOpenBillsText(s.openBills().size()), due);
         bills->setObjectName(QStringLiteral("openBillCount"));
@@ -569,7 +603,8 @@ void FinanceEntryScreen::rebuildDynamic()
         texts->addWidget(bills);
         row->addLayout(texts, 1);
         auto *chevron = new PlainLabel(due);
-        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk), due->devicePixelRatioF()));
+        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk),
+                                         due->devicePixelRatioF()));
         row->addWidget(chevron);
         // A button sizes itself by its own text, not by the labels laid inside it: without this
         // the three lines are squeezed on top of one another.
@@ -622,22 +657,29 @@ void FinanceEntryScreen::rebuildDynamic()
         card->setCheckable(true);
         card->setChecked(on);
         card->setMinimumHeight(70);
-        card->setStyleSheet(on ? themedSheet(QStringLiteral("QPushButton { background: @accentSoft; border: 2px solid @focus; border-radius: 14px; }"))
-                               : themedSheet(QStringLiteral("QPushButton { background: @surface; border: 1px solid @border; border-radius: 14px; }")));
+        card->setStyleSheet(
+            on ? themedSheet(QStringLiteral(
+                "QPushButton { background: @accentSoft; border: 2px solid @focus; border-radius: 14px; }"))
+               : themedSheet(QStringLiteral(
+                   "QPushButton { background: @surface; border: 1px solid @border; border-radius: 14px; }")));
         auto *v = new QVBoxLayout(card);
         v->setContentsMargins(6, 8, 6, 8);
         v->setSpacing(4);
         auto *head = new QHBoxLayout;
         head->addStretch(1);
         auto *icon = new PlainLabel(card);
-        icon->setPixmap(Icons::pixmap(c.icon, 18, c.orange ? AppColors::color(AppColors::highlight) : AppColors::color(AppColors::focus), card->devicePixelRatioF()));
+        icon->setPixmap(
+            Icons::pixmap(c.icon, 18,
+                          c.orange ? AppColors::color(AppColors::highlight) : AppColors::color(AppColors::focus),
+                          card->devicePixelRatioF()));
         head->addWidget(icon);
         auto *name = new PlainLabel(c.name, card);
         ThemeRole::set(name, QStringLiteral("strong"));
         head->addWidget(name);
         if (c.chevron) {
             auto *chev = new PlainLabel(card);
-            chev->setPixmap(Icons::pixmap(QStringLiteral("expand_more"), 16, AppColors::color(AppColors::mutedInk), card->devicePixelRatioF()));
+            chev->setPixmap(Icons::pixmap(QStringLiteral("expand_more"), 16, AppColors::color(AppColors::mutedInk),
+                                          card->devicePixelRatioF()));
             head->addWidget(chev);
         }
         head->addStretch(1);
@@ -649,7 +691,8 @@ void FinanceEntryScreen::rebuildDynamic()
             line->setAccessibleDescription(c.name + QStringLiteral(" balance"));
             line->setAlignment(Qt::AlignCenter);
             line->setWordWrap(true);
-            line->setStyleSheet(themedSheet(QStringLiteral("color: @warning; font-size: 11px; background: transparent; border: none;")));
+            line->setStyleSheet(themedSheet(
+                QStringLiteral("color: @warning; font-size: 11px; background: transparent; border: none;")));
             v->addWidget(line);
         }
         card->setAccessibleDescription(balance);
@@ -671,7 +714,8 @@ void FinanceEntryScreen::rebuildDynamic()
         auto *row = new QHBoxLayout(strip);
         row->setContentsMargins(10, 6, 10, 6);
         auto *icon = new PlainLabel(strip);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("account_balance_wallet"), 20, AppColors::color(AppColors::focus), strip->devicePixelRatioF()));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("account_balance_wallet"), 20, AppColors::color(AppColors::focus),
+                                      strip->devicePixelRatioF()));
         row->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
@@ -685,16 +729,19 @@ void FinanceEntryScreen::rebuildDynamic()
             auto *line = new PlainLabel(balance, strip);
             line->setObjectName(QStringLiteral("stripBalance"));
             line->setAccessibleDescription(QStringLiteral("account balance"));
-            line->setStyleSheet(themedSheet(QStringLiteral("color: @warning; font-size: 12px; background: transparent;")));
+            line->setStyleSheet(
+                themedSheet(QStringLiteral("color: @warning; font-size: 12px; background: transparent;")));
             texts->addWidget(line);
         }
         row->addLayout(texts, 1);
         auto *arrow = new PlainLabel(strip);
-        arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_drop_down"), 22, AppColors::color(AppColors::mutedInk), strip->devicePixelRatioF()));
+        arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_drop_down"), 22, AppColors::color(AppColors::mutedInk),
+                                       strip->devicePixelRatioF()));
         row->addWidget(arrow);
         for (QLabel *l : strip->findChildren<QLabel *>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        strip->setAccessibleDescription(s.stripName() + (balance.isEmpty() ? QString() : QStringLiteral(", ") + balance));
+        strip->setAccessibleDescription(s.stripName()
+                                        + (balance.isEmpty() ? QString() : QStringLiteral(", ") + balance));
         connect(strip, &QPushButton::clicked, this, [this, upi] {
             if (upi)
                 selectUpiAccount();
@@ -706,8 +753,9 @@ void FinanceEntryScreen::rebuildDynamic()
 
     col->addWidget(caption(QStringLiteral("Against Bill"), m_modeHolder));
     QPushButton *billCard = selectCard(QStringLiteral("Against Bill"), QStringLiteral("receipt"), true, m_modeHolder);
-    setCardText(billCard, s.bill() ? s.bill()->billNo + QStringLiteral("   ") + AppFormatters::currency(s.bill()->dueAmount)
-                                   : QStringLiteral("Auto/No bill reference"));
+    setCardText(billCard,
+                s.bill() ? s.bill()->billNo + QStringLiteral("   ") + AppFormatters::currency(s.bill()->dueAmount)
+                         : QStringLiteral("Auto/No bill reference"));
     connect(billCard, &QPushButton::clicked, this, [this] { selectBill(); });
     col->addWidget(billCard);
 
@@ -736,8 +784,11 @@ void FinanceEntryScreen::rebuildDynamic()
             row->setCheckable(true);
             row->setChecked(chosen);
             row->setMinimumHeight(36);
-            row->setStyleSheet(chosen ? themedSheet(QStringLiteral("QPushButton { background: @accentSoft; border: 1px solid @focus; border-radius: 10px; }"))
-                                      : themedSheet(QStringLiteral("QPushButton { background: @surface; border: 1px solid @border; border-radius: 10px; }")));
+            row->setStyleSheet(
+                chosen ? themedSheet(QStringLiteral(
+                    "QPushButton { background: @accentSoft; border: 1px solid @focus; border-radius: 10px; }"))
+                       : themedSheet(QStringLiteral(
+                           "QPushButton { background: @surface; border: 1px solid @border; border-radius: 10px; }")));
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(10, 4, 10, 4);
             auto *no = new PlainLabel(bill.billNo, row);
@@ -766,7 +817,8 @@ QPushButton *FinanceEntryScreen::button(const QString &name) const
 // ---------------------------------------------------------------------------------------------
 // Sheets and pickers
 
-QCoro::Task<std::optional<int>> FinanceEntryScreen::pick(QWidget *anchor, QString title, QStringList titles, QStringList subtitles)
+QCoro::Task<std::optional<int>> FinanceEntryScreen::pick(QWidget *anchor, QString title, QStringList titles,
+                                                         QStringList subtitles)
 {
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("pickSheet"));
@@ -885,7 +937,8 @@ QCoro::Task<> FinanceEntryScreen::selectBank()
 QCoro::Task<> FinanceEntryScreen::selectUpiAccount()
 {
     QPointer<FinanceEntryScreen> self(this);
-    const std::optional<int> chosen = co_await pick(this, QStringLiteral("Select UPI Account"), FinanceEntryState::upiAccounts());
+    const std::optional<int> chosen =
+        co_await pick(this, QStringLiteral("Select UPI Account"), FinanceEntryState::upiAccounts());
     if (!self || !chosen)
         co_return;
     m_state->setUpiAccount(FinanceEntryState::upiAccounts().at(*chosen));

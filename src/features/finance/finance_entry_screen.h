@@ -113,7 +113,8 @@ public:
     QCoro::Task<> pickDate();
 
     // A picker sheet over titles (and subtitles): the index chosen, none when dismissed.
-    static QCoro::Task<std::optional<int>> pick(QWidget *anchor, QString title, QStringList titles, QStringList subtitles = {});
+    static QCoro::Task<std::optional<int>> pick(QWidget *anchor, QString title, QStringList titles,
+                                                QStringList subtitles = {});
 
 private:
     void buildUi();

@@ -52,7 +52,7 @@ QString FinanceEntryMode::transactionKind() const
         return {};
     if (isCollect() || text == u"receipt")
         return QStringLiteral("receipt");
-    return text;   // "payment", "refund", or the unknown mode's own text
+    return text; // "payment", "refund", or the unknown mode's own text
 }
 
 QString FinanceEntryMode::voucherPrefix() const
@@ -113,9 +113,11 @@ QList<FinancePartyRow> FinancePartyIndex::rows(const QString &search, bool credi
         for (qsizetype i = 0; i < recent; ++i)
             out.append({FinancePartyRow::Party, {}, found.at(i), true});
     }
-    out.append({FinancePartyRow::Heading, creditor ? QStringLiteral("All Creditors") : QStringLiteral("All Customers")});
+    out.append(
+        {FinancePartyRow::Heading, creditor ? QStringLiteral("All Creditors") : QStringLiteral("All Customers")});
     if (found.isEmpty()) {
-        out.append({FinancePartyRow::Empty, creditor ? QStringLiteral("No creditor found") : QStringLiteral("No customer found")});
+        out.append({FinancePartyRow::Empty,
+                    creditor ? QStringLiteral("No creditor found") : QStringLiteral("No customer found")});
         return out;
     }
     // One or two matches appear again under the full list, so that the list is never blank.
@@ -157,10 +159,14 @@ const QStringList &FinanceEntryState::upiAccounts()
 }
 
 FinanceEntryState::FinanceEntryState(PosApi api, Session session, QString mode, QDateTime now, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_mode{std::move(mode)}, m_today(now),
-      m_date(now), m_upiAccount(upiAccounts().first())
-{
-}
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_mode{std::move(mode)},
+      m_today(now),
+      m_date(now),
+      m_upiAccount(upiAccounts().first())
+{}
 
 double FinanceEntryState::fullDue() const
 {
@@ -367,7 +373,8 @@ QCoro::Task<> FinanceEntryState::load()
         loadBook(generation);
     QPointer<FinanceEntryState> self(this);
     try {
-        const LookupBundle bundle = co_await m_api.lookups(m_session.companyId, m_session.branchId, m_mode.voucherType());
+        const LookupBundle bundle =
+            co_await m_api.lookups(m_session.companyId, m_session.branchId, m_mode.voucherType());
         if (!self || generation != m_loadGeneration)
             co_return;
         m_parties = bundle.customers;
@@ -486,8 +493,9 @@ QCoro::Task<> FinanceEntryState::save(bool printAfter)
     } catch (const NoReplyError &) {
         if (!self)
             co_return;
-        emit toast(unansweredSaveText(QStringLiteral("voucher"), m_mode.isAdjust() ? QStringLiteral("the party's dues")
-                                                                                  : QStringLiteral("the payment report")));
+        emit toast(unansweredSaveText(QStringLiteral("voucher"),
+                                      m_mode.isAdjust() ? QStringLiteral("the party's dues")
+                                                        : QStringLiteral("the payment report")));
     } catch (const std::exception &e) {
         if (!self)
             co_return;

@@ -25,13 +25,13 @@ struct FinanceEntryMode
     bool isRefund() const { return text == u"refund"; }
     // The payment section (mode cards, bank, against bill) is shown.
     bool needsMode() const { return !isAdjust() && !isCollect(); }
-    QString title() const;            // "New Receipt", "Cash Collect" ...
-    QString partyType() const;        // "creditor" or "customer"
-    QString voucherType() const;      // "purchase" or "sale"
-    QString transactionKind() const;  // sent with a payment save; empty for the due adjustment
-    QString voucherPrefix() const;    // "RV", "CV", "PV", "RFV", "JV", "FV"
-    QString saveLabel() const;        // "Save Payment", "Save Receipt", "Save Cash Collect" ...
-    QString voucherTitle() const;     // "RECEIPT", "CASH COLLECT", "DUE ADJUSTMENT" ...
+    QString title() const; // "New Receipt", "Cash Collect" ...
+    QString partyType() const; // "creditor" or "customer"
+    QString voucherType() const; // "purchase" or "sale"
+    QString transactionKind() const; // sent with a payment save; empty for the due adjustment
+    QString voucherPrefix() const; // "RV", "CV", "PV", "RFV", "JV", "FV"
+    QString saveLabel() const; // "Save Payment", "Save Receipt", "Save Cash Collect" ...
+    QString voucherTitle() const; // "RECEIPT", "CASH COLLECT", "DUE ADJUSTMENT" ...
     // Money leaves the shop (a payment or a refund): the account's balance goes down.
     bool moneyOut() const { return isCreditor() || isRefund(); }
 };
@@ -41,8 +41,8 @@ struct FinancePartyRow
 {
     enum Kind { Heading, Party, Empty };
     Kind kind = Party;
-    QString text;      // heading or empty-list text; for a party its name
-    int party = -1;    // index into the party list
+    QString text; // heading or empty-list text; for a party its name
+    int party = -1; // index into the party list
     bool recent = false;
 };
 
@@ -110,8 +110,8 @@ public:
     BookState bookState() const { return m_bookState; }
 
     // ---- the amount shortcuts ----
-    double fullDue() const;                    // |net balance|, 0 without a balance
-    std::optional<double> billDue() const;     // |due| of the chosen bill
+    double fullDue() const; // |net balance|, 0 without a balance
+    std::optional<double> billDue() const; // |due| of the chosen bill
     // The chip texts in order: "Full Due ₹…", "Bill Due ₹…", "Oldest Bill", each under its condition.
     QStringList quickAmounts() const;
     void applyQuickAmount(const QString &chip);
@@ -119,8 +119,8 @@ public:
     // ---- payment mode and balances ----
     // The bank a save sends: none for cash, else the picked one, else the first.
     std::optional<qint64> settlementBankId() const;
-    std::optional<LookupItem> settlementBank() const;   // the same, as the lookup entry
-    QString apiPayMode() const;                         // "Cash" or "Online"
+    std::optional<LookupItem> settlementBank() const; // the same, as the lookup entry
+    QString apiPayMode() const; // "Cash" or "Online"
     // The balance a card shows for "Cash", "Bank" or "UPI"; none while unknown.
     std::optional<double> cardBalance(const QString &payMode) const;
     // The balance of the account the voucher moves, before and after; none when unknown and in
@@ -147,18 +147,18 @@ public:
     void autoOldestBill();
 
     // ---- operations ----
-    QCoro::Task<> load();                          // the lookups (and today's book) again
-    QCoro::Task<> selectParty(LookupItem party);   // balance and open bills together
+    QCoro::Task<> load(); // the lookups (and today's book) again
+    QCoro::Task<> selectParty(LookupItem party); // balance and open bills together
     // Checks, then one save. Emits saved() with the voucher once the server gave an id.
     QCoro::Task<> save(bool printAfter);
     // The printable voucher of a saved id.
     FinanceVoucherData voucherData(qint64 id, double amount) const;
 
 signals:
-    void changed();                           // anything shown changed
-    void amountWritten(const QString &text);  // the state wrote the amount (prefill, shortcut, bill)
+    void changed(); // anything shown changed
+    void amountWritten(const QString &text); // the state wrote the amount (prefill, shortcut, bill)
     void toast(const QString &message);
-    void amountRefused();                     // the amount typed is not a number it takes
+    void amountRefused(); // the amount typed is not a number it takes
     void saved(const FinanceVoucherData &voucher, bool printAfter);
 
 private:

@@ -5,7 +5,9 @@
 #include "core/utils/formatters.h"
 
 FinanceHomeState::FinanceHomeState(PosApi api, Session session, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)),
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
       m_day(new PagedReport<QDate, Day, PaymentReportItem>(
           [this](const QDate &today, qint64) -> QCoro::Task<Day> {
               const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
@@ -76,14 +78,16 @@ QList<FinanceAlert> FinanceHomeState::alerts() const
     const double cash = cashClosing();
     if (cash < 0)
         out.append({QStringLiteral("warning"), QStringLiteral("Negative cash balance"),
-                    QStringLiteral("Cash closing is ") + AppFormatters::currency(cash) + u'.', AppColors::color(AppColors::danger)});
+                    QStringLiteral("Cash closing is ") + AppFormatters::currency(cash) + u'.',
+                    AppColors::color(AppColors::danger)});
     if (todayOut() > todayIn() && todayIn() > 0)
         out.append({QStringLiteral("trending_down"), QStringLiteral("Outflow higher today"),
                     QStringLiteral("Out exceeds in by ") + AppFormatters::currency(todayOut() - todayIn()) + u'.',
                     AppColors::color(AppColors::warning)});
     if (!m_report || m_report->totalCount == 0)
         out.append({QStringLiteral("info"), QStringLiteral("No finance movement today"),
-                    QStringLiteral("Start with receipt, payment or cash collection."), AppColors::color(AppColors::mutedInk)});
+                    QStringLiteral("Start with receipt, payment or cash collection."),
+                    AppColors::color(AppColors::mutedInk)});
     return out;
 }
 

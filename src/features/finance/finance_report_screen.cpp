@@ -54,11 +54,13 @@ QLabel *summaryBox(const QString &label, QRgb rgb, QWidget *parent, QLayout *int
     auto *box = new QFrame(parent);
     const QString name = label + QStringLiteral("Total");
     box->setObjectName(name);
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: rgba(%2,%3,%4,26); border-radius: 14px; } QLabel { background: transparent; }")
-                           .arg(name)
-                           .arg(color.red())
-                           .arg(color.green())
-                           .arg(color.blue()));
+    box->setStyleSheet(
+        QStringLiteral(
+            "QFrame#%1 { background: rgba(%2,%3,%4,26); border-radius: 14px; } QLabel { background: transparent; }")
+            .arg(name)
+            .arg(color.red())
+            .arg(color.green())
+            .arg(color.blue()));
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(12, 8, 12, 8);
     col->setSpacing(2);
@@ -78,8 +80,9 @@ QPushButton *dateButton(const QString &icon, const QString &name, QWidget *paren
 {
     auto *b = new QPushButton(Icons::icon(icon, AppColors::color(AppColors::accent), 18), QString(), parent);
     b->setObjectName(name);
-    b->setStyleSheet(themedSheet(QStringLiteral("QPushButton { border: 1px solid @accentLine; border-radius: 12px; padding: 6px 12px; background: @surface;"
-                                    " color: @ink; font-weight: 600; }")));
+    b->setStyleSheet(themedSheet(QStringLiteral(
+        "QPushButton { border: 1px solid @accentLine; border-radius: 12px; padding: 6px 12px; background: @surface;"
+        " color: @ink; font-weight: 600; }")));
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -87,7 +90,8 @@ QPushButton *dateButton(const QString &icon, const QString &name, QWidget *paren
 } // namespace
 
 FinanceReportScreen::FinanceReportScreen(PosApi api, Session session, Platform platform, QDateTime now, QWidget *parent)
-    : QWidget(parent), m_state(new FinanceReportState(std::move(api), std::move(session), now, this)),
+    : QWidget(parent),
+      m_state(new FinanceReportState(std::move(api), std::move(session), now, this)),
       m_platform(std::move(platform))
 {
     setObjectName(QStringLiteral("financeReportScreen"));
@@ -138,7 +142,8 @@ void FinanceReportScreen::buildBody()
     m_search->setObjectName(QStringLiteral("Search party, bill, narration"));
     m_search->setAccessibleName(QStringLiteral("Search party, bill, narration"));
     m_search->setPlaceholderText(QStringLiteral("Search party, bill, narration"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20),
+                        QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
     col->addWidget(m_search, 2, 1);
 
@@ -153,9 +158,12 @@ void FinanceReportScreen::buildBody()
         QString value;
     };
     const QList<Chip> chipList{
-        {QStringLiteral("All Party"), true, QStringLiteral("all")},       {QStringLiteral("Customer"), true, QStringLiteral("customer")},
-        {QStringLiteral("Creditor"), true, QStringLiteral("creditor")},   {QStringLiteral("All Type"), false, QStringLiteral("all")},
-        {QStringLiteral("Receipt"), false, QStringLiteral("receipt")},    {QStringLiteral("Payment"), false, QStringLiteral("payment")},
+        {QStringLiteral("All Party"), true, QStringLiteral("all")},
+        {QStringLiteral("Customer"), true, QStringLiteral("customer")},
+        {QStringLiteral("Creditor"), true, QStringLiteral("creditor")},
+        {QStringLiteral("All Type"), false, QStringLiteral("all")},
+        {QStringLiteral("Receipt"), false, QStringLiteral("receipt")},
+        {QStringLiteral("Payment"), false, QStringLiteral("payment")},
         {QStringLiteral("Refund"), false, QStringLiteral("refund")},
     };
     for (const Chip &c : chipList) {
@@ -166,9 +174,10 @@ void FinanceReportScreen::buildBody()
         chip->setProperty("party", c.party);
         chip->setProperty("value", c.value);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(themedSheet(QStringLiteral("QPushButton { border: 1px solid @borderStrong; border-radius: 14px; padding: 5px 12px; background: @surface;"
-                                           " color: @ink; }"
-                                           "QPushButton:checked { background: @accentSoft; border-color: @focus; color: @accent; }")));
+        chip->setStyleSheet(themedSheet(QStringLiteral(
+            "QPushButton { border: 1px solid @borderStrong; border-radius: 14px; padding: 5px 12px; background: @surface;"
+            " color: @ink; }"
+            "QPushButton:checked { background: @accentSoft; border-color: @focus; color: @accent; }")));
         // Selecting a chip, also the one already selected, sets its filter and loads again.
         connect(chip, &QPushButton::toggled, this, [this, c] {
             if (c.party)
@@ -260,7 +269,9 @@ void FinanceReportScreen::refresh()
     m_toButton->setText(toText);
     m_toButton->setAccessibleName(QStringLiteral("To date ") + toText);
     for (QPushButton *c : m_chips)
-        ChoiceButtons::setCheckedQuietly(c, c->property("value").toString() == (c->property("party").toBool() ? s.partyType() : s.txnType()));
+        ChoiceButtons::setCheckedQuietly(c,
+                                         c->property("value").toString()
+                                             == (c->property("party").toBool() ? s.partyType() : s.txnType()));
     // The loader hides the filters too, so no second load can start from them meanwhile.
     if (!m_scaffold->showState(s.isLoading(), s.report()->error()))
         return;
@@ -281,8 +292,9 @@ void FinanceReportScreen::openVoucher(int row)
         if (self)
             self->reload();
     };
-    auto *preview = new FinanceVoucherPreviewScreen(financeVoucherDataFromPaymentReportItem(m_state->session(), m_model->at(row)),
-                                                    m_state->api(), m_platform, onChanged);
+    auto *preview =
+        new FinanceVoucherPreviewScreen(financeVoucherDataFromPaymentReportItem(m_state->session(), m_model->at(row)),
+                                        m_state->api(), m_platform, onChanged);
     Router::pushPageFrom(this, preview);
 }
 
@@ -290,7 +302,8 @@ QCoro::Task<> FinanceReportScreen::pickDate(bool start)
 {
     QPointer<FinanceReportScreen> self(this);
     const QDate initial = start ? m_state->fromDate() : m_state->toDate();
-    const std::optional<QDate> picked = co_await DatePickerDialog::pick(this, QDate(2020, 1, 1), QDate(2100, 1, 1), initial);
+    const std::optional<QDate> picked =
+        co_await DatePickerDialog::pick(this, QDate(2020, 1, 1), QDate(2100, 1, 1), initial);
     if (!self || !picked)
         co_return;
     // A start after the end is sent as it is: the server answers an empty period.

@@ -34,7 +34,8 @@ public:
 
 protected:
     int rowHeight(const PaymentReportItem &row, int width) const override;
-    void paintRow(QPainter *painter, const QRect &rect, const PaymentReportItem &row, const ReportRowState &state) const override;
+    void paintRow(QPainter *painter, const QRect &rect, const PaymentReportItem &row,
+                  const ReportRowState &state) const override;
 };
 
 // The payment report on "/finance/report": the receipts, payments and refunds of a period with

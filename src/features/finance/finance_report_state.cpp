@@ -18,8 +18,11 @@ FinanceMovement financeReportMovement(const PaymentReportItem &item)
 // ---- state ----
 
 FinanceReportState::FinanceReportState(PosApi api, Session session, QDateTime now, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)),
-      m_from(QDate(now.date().year(), now.date().month(), 1)), m_to(now.date()),
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_from(QDate(now.date().year(), now.date().month(), 1)),
+      m_to(now.date()),
       m_report(new PaymentReportPages(
           [this](const PaymentReportQuery &q, qint64) {
               return m_api.paymentReport(m_session, q.from, q.to, kPageSize, q.partyType, q.txnType, q.search);

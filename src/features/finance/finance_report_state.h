@@ -35,7 +35,8 @@ class FinanceReportState : public QObject
 public:
     static constexpr int kPageSize = 100;
 
-    FinanceReportState(PosApi api, Session session, QDateTime now = QDateTime::currentDateTime(), QObject *parent = nullptr);
+    FinanceReportState(PosApi api, Session session, QDateTime now = QDateTime::currentDateTime(),
+                       QObject *parent = nullptr);
 
     const PosApi &api() const { return m_api; }
     const Session &session() const { return m_session; }

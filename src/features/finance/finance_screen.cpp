@@ -33,7 +33,9 @@
 // The loader and the card
 
 FinanceBrandLoader::FinanceBrandLoader(const QString &caption, QWidget *parent)
-    : QWidget(parent), m_caption(caption), m_timer(new QTimer(this))
+    : QWidget(parent),
+      m_caption(caption),
+      m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("financeBrandLoader"));
     setAccessibleName(caption);
@@ -82,7 +84,8 @@ QFrame *financeCard(QWidget *content, const QMargins &padding, QWidget *parent)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("financeCard"));
-    card->setStyleSheet(themedSheet(QStringLiteral("QFrame#financeCard { background: @surface; border-radius: 24px; }")));
+    card->setStyleSheet(
+        themedSheet(QStringLiteral("QFrame#financeCard { background: @surface; border-radius: 24px; }")));
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 6);
@@ -99,7 +102,10 @@ QFrame *financeCard(QWidget *content, const QMargins &padding, QWidget *parent)
 
 namespace {
 
-QString css(const QColor &c) { return c.name(QColor::HexRgb); }
+QString css(const QColor &c)
+{
+    return c.name(QColor::HexRgb);
+}
 
 QString tint(const QColor &c, int alpha)
 {
@@ -130,8 +136,8 @@ QLabel *iconCircle(const QString &icon, const QColor &color, int size, QWidget *
 QLabel *moneyLabel(const QString &label, double amount, const QColor &color, int pixelSize, QWidget *parent)
 {
     auto *value = text(AppFormatters::currency(amount),
-                       QStringLiteral("color: %1; font-size: %2px; font-weight: 800;").arg(css(color)).arg(pixelSize), parent,
-                       label + QStringLiteral(" value"));
+                       QStringLiteral("color: %1; font-size: %2px; font-weight: 800;").arg(css(color)).arg(pixelSize),
+                       parent, label + QStringLiteral(" value"));
     value->setAccessibleDescription(label);
     return value;
 }
@@ -140,7 +146,9 @@ QLabel *moneyLabel(const QString &label, double amount, const QColor &color, int
 class SnapshotRow : public QWidget
 {
 public:
-    explicit SnapshotRow(QWidget *parent) : QWidget(parent), m_flow(new FlowLayout(this, 10, 10))
+    explicit SnapshotRow(QWidget *parent)
+        : QWidget(parent),
+          m_flow(new FlowLayout(this, 10, 10))
     {
         m_flow->setContentsMargins(0, 0, 0, 0);
     }
@@ -171,8 +179,10 @@ QWidget *snapshotCard(const QString &label, double amount, const QString &icon, 
     auto *card = new QFrame(parent);
     card->setObjectName(label);
     card->setAccessibleName(label);
-    card->setStyleSheet(themedSheet(QStringLiteral("QFrame#%1 { background: @surface; border: 1px solid @border; border-radius: 18px; }"))
-                            .arg(QString(label).replace(u' ', u'_')));
+    card->setStyleSheet(
+        themedSheet(
+            QStringLiteral("QFrame#%1 { background: @surface; border: 1px solid @border; border-radius: 18px; }"))
+            .arg(QString(label).replace(u' ', u'_')));
     card->setObjectName(QString(label).replace(u' ', u'_'));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
@@ -180,7 +190,8 @@ QWidget *snapshotCard(const QString &label, double amount, const QString &icon, 
     row->addWidget(iconCircle(icon, color, 38, card));
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    col->addWidget(text(label, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px; font-weight: 600;")), card));
+    col->addWidget(
+        text(label, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px; font-weight: 600;")), card));
     col->addWidget(moneyLabel(label, amount, color, 17, card));
     row->addLayout(col, 1);
     return card;
@@ -235,9 +246,13 @@ QWidget *alertCard(const FinanceAlert &alert, QWidget *parent)
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    col->addWidget(text(alert.title, QStringLiteral("color: %1; font-weight: 800; background: transparent; border: none;").arg(css(alert.color)), card));
-    QLabel *message = text(alert.message, themedSheet(QStringLiteral("color: @mutedInk; background: transparent; border: none;")), card,
-                           name + QStringLiteral("_message"));
+    col->addWidget(text(alert.title,
+                        QStringLiteral("color: %1; font-weight: 800; background: transparent; border: none;")
+                            .arg(css(alert.color)),
+                        card));
+    QLabel *message =
+        text(alert.message, themedSheet(QStringLiteral("color: @mutedInk; background: transparent; border: none;")),
+             card, name + QStringLiteral("_message"));
     message->setAccessibleDescription(QStringLiteral("alert message"));
     message->setWordWrap(true);
     col->addWidget(message);
@@ -257,8 +272,10 @@ QLabel *heading(const QString &value, QWidget *parent)
 
 FinanceHomeScreen::FinanceHomeScreen(PosApi api, Session session, FinanceHomeCallbacks callbacks, Platform platform,
                                      QWidget *parent)
-    : QWidget(parent), m_state(new FinanceHomeState(std::move(api), std::move(session), this)),
-      m_callbacks(std::move(callbacks)), m_platform(std::move(platform))
+    : QWidget(parent),
+      m_state(new FinanceHomeState(std::move(api), std::move(session), this)),
+      m_callbacks(std::move(callbacks)),
+      m_platform(std::move(platform))
 {
     setObjectName(QStringLiteral("financeHomeScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -332,14 +349,17 @@ void FinanceHomeScreen::rebuildBody()
     // Hero band.
     auto *hero = new QFrame(body);
     hero->setObjectName(QStringLiteral("financeHero"));
-    hero->setStyleSheet(themedSheet(QStringLiteral("QFrame#financeHero { border-radius: 24px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                       " stop:0 @ink, stop:1 @focus); } QLabel { background: transparent; }")));
+    hero->setStyleSheet(themedSheet(
+        QStringLiteral("QFrame#financeHero { border-radius: 24px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                       " stop:0 @ink, stop:1 @focus); } QLabel { background: transparent; }")));
     auto *heroFlow = new FlowLayout(hero, 24, 12);
     heroFlow->setContentsMargins(20, 20, 20, 20);
     auto *heroText = new QWidget(hero);
     auto *heroCol = new QVBoxLayout(heroText);
     heroCol->setContentsMargins(0, 0, 0, 0);
-    heroCol->addWidget(text(QStringLiteral("Cash, Bank & Ledger"), themedSheet(QStringLiteral("color: @accentInk; font-size: 22px; font-weight: 800;")), heroText));
+    heroCol->addWidget(text(QStringLiteral("Cash, Bank & Ledger"),
+                            themedSheet(QStringLiteral("color: @accentInk; font-size: 22px; font-weight: 800;")),
+                            heroText));
     heroCol->addWidget(text(QStringLiteral("Today cash, bank and payment movement in one place."),
                             themedSheet(QStringLiteral("color: @accentSoft; font-size: 13px;")), heroText));
     heroFlow->addWidget(heroText);
@@ -349,8 +369,10 @@ void FinanceHomeScreen::rebuildBody()
         auto *c = new QVBoxLayout(w);
         c->setContentsMargins(0, 0, 0, 0);
         c->setSpacing(2);
-        c->addWidget(text(label, themedSheet(QStringLiteral("color: @accentLine; font-size: 12px; font-weight: 600;")), w));
-        QLabel *value = moneyLabel(QStringLiteral("Hero ") + label, amount, AppColors::color(AppColors::accentInk), 18, w);
+        c->addWidget(
+            text(label, themedSheet(QStringLiteral("color: @accentLine; font-size: 12px; font-weight: 600;")), w));
+        QLabel *value =
+            moneyLabel(QStringLiteral("Hero ") + label, amount, AppColors::color(AppColors::accentInk), 18, w);
         c->addWidget(value);
         heroFlow->addWidget(w);
     };
@@ -362,10 +384,13 @@ void FinanceHomeScreen::rebuildBody()
     // Today's snapshot.
     auto *snapshot = new SnapshotRow(body);
     snapshot->setObjectName(QStringLiteral("todaySnapshot"));
-    snapshot->add(snapshotCard(QStringLiteral("Today In"), s.todayIn(), QStringLiteral("south_west"), AppColors::color(AppColors::success), snapshot));
-    snapshot->add(snapshotCard(QStringLiteral("Today Out"), s.todayOut(), QStringLiteral("north_east"), AppColors::color(AppColors::warning), snapshot));
+    snapshot->add(snapshotCard(QStringLiteral("Today In"), s.todayIn(), QStringLiteral("south_west"),
+                               AppColors::color(AppColors::success), snapshot));
+    snapshot->add(snapshotCard(QStringLiteral("Today Out"), s.todayOut(), QStringLiteral("north_east"),
+                               AppColors::color(AppColors::warning), snapshot));
     snapshot->add(snapshotCard(QStringLiteral("Cash Closing"), s.cashClosing(), QStringLiteral("payments"),
-                               AppColors::color(s.cashClosing() < 0 ? AppColors::danger : AppColors::accent), snapshot));
+                               AppColors::color(s.cashClosing() < 0 ? AppColors::danger : AppColors::accent),
+                               snapshot));
     snapshot->add(snapshotCard(QStringLiteral("Bank Closing"), s.bankClosing(), QStringLiteral("account_balance"),
                                AppColors::color(AppColors::accentDeep), snapshot));
     col->addWidget(snapshot);
@@ -384,8 +409,18 @@ void FinanceHomeScreen::rebuildBody()
 
     const bool advanced = s.showAdvancedActions();
     const FinanceHomeCallbacks &cb = m_callbacks;
-    auto run = [](const std::function<void()> &f) { return [f] { if (f) f(); }; };
-    auto runWith = [](const std::function<void(const QString &)> &f, const QString &arg) { return [f, arg] { if (f) f(arg); }; };
+    auto run = [](const std::function<void()> &f) {
+        return [f] {
+            if (f)
+                f();
+        };
+    };
+    auto runWith = [](const std::function<void(const QString &)> &f, const QString &arg) {
+        return [f, arg] {
+            if (f)
+                f(arg);
+        };
+    };
 
     // Saved workspaces.
     auto *workspace = new QWidget;
@@ -406,13 +441,19 @@ void FinanceHomeScreen::rebuildBody()
         QRgb color;
     };
     const QList<Entry> workspaces{
-        {QStringLiteral("Cash / Bank"), true, run(cb.openCashBank), QStringLiteral("account_balance"), AppColors::violet},
-        {QStringLiteral("Bank Statement"), false, run(cb.openBankStatement), QStringLiteral("description"), AppColors::accent},
-        {QStringLiteral("Expense / Income"), false, run(cb.openExpenseIncome), QStringLiteral("swap_vert"), AppColors::success},
-        {QStringLiteral("Payment Report"), true, run(cb.openPaymentReport), QStringLiteral("playlist_add_check"), AppColors::accent},
-        {QStringLiteral("Accounting"), false, runWith(cb.openAccountingReports, QStringLiteral("daybook")), QStringLiteral("bar_chart"), AppColors::success},
+        {QStringLiteral("Cash / Bank"), true, run(cb.openCashBank), QStringLiteral("account_balance"),
+         AppColors::violet},
+        {QStringLiteral("Bank Statement"), false, run(cb.openBankStatement), QStringLiteral("description"),
+         AppColors::accent},
+        {QStringLiteral("Expense / Income"), false, run(cb.openExpenseIncome), QStringLiteral("swap_vert"),
+         AppColors::success},
+        {QStringLiteral("Payment Report"), true, run(cb.openPaymentReport), QStringLiteral("playlist_add_check"),
+         AppColors::accent},
+        {QStringLiteral("Accounting"), false, runWith(cb.openAccountingReports, QStringLiteral("daybook")),
+         QStringLiteral("bar_chart"), AppColors::success},
         {QStringLiteral("GST"), false, run(cb.openGstReport), QStringLiteral("receipt_long"), AppColors::warning},
-        {QStringLiteral("Daily Closing"), false, run(cb.openDailyClosing), QStringLiteral("playlist_add_check"), AppColors::success},
+        {QStringLiteral("Daily Closing"), false, run(cb.openDailyClosing), QStringLiteral("playlist_add_check"),
+         AppColors::success},
     };
     for (const Entry &e : workspaces) {
         if (!e.always && !advanced)
@@ -422,9 +463,11 @@ void FinanceHomeScreen::rebuildBody()
         button->setObjectName(QStringLiteral("workspace ") + e.label);
         button->setAccessibleName(e.label);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(themedSheet(QStringLiteral("QPushButton { color: %1; background: @surface; border: 1px solid %2; border-radius: 12px;"
-                                             " padding: 8px 12px; font-weight: 700; }"))
-                                  .arg(css(color), tint(color, 71)));
+        button->setStyleSheet(
+            themedSheet(QStringLiteral(
+                            "QPushButton { color: %1; background: @surface; border: 1px solid %2; border-radius: 12px;"
+                            " padding: 8px 12px; font-weight: 700; }"))
+                .arg(css(color), tint(color, 71)));
         connect(button, &QPushButton::clicked, this, e.tap);
         wsFlow->addWidget(button);
     }
@@ -447,17 +490,28 @@ void FinanceHomeScreen::rebuildBody()
         QRgb color;
     };
     const QList<Tile> tileList{
-        {QStringLiteral("Cash / Bank"), QStringLiteral("Open live cash and bank book"), true, run(cb.openCashBank), QStringLiteral("account_balance"), AppColors::violet},
-        {QStringLiteral("Cash Collect"), QStringLiteral("Fast cash collection from customer"), true, runWith(cb.openEntry, QStringLiteral("collect")), QStringLiteral("payments"), AppColors::violet},
-        {QStringLiteral("Receipt"), QStringLiteral("Collect from customer"), true, runWith(cb.openEntry, QStringLiteral("receipt")), QStringLiteral("receipt_long"), AppColors::focus},
-        {QStringLiteral("Refund"), QStringLiteral("Return money"), true, runWith(cb.openEntry, QStringLiteral("refund")), QStringLiteral("assignment_return"), AppColors::danger},
-        {QStringLiteral("Payment"), QStringLiteral("Pay creditor"), false, runWith(cb.openEntry, QStringLiteral("payment")), QStringLiteral("payments"), AppColors::highlight},
-        {QStringLiteral("Due Adjust"), QStringLiteral("Opening/adjustment voucher"), false, runWith(cb.openEntry, QStringLiteral("adjust")), QStringLiteral("tune"), AppColors::ink},
-        {QStringLiteral("Expense / Income"), QStringLiteral("Operational expense and income"), false, run(cb.openExpenseIncome), QStringLiteral("swap_vert"), AppColors::success},
-        {QStringLiteral("Daily Closing"), QStringLiteral("Count physical cash and print closing"), false, run(cb.openDailyClosing), QStringLiteral("playlist_add_check"), AppColors::success},
-        {QStringLiteral("Bank Statement"), QStringLiteral("Open account wise bank ledger"), false, run(cb.openBankStatement), QStringLiteral("description"), AppColors::accent},
-        {QStringLiteral("Accounting Reports"), QStringLiteral("Day book, trial balance and balance sheet"), false, runWith(cb.openAccountingReports, QStringLiteral("daybook")), QStringLiteral("bar_chart"), AppColors::success},
-        {QStringLiteral("GST Report"), QStringLiteral("Tax summary, HSN and invoice wise GST"), false, run(cb.openGstReport), QStringLiteral("receipt_long"), AppColors::warning},
+        {QStringLiteral("Cash / Bank"), QStringLiteral("Open live cash and bank book"), true, run(cb.openCashBank),
+         QStringLiteral("account_balance"), AppColors::violet},
+        {QStringLiteral("Cash Collect"), QStringLiteral("Fast cash collection from customer"), true,
+         runWith(cb.openEntry, QStringLiteral("collect")), QStringLiteral("payments"), AppColors::violet},
+        {QStringLiteral("Receipt"), QStringLiteral("Collect from customer"), true,
+         runWith(cb.openEntry, QStringLiteral("receipt")), QStringLiteral("receipt_long"), AppColors::focus},
+        {QStringLiteral("Refund"), QStringLiteral("Return money"), true,
+         runWith(cb.openEntry, QStringLiteral("refund")), QStringLiteral("assignment_return"), AppColors::danger},
+        {QStringLiteral("Payment"), QStringLiteral("Pay creditor"), false,
+         runWith(cb.openEntry, QStringLiteral("payment")), QStringLiteral("payments"), AppColors::highlight},
+        {QStringLiteral("Due Adjust"), QStringLiteral("Opening/adjustment voucher"), false,
+         runWith(cb.openEntry, QStringLiteral("adjust")), QStringLiteral("tune"), AppColors::ink},
+        {QStringLiteral("Expense / Income"), QStringLiteral("Operational expense and income"), false,
+         run(cb.openExpenseIncome), QStringLiteral("swap_vert"), AppColors::success},
+        {QStringLiteral("Daily Closing"), QStringLiteral("Count physical cash and print closing"), false,
+         run(cb.openDailyClosing), QStringLiteral("playlist_add_check"), AppColors::success},
+        {QStringLiteral("Bank Statement"), QStringLiteral("Open account wise bank ledger"), false,
+         run(cb.openBankStatement), QStringLiteral("description"), AppColors::accent},
+        {QStringLiteral("Accounting Reports"), QStringLiteral("Day book, trial balance and balance sheet"), false,
+         runWith(cb.openAccountingReports, QStringLiteral("daybook")), QStringLiteral("bar_chart"), AppColors::success},
+        {QStringLiteral("GST Report"), QStringLiteral("Tax summary, HSN and invoice wise GST"), false,
+         run(cb.openGstReport), QStringLiteral("receipt_long"), AppColors::warning},
     };
     QList<QPushButton *> shownTiles;
     for (const Tile &t : tileList) {
@@ -496,7 +550,8 @@ void FinanceHomeScreen::rebuildBody()
     recentCol->addLayout(head);
     const QList<PaymentReportItem> items = s.recent();
     if (items.isEmpty()) {
-        QLabel *none = text(QStringLiteral("No transaction today"), themedSheet(QStringLiteral("color: @mutedInk; padding: 16px;")), recent,
+        QLabel *none = text(QStringLiteral("No transaction today"),
+                            themedSheet(QStringLiteral("color: @mutedInk; padding: 16px;")), recent,
                             QStringLiteral("noTransactionToday"));
         none->setAlignment(Qt::AlignCenter);
         recentCol->addWidget(none);
@@ -510,20 +565,28 @@ void FinanceHomeScreen::rebuildBody()
         row->setAccessibleDescription(subtitle + QStringLiteral(", ") + AppFormatters::currency(item.amount));
         row->setCursor(Qt::PointingHandCursor);
         row->setMinimumHeight(56);
-        row->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @surfaceMuted; border: none; border-radius: 12px; text-align: left; }"
-                                          "QPushButton:hover, QPushButton:focus { background: @accentSoft; }")));
+        row->setStyleSheet(themedSheet(QStringLiteral(
+            "QPushButton { background: @surfaceMuted; border: none; border-radius: 12px; text-align: left; }"
+            "QPushButton:hover, QPushButton:focus { background: @accentSoft; }")));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(12, 8, 8, 8);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        QLabel *name = text(item.partyName, themedSheet(QStringLiteral("color: @ink; font-weight: 700; background: transparent;")), row);
+        QLabel *name =
+            text(item.partyName, themedSheet(QStringLiteral("color: @ink; font-weight: 700; background: transparent;")),
+                 row);
         name->setTextFormat(Qt::PlainText);
         texts->addWidget(name);
-        texts->addWidget(text(subtitle, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px; background: transparent;")), row));
+        texts->addWidget(
+            text(subtitle, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px; background: transparent;")),
+                 row));
         line->addLayout(texts, 1);
-        line->addWidget(text(AppFormatters::currency(item.amount), themedSheet(QStringLiteral("color: @ink; font-weight: 800; background: transparent;")), row));
+        line->addWidget(text(AppFormatters::currency(item.amount),
+                             themedSheet(QStringLiteral("color: @ink; font-weight: 800; background: transparent;")),
+                             row));
         auto *chevron = new PlainLabel(row);
-        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::hint), row->devicePixelRatioF()));
+        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::hint),
+                                         row->devicePixelRatioF()));
         line->addWidget(chevron);
         for (QLabel *l : row->findChildren<QLabel *>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -533,7 +596,7 @@ void FinanceHomeScreen::rebuildBody()
     col->addWidget(financeCard(recent, QMargins(16, 16, 16, 16), body));
     col->addStretch(1);
 
-    scroll->setWidget(body);   // the former body is deleted by the scroll area
+    scroll->setWidget(body); // the former body is deleted by the scroll area
     m_body = body;
 }
 

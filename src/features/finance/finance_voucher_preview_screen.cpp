@@ -51,7 +51,8 @@ namespace {
 class PdfPreviewPane : public QWidget
 {
 public:
-    PdfPreviewPane(const QByteArray &pdf, int height, QWidget *parent = nullptr) : QWidget(parent)
+    PdfPreviewPane(const QByteArray &pdf, int height, QWidget *parent = nullptr)
+        : QWidget(parent)
     {
         setObjectName(QStringLiteral("voucherPdfPreview"));
         setFixedHeight(height);
@@ -96,7 +97,8 @@ QLabel *label(const QString &text, const QString &css, QWidget *parent)
 FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data, PosApi api, Platform platform,
                                                          std::function<void()> onChanged, QWidget *parent)
     : QWidget(parent),
-      m_state(new FinanceVoucherPreviewScreenState(std::move(data), std::move(api), std::move(platform), std::move(onChanged), this))
+      m_state(new FinanceVoucherPreviewScreenState(std::move(data), std::move(api), std::move(platform),
+                                                   std::move(onChanged), this))
 {
     setObjectName(QStringLiteral("financeVoucherPreviewScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -154,14 +156,16 @@ FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data
     m_actionBar = new QWidget(this);
     m_actionBar->setObjectName(QStringLiteral("voucherActions"));
     m_actionBar->setAttribute(Qt::WA_StyledBackground);
-    m_actionBar->setStyleSheet(themedSheet(QStringLiteral("QWidget#voucherActions { background: @surface; border-top: 1px solid @border; }")));
+    m_actionBar->setStyleSheet(
+        themedSheet(QStringLiteral("QWidget#voucherActions { background: @surface; border-top: 1px solid @border; }")));
     col->addWidget(m_actionBar);
 
     buildDetailCard();
     buildActionBar();
 
     connect(m_state, &FinanceVoucherPreviewScreenState::busyChanged, this, &FinanceVoucherPreviewScreen::updateBusy);
-    connect(m_state, &FinanceVoucherPreviewScreenState::dataChanged, this, &FinanceVoucherPreviewScreen::buildDetailCard);
+    connect(m_state, &FinanceVoucherPreviewScreenState::dataChanged, this,
+            &FinanceVoucherPreviewScreen::buildDetailCard);
     connect(m_state, &FinanceVoucherPreviewScreenState::failed, this,
             [this](const QString &message) { SnackBar::show(this, message, SnackBar::Error); });
 }
@@ -184,22 +188,28 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
     badge->setObjectName(QStringLiteral("voucherBadge"));
     badge->setFixedSize(44, 44);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 24, AppColors::color(AppColors::focus), devicePixelRatioF()));
+    badge->setPixmap(
+        Icons::pixmap(QStringLiteral("receipt_long"), 24, AppColors::color(AppColors::focus), devicePixelRatioF()));
     badge->setStyleSheet(themedSheet(QStringLiteral("background: @accentSoft; border-radius: 22px; border: none;")));
     header->addWidget(badge);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    QLabel *heading = label(d.heading(), themedSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: @ink; border: none;")), m_card);
+    QLabel *heading =
+        label(d.heading(), themedSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: @ink; border: none;")),
+              m_card);
     heading->setObjectName(QStringLiteral("voucherHeading"));
     heading->setAccessibleDescription(QStringLiteral("voucher kind"));
-    QLabel *number = label(d.voucherNo, themedSheet(QStringLiteral("font-size: 12px; color: @mutedInk; border: none;")), m_card);
+    QLabel *number =
+        label(d.voucherNo, themedSheet(QStringLiteral("font-size: 12px; color: @mutedInk; border: none;")), m_card);
     number->setObjectName(QStringLiteral("voucherNumber"));
     number->setAccessibleDescription(QStringLiteral("voucher number"));
     number->setTextInteractionFlags(Qt::TextSelectableByMouse);
     titles->addWidget(heading);
     titles->addWidget(number);
     header->addLayout(titles, 1);
-    QLabel *amount = label(AppFormatters::currency(d.amount), themedSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: @accent; border: none;")), m_card);
+    QLabel *amount =
+        label(AppFormatters::currency(d.amount),
+              themedSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: @accent; border: none;")), m_card);
     amount->setObjectName(QStringLiteral("voucherAmount"));
     amount->setAccessibleDescription(QStringLiteral("amount"));
     header->addWidget(amount);
@@ -217,10 +227,12 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
     grid->setColumnStretch(1, 1);
     int row = 0;
     auto add = [&](const QString &name, const QString &value) {
-        QLabel *l = label(name, themedSheet(QStringLiteral("font-size: 13px; color: @mutedInk; border: none;")), m_card);
+        QLabel *l =
+            label(name, themedSheet(QStringLiteral("font-size: 13px; color: @mutedInk; border: none;")), m_card);
         l->setObjectName(QStringLiteral("label:") + name);
-        QLabel *v = label(value.isEmpty() ? QStringLiteral("-") : value,
-                          themedSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: @ink; border: none;")), m_card);
+        QLabel *v =
+            label(value.isEmpty() ? QStringLiteral("-") : value,
+                  themedSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: @ink; border: none;")), m_card);
         v->setObjectName(QStringLiteral("value:") + name);
         v->setAccessibleDescription(name);
         v->setWordWrap(true);
@@ -299,7 +311,8 @@ void FinanceVoucherPreviewScreen::buildActionBar()
         return b;
     };
     const QRgb sky = AppColors::accent;
-    connect(button(QStringLiteral("Print"), QStringLiteral("print"), sky), &QPushButton::clicked, this, [this] { m_state->print(); });
+    connect(button(QStringLiteral("Print"), QStringLiteral("print"), sky), &QPushButton::clicked, this,
+            [this] { m_state->print(); });
     connect(button(QStringLiteral("PDF"), QStringLiteral("picture_as_pdf"), sky), &QPushButton::clicked, this,
             [this] { m_state->sharePdf(); });
     connect(button(QStringLiteral("Image"), QStringLiteral("image"), sky), &QPushButton::clicked, this,
@@ -350,7 +363,8 @@ QCoro::Task<> FinanceVoucherPreviewScreen::previewPdf()
         pdf = co_await m_state->buildPdf();
     } catch (...) {
         if (self)
-            SnackBar::show(this, QStringLiteral("Preview failed: ") + errorText(std::current_exception()), SnackBar::Error);
+            SnackBar::show(this, QStringLiteral("Preview failed: ") + errorText(std::current_exception()),
+                           SnackBar::Error);
         co_return;
     }
     if (!self)
@@ -374,12 +388,14 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(20, 4, 20, 20);
     col->setSpacing(12);
-    QLabel *heading = label(QStringLiteral("Edit Voucher"), themedSheet(QStringLiteral("font-size: 17px; font-weight: 700; color: @ink;")), content);
+    QLabel *heading = label(QStringLiteral("Edit Voucher"),
+                            themedSheet(QStringLiteral("font-size: 17px; font-weight: 700; color: @ink;")), content);
     heading->setObjectName(QStringLiteral("editVoucherHeading"));
     col->addWidget(heading);
 
-    auto *dateButton = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accent), 20),
-                                       AppFormatters::date(data.date), content);
+    auto *dateButton =
+        new QPushButton(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accent), 20),
+                        AppFormatters::date(data.date), content);
     dateButton->setObjectName(QStringLiteral("Voucher Date"));
     dateButton->setAccessibleName(QStringLiteral("Voucher Date"));
     dateButton->setAccessibleDescription(QStringLiteral("chosen date"));
@@ -399,8 +415,9 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
         b->setAccessibleName(m);
         b->setCheckable(true);
         b->setMinimumHeight(40);
-        b->setStyleSheet(themedSheet(QStringLiteral("QPushButton { border: 1px solid @hint; background: @surface; color: @ink; padding: 6px 18px; }"
-                                        "QPushButton:checked { background: @accentSoft; color: @accent; font-weight: 600; }")));
+        b->setStyleSheet(themedSheet(QStringLiteral(
+            "QPushButton { border: 1px solid @hint; background: @surface; color: @ink; padding: 6px 18px; }"
+            "QPushButton:checked { background: @accentSoft; color: @accent; font-weight: 600; }")));
         group->addButton(b);
         modeRow->addWidget(b, 1);
     }
@@ -413,7 +430,8 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     amount->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     col->addWidget(amount);
 
-    QLabel *narrationLabel = label(QStringLiteral("Narration"), themedSheet(QStringLiteral("font-size: 13px; color: @mutedInk;")), content);
+    QLabel *narrationLabel =
+        label(QStringLiteral("Narration"), themedSheet(QStringLiteral("font-size: 13px; color: @mutedInk;")), content);
     col->addWidget(narrationLabel);
     auto *narration = new QPlainTextEdit(content);
     narration->setObjectName(QStringLiteral("Narration"));
@@ -421,7 +439,8 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     narration->setPlainText(data.narration);
     narration->setTabChangesFocus(true);
     narration->setFixedHeight(narration->fontMetrics().lineSpacing() * 3 + 22);
-    narration->setStyleSheet(themedSheet(QStringLiteral("QPlainTextEdit { border: 1px solid @borderStrong; border-radius: 8px; padding: 6px; }")));
+    narration->setStyleSheet(themedSheet(
+        QStringLiteral("QPlainTextEdit { border: 1px solid @borderStrong; border-radius: 8px; padding: 6px; }")));
     narrationLabel->setBuddy(narration);
     col->addWidget(narration);
 
@@ -470,7 +489,8 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
         if (!(value > 0))
             return;
         const QString mode = group->checkedButton() ? group->checkedButton()->text() : startMode;
-        *result = FinanceVoucherPreviewScreenState::editedCopy(data, *chosenDate, mode, value, narration->toPlainText());
+        *result =
+            FinanceVoucherPreviewScreenState::editedCopy(data, *chosenDate, mode, value, narration->toPlainText());
         sheet->done(1);
     });
 

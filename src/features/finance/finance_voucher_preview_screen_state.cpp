@@ -21,7 +21,7 @@ PaperSize thermalPaper(PaperSize saved)
     return saved == PaperSize::mm58 || saved == PaperSize::mm112 ? saved : PaperSize::mm80;
 }
 
-template <class T>
+template<class T>
 T &required(const std::shared_ptr<T> &service, const char *what)
 {
     if (!service)
@@ -33,12 +33,16 @@ T &required(const std::shared_ptr<T> &service, const char *what)
 
 // ---- state ----
 
-FinanceVoucherPreviewScreenState::FinanceVoucherPreviewScreenState(FinanceVoucherData data, PosApi api, Platform platform,
-                                                                   std::function<void()> onChanged, QObject *parent)
-    : QObject(parent), m_data(std::move(data)), m_api(std::move(api)), m_platform(std::move(platform)),
-      m_onChanged(std::move(onChanged)), m_printer(m_platform.bluetoothPrinter, m_platform.pdfPrint, m_platform.share)
-{
-}
+FinanceVoucherPreviewScreenState::FinanceVoucherPreviewScreenState(FinanceVoucherData data, PosApi api,
+                                                                   Platform platform, std::function<void()> onChanged,
+                                                                   QObject *parent)
+    : QObject(parent),
+      m_data(std::move(data)),
+      m_api(std::move(api)),
+      m_platform(std::move(platform)),
+      m_onChanged(std::move(onChanged)),
+      m_printer(m_platform.bluetoothPrinter, m_platform.pdfPrint, m_platform.share)
+{}
 
 bool FinanceVoucherPreviewScreenState::canModify(const FinanceVoucherData &d)
 {
@@ -51,10 +55,14 @@ bool FinanceVoucherPreviewScreenState::canModify(const FinanceVoucherData &d)
     return true;
 }
 
-bool FinanceVoucherPreviewScreenState::canModify() const { return canModify(m_data); }
+bool FinanceVoucherPreviewScreenState::canModify() const
+{
+    return canModify(m_data);
+}
 
 FinanceVoucherData FinanceVoucherPreviewScreenState::editedCopy(const FinanceVoucherData &data, const DateTime &date,
-                                                                const QString &mode, double amount, const QString &narration)
+                                                                const QString &mode, double amount,
+                                                                const QString &narration)
 {
     FinanceVoucherData copy = data;
     copy.date = date;

@@ -53,7 +53,7 @@ public:
 signals:
     void busyChanged(bool busy);
     void dataChanged();
-    void failed(const QString &message);   // "Print failed: ...", "Share failed: ", "Edit failed: ", "Delete failed: "
+    void failed(const QString &message); // "Print failed: ...", "Share failed: ", "Edit failed: ", "Delete failed: "
 
 private:
     QCoro::Task<> printPdf();

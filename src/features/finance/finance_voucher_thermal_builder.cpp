@@ -6,7 +6,10 @@
 
 namespace {
 
-void command(ThermalBytes &out, std::initializer_list<int> bytes) { out.append(bytes); }
+void command(ThermalBytes &out, std::initializer_list<int> bytes)
+{
+    out.append(bytes);
+}
 
 const auto kAlignLeft = {0x1B, 0x61, 0x00};
 const auto kAlignCentre = {0x1B, 0x61, 0x01};
@@ -19,10 +22,12 @@ const auto kDoubleSize = {0x1D, 0x21, 0x11};
 
 FinanceVoucherThermalBuilder::FinanceVoucherThermalBuilder(FinanceVoucherData data, PrinterConfig config,
                                                            QString footerText, bool showShopDetails)
-    : m_data(std::move(data)), m_config(config), m_footerText(std::move(footerText)),
-      m_showShopDetails(showShopDetails), m_w(m_config.thermalLineWidth())
-{
-}
+    : m_data(std::move(data)),
+      m_config(config),
+      m_footerText(std::move(footerText)),
+      m_showShopDetails(showShopDetails),
+      m_w(m_config.thermalLineWidth())
+{}
 
 QString FinanceVoucherThermalBuilder::money(double value)
 {

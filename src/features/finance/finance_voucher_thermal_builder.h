@@ -13,7 +13,8 @@
 class FinanceVoucherThermalBuilder
 {
 public:
-    FinanceVoucherThermalBuilder(FinanceVoucherData data, PrinterConfig config, QString footerText, bool showShopDetails);
+    FinanceVoucherThermalBuilder(FinanceVoucherData data, PrinterConfig config, QString footerText,
+                                 bool showShopDetails);
 
     ThermalBytes build() const;
 

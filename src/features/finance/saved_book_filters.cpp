@@ -25,9 +25,10 @@ BookFilters BookFilters::startingAt(const QDateTime &now)
 }
 
 SavedBookFilters::SavedBookFilters(Session session, QString reportName, PreferenceStore *store)
-    : m_session(std::move(session)), m_reportName(std::move(reportName)), m_store(store)
-{
-}
+    : m_session(std::move(session)),
+      m_reportName(std::move(reportName)),
+      m_store(store)
+{}
 
 std::optional<BookFilters> SavedBookFilters::load() const
 {

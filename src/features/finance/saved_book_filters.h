@@ -14,7 +14,7 @@ struct BookFilters
 {
     QDateTime from;
     QDateTime to;
-    QString search;   // trimmed
+    QString search; // trimmed
     QString scope = QStringLiteral("all");
     QString type = QStringLiteral("all");
     QString mode = QStringLiteral("all");

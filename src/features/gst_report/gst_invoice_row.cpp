@@ -126,11 +126,13 @@ Geometry withTexts(Geometry g, const GstInvoiceItem &r)
 {
     const Fonts &f = fonts();
     g.titleText = ReportPaint::elided(f.title, r.billNo, Qt::ElideRight, g.title.width());
-    g.subtitleText = ReportPaint::elided(f.body, GstInvoiceRowDelegate::subtitle(r), Qt::ElideRight, g.subtitle.width());
+    g.subtitleText =
+        ReportPaint::elided(f.body, GstInvoiceRowDelegate::subtitle(r), Qt::ElideRight, g.subtitle.width());
     g.dateText = ReportText::displayDate(r.date);
     g.amountText = AppFormatters::currency(r.invoiceAmount);
     if (!g.partyLine.isNull())
-        g.partyText = ReportPaint::elided(f.body, GstInvoiceRowDelegate::partyLine(r), Qt::ElideRight, g.partyLine.width());
+        g.partyText =
+            ReportPaint::elided(f.body, GstInvoiceRowDelegate::partyLine(r), Qt::ElideRight, g.partyLine.width());
     return g;
 }
 
@@ -143,15 +145,18 @@ Geometry layout(const GstInvoiceItem &r, const QRect &rect)
     int y = rect.top() + kPad;
     g.badge = QRect(left, y, kBadge, kBadge);
     const QString amount = AppFormatters::currency(r.invoiceAmount);
-    const int rightWidth = qMax(ReportPaint::advance(f.amount, amount), ReportPaint::advance(f.body, QStringLiteral("00 Mmm 0000"))) + 4;
+    const int rightWidth =
+        qMax(ReportPaint::advance(f.amount, amount), ReportPaint::advance(f.body, QStringLiteral("00 Mmm 0000"))) + 4;
     g.right = QRect(right - rightWidth + 1, y, rightWidth, 38);
     const int mx = g.badge.right() + 11;
     const int mw = qMax(40, g.right.left() - 8 - mx);
 
     // A wide card keeps the texts and the pills in one band, so that a screenful holds six cards.
     const QString party = GstInvoiceRowDelegate::partyLine(r);
-    const int textWidth = std::max({ReportPaint::advance(f.title, r.billNo), ReportPaint::advance(f.body, GstInvoiceRowDelegate::subtitle(r)),
-                                    party.isEmpty() ? 0 : ReportPaint::advance(f.body, party)}) + 4;
+    const int textWidth = std::max({ReportPaint::advance(f.title, r.billNo),
+                                    ReportPaint::advance(f.body, GstInvoiceRowDelegate::subtitle(r)),
+                                    party.isEmpty() ? 0 : ReportPaint::advance(f.body, party)})
+        + 4;
     const QList<Pill> pills = pillsOf(r);
     int pillsWidth = -kGap;
     for (const Pill &p : pills)
@@ -261,7 +266,8 @@ Geometry cachedLayout(const GstInvoiceItem &r, const QRect &rect)
 
 } // namespace
 
-void GstInvoiceRowDelegate::paintRow(QPainter *p, const QRect &rect, const GstInvoiceItem &r, const ReportRowState &state) const
+void GstInvoiceRowDelegate::paintRow(QPainter *p, const QRect &rect, const GstInvoiceItem &r,
+                                     const ReportRowState &state) const
 {
     const Fonts &f = fonts();
     const Geometry g = cachedLayout(r, rect);
@@ -282,12 +288,12 @@ void GstInvoiceRowDelegate::paintRow(QPainter *p, const QRect &rect, const GstIn
     p->setPen(muted);
     ReportPaint::drawText(p, g.subtitle, Qt::AlignVCenter | Qt::AlignLeft, g.subtitleText);
 
-    ReportPaint::drawText(p, QRect(g.right.left(), g.right.top(), g.right.width(), 18), Qt::AlignVCenter | Qt::AlignRight,
-                          g.dateText);
+    ReportPaint::drawText(p, QRect(g.right.left(), g.right.top(), g.right.width(), 18),
+                          Qt::AlignVCenter | Qt::AlignRight, g.dateText);
     p->setFont(f.amount);
     p->setPen(amountColor(r.invoiceAmount));
-    ReportPaint::drawText(p, QRect(g.right.left(), g.right.top() + 19, g.right.width(), 19), Qt::AlignVCenter | Qt::AlignRight,
-                          g.amountText);
+    ReportPaint::drawText(p, QRect(g.right.left(), g.right.top() + 19, g.right.width(), 19),
+                          Qt::AlignVCenter | Qt::AlignRight, g.amountText);
 
     if (!g.partyLine.isNull()) {
         p->setFont(f.body);

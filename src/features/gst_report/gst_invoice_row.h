@@ -25,7 +25,8 @@ public:
 
 protected:
     int rowHeight(const GstInvoiceItem &row, int width) const override;
-    void paintRow(QPainter *painter, const QRect &rect, const GstInvoiceItem &row, const ReportRowState &state) const override;
+    void paintRow(QPainter *painter, const QRect &rect, const GstInvoiceItem &row,
+                  const ReportRowState &state) const override;
 };
 
 // The card of one HSN-and-rate row, painted: "HSN 1001" (or "HSN Not Set") and "GST 18.00%" on

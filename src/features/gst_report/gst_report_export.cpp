@@ -10,11 +10,17 @@ namespace gstexport {
 
 namespace {
 
-QString count(qint64 value) { return QString::number(value); }
-QString fixed(double value) { return ReportText::fixed2(value); }
+QString count(qint64 value)
+{
+    return QString::number(value);
+}
+QString fixed(double value)
+{
+    return ReportText::fixed2(value);
+}
 
 // Every GST table's column: its title centred over it in the PDF, party and bucket twice as wide.
-template <typename Row>
+template<typename Row>
 typename ReportColumns<Row>::Column column(const QString &title, std::function<QString(const Row &)> text,
                                            const QString &csvTitle = {})
 {
@@ -25,20 +31,21 @@ typename ReportColumns<Row>::Column column(const QString &title, std::function<Q
             .pdfHeaderAlign = Qt::AlignCenter};
 }
 
-template <typename Row>
+template<typename Row>
 typename ReportColumns<Row>::Column amount(const QString &title, double Row::*member, const QString &csvTitle = {})
 {
-    return column<Row>(title, [member](const Row &r) { return fixed(r.*member); }, csvTitle);
+    return column<Row>(
+        title, [member](const Row &r) { return fixed(r.*member); }, csvTitle);
 }
 
-template <typename Row>
+template<typename Row>
 typename ReportColumns<Row>::Column text(const QString &title, QString Row::*member)
 {
     return column<Row>(title, [member](const Row &r) { return r.*member; });
 }
 
 // Taxable, CGST, SGST, IGST and GST: the same five figures in every table.
-template <typename Row>
+template<typename Row>
 QList<typename ReportColumns<Row>::Column> taxes()
 {
     return {amount(QStringLiteral("Taxable"), &Row::taxable), amount(QStringLiteral("CGST"), &Row::cgstAmount),
@@ -96,9 +103,9 @@ const ReportColumns<GstBucketSummary> &bucketColumns()
 {
     using Row = GstBucketSummary;
     static const ReportColumns<Row> columns(
-        QList<ReportColumns<Row>::Column>{
-            text(QStringLiteral("Bucket"), &Row::label),
-            column<Row>(QStringLiteral("Invoices"), [](const Row &r) { return count(r.invoiceCount); })}
+        QList<ReportColumns<Row>::Column>{text(QStringLiteral("Bucket"), &Row::label),
+                                          column<Row>(QStringLiteral("Invoices"),
+                                                      [](const Row &r) { return count(r.invoiceCount); })}
         + taxes<Row>()
         + QList<ReportColumns<Row>::Column>{
             amount(QStringLiteral("Invoice"), &Row::invoiceAmount, QStringLiteral("Invoice Amount"))});

@@ -33,8 +33,10 @@
 
 namespace {
 
-
-QString css(const QColor &c) { return c.name(QColor::HexArgb); }
+QString css(const QColor &c)
+{
+    return c.name(QColor::HexArgb);
+}
 
 QLabel *label(const QString &text, const QString &style, QWidget *parent)
 {
@@ -48,16 +50,23 @@ QWidget *pill(const QString &caption, const QString &value, const QColor &color,
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("pill"));
-    box->setStyleSheet((QStringLiteral("QFrame#pill { background: ") + AppColors::css(AppColors::surfaceMuted) + QStringLiteral("; border-radius: 8px; }")));
+    box->setStyleSheet((QStringLiteral("QFrame#pill { background: ") + AppColors::css(AppColors::surfaceMuted)
+                        + QStringLiteral("; border-radius: 8px; }")));
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(8, 4, 8, 4);
     col->setSpacing(1);
-    col->addWidget(label(caption, (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 10px;")), box));
+    col->addWidget(
+        label(caption,
+              (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 10px;")),
+              box));
     col->addWidget(label(value, QStringLiteral("color: %1; font-weight: bold; font-size: 12px;").arg(css(color)), box));
     return box;
 }
 
-QString money(double v) { return AppFormatters::currency(v); }
+QString money(double v)
+{
+    return AppFormatters::currency(v);
+}
 
 QFrame *card(QWidget *parent)
 {
@@ -97,7 +106,8 @@ QScrollArea *scrollPage(QWidget **body, QVBoxLayout **column, QWidget *parent)
 
 // ---------------------------------------------------------------------------------------------
 
-GstStateView::GstStateView(const QString &message, bool compact, QWidget *parent) : QWidget(parent)
+GstStateView::GstStateView(const QString &message, bool compact, QWidget *parent)
+    : QWidget(parent)
 {
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(24, compact ? 24 : 48, 24, 24);
@@ -105,7 +115,8 @@ GstStateView::GstStateView(const QString &message, bool compact, QWidget *parent
     col->addStretch(compact ? 0 : 1);
     auto *icon = new PlainLabel(this);
     const int size = compact ? 40 : 64;
-    icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), size, AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), size, AppColors::color(AppColors::mutedInk),
+                                  devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     col->addWidget(icon);
     m_message = new PlainLabel(this);
@@ -118,8 +129,10 @@ GstStateView::GstStateView(const QString &message, bool compact, QWidget *parent
     m_reload->setObjectName(QStringLiteral("Reload"));
     m_reload->setAccessibleName(tr("Reload"));
     m_reload->setCursor(Qt::PointingHandCursor);
-    m_reload->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accent) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; border: none; border-radius: 10px;"
-                                           " padding: 8px 16px; font-weight: bold; }"))));
+    m_reload->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accent)
+                             + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk)
+                                + QStringLiteral("; border: none; border-radius: 10px;"
+                                                 " padding: 8px 16px; font-weight: bold; }"))));
     auto *row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(m_reload);
@@ -135,7 +148,10 @@ void GstStateView::setMessage(const QString &message)
     m_message->setText(message);
 }
 
-QString GstStateView::message() const { return m_message->text(); }
+QString GstStateView::message() const
+{
+    return m_message->text();
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -143,7 +159,8 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
                                  Platform platform, GstReportScreenState::Clock clock, PreferenceStore *store,
                                  QWidget *parent)
     : QWidget(parent),
-      m_state(new GstReportScreenState(std::move(api), std::move(session), std::move(opening), std::move(clock), store, this)),
+      m_state(new GstReportScreenState(std::move(api), std::move(session), std::move(opening), std::move(clock), store,
+                                       this)),
       m_onOpenSale(std::move(onOpenSale)),
       m_exporter(this, platform.pdfPrint, platform.share)
 {
@@ -203,9 +220,8 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
         m_pages->setCurrentIndex(m_state->tab());
         refresh();
     });
-    connect(m_state, &GstReportScreenState::toast, this, [this](const QString &text) {
-        SnackBar::show(this, text, SnackBar::Error);
-    });
+    connect(m_state, &GstReportScreenState::toast, this,
+            [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
 
     refresh();
     m_state->restoreWorkspaceAndLoad();
@@ -227,7 +243,8 @@ QWidget *GstReportScreen::buildHero()
 {
     auto *hero = new QFrame(this);
     hero->setObjectName(QStringLiteral("gstHero"));
-    hero->setStyleSheet((QStringLiteral("QFrame#gstHero { background: ") + AppColors::css(AppColors::accentDeep) + QStringLiteral("; border-radius: 16px; }")));
+    hero->setStyleSheet((QStringLiteral("QFrame#gstHero { background: ") + AppColors::css(AppColors::accentDeep)
+                         + QStringLiteral("; border-radius: 16px; }")));
     auto *outer = new QWidget(this);
     auto *wrap = new QVBoxLayout(outer);
     wrap->setContentsMargins(12, 12, 12, 4);
@@ -239,8 +256,13 @@ QWidget *GstReportScreen::buildHero()
     texts->setSpacing(6);
     col->addLayout(texts, 2);
     texts->addWidget(label(tr("GST Summary, HSN Breakup, Invoice Tax Report"),
-                           (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-weight: bold; font-size: 16px;")), hero));
-    m_periodLine = label({}, (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-size: 12px;")), hero);
+                           (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk)
+                            + QStringLiteral("; font-weight: bold; font-size: 16px;")),
+                           hero));
+    m_periodLine =
+        label({},
+              (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-size: 12px;")),
+              hero);
     m_periodLine->setObjectName(QStringLiteral("periodLine"));
     m_periodLine->setAccessibleDescription(QStringLiteral("period and scope"));
     texts->addWidget(m_periodLine);
@@ -254,12 +276,16 @@ QWidget *GstReportScreen::buildHero()
     for (const auto &[caption, color] : heads) {
         auto *box = new QFrame(hero);
         box->setObjectName(QStringLiteral("heroStat"));
-        box->setStyleSheet((QStringLiteral("QFrame#heroStat { background: ") + AppColors::css(AppColors::accentWash) + QStringLiteral("; border-radius: 10px; }")));
+        box->setStyleSheet((QStringLiteral("QFrame#heroStat { background: ") + AppColors::css(AppColors::accentWash)
+                            + QStringLiteral("; border-radius: 10px; }")));
         auto *b = new QVBoxLayout(box);
         b->setContentsMargins(8, 6, 8, 6);
         b->setSpacing(2);
         b->addWidget(label(caption, QStringLiteral("color: %1; font-size: 11px;").arg(css(color)), box));
-        auto *value = label({}, (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-weight: bold; font-size: 13px;")), box);
+        auto *value = label({},
+                            (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk)
+                             + QStringLiteral("; font-weight: bold; font-size: 13px;")),
+                            box);
         value->setObjectName(QStringLiteral("hero ") + caption);
         value->setAccessibleDescription(caption);
         b->addWidget(value);
@@ -288,9 +314,11 @@ QWidget *GstReportScreen::buildFilters()
     m_scope->setToolTip(tr("Scope"));
     for (const QString &value : {QStringLiteral("sale"), QStringLiteral("purchase"), QStringLiteral("all")})
         m_scope->addItem(GstReportScreenState::scopeLabel(value), value);
-    row->addWidget(label(tr("Scope"), (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral(";")), box));
+    row->addWidget(label(tr("Scope"),
+                         (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral(";")), box));
     row->addWidget(m_scope, 1);
-    m_range = new QPushButton(Icons::icon(QStringLiteral("date_range"), AppColors::color(AppColors::accentDeep), 18), {}, box);
+    m_range = new QPushButton(Icons::icon(QStringLiteral("date_range"), AppColors::color(AppColors::accentDeep), 18),
+                              {}, box);
     m_range->setObjectName(QStringLiteral("Period"));
     m_range->setAccessibleName(tr("Period"));
     m_range->setCursor(Qt::PointingHandCursor);
@@ -300,7 +328,8 @@ QWidget *GstReportScreen::buildFilters()
     m_search->setObjectName(QStringLiteral("Search"));
     m_search->setAccessibleName(tr("Search"));
     m_search->setPlaceholderText(tr("Search bill / party / GSTIN"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 18), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 18),
+                        QLineEdit::LeadingPosition);
     m_search->setText(m_state->searchText());
     col->addWidget(m_search, 2);
 
@@ -415,16 +444,22 @@ void GstReportScreen::rebuildSummary()
     const GstReportResponse &d = *m_state->report()->reply();
     auto *cards = new QWidget(m_summary.body);
     auto *flow = new FlowLayout(cards, 0, 10);
-    const QList<std::tuple<QString, double, QColor>> top{{tr("Invoice Amount"), d.totalInvoiceAmount, AppColors::color(AppColors::focus)},
-                                                         {tr("Taxable"), d.totalTaxable, AppColors::color(AppColors::accentDeep)},
-                                                         {tr("Total GST"), d.totalGst, AppColors::color(AppColors::highlight)}};
+    const QList<std::tuple<QString, double, QColor>> top{{tr("Invoice Amount"), d.totalInvoiceAmount,
+                                                          AppColors::color(AppColors::focus)},
+                                                         {tr("Taxable"), d.totalTaxable,
+                                                          AppColors::color(AppColors::accentDeep)},
+                                                         {tr("Total GST"), d.totalGst,
+                                                          AppColors::color(AppColors::highlight)}};
     for (const auto &[caption, value, color] : top) {
         QFrame *c = card(cards);
         c->setMinimumWidth(180);
         auto *l = new QVBoxLayout(c);
         l->setContentsMargins(12, 10, 12, 10);
         l->addWidget(label(caption, QStringLiteral("color: %1; font-size: 12px;").arg(css(color)), c));
-        l->addWidget(label(money(value), (QStringLiteral("font-weight: bold; font-size: 16px; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")), c));
+        l->addWidget(label(money(value),
+                           (QStringLiteral("font-weight: bold; font-size: 16px; color: ")
+                            + AppColors::css(AppColors::ink) + QStringLiteral(";")),
+                           c));
         flow->addWidget(c);
     }
     m_summary.column->addWidget(cards);
@@ -439,9 +474,14 @@ void GstReportScreen::rebuildSummary()
         l->setContentsMargins(12, 10, 12, 10);
         l->setSpacing(8);
         auto *head = new QHBoxLayout;
-        head->addWidget(label(b.label, (QStringLiteral("font-weight: bold; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")), c), 1);
+        head->addWidget(label(b.label,
+                              (QStringLiteral("font-weight: bold; color: ") + AppColors::css(AppColors::ink)
+                               + QStringLiteral(";")),
+                              c),
+                        1);
         head->addWidget(label(QString::number(b.invoiceCount) + QStringLiteral(" invoice(s)"),
-                              (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral(";")), c));
+                              (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral(";")),
+                              c));
         l->addLayout(head);
         auto *pills = new QWidget(c);
         auto *pf = new FlowLayout(pills, 0, 6);
@@ -450,7 +490,8 @@ void GstReportScreen::rebuildSummary()
         pf->addWidget(pill(tr("SGST"), money(b.sgstAmount), AppColors::color(AppColors::success), pills));
         pf->addWidget(pill(tr("IGST"), money(b.igstAmount), AppColors::color(AppColors::highlight), pills));
         pf->addWidget(pill(tr("GST"), money(b.gstTotal), AppColors::color(AppColors::focus), pills));
-        pf->addWidget(pill(tr("Total"), money(b.invoiceAmount), GstInvoiceRowDelegate::amountColor(b.invoiceAmount), pills));
+        pf->addWidget(
+            pill(tr("Total"), money(b.invoiceAmount), GstInvoiceRowDelegate::amountColor(b.invoiceAmount), pills));
         l->addWidget(pills);
         m_summary.column->addWidget(c);
     }
@@ -479,8 +520,10 @@ QCoro::Task<> GstReportScreen::pickDateRange()
 {
     QPointer<GstReportScreen> self(this);
     const QDate last = m_state->now().date().addDays(365);
-    const std::optional<DateRange> range = co_await DateRangePickerDialog::pick(
-        this, QDate(2020, 1, 1), last, DateRange{m_state->from().date(), m_state->to().date()}, PickerColors::books());
+    const std::optional<DateRange> range =
+        co_await DateRangePickerDialog::pick(this, QDate(2020, 1, 1), last,
+                                             DateRange{m_state->from().date(), m_state->to().date()},
+                                             PickerColors::books());
     if (!self || !range)
         co_return;
     m_state->setPeriod(range->start, range->end);
@@ -493,7 +536,8 @@ QCoro::Task<> GstReportScreen::exportAs(QString value)
     QPointer<GstReportScreen> self(this);
     m_state->setExporting(true);
     const GstReportScreenState::ExportJob job = m_state->exportJob();
-    const QString pdfName = gstexport::fileName(job.content.scope, job.content.from, job.content.to, QStringLiteral("pdf"));
+    const QString pdfName =
+        gstexport::fileName(job.content.scope, job.content.from, job.content.to, QStringLiteral("pdf"));
     co_await m_exporter.run(
         value, [job] { return GstReportScreenState::buildCsv(job); },
         gstexport::fileName(job.content.scope, job.content.from, job.content.to, QStringLiteral("csv")),

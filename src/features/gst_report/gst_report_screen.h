@@ -49,8 +49,9 @@ class GstReportScreen : public QWidget
 {
     Q_OBJECT
 public:
-    GstReportScreen(PosApi api, Session session, OpenSale onOpenSale, routeargs::GstReportArgs opening, Platform platform,
-                    GstReportScreenState::Clock clock = {}, PreferenceStore *store = nullptr, QWidget *parent = nullptr);
+    GstReportScreen(PosApi api, Session session, OpenSale onOpenSale, routeargs::GstReportArgs opening,
+                    Platform platform, GstReportScreenState::Clock clock = {}, PreferenceStore *store = nullptr,
+                    QWidget *parent = nullptr);
     ~GstReportScreen() override;
 
     GstReportScreenState *state() const { return m_state; }

@@ -14,19 +14,26 @@ namespace {
 
 QString rowText(const GstInvoiceItem &r)
 {
-    return ReportText::joinNonBlank({r.billNo, r.partyName, r.voucherLabel, r.bucketLabel, ReportText::displayDate(r.date),
-                                     AppFormatters::currency(r.invoiceAmount)},
+    return ReportText::joinNonBlank({r.billNo, r.partyName, r.voucherLabel, r.bucketLabel,
+                                     ReportText::displayDate(r.date), AppFormatters::currency(r.invoiceAmount)},
                                     QStringLiteral(", "));
 }
 
-QDateTime dayStart(const QDate &day) { return QDateTime(day, QTime(0, 0)); }
+QDateTime dayStart(const QDate &day)
+{
+    return QDateTime(day, QTime(0, 0));
+}
 
 } // namespace
 
 GstReportScreenState::GstReportScreenState(PosApi api, Session session, routeargs::GstReportArgs opening, Clock clock,
                                            PreferenceStore *store, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_opening(std::move(opening)),
-      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })), m_store(store),
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_opening(std::move(opening)),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
+      m_store(store),
       m_searchPause(new QTimer(this)),
       m_report(new GstReportPaging([this](const GstReportQuery &q, qint64 page) { return request(q, page); },
                                    [](const GstReportResponse &r) { return r.items; },
@@ -236,7 +243,8 @@ QCoro::Task<QByteArray> GstReportScreenState::buildCsv(ExportJob job)
 {
     if (job.content.tab == gstexport::invoices)
         job.content.invoices = co_await allRows(job);
-    co_return co_await ExportRun::offThread([content = std::move(job.content)] { return gstexport::csv(content).toUtf8(); });
+    co_return co_await ExportRun::offThread(
+        [content = std::move(job.content)] { return gstexport::csv(content).toUtf8(); });
 }
 
 QCoro::Task<QByteArray> GstReportScreenState::buildPdf(ExportJob job)

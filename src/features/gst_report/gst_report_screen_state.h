@@ -63,7 +63,7 @@ public:
 
     // The search field's text changed: a reload 450 ms after the last change.
     void onSearchChanged(const QString &text);
-    void setTab(int index);   // saves the workspace; no request
+    void setTab(int index); // saves the workspace; no request
     void setScope(const QString &scope);
     void setPeriod(const QDate &from, const QDate &to);
     void persistWorkspace() const;
@@ -130,5 +130,6 @@ private:
     QString m_search;
     bool m_exporting = false;
     quint64 m_dataVersion = 0;
-    std::shared_ptr<ExportRowsCache<GstInvoiceItem>> m_exportCache = std::make_shared<ExportRowsCache<GstInvoiceItem>>();
+    std::shared_ptr<ExportRowsCache<GstInvoiceItem>> m_exportCache =
+        std::make_shared<ExportRowsCache<GstInvoiceItem>>();
 };

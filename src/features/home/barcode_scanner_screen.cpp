@@ -58,7 +58,8 @@ QToolButton *whiteIconButton(QWidget *parent, const QString &icon, const QString
 class GuideFrame : public QWidget
 {
 public:
-    explicit GuideFrame(QWidget *parent) : QWidget(parent)
+    explicit GuideFrame(QWidget *parent)
+        : QWidget(parent)
     {
         setFixedSize(220, 220);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -81,7 +82,8 @@ protected:
 
 BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScanner,
                                            std::function<void(const QString &)> onResult, QWidget *parent)
-    : QWidget(parent), m_onResult(std::move(onResult))
+    : QWidget(parent),
+      m_onResult(std::move(onResult))
 {
     setObjectName(QStringLiteral("barcodeScannerScreen"));
     setAutoFillBackground(true);
@@ -106,8 +108,10 @@ BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScan
     m_close = whiteIconButton(m_overlay, QStringLiteral("close"), QStringLiteral("Close"));
     top->addWidget(m_close);
     AppBar::markAsBack(m_close);
-    auto *title = HomeStyle::label(QStringLiteral("Scan Barcode / QR Code"),
-                                   QStringLiteral("color: white; font-weight: 700; font-size: 16px; background: transparent;"), m_overlay);
+    auto *title =
+        HomeStyle::label(QStringLiteral("Scan Barcode / QR Code"),
+                         QStringLiteral("color: white; font-weight: 700; font-size: 16px; background: transparent;"),
+                         m_overlay);
     title->setAlignment(Qt::AlignCenter);
     top->addWidget(title, 1);
     m_torch = whiteIconButton(m_overlay, QStringLiteral("flash_off"), QStringLiteral("Torch"));
@@ -121,12 +125,14 @@ BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScan
     hint->setAlignment(Qt::AlignCenter);
     col->addWidget(hint);
     col->addSpacing(12);
-    m_manual = new QPushButton(Icons::icon(QStringLiteral("keyboard"), Qt::white, 18), QStringLiteral("Enter manually"), m_overlay);
+    m_manual = new QPushButton(Icons::icon(QStringLiteral("keyboard"), Qt::white, 18), QStringLiteral("Enter manually"),
+                               m_overlay);
     m_manual->setObjectName(QStringLiteral("Enter manually"));
     m_manual->setAccessibleName(QStringLiteral("Enter manually"));
     m_manual->setCursor(Qt::PointingHandCursor);
-    m_manual->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: 1.5px solid white;"
-                                           " border-radius: 10px; padding: 9px 18px; font-weight: 600; }"));
+    m_manual->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: transparent; border: 1.5px solid white;"
+                       " border-radius: 10px; padding: 9px 18px; font-weight: 600; }"));
     col->addWidget(m_manual, 0, Qt::AlignHCenter);
 
     connect(m_close, &QToolButton::clicked, this, &BarcodeScannerScreen::close);

@@ -54,7 +54,9 @@ QWidget *cardHeading(QWidget *parent, const QString &title, const QString &subti
     row->setSpacing(8);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *t = label(title, QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(AppColors::css(AppColors::ink)), w);
+    auto *t =
+        label(title,
+              QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(AppColors::css(AppColors::ink)), w);
     t->setObjectName(QStringLiteral("cardTitle"));
     texts->addWidget(t);
     auto *s = ThemeRole::label(subtitle, QStringLiteral("note"), w);
@@ -78,10 +80,11 @@ QToolButton *textButton(QWidget *parent, const QString &text, const QString &ico
     if (!icon.isEmpty()) {
         b->setIcon(Icons::icon(icon, QColor::fromRgba(AppColors::primaryStrong), 16));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setLayoutDirection(Qt::RightToLeft);   // the icon after the text
+        b->setLayoutDirection(Qt::RightToLeft); // the icon after the text
     }
     b->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 600; font-size: 12px; border: none;"
-                                    " padding: 4px 6px; }").arg(AppColors::css(AppColors::accent)));
+                                    " padding: 4px 6px; }")
+                         .arg(AppColors::css(AppColors::accent)));
     QObject::connect(b, &QToolButton::clicked, b, [onTap] {
         if (onTap)
             onTap();
@@ -91,13 +94,17 @@ QToolButton *textButton(QWidget *parent, const QString &text, const QString &ico
 
 } // namespace
 
-TileGrid::TileGrid(const QList<QWidget *> &tiles, int columns, int gap, QWidget *parent) : TileGrid(columns, gap, parent)
+TileGrid::TileGrid(const QList<QWidget *> &tiles, int columns, int gap, QWidget *parent)
+    : TileGrid(columns, gap, parent)
 {
     for (QWidget *tile : tiles)
         addTile(tile);
 }
 
-TileGrid::TileGrid(int columns, int gap, QWidget *parent) : QWidget(parent), m_columns(qMax(1, columns)), m_gap(gap)
+TileGrid::TileGrid(int columns, int gap, QWidget *parent)
+    : QWidget(parent),
+      m_columns(qMax(1, columns)),
+      m_gap(gap)
 {
     setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred, QSizePolicy::DefaultType));
     QSizePolicy policy = sizePolicy();
@@ -182,9 +189,11 @@ bool TileGrid::event(QEvent *event)
 }
 
 DashboardBlocks::DashboardBlocks(const DashboardData &data, const Session &session, const HomeCallbacks &callbacks)
-    : m_data(data), m_session(session), m_permissions(RolePermissions::fromSession(session)), m_callbacks(callbacks)
-{
-}
+    : m_data(data),
+      m_session(session),
+      m_permissions(RolePermissions::fromSession(session)),
+      m_callbacks(callbacks)
+{}
 
 SmartInsight DashboardBlocks::smartInsight(const DashboardData &d, const HomeCallbacks &cb)
 {
@@ -204,8 +213,8 @@ SmartInsight DashboardBlocks::smartInsight(const DashboardData &d, const HomeCal
     if (d.todayCollection > 0) {
         return {QStringLiteral("Today collection reached ") + amount(d.todayCollection) + QStringLiteral(" across ")
                     + count(d.todayCollectionCount) + QStringLiteral(" receipts."),
-                QStringLiteral("Open finance report for voucher-wise collection details."), QStringLiteral("Open Finance"),
-                call(cb.onFinance, "report")};
+                QStringLiteral("Open finance report for voucher-wise collection details."),
+                QStringLiteral("Open Finance"), call(cb.onFinance, "report")};
     }
     return {QStringLiteral("Dashboard is synced and ready for today's operations."),
             QStringLiteral("Start with a new sale or review today's reports."), QStringLiteral("Open Finance"),
@@ -213,7 +222,7 @@ SmartInsight DashboardBlocks::smartInsight(const DashboardData &d, const HomeCal
 }
 
 QList<DashboardBranchSnapshot> DashboardBlocks::comparedBranches(const QList<DashboardBranchSnapshot> &snapshots,
-                                                                  qint64 currentBranchId, bool desktop)
+                                                                 qint64 currentBranchId, bool desktop)
 {
     QList<DashboardBranchSnapshot> out;
     for (const DashboardBranchSnapshot &s : snapshots) {
@@ -261,15 +270,22 @@ QWidget *DashboardBlocks::summaryGrid(int columns, QWidget *parent) const
         std::function<void()> onTap;
     };
     const Card cards[] = {
-        {"Today Sale", amount(d.todayTotal), "trending_up", AppColors::accent, AppColors::accentFaint, call(cb.onSaleReport)},
+        {"Today Sale", amount(d.todayTotal), "trending_up", AppColors::accent, AppColors::accentFaint,
+         call(cb.onSaleReport)},
         {"Today Purchase", amount(d.todayPurchase), "shopping_bag", AppColors::success, AppColors::successSoft,
          m_permissions.accounting ? call(cb.onPurchaseReport) : std::function<void()>()},
-        {"Cash / Bank", amount(d.cashBankTotal), "account_balance", AppColors::success, AppColors::successSoft, call(cb.onCashBank)},
-        {"Customer Due", amount(d.customerDueTotal), "people", AppColors::danger, AppColors::dangerSoft, call(cb.onDues, "Customer")},
-        {"Low Stock Items", count(d.lowStockCount), "warning_amber", AppColors::warning, AppColors::warningSoft, call(cb.onStockSummary)},
-        {"Pending Bills", count(d.pendingBillsCount), "receipt", AppColors::violet, AppColors::violetSoft, call(cb.onSaleReport)},
-        {"Today Collection", amount(d.todayCollection), "payments", AppColors::focus, AppColors::accentFaint, call(cb.onFinance, "report")},
-        {"Total Customers", count(d.totalCustomers), "groups", AppColors::violet, AppColors::violetSoft, call(cb.onLedgers, "Customer")},
+        {"Cash / Bank", amount(d.cashBankTotal), "account_balance", AppColors::success, AppColors::successSoft,
+         call(cb.onCashBank)},
+        {"Customer Due", amount(d.customerDueTotal), "people", AppColors::danger, AppColors::dangerSoft,
+         call(cb.onDues, "Customer")},
+        {"Low Stock Items", count(d.lowStockCount), "warning_amber", AppColors::warning, AppColors::warningSoft,
+         call(cb.onStockSummary)},
+        {"Pending Bills", count(d.pendingBillsCount), "receipt", AppColors::violet, AppColors::violetSoft,
+         call(cb.onSaleReport)},
+        {"Today Collection", amount(d.todayCollection), "payments", AppColors::focus, AppColors::accentFaint,
+         call(cb.onFinance, "report")},
+        {"Total Customers", count(d.totalCustomers), "groups", AppColors::violet, AppColors::violetSoft,
+         call(cb.onLedgers, "Customer")},
     };
     auto *grid = new TileGrid(columns, compact ? 8 : 12, parent);
     for (const Card &c : cards) {
@@ -310,7 +326,8 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
     col->setSpacing(12);
     col->addWidget(cardHeading(card, m_session.branchName + QStringLiteral(" Branch Pulse"),
                                QStringLiteral("Month-to-date operational snapshot"),
-                               textButton(card, QStringLiteral("Open Reports"), QStringLiteral("open_in_new"), call(cb.onSaleReport))));
+                               textButton(card, QStringLiteral("Open Reports"), QStringLiteral("open_in_new"),
+                                          call(cb.onSaleReport))));
 
     struct Tile
     {
@@ -332,8 +349,8 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
                       count(d.monthPurchaseCount) + QStringLiteral(" vouchers"), "shopping_bag", AppColors::warning,
                       call(cb.onPurchaseReport)});
     } else {
-        tiles.append({QStringLiteral("Customers"), count(d.totalCustomers), QStringLiteral("Active master count"), "groups",
-                      AppColors::violet, call(cb.onLedgers, "Customer")});
+        tiles.append({QStringLiteral("Customers"), count(d.totalCustomers), QStringLiteral("Active master count"),
+                      "groups", AppColors::violet, call(cb.onLedgers, "Customer")});
     }
     tiles.append({QStringLiteral("MTD Collection"), amount(d.monthCollection),
                   count(d.monthCollectionCount) + QStringLiteral(" receipts"), "payments", AppColors::focus,
@@ -352,7 +369,8 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
         tile->setOnTap(t.onTap);
         tile->setAspectRatio(desktop ? 1.5 : 1.35);
         box(tile, QStringLiteral("pulseTile"),
-            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 14px;").arg(tint(c, 0.08).name(), tint(c, 0.16).name()));
+            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 14px;")
+                .arg(tint(c, 0.08).name(), tint(c, 0.16).name()));
         auto *tc = new QVBoxLayout(tile);
         tc->setContentsMargins(12, 10, 12, 10);
         tc->setSpacing(2);
@@ -360,12 +378,17 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
         icon->setPixmap(Icons::pixmap(QString::fromLatin1(t.icon), 20, c, card->devicePixelRatioF()));
         tc->addWidget(icon);
         tc->addStretch(1);
-        auto *value = label(t.value, QStringLiteral("font-weight: 700; font-size: 17px; color: %1;").arg(AppColors::css(AppColors::ink)), tile);
+        auto *value =
+            label(t.value,
+                  QStringLiteral("font-weight: 700; font-size: 17px; color: %1;").arg(AppColors::css(AppColors::ink)),
+                  tile);
         value->setObjectName(QStringLiteral("pulseValue"));
         value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         tc->addWidget(value);
-        tc->addWidget(label(t.title, QStringLiteral("font-size: 11px; font-weight: 700; color: %1;").arg(c.name()), tile));
-        auto *sub = label(t.subtitle, QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), tile);
+        tc->addWidget(
+            label(t.title, QStringLiteral("font-size: 11px; font-weight: 700; color: %1;").arg(c.name()), tile));
+        auto *sub = label(t.subtitle,
+                          QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), tile);
         sub->setObjectName(QStringLiteral("pulseSubtitle"));
         tc->addWidget(sub);
         grid->addTile(tile);
@@ -376,18 +399,24 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
 
 // ---- branch comparison ----
 
-QWidget *DashboardBlocks::compareChip(const QString &labelText, const QString &value, const QColor &color, QWidget *parent)
+QWidget *DashboardBlocks::compareChip(const QString &labelText, const QString &value, const QColor &color,
+                                      QWidget *parent)
 {
     auto *chip = new QFrame(parent);
     chip->setObjectName(labelText);
     chip->setAccessibleName(labelText);
     chip->setAccessibleDescription(value);
-    box(chip, QStringLiteral("compareChip"), QStringLiteral("background: %1; border-radius: 10px;").arg(tint(color, 0.08).name()));
+    box(chip, QStringLiteral("compareChip"),
+        QStringLiteral("background: %1; border-radius: 10px;").arg(tint(color, 0.08).name()));
     auto *col = new QVBoxLayout(chip);
     col->setContentsMargins(10, 6, 10, 6);
     col->setSpacing(1);
-    col->addWidget(label(labelText, QStringLiteral("font-size: 10px; font-weight: 700; color: %1;").arg(color.name()), chip));
-    col->addWidget(label(value, QStringLiteral("font-size: 12px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), chip));
+    col->addWidget(
+        label(labelText, QStringLiteral("font-size: 10px; font-weight: 700; color: %1;").arg(color.name()), chip));
+    col->addWidget(
+        label(value,
+              QStringLiteral("font-size: 12px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)),
+              chip));
     return chip;
 }
 
@@ -401,7 +430,9 @@ QWidget *DashboardBlocks::branchComparisonRow(const DashboardBranchSnapshot &s, 
     col->setSpacing(8);
     auto *head = new QHBoxLayout;
     head->addWidget(ThemeRole::label(s.branchName, QStringLiteral("strong"), row), 1);
-    auto *mtd = label(QStringLiteral("MTD ") + amount(s.monthSale), QStringLiteral("font-weight: 600; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), row);
+    auto *mtd =
+        label(QStringLiteral("MTD ") + amount(s.monthSale),
+              QStringLiteral("font-weight: 600; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), row);
     mtd->setObjectName(QStringLiteral("comparisonMtd"));
     head->addWidget(mtd);
     col->addLayout(head);
@@ -409,7 +440,8 @@ QWidget *DashboardBlocks::branchComparisonRow(const DashboardBranchSnapshot &s, 
     auto *chips = new QWidget(row);
     auto *flow = new FlowLayout(chips, 8, 8);
     flow->addWidget(compareChip(QStringLiteral("Today"), amount(s.todaySale), argb(AppColors::accent), chips));
-    flow->addWidget(compareChip(QStringLiteral("Collection"), amount(s.todayCollection), argb(AppColors::focus), chips));
+    flow->addWidget(
+        compareChip(QStringLiteral("Collection"), amount(s.todayCollection), argb(AppColors::focus), chips));
     flow->addWidget(compareChip(QStringLiteral("Due"), amount(s.customerDue), argb(AppColors::danger), chips));
     flow->addWidget(compareChip(QStringLiteral("Bills"), count(s.pendingBillsCount), argb(AppColors::violet), chips));
     flow->addWidget(compareChip(QStringLiteral("Low Stock"), count(s.lowStockCount), argb(AppColors::warning), chips));
@@ -425,19 +457,22 @@ QWidget *DashboardBlocks::branchComparison(bool desktop, QWidget *parent) const
     col->setContentsMargins(16, 14, 16, 14);
     col->setSpacing(6);
     const QColor accent = QColor::fromRgba(AppColors::primary);
-    auto *pill = label(QStringLiteral("Current: ") + m_session.branchName,
-                       QStringLiteral("background: %1; color: %2; font-size: 11px; font-weight: 700; border-radius: 10px;"
-                                      " padding: 4px 10px;")
-                           .arg(tint(accent, 0.10).name(), accent.name()),
-                       card);
+    auto *pill =
+        label(QStringLiteral("Current: ") + m_session.branchName,
+              QStringLiteral("background: %1; color: %2; font-size: 11px; font-weight: 700; border-radius: 10px;"
+                             " padding: 4px 10px;")
+                  .arg(tint(accent, 0.10).name(), accent.name()),
+              card);
     pill->setObjectName(QStringLiteral("currentBranchPill"));
-    col->addWidget(cardHeading(card, QStringLiteral("Branch Comparison"),
-                               QString::number(m_session.branches.size()) + QStringLiteral(" visible branches in your workspace"),
-                               pill));
+    col->addWidget(
+        cardHeading(card, QStringLiteral("Branch Comparison"),
+                    QString::number(m_session.branches.size()) + QStringLiteral(" visible branches in your workspace"),
+                    pill));
     const QList<DashboardBranchSnapshot> rows = comparedBranches(m_data.branchComparisons, m_session.branchId, desktop);
     if (rows.isEmpty()) {
-        auto *none = label(QStringLiteral("No other branch available for comparison."),
-                           QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), card);
+        auto *none =
+            label(QStringLiteral("No other branch available for comparison."),
+                  QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), card);
         none->setObjectName(QStringLiteral("noComparison"));
         col->addWidget(none);
     }
@@ -471,7 +506,9 @@ QWidget *DashboardBlocks::recentVoucherRow(const DashboardSale &sale, const QCol
     h->addWidget(iconTile(QStringLiteral("receipt"), accent, 38, 18, 0.10, row));
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
-    auto *title = label(voucherTitle(sale), QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), row);
+    auto *title =
+        label(voucherTitle(sale),
+              QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), row);
     title->setObjectName(QStringLiteral("voucherTitle"));
     left->addWidget(title);
     auto *party = new ElidedLabel(voucherParty(sale), row);
@@ -481,10 +518,13 @@ QWidget *DashboardBlocks::recentVoucherRow(const DashboardSale &sale, const QCol
     h->addLayout(left, 1);
     auto *right = new QVBoxLayout;
     right->setSpacing(2);
-    auto *value = label(amount(sale.amount), QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), row);
+    auto *value =
+        label(amount(sale.amount),
+              QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), row);
     value->setAlignment(Qt::AlignRight);
     right->addWidget(value);
-    auto *date = label(voucherDate(sale), QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), row);
+    auto *date = label(voucherDate(sale),
+                       QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), row);
     date->setObjectName(QStringLiteral("voucherDate"));
     date->setAlignment(Qt::AlignRight);
     right->addWidget(date);
@@ -506,7 +546,10 @@ QWidget *DashboardBlocks::recentVoucherCard(const QString &title, const QString 
     col->setSpacing(4);
     col->addWidget(cardHeading(card, title, subtitle, textButton(card, QStringLiteral("Open All"), {}, onOpenAll)));
     if (vouchers.isEmpty()) {
-        auto *empty = label(emptyText, QStringLiteral("font-size: 13px; color: %1; padding: 10px 0;").arg(AppColors::css(AppColors::mutedInk)), card);
+        auto *empty = label(emptyText,
+                            QStringLiteral("font-size: 13px; color: %1; padding: 10px 0;")
+                                .arg(AppColors::css(AppColors::mutedInk)),
+                            card);
         empty->setObjectName(QStringLiteral("recentEmpty"));
         col->addWidget(empty);
     }
@@ -521,13 +564,14 @@ QWidget *DashboardBlocks::recentActivity(bool desktop, QWidget *parent) const
     auto *w = new QWidget(parent);
     w->setObjectName(QStringLiteral("recentActivity"));
     QWidget *sales = recentVoucherCard(QStringLiteral("Recent Sales"), QStringLiteral("Tap a bill to open detail"),
-                                       QStringLiteral("No recent sale found"), m_data.recentSales, argb(AppColors::accent),
-                                       call(m_callbacks.onSaleReport), w);
+                                       QStringLiteral("No recent sale found"), m_data.recentSales,
+                                       argb(AppColors::accent), call(m_callbacks.onSaleReport), w);
     QWidget *purchases = nullptr;
     if (m_permissions.purchaseFlow) {
-        purchases = recentVoucherCard(QStringLiteral("Recent Purchases"), QStringLiteral("Latest supplier-side vouchers"),
-                                      QStringLiteral("No recent purchase found"), m_data.recentPurchases,
-                                      argb(AppColors::warning), call(m_callbacks.onPurchaseReport), w);
+        purchases =
+            recentVoucherCard(QStringLiteral("Recent Purchases"), QStringLiteral("Latest supplier-side vouchers"),
+                              QStringLiteral("No recent purchase found"), m_data.recentPurchases,
+                              argb(AppColors::warning), call(m_callbacks.onPurchaseReport), w);
     }
     if (desktop && purchases) {
         auto *row = new QHBoxLayout(w);
@@ -554,14 +598,16 @@ QWidget *DashboardBlocks::alerts(bool desktop, QWidget *parent) const
     const auto &cb = m_callbacks;
     auto *grid = new TileGrid(desktop ? 4 : 2, 10, parent);
     grid->addTile(new AlertCard(d.lowStockCount, QStringLiteral("Products"), QStringLiteral("Low stock alert"),
-                                argb(AppColors::warning), QStringLiteral("warning_amber"), call(cb.onStockSummary), grid));
-    grid->addTile(new AlertCard(d.customerDueCount, QStringLiteral("Customers"), QStringLiteral("Outstanding receivable"),
-                                argb(AppColors::danger), QStringLiteral("people"), call(cb.onDues, "Customer"), grid));
+                                argb(AppColors::warning), QStringLiteral("warning_amber"), call(cb.onStockSummary),
+                                grid));
+    grid->addTile(new AlertCard(d.customerDueCount, QStringLiteral("Customers"),
+                                QStringLiteral("Outstanding receivable"), argb(AppColors::danger),
+                                QStringLiteral("people"), call(cb.onDues, "Customer"), grid));
     grid->addTile(new AlertCard(d.pendingBillsCount, QStringLiteral("Bills"), QStringLiteral("Open sale invoices"),
                                 argb(AppColors::accent), QStringLiteral("receipt"), call(cb.onSaleReport), grid));
     grid->addTile(new AlertCard(d.todayCollectionCount, QStringLiteral("Collections"),
-                                QStringLiteral("Receipt vouchers today"), argb(AppColors::violet), QStringLiteral("payments"),
-                                call(cb.onFinance, "report"), grid));
+                                QStringLiteral("Receipt vouchers today"), argb(AppColors::violet),
+                                QStringLiteral("payments"), call(cb.onFinance, "report"), grid));
     grid->setObjectName(QStringLiteral("alerts"));
     return grid;
 }

@@ -43,48 +43,139 @@ QList<SearchEntry> FeatureSearch::catalog(const RolePermissions &p, const HomeCa
         QRgb color;
     };
     const Row rows[] = {
-        {"New Sale", "Create a new sale voucher", {"new sale", "sale", "invoice", "pos", "sell", "billing"}, true,
-         call(cb.onNewSale), "add_shopping_cart", AppColors::accent},
-        {"Sale Return", "Create a customer sale return", {"sale return", "return sale", "customer return"}, true,
-         call(cb.onSaleReturn), "assignment_return", AppColors::highlight},
-        {"New Purchase", "Record a supplier purchase", {"purchase", "new purchase", "supplier", "buy", "stock in"},
-         p.purchaseFlow, call(cb.onNewPurchase), "add_box", AppColors::success},
-        {"Purchase Return", "Create a supplier purchase return",
-         {"purchase return", "return purchase", "supplier return", "stock out"}, p.purchaseFlow,
-         call(cb.onPurchaseReturn), "assignment_return", AppColors::warning},
-        {"Sale Report", "Date-wise sale summary & bill list", {"sale report", "report", "sales", "bills", "voucher"}, true,
-         call(cb.onSaleReport), "trending_up", AppColors::focus},
-        {"Purchase Report", "Supplier-side purchase vouchers", {"purchase report", "report", "purchase"}, p.purchaseFlow,
-         call(cb.onPurchaseReport), "trending_down", AppColors::warning},
-        {"Stock Summary", "Current stock levels & low-stock alerts",
-         {"stock", "inventory", "low stock", "warehouse", "item stock"}, true, call(cb.onStockSummary), "warehouse",
+        {"New Sale",
+         "Create a new sale voucher",
+         {"new sale", "sale", "invoice", "pos", "sell", "billing"},
+         true,
+         call(cb.onNewSale),
+         "add_shopping_cart",
+         AppColors::accent},
+        {"Sale Return",
+         "Create a customer sale return",
+         {"sale return", "return sale", "customer return"},
+         true,
+         call(cb.onSaleReturn),
+         "assignment_return",
+         AppColors::highlight},
+        {"New Purchase",
+         "Record a supplier purchase",
+         {"purchase", "new purchase", "supplier", "buy", "stock in"},
+         p.purchaseFlow,
+         call(cb.onNewPurchase),
+         "add_box",
          AppColors::success},
-        {"Product List", "Browse and manage all products", {"product", "item", "products list", "catalog", "sku"}, true,
-         call(cb.onProductList), "category", AppColors::violet},
-        {"GST Report", "Invoice-wise GST summary & returns", {"gst", "tax", "igst", "cgst", "sgst", "returns", "compliance"},
-         true, call(cb.onGstReport), "receipt_long", AppColors::mutedInk},
-        {"Finance", "Today's money, refunds, adjustments and day closing", {"finance", "refund", "adjustment", "day closing"},
-         true, call(cb.onFinanceHub), "account_balance", AppColors::focus},
-        {"Daily Closing", "Count physical cash and print closing",
-         {"daily closing", "closing", "day closing", "day end", "cash count"}, p.accounting, call(cb.onDailyClosing),
-         "playlist_add_check", AppColors::success},
-        {"Cash / Bank Book", "Day-wise cash and bank ledger", {"cash", "bank", "cash bank", "ledger", "balance"}, true,
-         call(cb.onCashBank), "account_balance", AppColors::success},
-        {"Cash Deposit", "Move cash into a bank account", {"cash deposit", "deposit", "bank deposit", "cash to bank"},
-         true, call(cb.onCashBankEntry, "Deposite"), "south_east", AppColors::success},
-        {"Cash Withdraw", "Move bank money into cash", {"cash withdraw", "withdraw", "bank withdraw", "bank to cash"},
-         true, call(cb.onCashBankEntry, "Withdraw"), "north_west", AppColors::danger},
-        {"Bank Transfer", "Transfer between bank accounts", {"bank transfer", "contra", "transfer", "bank to bank"}, true,
-         call(cb.onCashBankEntry, "Contra"), "compare_arrows", AppColors::violet},
-        {"Customer List", "View and manage customer accounts", {"customer", "client", "party", "ledger"}, true,
-         call(cb.onLedgers, "Customer"), "person", AppColors::focus},
-        {"Customer Due", "Outstanding receivables from customers",
-         {"due", "receivable", "outstanding", "customer due", "pending"}, true, call(cb.onDues, "Customer"),
-         "account_balance_wallet", AppColors::danger},
-        {"Creditor List", "View and manage supplier accounts", {"creditor", "supplier", "vendor", "party"}, p.accounting,
-         call(cb.onLedgers, "Creditor"), "people", AppColors::violet},
-        {"Creditor Due", "Outstanding payables to suppliers", {"creditor due", "payable", "outstanding", "supplier due"},
-         p.accounting, call(cb.onDues, "Creditor"), "payment", AppColors::warning},
+        {"Purchase Return",
+         "Create a supplier purchase return",
+         {"purchase return", "return purchase", "supplier return", "stock out"},
+         p.purchaseFlow,
+         call(cb.onPurchaseReturn),
+         "assignment_return",
+         AppColors::warning},
+        {"Sale Report",
+         "Date-wise sale summary & bill list",
+         {"sale report", "report", "sales", "bills", "voucher"},
+         true,
+         call(cb.onSaleReport),
+         "trending_up",
+         AppColors::focus},
+        {"Purchase Report",
+         "Supplier-side purchase vouchers",
+         {"purchase report", "report", "purchase"},
+         p.purchaseFlow,
+         call(cb.onPurchaseReport),
+         "trending_down",
+         AppColors::warning},
+        {"Stock Summary",
+         "Current stock levels & low-stock alerts",
+         {"stock", "inventory", "low stock", "warehouse", "item stock"},
+         true,
+         call(cb.onStockSummary),
+         "warehouse",
+         AppColors::success},
+        {"Product List",
+         "Browse and manage all products",
+         {"product", "item", "products list", "catalog", "sku"},
+         true,
+         call(cb.onProductList),
+         "category",
+         AppColors::violet},
+        {"GST Report",
+         "Invoice-wise GST summary & returns",
+         {"gst", "tax", "igst", "cgst", "sgst", "returns", "compliance"},
+         true,
+         call(cb.onGstReport),
+         "receipt_long",
+         AppColors::mutedInk},
+        {"Finance",
+         "Today's money, refunds, adjustments and day closing",
+         {"finance", "refund", "adjustment", "day closing"},
+         true,
+         call(cb.onFinanceHub),
+         "account_balance",
+         AppColors::focus},
+        {"Daily Closing",
+         "Count physical cash and print closing",
+         {"daily closing", "closing", "day closing", "day end", "cash count"},
+         p.accounting,
+         call(cb.onDailyClosing),
+         "playlist_add_check",
+         AppColors::success},
+        {"Cash / Bank Book",
+         "Day-wise cash and bank ledger",
+         {"cash", "bank", "cash bank", "ledger", "balance"},
+         true,
+         call(cb.onCashBank),
+         "account_balance",
+         AppColors::success},
+        {"Cash Deposit",
+         "Move cash into a bank account",
+         {"cash deposit", "deposit", "bank deposit", "cash to bank"},
+         true,
+         call(cb.onCashBankEntry, "Deposite"),
+         "south_east",
+         AppColors::success},
+        {"Cash Withdraw",
+         "Move bank money into cash",
+         {"cash withdraw", "withdraw", "bank withdraw", "bank to cash"},
+         true,
+         call(cb.onCashBankEntry, "Withdraw"),
+         "north_west",
+         AppColors::danger},
+        {"Bank Transfer",
+         "Transfer between bank accounts",
+         {"bank transfer", "contra", "transfer", "bank to bank"},
+         true,
+         call(cb.onCashBankEntry, "Contra"),
+         "compare_arrows",
+         AppColors::violet},
+        {"Customer List",
+         "View and manage customer accounts",
+         {"customer", "client", "party", "ledger"},
+         true,
+         call(cb.onLedgers, "Customer"),
+         "person",
+         AppColors::focus},
+        {"Customer Due",
+         "Outstanding receivables from customers",
+         {"due", "receivable", "outstanding", "customer due", "pending"},
+         true,
+         call(cb.onDues, "Customer"),
+         "account_balance_wallet",
+         AppColors::danger},
+        {"Creditor List",
+         "View and manage supplier accounts",
+         {"creditor", "supplier", "vendor", "party"},
+         p.accounting,
+         call(cb.onLedgers, "Creditor"),
+         "people",
+         AppColors::violet},
+        {"Creditor Due",
+         "Outstanding payables to suppliers",
+         {"creditor due", "payable", "outstanding", "supplier due"},
+         p.accounting,
+         call(cb.onDues, "Creditor"),
+         "payment",
+         AppColors::warning},
     };
     QList<SearchEntry> out;
     for (const Row &r : rows) {
@@ -156,7 +247,8 @@ QWidget *makeResultRow(const SearchEntry &e, QWidget *parent)
     texts->addWidget(subtitle);
     h->addLayout(texts, 1);
     auto *arrow = new PlainLabel(row);
-    arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_forward_ios"), 14, AppColors::color(AppColors::hint), row->devicePixelRatioF()));
+    arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_forward_ios"), 14, AppColors::color(AppColors::hint),
+                                   row->devicePixelRatioF()));
     h->addWidget(arrow);
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
     return row;
@@ -166,7 +258,9 @@ QWidget *makeResultRow(const SearchEntry &e, QWidget *parent)
 
 SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQuery, const RolePermissions &permissions,
                                        const HomeCallbacks &callbacks, Entrance entrance)
-    : WindowOverlay(anchor), m_permissions(permissions), m_callbacks(callbacks),
+    : WindowOverlay(anchor),
+      m_permissions(permissions),
+      m_callbacks(callbacks),
       m_query(FeatureSearch::normalized(initialQuery))
 {
     setObjectName(QStringLiteral("smartSearchOverlay"));
@@ -183,7 +277,8 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     hl->setContentsMargins(16, 8, 8, 8);
     hl->setSpacing(10);
     auto *searchIcon = new PlainLabel(header);
-    searchIcon->setPixmap(Icons::pixmap(QStringLiteral("search"), 22, QColor::fromRgba(AppColors::primary), devicePixelRatioF()));
+    searchIcon->setPixmap(
+        Icons::pixmap(QStringLiteral("search"), 22, QColor::fromRgba(AppColors::primary), devicePixelRatioF()));
     hl->addWidget(searchIcon);
     m_field = new QLineEdit(initialQuery, header);
     m_field->setObjectName(QStringLiteral("searchField"));
@@ -211,7 +306,9 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: %3; border: none; }"
                                          "QListWidget::item { border-bottom: 1px solid %1; }"
-                                         "QListWidget::item:selected, QListWidget::item:hover { background: %2; }").arg(AppColors::css(AppColors::border), AppColors::css(AppColors::fieldFill)).arg(AppColors::css(AppColors::surface)));
+                                         "QListWidget::item:selected, QListWidget::item:hover { background: %2; }")
+                              .arg(AppColors::css(AppColors::border), AppColors::css(AppColors::fieldFill))
+                              .arg(AppColors::css(AppColors::surface)));
     m_body->addWidget(m_list);
 
     auto *empty = new QWidget(m_body);
@@ -220,15 +317,18 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     ev->setSpacing(8);
     ev->addStretch(1);
     auto *emptyIcon = new PlainLabel(empty);
-    emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("search_off"), 44, AppColors::color(AppColors::hint), devicePixelRatioF()));
+    emptyIcon->setPixmap(
+        Icons::pixmap(QStringLiteral("search_off"), 44, AppColors::color(AppColors::hint), devicePixelRatioF()));
     ev->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     m_emptyTitle = new PlainLabel(empty);
     m_emptyTitle->setObjectName(QStringLiteral("searchEmptyTitle"));
     m_emptyTitle->setAlignment(Qt::AlignCenter);
     m_emptyTitle->setWordWrap(true);
-    m_emptyTitle->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 14px; color: %1;").arg(AppColors::css(AppColors::ink)));
+    m_emptyTitle->setStyleSheet(
+        QStringLiteral("font-weight: 600; font-size: 14px; color: %1;").arg(AppColors::css(AppColors::ink)));
     ev->addWidget(m_emptyTitle);
-    auto *emptyHint = new PlainLabel(QStringLiteral("Try a different keyword like \"sale\", \"stock\", \"customer\""), empty);
+    auto *emptyHint =
+        new PlainLabel(QStringLiteral("Try a different keyword like \"sale\", \"stock\", \"customer\""), empty);
     emptyHint->setAlignment(Qt::AlignCenter);
     emptyHint->setWordWrap(true);
     ThemeRole::set(emptyHint, QStringLiteral("note"));
@@ -244,7 +344,8 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     fl->setContentsMargins(16, 0, 16, 0);
     fl->setSpacing(6);
     auto *sparkle = new PlainLabel(footer);
-    sparkle->setPixmap(Icons::pixmap(QStringLiteral("auto_awesome"), 14, QColor::fromRgba(AppColors::primary), devicePixelRatioF()));
+    sparkle->setPixmap(
+        Icons::pixmap(QStringLiteral("auto_awesome"), 14, QColor::fromRgba(AppColors::primary), devicePixelRatioF()));
     fl->addWidget(sparkle);
     m_footer = new PlainLabel(footer);
     m_footer->setObjectName(QStringLiteral("searchFooter"));
@@ -360,9 +461,11 @@ void SmartSearchOverlay::rebuild()
     m_emptyTitle->setText(QStringLiteral("No results for \"%1\"").arg(m_query));
     m_footer->setText(FeatureSearch::footerText(m_query, int(m_shown.size())));
     const bool wide = parentWidget() && parentWidget()->width() >= kWideWindow;
-    panel()->setStyleSheet(wide ? QStringLiteral("QFrame#overlayPanel { background: %1; border-radius: 20px; }").arg(AppColors::css(AppColors::surface))
+    panel()->setStyleSheet(wide ? QStringLiteral("QFrame#overlayPanel { background: %1; border-radius: 20px; }")
+                                      .arg(AppColors::css(AppColors::surface))
                                 : QStringLiteral("QFrame#overlayPanel { background: %1; border-top-left-radius: 20px;"
-                                                 " border-top-right-radius: 20px; }").arg(AppColors::css(AppColors::surface)));
+                                                 " border-top-right-radius: 20px; }")
+                                      .arg(AppColors::css(AppColors::surface)));
     relayout();
 }
 
@@ -411,7 +514,7 @@ void SmartSearchOverlay::choose(int row)
     if (row < 0 || row >= m_shown.size())
         return;
     const std::function<void()> action = m_shown.at(row).onTap;
-    done(0);   // closed first: the location opens over the home screen, not under the overlay
+    done(0); // closed first: the location opens over the home screen, not under the overlay
     if (action)
         action();
 }

@@ -19,7 +19,7 @@ struct SearchEntry
 {
     QString title;
     QString subtitle;
-    QStringList keywords;   // all lower case
+    QStringList keywords; // all lower case
     QColor color;
     QString icon;
     std::function<void()> onTap;
@@ -87,5 +87,5 @@ private:
     QListWidget *m_list = nullptr;
     QLabel *m_emptyTitle = nullptr;
     QLabel *m_footer = nullptr;
-    double m_slide = 0;   // 1 at the start of the entrance, 0 in place
+    double m_slide = 0; // 1 at the start of the entrance, 0 in place
 };

@@ -23,7 +23,8 @@ using namespace HomeStyle;
 
 // ---- ElidedLabel ----
 
-ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent)
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
+    : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
     setText(text);
@@ -44,7 +45,7 @@ bool ElidedLabel::isElided() const
     const QRect r = contentsRect();
     const int maxLines = qMax(1, r.height() / qMax(1, fontMetrics().lineSpacing()));
     return shownLines(text(), font(), r.width(), maxLines, wordWrap()).join(QLatin1Char(' ')).simplified()
-           != text().simplified();
+        != text().simplified();
 }
 
 void ElidedLabel::updateToolTip()
@@ -80,20 +81,23 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     else if (alignment() & Qt::AlignBottom)
         y += r.height() - total;
     for (const QString &line : lines) {
-        p.drawText(QRect(r.left(), y, r.width(), lineHeight), int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
-                   line);
+        p.drawText(QRect(r.left(), y, r.width(), lineHeight),
+                   int(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, line);
         y += lineHeight;
     }
 }
 
 // ---- CompanyHeaderCard ----
 
-CompanyHeaderCard::CompanyHeaderCard(const Fields &fields, QWidget *parent) : QFrame(parent), m_fields(fields)
+CompanyHeaderCard::CompanyHeaderCard(const Fields &fields, QWidget *parent)
+    : QFrame(parent),
+      m_fields(fields)
 {
     setObjectName(QStringLiteral("companyHeaderCard"));
     box(this, QStringLiteral("companyHeader"),
         QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);"
-                       " border-radius: 18px;").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::focus)));
+                       " border-radius: 18px;")
+            .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::focus)));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(fields.compact ? compactLayout(15) : fullLayout(18));
@@ -124,14 +128,18 @@ QWidget *CompanyHeaderCard::badge(const QString &icon, const QString &text, cons
     auto *pill = new QFrame(this);
     pill->setObjectName(QStringLiteral("headerPill"));
     pill->setAccessibleName(text);
-    box(pill, QStringLiteral("headerPill"), QStringLiteral("background: rgba(255, 255, 255, 0.16); border-radius: 9px;"));
+    box(pill, QStringLiteral("headerPill"),
+        QStringLiteral("background: rgba(255, 255, 255, 0.16); border-radius: 9px;"));
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(5);
     auto *i = new PlainLabel(pill);
     i->setPixmap(Icons::pixmap(icon, iconSize, iconColor, devicePixelRatioF()));
     row->addWidget(i);
-    row->addWidget(label(text, QStringLiteral("color: %1; font-size: 11px; font-weight: 600;").arg(AppColors::css(AppColors::accentInk)), pill));
+    row->addWidget(
+        label(text,
+              QStringLiteral("color: %1; font-size: 11px; font-weight: 600;").arg(AppColors::css(AppColors::accentInk)),
+              pill));
     m_pillTexts << text;
     return pill;
 }
@@ -143,14 +151,19 @@ QWidget *CompanyHeaderCard::actionBadge(const std::function<void()> &onTap)
     pill->setAccessibleName(QStringLiteral("Switch Branch"));
     pill->setOnTap(onTap);
     box(pill, QStringLiteral("switchPill"),
-        QStringLiteral("background: rgba(255, 255, 255, 0.28); border: 1px solid rgba(255, 255, 255, 0.5); border-radius: 9px;"));
+        QStringLiteral(
+            "background: rgba(255, 255, 255, 0.28); border: 1px solid rgba(255, 255, 255, 0.5); border-radius: 9px;"));
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(5);
     auto *i = new PlainLabel(pill);
-    i->setPixmap(Icons::pixmap(QStringLiteral("swap_horiz"), 13, AppColors::color(AppColors::accentInk), devicePixelRatioF()));
+    i->setPixmap(
+        Icons::pixmap(QStringLiteral("swap_horiz"), 13, AppColors::color(AppColors::accentInk), devicePixelRatioF()));
     row->addWidget(i);
-    row->addWidget(label(QStringLiteral("Switch Branch"), QStringLiteral("color: %1; font-size: 11px; font-weight: 700;").arg(AppColors::css(AppColors::accentInk)), pill));
+    row->addWidget(
+        label(QStringLiteral("Switch Branch"),
+              QStringLiteral("color: %1; font-size: 11px; font-weight: 700;").arg(AppColors::css(AppColors::accentInk)),
+              pill));
     m_pillTexts << QStringLiteral("Switch Branch");
     return pill;
 }
@@ -165,9 +178,11 @@ QWidget *CompanyHeaderCard::pills()
     flow->addWidget(badge(QStringLiteral("location_on"), m_fields.branchName, soft));
     flow->addWidget(badge(QStringLiteral("person"), m_fields.role, soft));
     if (m_fields.online)
-        flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Online"), AppColors::color(AppColors::success), 8));
+        flow->addWidget(
+            badge(QStringLiteral("circle"), QStringLiteral("Online"), AppColors::color(AppColors::success), 8));
     else
-        flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Offline"), AppColors::color(AppColors::danger), 8));
+        flow->addWidget(
+            badge(QStringLiteral("circle"), QStringLiteral("Offline"), AppColors::color(AppColors::danger), 8));
     if (m_fields.canSwitchBranch)
         flow->addWidget(actionBadge(m_fields.onSwitchBranch));
     return w;
@@ -179,13 +194,18 @@ static QWidget *dashboardPill(QWidget *parent, const QString &text, const std::f
     pill->setObjectName(text);
     pill->setAccessibleName(text);
     pill->setOnTap(onTap);
-    box(pill, QStringLiteral("dashboardPill"), QStringLiteral("background: %1; border-radius: 11px;").arg(AppColors::css(AppColors::surface)));
+    box(pill, QStringLiteral("dashboardPill"),
+        QStringLiteral("background: %1; border-radius: 11px;").arg(AppColors::css(AppColors::surface)));
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(12, 5, 12, 5);
     row->setSpacing(6);
-    row->addWidget(label(text, QStringLiteral("color: %1; font-size: 12px; font-weight: 700;").arg(AppColors::css(AppColors::accent)), pill));
+    row->addWidget(
+        label(text,
+              QStringLiteral("color: %1; font-size: 12px; font-weight: 700;").arg(AppColors::css(AppColors::accent)),
+              pill));
     auto *i = new PlainLabel(pill);
-    i->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 14, AppColors::color(AppColors::accent), parent->devicePixelRatioF()));
+    i->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 14, AppColors::color(AppColors::accent),
+                               parent->devicePixelRatioF()));
     row->addWidget(i);
     return pill;
 }
@@ -199,7 +219,10 @@ QWidget *CompanyHeaderCard::fullLayout(int companyFontSize)
     col->addWidget(label(greeting() + QStringLiteral(", ") + m_fields.userName + QStringLiteral(" 👋"),
                          QStringLiteral("color: rgba(255, 255, 255, 0.7); font-size: 12px;"), w));
     auto *company = label(m_fields.companyName,
-                          QStringLiteral("color: %2; font-weight: 700; font-size: %1px;").arg(companyFontSize).arg(AppColors::css(AppColors::accentInk)), w);
+                          QStringLiteral("color: %2; font-weight: 700; font-size: %1px;")
+                              .arg(companyFontSize)
+                              .arg(AppColors::css(AppColors::accentInk)),
+                          w);
     company->setObjectName(QStringLiteral("companyName"));
     company->setWordWrap(true);
     col->addWidget(company);
@@ -232,7 +255,9 @@ QWidget *CompanyHeaderCard::compactLayout(int companyFontSize)
     left->addWidget(label(greeting() + QStringLiteral(", ") + m_fields.userName + QStringLiteral(" 👋"),
                           QStringLiteral("color: rgba(255, 255, 255, 0.7); font-size: 12px;"), w));
     auto *company = new ElidedLabel(m_fields.companyName, w);
-    company->setStyleSheet(QStringLiteral("color: %2; font-weight: 700; font-size: %1px;").arg(companyFontSize).arg(AppColors::css(AppColors::accentInk)));
+    company->setStyleSheet(QStringLiteral("color: %2; font-weight: 700; font-size: %1px;")
+                               .arg(companyFontSize)
+                               .arg(AppColors::css(AppColors::accentInk)));
     company->setObjectName(QStringLiteral("companyName"));
     left->addWidget(company);
     left->addWidget(pills());
@@ -272,12 +297,16 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
     m_box->setAccessibleName(QStringLiteral("Search"));
     m_box->setOnTap(std::move(onSearch));
     m_box->setFixedHeight(46);
-    box(m_box, QStringLiteral("searchBox"), QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
+    box(m_box, QStringLiteral("searchBox"),
+        QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;")
+            .arg(AppColors::css(AppColors::border))
+            .arg(AppColors::css(AppColors::surface)));
     auto *inner = new QHBoxLayout(m_box);
     inner->setContentsMargins(14, 0, 6, 0);
     inner->setSpacing(10);
     auto *icon = new PlainLabel(m_box);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("search"), 20, AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
+    icon->setPixmap(
+        Icons::pixmap(QStringLiteral("search"), 20, AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
     inner->addWidget(icon);
     auto *hint = label(QStringLiteral("Search anything... (customer, product, bill, report...)"),
                        QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::css(AppColors::hint)), m_box);
@@ -307,7 +336,8 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
     m_voice->setIconSize(QSize(22, 22));
     m_voice->setCursor(Qt::PointingHandCursor);
     m_voice->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 23px; }"
-                                          "QToolButton:hover { background: %2; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)));
+                                          "QToolButton:hover { background: %2; }")
+                               .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)));
     connect(m_voice, &QToolButton::clicked, this, [onVoice] {
         if (onVoice)
             onVoice();
@@ -325,7 +355,10 @@ SummaryCard::SummaryCard(const QString &icon, const QString &title, const QStrin
     setAccessibleName(title);
     setAccessibleDescription(value);
     setOnTap(std::move(onTap));
-    box(this, QStringLiteral("summaryCard"), QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
+    box(this, QStringLiteral("summaryCard"),
+        QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;")
+            .arg(AppColors::css(AppColors::border))
+            .arg(AppColors::css(AppColors::surface)));
     const int margin = compact ? 10 : 14;
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(margin, margin, margin, margin);
@@ -337,11 +370,18 @@ SummaryCard::SummaryCard(const QString &icon, const QString &title, const QStrin
     tile->setPixmap(Icons::pixmap(icon, compact ? 15 : 19, color, devicePixelRatioF()));
     tile->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(bgColor.name()).arg(tileSize / 4));
     col->addWidget(tile);
-    auto *v = label(value, QStringLiteral("font-weight: 700; font-size: %1px; color: %2;").arg(compact ? 13 : 17).arg(AppColors::css(AppColors::ink)), this);
+    auto *v = label(value,
+                    QStringLiteral("font-weight: 700; font-size: %1px; color: %2;")
+                        .arg(compact ? 13 : 17)
+                        .arg(AppColors::css(AppColors::ink)),
+                    this);
     v->setObjectName(QStringLiteral("summaryValue"));
     v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(v);
-    auto *t = label(title, QStringLiteral("font-size: %1px; color: %2;").arg(compact ? 10 : 11).arg(AppColors::css(AppColors::mutedInk)), this);
+    auto *t = label(
+        title,
+        QStringLiteral("font-size: %1px; color: %2;").arg(compact ? 10 : 11).arg(AppColors::css(AppColors::mutedInk)),
+        this);
     t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(t);
 }
@@ -361,8 +401,10 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     auto *robot = new PlainLabel(this);
     robot->setFixedSize(52, 52);
     robot->setAlignment(Qt::AlignCenter);
-    robot->setPixmap(Icons::pixmap(QStringLiteral("smart_toy"), 26, AppColors::color(AppColors::accent), devicePixelRatioF()));
-    robot->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;").arg(AppColors::css(AppColors::accentSoft)));
+    robot->setPixmap(
+        Icons::pixmap(QStringLiteral("smart_toy"), 26, AppColors::color(AppColors::accent), devicePixelRatioF()));
+    robot->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 14px;").arg(AppColors::css(AppColors::accentSoft)));
     row->addWidget(robot, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -370,11 +412,13 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     heading->setSpacing(6);
     heading->addWidget(ThemeRole::label(QStringLiteral("Smart Insight"), QStringLiteral("strong"), this));
     auto *sparkle = new PlainLabel(this);
-    sparkle->setPixmap(Icons::pixmap(QStringLiteral("auto_awesome"), 14, AppColors::color(AppColors::warning), devicePixelRatioF()));
+    sparkle->setPixmap(
+        Icons::pixmap(QStringLiteral("auto_awesome"), 14, AppColors::color(AppColors::warning), devicePixelRatioF()));
     heading->addWidget(sparkle);
     heading->addStretch(1);
     texts->addLayout(heading);
-    auto *line = label(QStringLiteral("📌 ") + insight, QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), this);
+    auto *line = label(QStringLiteral("📌 ") + insight,
+                       QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), this);
     line->setObjectName(QStringLiteral("insightText"));
     line->setWordWrap(true);
     texts->addWidget(line);
@@ -390,7 +434,9 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %3; font-weight: 600; border: none;"
                                          " border-radius: 10px; padding: 8px 14px; }"
-                                         "QToolButton:hover { background: %2; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accent)).arg(AppColors::css(AppColors::accentInk)));
+                                         "QToolButton:hover { background: %2; }")
+                              .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accent))
+                              .arg(AppColors::css(AppColors::accentInk)));
     connect(button, &QToolButton::clicked, this, [onAction] {
         if (onAction)
             onAction();
@@ -400,17 +446,22 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
 
 // ---- QuickActionCard ----
 
-QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget *parent) : TapFrame(parent)
+QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget *parent)
+    : TapFrame(parent)
 {
     setObjectName(item.title);
     setAccessibleName(item.title);
     setOnTap(item.onTap);
-    box(this, QStringLiteral("quickAction"), QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
+    box(this, QStringLiteral("quickAction"),
+        QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;")
+            .arg(AppColors::css(AppColors::border))
+            .arg(AppColors::css(AppColors::surface)));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(6, 8, 6, 8);
     col->setSpacing(6);
     col->addStretch(1);
-    col->addWidget(iconTile(item.icon, item.color, compact ? 34 : 46, compact ? 16 : 22, 0.10, this), 0, Qt::AlignHCenter);
+    col->addWidget(iconTile(item.icon, item.color, compact ? 34 : 46, compact ? 16 : 22, 0.10, this), 0,
+                   Qt::AlignHCenter);
     // Two lines at most; a title that does not fit ends in "…" and shows whole as its tooltip.
     auto *title = new ElidedLabel(item.title, this);
     title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600; color: %2; background: transparent;")
@@ -444,10 +495,11 @@ AlertCard::AlertCard(qint64 count, const QString &title, const QString &subtitle
     row->addWidget(i);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *head = label(QStringLiteral("<span style=\"font-weight:700\">%1 </span><span style=\"font-weight:600\">%2</span>")
-                           .arg(count)
-                           .arg(title.toHtmlEscaped()),
-                       QStringLiteral("font-size: 13px; color: %1;").arg(color.name()), this);
+    auto *head =
+        label(QStringLiteral("<span style=\"font-weight:700\">%1 </span><span style=\"font-weight:600\">%2</span>")
+                  .arg(count)
+                  .arg(title.toHtmlEscaped()),
+              QStringLiteral("font-size: 13px; color: %1;").arg(color.name()), this);
     head->setObjectName(QStringLiteral("alertHeadline"));
     head->setTextFormat(Qt::RichText);
     texts->addWidget(head);
@@ -467,7 +519,10 @@ SectionTitle::SectionTitle(const QString &title, const QString &actionLabel, std
     setObjectName(title);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 4, 2, 0);
-    row->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(AppColors::css(AppColors::ink)), this));
+    row->addWidget(
+        label(title,
+              QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(AppColors::css(AppColors::ink)),
+              this));
     row->addStretch(1);
     m_action = new TapFrame(this);
     m_action->setObjectName(actionLabel);
@@ -475,16 +530,22 @@ SectionTitle::SectionTitle(const QString &title, const QString &actionLabel, std
     m_action->setOnTap(std::move(onAction));
     auto *al = new QHBoxLayout(m_action);
     al->setContentsMargins(4, 2, 4, 2);
-    al->addWidget(label(actionLabel, QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::accent)), m_action));
+    al->addWidget(
+        label(actionLabel,
+              QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::accent)),
+              m_action));
     row->addWidget(m_action);
 }
 
 // ---- InsetSheet ----
 
 InsetSheet::InsetSheet(QWidget *anchor, QWidget *content, int inset, double maxHeightShare)
-    : BottomSheet(anchor, content), m_inset(inset), m_maxHeightShare(maxHeightShare)
+    : BottomSheet(anchor, content),
+      m_inset(inset),
+      m_maxHeightShare(maxHeightShare)
 {
-    panel()->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: %1; border-radius: 20px; }").arg(AppColors::css(AppColors::surface)));
+    panel()->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: %1; border-radius: 20px; }")
+                               .arg(AppColors::css(AppColors::surface)));
 }
 
 QRect InsetSheet::panelGeometry(const QSize &host) const
@@ -497,4 +558,3 @@ QRect InsetSheet::panelGeometry(const QSize &host) const
     const int height = qMin(handleArea + contentHeight, int(host.height() * m_maxHeightShare) - m_inset);
     return QRect((host.width() - width) / 2, host.height() - m_inset - height, width, height);
 }
-

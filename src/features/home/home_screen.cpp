@@ -55,7 +55,8 @@ struct NavPlace
     const char *icon;
 };
 constexpr NavPlace kPlaces[] = {
-    {"Home", "home"}, {"Sale", "add_shopping_cart"}, {"Stock", "inventory_2"}, {"Report", "bar_chart"}, {"More", "more_horiz"},
+    {"Home", "home"},        {"Sale", "add_shopping_cart"}, {"Stock", "inventory_2"},
+    {"Report", "bar_chart"}, {"More", "more_horiz"},
 };
 
 QToolButton *navButton(QWidget *parent, int index, bool selected, bool rail)
@@ -78,15 +79,17 @@ QToolButton *navButton(QWidget *parent, int index, bool selected, bool rail)
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     const QColor fill = tint(AppColors::color(AppColors::focus), 0.12);
     const QColor ink = AppColors::readableOn(AppColors::color(AppColors::focus), fill);
-    b->setIcon(Icons::icon(QString::fromLatin1(place.icon), selected ? ink : AppColors::color(AppColors::mutedInk), 24));
+    b->setIcon(
+        Icons::icon(QString::fromLatin1(place.icon), selected ? ink : AppColors::color(AppColors::mutedInk), 24));
     b->setIconSize(QSize(24, 24));
     b->setCursor(Qt::PointingHandCursor);
     b->setSizePolicy(rail ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Fixed);
-    b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 12px; padding: 6px 4px; font-size: 11px;"
-                                    " color: %1; font-weight: %2; background: %3; }")
-                         .arg(selected ? ink.name() : QStringLiteral("%1").arg(AppColors::css(AppColors::mutedInk)),
-                              selected ? QStringLiteral("700") : QStringLiteral("500"),
-                              selected ? fill.name() : QStringLiteral("transparent")));
+    b->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 12px; padding: 6px 4px; font-size: 11px;"
+                       " color: %1; font-weight: %2; background: %3; }")
+            .arg(selected ? ink.name() : QStringLiteral("%1").arg(AppColors::css(AppColors::mutedInk)),
+                 selected ? QStringLiteral("700") : QStringLiteral("500"),
+                 selected ? fill.name() : QStringLiteral("transparent")));
     return b;
 }
 
@@ -96,8 +99,10 @@ QToolButton *navButton(QWidget *parent, int index, bool selected, bool rail)
 
 HomeScreen::HomeScreen(PosApi api, Session session, HomeCallbacks callbacks, Platform platform, QWidget *parent,
                        PreferenceStore *store)
-    : QWidget(parent), m_state(new HomeScreenState(std::move(api), std::move(session), std::move(callbacks), store, this)),
-      m_platform(std::move(platform)), m_layout(layoutFor(width()))
+    : QWidget(parent),
+      m_state(new HomeScreenState(std::move(api), std::move(session), std::move(callbacks), store, this)),
+      m_platform(std::move(platform)),
+      m_layout(layoutFor(width()))
 {
     setObjectName(QStringLiteral("homeScreen"));
     auto *root = new QVBoxLayout(this);
@@ -188,9 +193,11 @@ QWidget *HomeScreen::appIcon(QWidget *parent, int size)
     Icons::ensureResources();
     const QPixmap pm(QStringLiteral(":/assets/brookqvale-icon-512.png"));
     if (pm.isNull()) {
-        icon->setPixmap(Icons::pixmap(QStringLiteral("storefront"), size, AppColors::color(AppColors::focus), devicePixelRatioF()));
+        icon->setPixmap(
+            Icons::pixmap(QStringLiteral("storefront"), size, AppColors::color(AppColors::focus), devicePixelRatioF()));
     } else {
-        QPixmap scaled = pm.scaled(QSize(size, size) * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmap scaled =
+            pm.scaled(QSize(size, size) * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(devicePixelRatioF());
         icon->setPixmap(scaled);
     }
@@ -200,12 +207,13 @@ QWidget *HomeScreen::appIcon(QWidget *parent, int size)
 QWidget *HomeScreen::buildAvatar(QWidget *parent, int size)
 {
     const QString name = m_state->session().userName;
-    auto *avatar = label(name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper(),
-                         QStringLiteral("background: %1; color: %2; font-weight: 700; font-size: %3px; border-radius: %4px;")
-                             .arg(tint(AppColors::color(AppColors::focus), 0.15).name(), AppColors::color(AppColors::focus).name())
-                             .arg(size / 2 - 2)
-                             .arg(size / 2),
-                         parent);
+    auto *avatar =
+        label(name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper(),
+              QStringLiteral("background: %1; color: %2; font-weight: 700; font-size: %3px; border-radius: %4px;")
+                  .arg(tint(AppColors::color(AppColors::focus), 0.15).name(), AppColors::color(AppColors::focus).name())
+                  .arg(size / 2 - 2)
+                  .arg(size / 2),
+              parent);
     avatar->setObjectName(QStringLiteral("avatarInitial"));
     avatar->setFixedSize(size, size);
     avatar->setAlignment(Qt::AlignCenter);
@@ -231,7 +239,9 @@ QWidget *HomeScreen::buildBell(QWidget *parent)
     if (count > 0) {
         auto *badge = label(count < 10 ? QString::number(count) : QStringLiteral("9+"),
                             QStringLiteral("background: %1; color: %2; font-size: 9px; font-weight: 700;"
-                                           " border-radius: 8px;").arg(AppColors::css(AppColors::danger)).arg(AppColors::css(AppColors::accentInk)),
+                                           " border-radius: 8px;")
+                                .arg(AppColors::css(AppColors::danger))
+                                .arg(AppColors::css(AppColors::accentInk)),
                             bell);
         badge->setObjectName(QStringLiteral("bellBadge"));
         badge->setAccessibleDescription(QStringLiteral("pending reset requests"));
@@ -257,7 +267,10 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     auto *rail = new QFrame(shell);
     rail->setObjectName(QStringLiteral("navigationRail"));
     rail->setFixedWidth(72);
-    box(rail, QStringLiteral("rail"), QStringLiteral("background: %2; border-right: 1px solid %1;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
+    box(rail, QStringLiteral("rail"),
+        QStringLiteral("background: %2; border-right: 1px solid %1;")
+            .arg(AppColors::css(AppColors::border))
+            .arg(AppColors::css(AppColors::surface)));
     auto *rc = new QVBoxLayout(rail);
     rc->setContentsMargins(6, 14, 6, 14);
     rc->setSpacing(6);
@@ -288,7 +301,10 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     col->setSpacing(0);
     auto *top = new QFrame(right);
     top->setObjectName(QStringLiteral("desktopTopBar"));
-    box(top, QStringLiteral("topBar"), QStringLiteral("background: %2; border-bottom: 1px solid %1;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
+    box(top, QStringLiteral("topBar"),
+        QStringLiteral("background: %2; border-bottom: 1px solid %1;")
+            .arg(AppColors::css(AppColors::border))
+            .arg(AppColors::css(AppColors::surface)));
     top->setFixedHeight(60);
     auto *tl = new QHBoxLayout(top);
     tl->setContentsMargins(20, 0, 16, 0);
@@ -296,11 +312,13 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     auto *company = ThemeRole::label(session.companyName, QStringLiteral("heading"), top);
     company->setObjectName(QStringLiteral("topBarCompany"));
     tl->addWidget(company);
-    auto *branch = label(session.branchName,
-                         QStringLiteral("background: %1; color: %2; font-size: 11px; font-weight: 600; border-radius: 8px;"
-                                        " padding: 3px 8px;")
-                             .arg(tint(AppColors::color(AppColors::focus), 0.10).name(), AppColors::color(AppColors::focus).name()),
-                         top);
+    auto *branch =
+        label(session.branchName,
+              QStringLiteral("background: %1; color: %2; font-size: 11px; font-weight: 600; border-radius: 8px;"
+                             " padding: 3px 8px;")
+                  .arg(tint(AppColors::color(AppColors::focus), 0.10).name(),
+                       AppColors::color(AppColors::focus).name()),
+              top);
     branch->setObjectName(QStringLiteral("topBarBranch"));
     tl->addWidget(branch, 0, Qt::AlignVCenter);
     tl->addStretch(1);
@@ -309,8 +327,12 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     tl->addWidget(buildAvatar(top, 34));
     auto *who = new QVBoxLayout;
     who->setSpacing(0);
-    who->addWidget(label(session.userName, QStringLiteral("font-weight: 600; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), top));
-    who->addWidget(label(m_state->roleLabel(), QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), top));
+    who->addWidget(
+        label(session.userName,
+              QStringLiteral("font-weight: 600; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)),
+              top));
+    who->addWidget(label(m_state->roleLabel(),
+                         QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), top));
     tl->addLayout(who);
     col->addWidget(top);
     body->setParent(right);
@@ -324,13 +346,19 @@ QWidget *HomeScreen::buildAppBar()
     const Session &session = m_state->session();
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("homeAppBar"));
-    box(bar, QStringLiteral("appBar"), QStringLiteral("background: %2; border-bottom: 1px solid %1;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
+    box(bar, QStringLiteral("appBar"),
+        QStringLiteral("background: %2; border-bottom: 1px solid %1;")
+            .arg(AppColors::css(AppColors::border))
+            .arg(AppColors::css(AppColors::surface)));
     bar->setFixedHeight(60);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(14, 0, 10, 0);
     row->setSpacing(8);
     row->addWidget(appIcon(bar, 28));
-    row->addWidget(label(QStringLiteral("BrookQvale"), QStringLiteral("font-weight: 800; font-size: 17px; color: %1;").arg(AppColors::css(AppColors::ink)), bar));
+    row->addWidget(
+        label(QStringLiteral("BrookQvale"),
+              QStringLiteral("font-weight: 800; font-size: 17px; color: %1;").arg(AppColors::css(AppColors::ink)),
+              bar));
     row->addStretch(1);
     if (m_state->permissions().resetRequests)
         row->addWidget(buildBell(bar));
@@ -344,8 +372,12 @@ QWidget *HomeScreen::buildAppBar()
     cl->addWidget(buildAvatar(chip, 32));
     auto *who = new QVBoxLayout;
     who->setSpacing(0);
-    who->addWidget(label(session.userName, QStringLiteral("font-weight: 600; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), chip));
-    who->addWidget(label(m_state->roleLabel(), QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), chip));
+    who->addWidget(
+        label(session.userName,
+              QStringLiteral("font-weight: 600; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)),
+              chip));
+    who->addWidget(label(m_state->roleLabel(),
+                         QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), chip));
     cl->addLayout(who);
     row->addWidget(chip);
     return bar;
@@ -355,7 +387,10 @@ QWidget *HomeScreen::buildBottomNav()
 {
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("bottomNavigationBar"));
-    box(bar, QStringLiteral("bottomNav"), QStringLiteral("background: %2; border-top: 1px solid %1;").arg(AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
+    box(bar, QStringLiteral("bottomNav"),
+        QStringLiteral("background: %2; border-top: 1px solid %1;")
+            .arg(AppColors::css(AppColors::border))
+            .arg(AppColors::css(AppColors::surface)));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 4, 6, 6);
     row->setSpacing(4);
@@ -411,7 +446,9 @@ QWidget *HomeScreen::buildOfflineStrip(QWidget *parent)
 {
     auto *strip = new QFrame(parent);
     strip->setObjectName(QStringLiteral("homeOffline"));
-    strip->setStyleSheet(QStringLiteral("QFrame#homeOffline { background: %1; border: 1px solid %2; border-radius: 10px; }").arg(AppColors::css(AppColors::dangerSoft), AppColors::css(AppColors::dangerSoft)));
+    strip->setStyleSheet(
+        QStringLiteral("QFrame#homeOffline { background: %1; border: 1px solid %2; border-radius: 10px; }")
+            .arg(AppColors::css(AppColors::dangerSoft), AppColors::css(AppColors::dangerSoft)));
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(14, 8, 8, 8);
     auto *text = new PlainLabel(*m_state->error(), strip);
@@ -444,7 +481,8 @@ QWidget *HomeScreen::buildBody(bool desktop, bool wide)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *outer = new QWidget;
     outer->setObjectName(QStringLiteral("homePageContent"));
-    outer->setStyleSheet(QStringLiteral("QWidget#homePageContent { background: %1; }").arg(AppColors::css(AppColors::fieldFill)));
+    outer->setStyleSheet(
+        QStringLiteral("QWidget#homePageContent { background: %1; }").arg(AppColors::css(AppColors::fieldFill)));
     auto *centre = new QHBoxLayout(outer);
     centre->setContentsMargins(0, 0, 0, 0);
     auto *page = new QWidget(outer);
@@ -476,8 +514,9 @@ QWidget *HomeScreen::buildBody(bool desktop, bool wide)
     col->addWidget(blocks.summaryGrid(desktop || wide ? 4 : 2, page));
 
     if (s.showWidget(QStringLiteral("workspace_shortcuts"))) {
-        col->addWidget(new SectionTitle(QStringLiteral("Workspace Shortcuts"), QStringLiteral("Customize"),
-                                        [this] { showShortcutManager(); }, page));
+        col->addWidget(new SectionTitle(
+            QStringLiteral("Workspace Shortcuts"), QStringLiteral("Customize"), [this] { showShortcutManager(); },
+            page));
         col->addWidget(DashboardBlocks::quickActions(s.pinnedShortcuts(), desktop, wide, page));
     }
     if (s.showWidget(QStringLiteral("branch_pulse")))
@@ -489,8 +528,9 @@ QWidget *HomeScreen::buildBody(bool desktop, bool wide)
     if (s.showWidget(QStringLiteral("recent_activity")))
         col->addWidget(blocks.recentActivity(desktop, page));
     if (s.showWidget(QStringLiteral("alerts"))) {
-        col->addWidget(new SectionTitle(QStringLiteral("Alerts & Notifications"), QStringLiteral("View All"),
-                                        [this] { todo(QStringLiteral("All Alerts")); }, page));
+        col->addWidget(new SectionTitle(
+            QStringLiteral("Alerts & Notifications"), QStringLiteral("View All"),
+            [this] { todo(QStringLiteral("All Alerts")); }, page));
         col->addWidget(blocks.alerts(desktop, page));
     }
     col->addStretch(1);
@@ -670,9 +710,13 @@ void HomeScreen::openBranchSwitcher()
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(20, 0, 20, 20);
     col->setSpacing(8);
-    col->addWidget(label(QStringLiteral("Switch Branch"), QStringLiteral("font-weight: 700; font-size: 18px; color: %1;").arg(AppColors::css(AppColors::ink)), content));
+    col->addWidget(
+        label(QStringLiteral("Switch Branch"),
+              QStringLiteral("font-weight: 700; font-size: 18px; color: %1;").arg(AppColors::css(AppColors::ink)),
+              content));
     col->addWidget(label(QStringLiteral("Choose the branch workspace you want to review."),
-                         QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), content));
+                         QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
+                         content));
     auto *sheet = new BottomSheet(this, content);
     QPointer<BottomSheet> guard(sheet);
     for (const SessionBranchAccess &branch : session.branches) {
@@ -682,7 +726,8 @@ void HomeScreen::openBranchSwitcher()
         entry->setAccessibleName(branch.branchName);
         box(entry, QStringLiteral("branchEntry"),
             QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;")
-                .arg(current ? tint(AppColors::color(AppColors::focus), 0.06).name() : AppColors::css(AppColors::surface),
+                .arg(current ? tint(AppColors::color(AppColors::focus), 0.06).name()
+                             : AppColors::css(AppColors::surface),
                      AppColors::css(AppColors::border)));
         auto *row = new QHBoxLayout(entry);
         row->setContentsMargins(12, 10, 12, 10);
@@ -690,10 +735,13 @@ void HomeScreen::openBranchSwitcher()
         auto *icon = new PlainLabel(entry);
         icon->setFixedSize(36, 36);
         icon->setAlignment(Qt::AlignCenter);
-        icon->setPixmap(Icons::pixmap(current ? QStringLiteral("check_circle") : QStringLiteral("storefront"), 20,
-                                      current ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
+        icon->setPixmap(
+            Icons::pixmap(current ? QStringLiteral("check_circle") : QStringLiteral("storefront"), 20,
+                          current ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk),
+                          devicePixelRatioF()));
         icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;")
-                                .arg(current ? tint(AppColors::color(AppColors::focus), 0.14).name() : AppColors::css(AppColors::fieldFill)));
+                                .arg(current ? tint(AppColors::color(AppColors::focus), 0.14).name()
+                                             : AppColors::css(AppColors::fieldFill)));
         row->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -702,7 +750,10 @@ void HomeScreen::openBranchSwitcher()
             texts->addWidget(ThemeRole::label(branch.branchPhone, QStringLiteral("note"), entry));
         row->addLayout(texts, 1);
         if (current) {
-            auto *tag = label(QStringLiteral("Current"), QStringLiteral("color: %1; font-weight: 700; font-size: 12px;").arg(AppColors::color(AppColors::focus).name()), entry);
+            auto *tag = label(QStringLiteral("Current"),
+                              QStringLiteral("color: %1; font-weight: 700; font-size: 12px;")
+                                  .arg(AppColors::color(AppColors::focus).name()),
+                              entry);
             tag->setObjectName(QStringLiteral("currentBranchTag"));
             row->addWidget(tag);
         }
@@ -732,7 +783,7 @@ void HomeScreen::showShortcutManager()
         try {
             state->saveShortcuts(ids);
         } catch (...) {
-            return;   // a failed save keeps the sheet open and the pinned list as it was
+            return; // a failed save keeps the sheet open and the pinned list as it was
         }
         if (guard)
             guard->done(0);
@@ -750,7 +801,8 @@ void HomeScreen::showUserMenu()
     auto *sheet = new BottomSheet(this, content);
     QPointer<BottomSheet> guard(sheet);
     QPointer<HomeScreen> self(this);
-    const auto entry = [&](const QString &text, const QString &icon, const QColor &color, std::function<void()> action) {
+    const auto entry = [&](const QString &text, const QString &icon, const QColor &color,
+                           std::function<void()> action) {
         auto *tile = new TapFrame(content);
         tile->setObjectName(text);
         tile->setAccessibleName(text);
@@ -760,7 +812,9 @@ void HomeScreen::showUserMenu()
         auto *i = new PlainLabel(tile);
         i->setPixmap(Icons::pixmap(icon, 22, color, devicePixelRatioF()));
         row->addWidget(i);
-        row->addWidget(label(text, QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(color.name()), tile), 1);
+        row->addWidget(label(text, QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(color.name()),
+                             tile),
+                       1);
         tile->setOnTap([guard, action] {
             if (guard)
                 guard->done(0);

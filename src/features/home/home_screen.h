@@ -27,8 +27,8 @@ class HomeScreen : public QWidget
 public:
     enum class Layout { Narrow, Wide, Desktop };
 
-    HomeScreen(PosApi api, Session session, HomeCallbacks callbacks, Platform platform = {},
-               QWidget *parent = nullptr, PreferenceStore *store = nullptr);
+    HomeScreen(PosApi api, Session session, HomeCallbacks callbacks, Platform platform = {}, QWidget *parent = nullptr,
+               PreferenceStore *store = nullptr);
 
     HomeScreenState *state() const { return m_state; }
     void setSession(const Session &session);

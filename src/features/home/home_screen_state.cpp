@@ -9,10 +9,12 @@
 
 HomeScreenState::HomeScreenState(PosApi api, Session session, HomeCallbacks callbacks, PreferenceStore *store,
                                  QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_callbacks(std::move(callbacks)),
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_callbacks(std::move(callbacks)),
       m_store(store)
-{
-}
+{}
 
 PreferenceStore *HomeScreenState::store() const
 {
@@ -90,7 +92,7 @@ QCoro::Task<> HomeScreenState::loadPendingResetCount(int serial)
     try {
         count = co_await api.pendingResetCount(session.companyId, session.email);
     } catch (...) {
-        co_return;   // the bell keeps the last known count
+        co_return; // the bell keeps the last known count
     }
     if (!self || serial != m_loadSerial)
         co_return;

@@ -77,5 +77,5 @@ private:
     int m_navIndex = 0;
     int m_pendingResetCount = 0;
     QStringList m_shortcutIds;
-    int m_loadSerial = 0;   // the newest dashboard load; replies of older ones are dropped
+    int m_loadSerial = 0; // the newest dashboard load; replies of older ones are dropped
 };

@@ -37,13 +37,15 @@ public:
     static Loaded load(const QStringList &stored, const QStringList &defaults, const QList<HomeShortcut> &catalog);
 
     // The ids to show, in pinned order: the pinned ids, or the defaults while none are pinned.
-    static QStringList shown(const QStringList &pinned, const QStringList &defaults, const QList<HomeShortcut> &catalog);
+    static QStringList shown(const QStringList &pinned, const QStringList &defaults,
+                             const QList<HomeShortcut> &catalog);
     // The same as tiles.
     static QList<HomeMenuItem> pinnedItems(const QStringList &pinned, const QStringList &defaults,
                                            const QList<HomeShortcut> &catalog);
 
     // The list "Save Shortcuts" stores: the working list, or the offered defaults when it is empty.
-    static QStringList toSave(const QStringList &working, const QStringList &defaults, const QList<HomeShortcut> &catalog);
+    static QStringList toSave(const QStringList &working, const QStringList &defaults,
+                              const QList<HomeShortcut> &catalog);
 
     // Selecting a chip appends its id at the end; deselecting removes it.
     static QStringList toggled(QStringList working, const QString &id, bool selected);

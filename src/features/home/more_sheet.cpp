@@ -39,36 +39,38 @@ HelpInfoSheet *tutorialSheet()
         QStringLiteral("Tutorial"), QStringLiteral("Quick guide for daily work"), QStringLiteral("school"),
         AppColors::color(AppColors::accent),
         {HelpInfoSheet::helpStep(QStringLiteral("Sale and returns"),
-                                 QStringLiteral("Use New Sale for billing, Sale Return for returned items, and Sale Report "
-                                                "for voucher review.")),
+                                 QStringLiteral(
+                                     "Use New Sale for billing, Sale Return for returned items, and Sale Report "
+                                     "for voucher review.")),
          HelpInfoSheet::helpStep(QStringLiteral("Stock and product"),
-                                 QStringLiteral("Use Product List to add/edit items. Stock Summary helps track low, out, and "
-                                                "negative stock.")),
+                                 QStringLiteral(
+                                     "Use Product List to add/edit items. Stock Summary helps track low, out, and "
+                                     "negative stock.")),
          HelpInfoSheet::helpStep(QStringLiteral("Cash and bank"),
-                                 QStringLiteral("Use Cash Deposit, Cash Withdraw, Bank Transfer, Receipt, and Payment for "
-                                                "ledger movement.")),
+                                 QStringLiteral(
+                                     "Use Cash Deposit, Cash Withdraw, Bank Transfer, Receipt, and Payment for "
+                                     "ledger movement.")),
          HelpInfoSheet::helpStep(QStringLiteral("Workspace shortcuts"),
-                                 QStringLiteral("Open Customize from Home to pin the actions your team uses every day."))});
+                                 QStringLiteral(
+                                     "Open Customize from Home to pin the actions your team uses every day."))});
 }
 
 HelpInfoSheet *contactSheet(const std::shared_ptr<UrlLauncher> &launcher)
 {
     // The outcome of a launch is ignored: with no application for the link nothing happens.
-    const auto launch = [launcher](const QUrl &url) {
-        return [launcher, url] {
-            openExternal(launcher.get(), url);
-        };
-    };
-    return new HelpInfoSheet(
-        QStringLiteral("Contact Support"), QStringLiteral("Get help for setup, billing, and daily use"),
-        QStringLiteral("support_agent"), AppColors::color(AppColors::highlight),
-        {HelpInfoSheet::actionTile(QStringLiteral("call"), QStringLiteral("Call support"),
-                                   QStringLiteral("Update support number when available"), launch(MoreSheet::supportCallLink())),
-         HelpInfoSheet::actionTile(QStringLiteral("email"), QStringLiteral("Email support"),
-                                   QStringLiteral(BROOKQVALE_SUPPORT_EMAIL), launch(MoreSheet::supportMailLink())),
-         HelpInfoSheet::actionTile(QStringLiteral("chat"), QStringLiteral("WhatsApp support"),
-                                   QStringLiteral("Send issue details with screenshot"),
-                                   launch(MoreSheet::supportWhatsAppLink()))});
+    const auto launch = [launcher](const QUrl &url) { return [launcher, url] { openExternal(launcher.get(), url); }; };
+    return new HelpInfoSheet(QStringLiteral("Contact Support"),
+                             QStringLiteral("Get help for setup, billing, and daily use"),
+                             QStringLiteral("support_agent"), AppColors::color(AppColors::highlight),
+                             {HelpInfoSheet::actionTile(QStringLiteral("call"), QStringLiteral("Call support"),
+                                                        QStringLiteral("Update support number when available"),
+                                                        launch(MoreSheet::supportCallLink())),
+                              HelpInfoSheet::actionTile(QStringLiteral("email"), QStringLiteral("Email support"),
+                                                        QStringLiteral(BROOKQVALE_SUPPORT_EMAIL),
+                                                        launch(MoreSheet::supportMailLink())),
+                              HelpInfoSheet::actionTile(QStringLiteral("chat"), QStringLiteral("WhatsApp support"),
+                                                        QStringLiteral("Send issue details with screenshot"),
+                                                        launch(MoreSheet::supportWhatsAppLink()))});
 }
 
 HelpInfoSheet *appInfoSheet(const MoreSheetContext &c)
@@ -94,11 +96,13 @@ HelpInfoSheet *aboutSheet()
         QStringLiteral("About BrookQvale"), QStringLiteral("Inventory, billing, finance and reporting workspace"),
         QStringLiteral("work"), AppColors::color(AppColors::violet),
         {HelpInfoSheet::helpStep(QStringLiteral("Built for daily operations"),
-                                 QStringLiteral("BrookQvale keeps sales, purchases, stock items, cash/bank ledger, dues and "
-                                                "GST reports in one workflow.")),
+                                 QStringLiteral(
+                                     "BrookQvale keeps sales, purchases, stock items, cash/bank ledger, dues and "
+                                     "GST reports in one workflow.")),
          HelpInfoSheet::helpStep(QStringLiteral("Designed for teams"),
-                                 QStringLiteral("Workspace shortcuts, branch context, smart search, and role permissions "
-                                                "help each user move faster.")),
+                                 QStringLiteral(
+                                     "Workspace shortcuts, branch context, smart search, and role permissions "
+                                     "help each user move faster.")),
          HelpInfoSheet::infoRow(QStringLiteral("Product"), QStringLiteral("BrookQvale"))});
 }
 
@@ -164,13 +168,14 @@ QList<MoreRow> MoreSheet::rows(const MoreSheetContext &c, QWidget *anchor)
     add("Product List", "category", AppColors::violet, call(cb.onProductList), true);
 
     add("POS Settings", "tune", AppColors::success, call(c.openPosSettings), true);
-    out.last().skipAutoPop = true;   // its action closes the sheet before it opens the page
+    out.last().skipAutoPop = true; // its action closes the sheet before it opens the page
     if (p.resetRequests) {
         const bool pending = c.pendingResetCount > 0;
-        const QString title = pending ? QStringLiteral("Reset Requests (%1)").arg(c.pendingResetCount)
-                                      : QStringLiteral("Reset Requests");
-        out.append(MoreRow{title, QStringLiteral("lock_reset"), QColor::fromRgba(pending ? AppColors::danger : AppColors::mutedInk), std::nullopt,
-                           false, false, call(cb.onResetRequests)});
+        const QString title =
+            pending ? QStringLiteral("Reset Requests (%1)").arg(c.pendingResetCount) : QStringLiteral("Reset Requests");
+        out.append(MoreRow{title, QStringLiteral("lock_reset"),
+                           QColor::fromRgba(pending ? AppColors::danger : AppColors::mutedInk), std::nullopt, false,
+                           false, call(cb.onResetRequests)});
     }
 
     add("Tutorial", "school", AppColors::highlight, info(&tutorialSheet), true);
@@ -201,7 +206,11 @@ MoreSheet::MoreSheet(const MoreSheetContext &context, QWidget *anchor)
     col->setSpacing(0);
     auto *head = new QHBoxLayout;
     head->setContentsMargins(10, 0, 4, 8);
-    head->addWidget(label(QStringLiteral("More Options"), QStringLiteral("font-weight: 700; font-size: 17px; color: %1;").arg(AppColors::css(AppColors::ink)), this), 1);
+    head->addWidget(label(QStringLiteral("More Options"),
+                          QStringLiteral("font-weight: 700; font-size: 17px; color: %1;")
+                              .arg(AppColors::css(AppColors::ink)),
+                          this),
+                    1);
     auto *close = closeButton(this);
     connect(close, &QToolButton::clicked, this, [this] {
         if (m_sheet)
@@ -226,11 +235,13 @@ MoreSheet::MoreSheet(const MoreSheetContext &context, QWidget *anchor)
         h->addWidget(icon);
         h->addWidget(label(row.title,
                            QStringLiteral("font-size: 14px; font-weight: 500; color: %1;")
-                               .arg(row.textColor ? row.textColor->name() : QStringLiteral("%1").arg(AppColors::css(AppColors::ink))),
+                               .arg(row.textColor ? row.textColor->name()
+                                                  : QStringLiteral("%1").arg(AppColors::css(AppColors::ink))),
                            tile),
                      1);
         auto *chevron = new PlainLabel(tile);
-        chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 18, AppColors::color(AppColors::hint), devicePixelRatioF()));
+        chevron->setPixmap(
+            Icons::pixmap(QStringLiteral("chevron_right"), 18, AppColors::color(AppColors::hint), devicePixelRatioF()));
         h->addWidget(chevron);
         const bool skip = row.skipAutoPop;
         const auto action = row.action;
@@ -279,7 +290,10 @@ HelpInfoSheet::HelpInfoSheet(const QString &title, const QString &subtitle, cons
     head->addWidget(iconTile(icon, color, 44, 22, 0.12, this), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 18px; color: %1;").arg(AppColors::css(AppColors::ink)), this));
+    texts->addWidget(
+        label(title,
+              QStringLiteral("font-weight: 700; font-size: 18px; color: %1;").arg(AppColors::css(AppColors::ink)),
+              this));
     texts->addWidget(ThemeRole::label(subtitle, QStringLiteral("note"), this));
     head->addLayout(texts, 1);
     auto *close = closeButton(this);
@@ -304,11 +318,16 @@ QWidget *HelpInfoSheet::helpStep(const QString &title, const QString &text)
 {
     auto *stepBox = new QFrame;
     stepBox->setObjectName(title);
-    box(stepBox, QStringLiteral("helpStep"), QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;").arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border)));
+    box(stepBox, QStringLiteral("helpStep"),
+        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;")
+            .arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border)));
     auto *col = new QVBoxLayout(stepBox);
     col->setContentsMargins(12, 10, 12, 10);
     col->setSpacing(4);
-    col->addWidget(label(title, QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), stepBox));
+    col->addWidget(
+        label(title,
+              QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)),
+              stepBox));
     auto *t = ThemeRole::label(text, QStringLiteral("note"), stepBox);
     t->setWordWrap(true);
     col->addWidget(t);
@@ -322,10 +341,15 @@ QWidget *HelpInfoSheet::infoRow(const QString &labelText, const QString &value)
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 2, 0, 2);
     h->setSpacing(8);
-    auto *l = label(labelText, QStringLiteral("font-size: 11px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::mutedInk)), row);
+    auto *l =
+        label(labelText,
+              QStringLiteral("font-size: 11px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
+              row);
     l->setFixedWidth(88);
     h->addWidget(l, 0, Qt::AlignTop);
-    auto *v = label(value, QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), row);
+    auto *v =
+        label(value,
+              QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), row);
     v->setObjectName(QStringLiteral("infoValue"));
     v->setWordWrap(true);
     v->setTextInteractionFlags(Qt::TextSelectableByMouse);

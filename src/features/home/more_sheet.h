@@ -17,9 +17,9 @@ struct MoreSheetContext
 {
     RolePermissions permissions;
     int pendingResetCount = 0;
-    QString apiBaseUrl;                  // the server address the home screen's PosApi uses
+    QString apiBaseUrl; // the server address the home screen's PosApi uses
     Session session;
-    HomeCallbacks callbacks;             // onResetRequests also clears the home screen's count
+    HomeCallbacks callbacks; // onResetRequests also clears the home screen's count
     std::function<void()> openPosSettings;
     std::shared_ptr<UrlLauncher> urlLauncher;
 };
@@ -31,8 +31,8 @@ struct MoreRow
     QString icon;
     QColor color;
     std::optional<QColor> textColor;
-    bool skipAutoPop = false;   // the row leaves the sheet open (information sheets) or closes it itself
-    bool groupStart = false;    // a divider stands above the row
+    bool skipAutoPop = false; // the row leaves the sheet open (information sheets) or closes it itself
+    bool groupStart = false; // a divider stands above the row
     std::function<void()> action;
 };
 

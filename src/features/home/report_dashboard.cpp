@@ -19,55 +19,72 @@ QList<ReportGroup> ReportDashboard::groups(const RolePermissions &p, const HomeC
 {
     const auto item = [](const char *title, const char *subtitle, const char *icon, QRgb color, const char *badge,
                          std::function<void()> onTap) {
-        return ReportItem{QString::fromLatin1(title), QString::fromLatin1(subtitle), QString::fromLatin1(icon),
-                          QColor::fromRgba(color), badge ? std::optional<QString>(QString::fromLatin1(badge)) : std::nullopt,
+        return ReportItem{QString::fromLatin1(title),
+                          QString::fromLatin1(subtitle),
+                          QString::fromLatin1(icon),
+                          QColor::fromRgba(color),
+                          badge ? std::optional<QString>(QString::fromLatin1(badge)) : std::nullopt,
                           std::move(onTap)};
     };
 
     QList<ReportGroup> out;
-    ReportGroup salesGroup{QStringLiteral("Sales & Purchase"), QStringLiteral("shopping_cart"), QColor::fromRgba(AppColors::accent), {}};
-    salesGroup.items << item("Sale Report", "Date-wise sale summary & bill list", "trending_up", AppColors::accent, nullptr,
-                             call(cb.onSaleReport));
+    ReportGroup salesGroup{QStringLiteral("Sales & Purchase"),
+                           QStringLiteral("shopping_cart"),
+                           QColor::fromRgba(AppColors::accent),
+                           {}};
+    salesGroup.items << item("Sale Report", "Date-wise sale summary & bill list", "trending_up", AppColors::accent,
+                             nullptr, call(cb.onSaleReport));
     if (p.purchaseFlow) {
-        salesGroup.items << item("Purchase Report", "Supplier-side purchase vouchers", "trending_down", AppColors::accent, nullptr,
-                                 call(cb.onPurchaseReport));
+        salesGroup.items << item("Purchase Report", "Supplier-side purchase vouchers", "trending_down",
+                                 AppColors::accent, nullptr, call(cb.onPurchaseReport));
     }
     out << salesGroup;
 
-    out << ReportGroup{QStringLiteral("Tax & Compliance"), QStringLiteral("receipt"), QColor::fromRgba(AppColors::violet),
-                       {item("GST Report", "Invoice wise GST summary & returns", "receipt_long", AppColors::violet, nullptr,
-                             call(cb.onGstReport))}};
+    out << ReportGroup{QStringLiteral("Tax & Compliance"),
+                       QStringLiteral("receipt"),
+                       QColor::fromRgba(AppColors::violet),
+                       {item("GST Report", "Invoice wise GST summary & returns", "receipt_long", AppColors::violet,
+                             nullptr, call(cb.onGstReport))}};
 
     if (p.accounting) {
-        out << ReportGroup{QStringLiteral("Profit & Loss"), QStringLiteral("insights"), QColor::fromRgba(AppColors::success),
-                           {item("Bill Wise P/L", "Profit & loss per sales invoice", "request_quote", AppColors::success, "NEW",
-                                 call(cb.onBillProfitLoss)),
-                            item("Item Wise P/L", "Margin analysis per product", "inventory_2", AppColors::success, "NEW",
-                                 call(cb.onItemProfitLoss))}};
-        out << ReportGroup{QStringLiteral("Accounting"), QStringLiteral("menu_book"), QColor::fromRgba(AppColors::success),
+        out << ReportGroup{QStringLiteral("Profit & Loss"),
+                           QStringLiteral("insights"),
+                           QColor::fromRgba(AppColors::success),
+                           {item("Bill Wise P/L", "Profit & loss per sales invoice", "request_quote",
+                                 AppColors::success, "NEW", call(cb.onBillProfitLoss)),
+                            item("Item Wise P/L", "Margin analysis per product", "inventory_2", AppColors::success,
+                                 "NEW", call(cb.onItemProfitLoss))}};
+        out << ReportGroup{QStringLiteral("Accounting"),
+                           QStringLiteral("menu_book"),
+                           QColor::fromRgba(AppColors::success),
                            {item("Day Book", "All vouchers posted by date", "event_note", AppColors::success, nullptr,
                                  call(cb.onAccountingReports, "daybook")),
-                            item("Profit Summary", "Overall profit and loss snapshot", "assessment", AppColors::success, nullptr,
-                                 call(cb.onAccountingReports, "profit"))}};
+                            item("Profit Summary", "Overall profit and loss snapshot", "assessment", AppColors::success,
+                                 nullptr, call(cb.onAccountingReports, "profit"))}};
     }
 
-    out << ReportGroup{QStringLiteral("Inventory"), QStringLiteral("warehouse"), QColor::fromRgba(AppColors::warning),
-                       {item("Stock Summary", "Current stock levels & low-stock alerts", "inventory", AppColors::warning, "SMART",
-                             call(cb.onStockSummary))}};
+    out << ReportGroup{QStringLiteral("Inventory"),
+                       QStringLiteral("warehouse"),
+                       QColor::fromRgba(AppColors::warning),
+                       {item("Stock Summary", "Current stock levels & low-stock alerts", "inventory",
+                             AppColors::warning, "SMART", call(cb.onStockSummary))}};
 
-    ReportGroup financeGroup{QStringLiteral("Finance"), QStringLiteral("account_balance"), QColor::fromRgba(AppColors::focus), {}};
-    financeGroup.items << item("Payment Report", "Receipt/payment list with reprint", "receipt_long", AppColors::focus, "REPRINT",
-                               call(cb.onFinance, "report"));
+    ReportGroup financeGroup{QStringLiteral("Finance"),
+                             QStringLiteral("account_balance"),
+                             QColor::fromRgba(AppColors::focus),
+                             {}};
+    financeGroup.items << item("Payment Report", "Receipt/payment list with reprint", "receipt_long", AppColors::focus,
+                               "REPRINT", call(cb.onFinance, "report"));
     // The hub is the one way to refunds, due adjustments and the daily closing.
-    financeGroup.items << item("Finance", "Today's money, refunds, adjustments and day closing", "account_balance", AppColors::focus,
-                               nullptr, call(cb.onFinanceHub));
-    financeGroup.items << item("Cash / Bank Book", "Day-wise cash and bank ledger", "account_balance_wallet", AppColors::focus,
-                               nullptr, call(cb.onCashBank));
+    financeGroup.items << item("Finance", "Today's money, refunds, adjustments and day closing", "account_balance",
+                               AppColors::focus, nullptr, call(cb.onFinanceHub));
+    financeGroup.items << item("Cash / Bank Book", "Day-wise cash and bank ledger", "account_balance_wallet",
+                               AppColors::focus, nullptr, call(cb.onCashBank));
     if (p.accounting) {
-        financeGroup.items << item("Expense / Income", "Expense and income voucher report", "import_export", AppColors::focus,
-                                   nullptr, call(cb.onExpenseIncome));
-        financeGroup.items << item("Bank Statement", "Bank transaction reconciliation", "description", AppColors::focus, nullptr,
-                                   call(cb.onBankStatement));
+        financeGroup.items << item("Expense / Income", "Expense and income voucher report", "import_export",
+                                   AppColors::focus, nullptr, call(cb.onExpenseIncome));
+        financeGroup.items << item("Bank Statement", "Bank transaction reconciliation", "description", AppColors::focus,
+                                   nullptr, call(cb.onBankStatement));
     }
     out << financeGroup;
     return out;
@@ -91,11 +108,12 @@ QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
     titleRow->setSpacing(8);
     titleRow->addWidget(ThemeRole::label(item.title, QStringLiteral("strong"), tile));
     if (item.badge) {
-        auto *badge = label(*item.badge,
-                            QStringLiteral("background: %1; color: %2; font-size: 9px; font-weight: 800; border-radius: 6px;"
-                                           " padding: 1px 6px;")
-                                .arg(tint(item.color, 0.14).name(), item.color.name()),
-                            tile);
+        auto *badge =
+            label(*item.badge,
+                  QStringLiteral("background: %1; color: %2; font-size: 9px; font-weight: 800; border-radius: 6px;"
+                                 " padding: 1px 6px;")
+                      .arg(tint(item.color, 0.14).name(), item.color.name()),
+                  tile);
         badge->setObjectName(QStringLiteral("reportBadge"));
         titleRow->addWidget(badge);
     }
@@ -104,7 +122,8 @@ QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
     texts->addWidget(ThemeRole::label(item.subtitle, QStringLiteral("note"), tile));
     row->addLayout(texts, 1);
     auto *chevron = new PlainLabel(tile);
-    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::hint), tile->devicePixelRatioF()));
+    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::hint),
+                                     tile->devicePixelRatioF()));
     row->addWidget(chevron);
     return tile;
 }
@@ -123,7 +142,11 @@ QWidget *reportGroupCard(const ReportGroup &group, QWidget *parent)
     head->setContentsMargins(14, 0, 14, 8);
     head->setSpacing(10);
     head->addWidget(iconTile(group.icon, group.color, 34, 18, 0.12, card));
-    head->addWidget(label(group.title, QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(AppColors::css(AppColors::ink)), card), 1);
+    head->addWidget(label(group.title,
+                          QStringLiteral("font-weight: 700; font-size: 15px; color: %1;")
+                              .arg(AppColors::css(AppColors::ink)),
+                          card),
+                    1);
     col->addLayout(head);
     for (int i = 0; i < group.items.size(); ++i) {
         if (i > 0) {

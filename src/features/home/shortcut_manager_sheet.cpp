@@ -11,17 +11,22 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-ShortcutManagerSheet::ShortcutManagerSheet(const QList<HomeShortcut> &catalog, const QStringList &working, QWidget *parent)
-    : QWidget(parent), m_catalog(catalog), m_working(working)
+ShortcutManagerSheet::ShortcutManagerSheet(const QList<HomeShortcut> &catalog, const QStringList &working,
+                                           QWidget *parent)
+    : QWidget(parent),
+      m_catalog(catalog),
+      m_working(working)
 {
     setObjectName(QStringLiteral("shortcutManager"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(20, 0, 20, 20);
     col->setSpacing(10);
-    col->addWidget(HomeStyle::label(QStringLiteral("Workspace Shortcuts"),
-                                    QStringLiteral("font-weight: 700; font-size: 18px; color: %1;").arg(AppColors::css(AppColors::ink)), this));
-    col->addWidget(HomeStyle::label(QStringLiteral("Pin the actions your team opens every day."),
-                                    QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this));
+    col->addWidget(HomeStyle::label(
+        QStringLiteral("Workspace Shortcuts"),
+        QStringLiteral("font-weight: 700; font-size: 18px; color: %1;").arg(AppColors::css(AppColors::ink)), this));
+    col->addWidget(
+        HomeStyle::label(QStringLiteral("Pin the actions your team opens every day."),
+                         QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this));
 
     auto *chipArea = new QWidget(this);
     auto *flow = new FlowLayout(chipArea, 8, 8);
@@ -69,11 +74,13 @@ void ShortcutManagerSheet::styleChip(QToolButton *chip, const HomeShortcut &entr
     const bool selected = chip->isChecked();
     const QColor color = entry.item.color;
     chip->setIcon(Icons::icon(entry.item.icon, selected ? color : AppColors::color(AppColors::hint), 18));
-    chip->setStyleSheet(selected ? QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 16px;"
-                                                  " padding: 6px 12px; color: %3; font-weight: 600; }")
-                                       .arg(HomeStyle::tint(color, 0.12).name(), HomeStyle::tint(color, 0.45).name(),
-                                            AppColors::css(AppColors::ink))
-                                 : QStringLiteral("QToolButton { background: %3; border: 1px solid %1;"
-                                                  " border-radius: 16px; padding: 6px 12px; color: %2; }")
-                                       .arg(AppColors::css(AppColors::border), AppColors::css(AppColors::ink), AppColors::css(AppColors::surface)));
+    chip->setStyleSheet(selected
+                            ? QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 16px;"
+                                             " padding: 6px 12px; color: %3; font-weight: 600; }")
+                                  .arg(HomeStyle::tint(color, 0.12).name(), HomeStyle::tint(color, 0.45).name(),
+                                       AppColors::css(AppColors::ink))
+                            : QStringLiteral("QToolButton { background: %3; border: 1px solid %1;"
+                                             " border-radius: 16px; padding: 6px 12px; color: %2; }")
+                                  .arg(AppColors::css(AppColors::border), AppColors::css(AppColors::ink),
+                                       AppColors::css(AppColors::surface)));
 }

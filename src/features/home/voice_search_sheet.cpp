@@ -14,12 +14,12 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-namespace {
-}
+namespace {}
 
 // ---- MicButton ----
 
-MicButton::MicButton(QWidget *parent) : QAbstractButton(parent)
+MicButton::MicButton(QWidget *parent)
+    : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("Microphone"));
     setAccessibleName(QStringLiteral("Microphone"));
@@ -64,8 +64,10 @@ void MicButton::paintEvent(QPaintEvent *)
         p.drawEllipse(circle);
     }
     const int iconSize = int(36 * m_scale);
-    const QPixmap icon = Icons::pixmap(m_listening ? QStringLiteral("mic") : QStringLiteral("mic_none"), iconSize,
-                                       m_listening ? AppColors::color(AppColors::accentInk) : AppColors::color(AppColors::focus), devicePixelRatioF());
+    const QPixmap icon =
+        Icons::pixmap(m_listening ? QStringLiteral("mic") : QStringLiteral("mic_none"), iconSize,
+                      m_listening ? AppColors::color(AppColors::accentInk) : AppColors::color(AppColors::focus),
+                      devicePixelRatioF());
     p.drawPixmap(QPointF((width() - iconSize) / 2.0, (height() - iconSize) / 2.0), icon);
 }
 
@@ -73,16 +75,23 @@ void MicButton::paintEvent(QPaintEvent *)
 
 VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
                                    std::function<void(const QString &)> onResult, QWidget *parent)
-    : QWidget(parent), m_speech(std::move(speech)), m_onResult(std::move(onResult))
+    : QWidget(parent),
+      m_speech(std::move(speech)),
+      m_onResult(std::move(onResult))
 {
     setObjectName(QStringLiteral("voiceSearchSheet"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(20, 0, 20, 20);
     col->setSpacing(12);
-    auto *title = HomeStyle::label(QStringLiteral("Voice Search"), QStringLiteral("font-weight: 700; font-size: 18px; color: %1;").arg(AppColors::css(AppColors::ink)), this);
+    auto *title = HomeStyle::label(QStringLiteral("Voice Search"),
+                                   QStringLiteral("font-weight: 700; font-size: 18px; color: %1;")
+                                       .arg(AppColors::css(AppColors::ink)),
+                                   this);
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
-    m_statusLabel = HomeStyle::label(m_status, QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this);
+    m_statusLabel =
+        HomeStyle::label(m_status,
+                         QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this);
     m_statusLabel->setObjectName(QStringLiteral("voiceStatus"));
     m_statusLabel->setAccessibleDescription(QStringLiteral("status"));
     m_statusLabel->setAlignment(Qt::AlignCenter);
@@ -93,16 +102,21 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
 
     m_wordsBox = new QFrame(this);
     HomeStyle::box(m_wordsBox, QStringLiteral("voiceWords"),
-                   QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;").arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border)));
+                   QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;")
+                       .arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border)));
     auto *wb = new QVBoxLayout(m_wordsBox);
     wb->setContentsMargins(14, 12, 14, 12);
-    m_wordsLabel = HomeStyle::label(QString(), QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(AppColors::css(AppColors::ink)), m_wordsBox);
+    m_wordsLabel = HomeStyle::label(QString(),
+                                    QStringLiteral("font-weight: 700; font-size: 15px; color: %1;")
+                                        .arg(AppColors::css(AppColors::ink)),
+                                    m_wordsBox);
     m_wordsLabel->setObjectName(QStringLiteral("voiceWords"));
     m_wordsLabel->setAlignment(Qt::AlignCenter);
     m_wordsLabel->setWordWrap(true);
     wb->addWidget(m_wordsLabel);
     col->addWidget(m_wordsBox);
-    m_search = new QPushButton(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::accentInk), 18), QStringLiteral("Search this"), this);
+    m_search = new QPushButton(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::accentInk), 18),
+                               QStringLiteral("Search this"), this);
     m_search->setObjectName(QStringLiteral("Search this"));
     m_search->setAccessibleName(QStringLiteral("Search this"));
     m_search->setStyleSheet(ButtonStyle::filled());
@@ -114,7 +128,8 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
     m_retry->setText(QStringLiteral("Tap mic or tap here to retry"));
     m_retry->setAutoRaise(true);
     m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 600; border: none; padding: 6px; }").arg(AppColors::css(AppColors::accent)));
+    m_retry->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 600; border: none; padding: 6px; }")
+                               .arg(AppColors::css(AppColors::accent)));
     col->addWidget(m_retry, 0, Qt::AlignHCenter);
 
     // The pulse runs 900 ms out and 900 ms back while listening.
@@ -125,7 +140,8 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
     m_pulse->setKeyValueAt(1.0, 1.0);
     m_pulse->setLoopCount(-1);
     m_pulse->setEasingCurve(QEasingCurve::InOutSine);
-    connect(m_pulse, &QVariantAnimation::valueChanged, m_mic, [this](const QVariant &v) { m_mic->setScale(v.toDouble()); });
+    connect(m_pulse, &QVariantAnimation::valueChanged, m_mic,
+            [this](const QVariant &v) { m_mic->setScale(v.toDouble()); });
 
     connect(m_mic, &QAbstractButton::clicked, this, [this] {
         if (m_listening)

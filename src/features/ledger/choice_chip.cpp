@@ -5,7 +5,9 @@
 #include <QSignalBlocker>
 
 ChoiceChip::ChoiceChip(const QString &label, const QString &value, const QColor &color, QWidget *parent)
-    : QPushButton(Accessibility::literal(label), parent), m_value(value), m_color(color)
+    : QPushButton(Accessibility::literal(label), parent),
+      m_value(value),
+      m_color(color)
 {
     setObjectName(label);
     setAccessibleName(label);
@@ -45,12 +47,16 @@ void ChoiceChip::restyle()
         return c.name(QColor::HexArgb);
     };
     if (isChecked()) {
-        setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 16px;"
-                                     " padding: 6px 14px; font-weight: 600; }")
-                          .arg(m_color.name(), tint(14), tint(45)));
+        setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 16px;"
+                           " padding: 6px 14px; font-weight: 600; }")
+                .arg(m_color.name(), tint(14), tint(45)));
     } else {
         setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %4; border: 1px solid %2;"
                                      " border-radius: 16px; padding: 6px 14px; font-weight: 600; }"
-                                     "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::mutedInk), AppColors::css(AppColors::accentLine), AppColors::css(AppColors::surfaceMuted)).arg(AppColors::css(AppColors::surface)));
+                                     "QPushButton:hover { background: %3; }")
+                          .arg(AppColors::css(AppColors::mutedInk), AppColors::css(AppColors::accentLine),
+                               AppColors::css(AppColors::surfaceMuted))
+                          .arg(AppColors::css(AppColors::surface)));
     }
 }

@@ -3,7 +3,9 @@
 #include <QTimer>
 
 DebouncedSearch::DebouncedSearch(int delayMs, std::function<void()> reload, QObject *parent)
-    : QObject(parent), m_reload(std::move(reload)), m_timer(new QTimer(this))
+    : QObject(parent),
+      m_reload(std::move(reload)),
+      m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     m_timer->setInterval(delayMs);

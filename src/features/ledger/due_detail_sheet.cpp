@@ -49,12 +49,15 @@ QFont smallFont(const QFont &base)
     return f;
 }
 
-QString money(double v) { return AppFormatters::currency(v); }
+QString money(double v)
+{
+    return AppFormatters::currency(v);
+}
 
 QString subtitleOf(const DueVoucherItem &item)
 {
-    return ReportText::joinNonBlank({item.label.isEmpty() ? item.rowType : item.label, ReportText::displayDate(item.date),
-                                     item.mode, item.bankName},
+    return ReportText::joinNonBlank({item.label.isEmpty() ? item.rowType : item.label,
+                                     ReportText::displayDate(item.date), item.mode, item.bankName},
                                     QStringLiteral("  |  "));
 }
 
@@ -200,17 +203,23 @@ QToolButton *headerButton(const QString &icon, const QString &purpose, QWidget *
     b->setFixedSize(38, 38);
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::StrongFocus);
-    b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 19px; background: rgba(255, 255, 255, 30); }"
-                                    "QToolButton:hover { background: rgba(255, 255, 255, 60); }"));
+    b->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 19px; background: rgba(255, 255, 255, 30); }"
+                       "QToolButton:hover { background: rgba(255, 255, 255, 60); }"));
     return b;
 }
 } // namespace
 
 DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, QString type, qint64 partyId,
                                QDateTime from, QDateTime to, QWidget *parent)
-    : QWidget(parent), m_state(new DueVouchersState(std::move(api), session, partyId, type, from, to, this)),
-      m_session(std::move(session)), m_platform(std::move(platform)), m_type(std::move(type)), m_partyId(partyId),
-      m_from(std::move(from)), m_to(std::move(to))
+    : QWidget(parent),
+      m_state(new DueVouchersState(std::move(api), session, partyId, type, from, to, this)),
+      m_session(std::move(session)),
+      m_platform(std::move(platform)),
+      m_type(std::move(type)),
+      m_partyId(partyId),
+      m_from(std::move(from)),
+      m_to(std::move(to))
 {
     setObjectName(QStringLiteral("dueDetailSheet"));
     setAttribute(Qt::WA_StyledBackground);
@@ -227,7 +236,8 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
 
     auto *header = new QFrame(content);
     header->setObjectName(QStringLiteral("dueDetailHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#dueDetailHeader { background: %1; border-radius: 16px; }").arg(AppColors::css(AppColors::accentDeep)));
+    header->setStyleSheet(QStringLiteral("QFrame#dueDetailHeader { background: %1; border-radius: 16px; }")
+                              .arg(AppColors::css(AppColors::accentDeep)));
     auto *headerCol = new QVBoxLayout(header);
     headerCol->setContentsMargins(14, 12, 10, 12);
     headerCol->setSpacing(4);
@@ -239,11 +249,13 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_name->setObjectName(QStringLiteral("partyName"));
     m_name->setAccessibleDescription(QStringLiteral("due party"));
     m_name->setWordWrap(true);
-    m_name->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: bold; background: transparent;").arg(AppColors::css(AppColors::accentInk)));
+    m_name->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: bold; background: transparent;")
+                              .arg(AppColors::css(AppColors::accentInk)));
     m_details = new PlainLabel(header);
     m_details->setObjectName(QStringLiteral("partyDetails"));
     m_details->setAccessibleDescription(QStringLiteral("due party details"));
-    m_details->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(AppColors::css(AppColors::accentSoft)));
+    m_details->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;")
+                                 .arg(AppColors::css(AppColors::accentSoft)));
     names->addWidget(m_name);
     names->addWidget(m_details);
     top->addLayout(names, 1);
@@ -256,21 +268,28 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_address->setObjectName(QStringLiteral("partyAddress"));
     m_address->setAccessibleDescription(QStringLiteral("due party address"));
     m_address->setWordWrap(true);
-    m_address->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(AppColors::css(AppColors::accentSoft)));
+    m_address->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;")
+                                 .arg(AppColors::css(AppColors::accentSoft)));
     m_period = new PlainLabel(header);
     m_period->setObjectName(QStringLiteral("period"));
     m_period->setAccessibleDescription(QStringLiteral("due period"));
-    m_period->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600; background: transparent;").arg(AppColors::css(AppColors::accentInk)));
+    m_period->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600; background: transparent;")
+                                .arg(AppColors::css(AppColors::accentInk)));
     headerCol->addWidget(m_address);
     headerCol->addWidget(m_period);
     col->addWidget(header);
 
-    m_metrics = {new MetricCard(tr("Opening"), QStringLiteral("history"), AppColors::color(AppColors::accentDeep), QStringLiteral("due opening")),
-                 new MetricCard(tr("Debit"), QStringLiteral("north_east"), AppColors::color(AppColors::warning), QStringLiteral("due debit")),
-                 new MetricCard(tr("Credit"), QStringLiteral("south_west"), AppColors::color(AppColors::accent), QStringLiteral("due credit")),
-                 new MetricCard(tr("Closing"), QStringLiteral("account_balance_wallet"), AppColors::color(AppColors::warning), QStringLiteral("due closing"))};
+    m_metrics = {new MetricCard(tr("Opening"), QStringLiteral("history"), AppColors::color(AppColors::accentDeep),
+                                QStringLiteral("due opening")),
+                 new MetricCard(tr("Debit"), QStringLiteral("north_east"), AppColors::color(AppColors::warning),
+                                QStringLiteral("due debit")),
+                 new MetricCard(tr("Credit"), QStringLiteral("south_west"), AppColors::color(AppColors::accent),
+                                QStringLiteral("due credit")),
+                 new MetricCard(tr("Closing"), QStringLiteral("account_balance_wallet"),
+                                AppColors::color(AppColors::warning), QStringLiteral("due closing"))};
     QList<QWidget *> cards(m_metrics.begin(), m_metrics.end());
-    col->addWidget(new MetricGrid(cards, [](int width) { return width > 700 ? 4 : 2; }, content));
+    col->addWidget(new MetricGrid(
+        cards, [](int width) { return width > 700 ? 4 : 2; }, content));
 
     m_rows = new DueVoucherListModel(accessibleText, this);
     m_list = new ReportListView(content);

@@ -100,7 +100,7 @@ const Columns &dueColumns()
          .pdfStyle =
              [](const Row &r, const pdf::TextStyle &style) {
                  return style.colored(Money::fromRupees(r.totalDue).sign() >= 0 ? ReportPdf::rgb(0.96, 0.44, 0.08)
-                                                           : ReportPdf::rgb(0.07, 0.47, 0.78));
+                                                                                : ReportPdf::rgb(0.07, 0.47, 0.78));
              }},
         csvAmount(QStringLiteral("Advance"), &Row::advanceAmount),
         {.title = QStringLiteral("Bills"),
@@ -118,13 +118,15 @@ const Columns &dueColumns()
          .text =
              [](const Row &r) {
                  return r.lastPaymentDate ? ReportText::displayDate(*r.lastPaymentDate) + QLatin1Char('\n')
-                                                + ReportText::money(r.lastPaymentAmount.value_or(0))
+                         + ReportText::money(r.lastPaymentAmount.value_or(0))
                                           : QStringLiteral("-");
              },
          .in = kPdf,
          .pdfWidth = pdf::TableColumn::relative(1.05)},
         csvText(QStringLiteral("Last Payment Amount"),
-                [](const Row &r) { return r.lastPaymentAmount ? ReportText::fixed2(*r.lastPaymentAmount) : QString(); }),
+                [](const Row &r) {
+                    return r.lastPaymentAmount ? ReportText::fixed2(*r.lastPaymentAmount) : QString();
+                }),
         csvText(QStringLiteral("Reminder Date"), [](const Row &r) { return dateOrBlank(r.reminderDate); }),
         {.title = QStringLiteral("Status"),
          .text = [](const Row &r) { return r.statusLabel(); },
@@ -163,7 +165,7 @@ QCoro::Task<QList<DueSummaryItem>> dueExportRows(DueExportJob job)
 QString dueFileName(const DueExportJob &job, const QString &extension)
 {
     return job.type + QStringLiteral("Due-") + ReportText::isoDate(job.query.from) + QLatin1Char('-')
-           + ReportText::isoDate(job.query.to) + QLatin1Char('.') + extension;
+        + ReportText::isoDate(job.query.to) + QLatin1Char('.') + extension;
 }
 
 QString dueGroupLabel(const QList<LedgerGroup> &groups, qint64 groupId)
@@ -208,10 +210,11 @@ QByteArray duePdf(const DueExportJob &job, const QList<DueSummaryItem> &rows, co
         openBills += r.openVoucherCount;
     }
     const QString generated = ReportPdf::generatedText(now);
-    const QString partyLabel = job.query.search.trimmed().isEmpty() ? QStringLiteral("All parties") : job.query.search.trimmed();
+    const QString partyLabel =
+        job.query.search.trimmed().isEmpty() ? QStringLiteral("All parties") : job.query.search.trimmed();
     const QString period = QStringLiteral("Period: ") + ReportText::displayDate(job.query.from) + QStringLiteral(" - ")
-                           + ReportText::displayDate(job.query.to) + QStringLiteral("   |   ")
-                           + dueGroupLabel(job.groups, job.query.groupId) + QStringLiteral("   |   ") + partyLabel;
+        + ReportText::displayDate(job.query.to) + QStringLiteral("   |   ")
+        + dueGroupLabel(job.groups, job.query.groupId) + QStringLiteral("   |   ") + partyLabel;
 
     QStringList bandParts{job.session.branchName};
     if (!job.session.branchPhone.isEmpty())
@@ -231,11 +234,12 @@ QByteArray duePdf(const DueExportJob &job, const QList<DueSummaryItem> &rows, co
     ReportPdf::MetricStyle metricStyle;
     metricStyle.valueStyle = TextStyle().sized(11).bolded();
     metricStyle.labelStyle = TextStyle().sized(7).colored(grey);
-    const Block metrics = ReportPdf::metricRow({{QStringLiteral("Parties"), QString::number(rows.size()), darkBlue},
-                                                {QStringLiteral("Total Due"), ReportText::money(totalDue.rupees()), orange},
-                                                {QStringLiteral("Advance"), ReportText::money(advance.rupees()), blue},
-                                                {QStringLiteral("Open Bills"), QString::number(openBills), green}},
-                                               metricStyle);
+    const Block metrics =
+        ReportPdf::metricRow({{QStringLiteral("Parties"), QString::number(rows.size()), darkBlue},
+                              {QStringLiteral("Total Due"), ReportText::money(totalDue.rupees()), orange},
+                              {QStringLiteral("Advance"), ReportText::money(advance.rupees()), blue},
+                              {QStringLiteral("Open Bills"), QString::number(openBills), green}},
+                             metricStyle);
     const Block header = column({bandBlock, spacer(8), titleRow, spacer(8), metrics});
 
     PdfDocument doc(PageFormat::a4().landscape().withMargins(Insets{18, 18, 18, 24}));

@@ -18,12 +18,12 @@ struct DueExportJob
 {
     PosApi api;
     Session session;
-    QString type;                    // "Customer" or "Creditor"
-    QString title;                   // "Customer Due" or "Creditor Due"
-    DueQuery query;                  // what the rows shown were asked with (the filters, before any reply)
+    QString type; // "Customer" or "Creditor"
+    QString title; // "Customer Due" or "Creditor Due"
+    DueQuery query; // what the rows shown were asked with (the filters, before any reply)
     QList<LedgerGroup> groups;
-    QList<DueSummaryItem> loaded;    // the rows shown
-    qint64 totalCount = 0;           // of the last reply shown, 0 before any
+    QList<DueSummaryItem> loaded; // the rows shown
+    qint64 totalCount = 0; // of the last reply shown, 0 before any
 
     static DueExportJob from(const DueScreenState &state);
 };

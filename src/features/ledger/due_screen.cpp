@@ -57,7 +57,11 @@ constexpr int kWideRow = 620;
 struct Fonts
 {
     QFont name, tiny, amount, status;
-    explicit Fonts(const QFont &base) : name(base), tiny(base), amount(base), status(base)
+    explicit Fonts(const QFont &base)
+        : name(base),
+          tiny(base),
+          amount(base),
+          status(base)
     {
         name.setPixelSize(15);
         name.setBold(true);
@@ -69,7 +73,10 @@ struct Fonts
     }
 };
 
-QString money(double v) { return AppFormatters::currency(v); }
+QString money(double v)
+{
+    return AppFormatters::currency(v);
+}
 
 QString tinyLine(const DueSummaryItem &r)
 {
@@ -83,7 +90,8 @@ QString tinyLine(const DueSummaryItem &r)
 
 QStringList pillsOf(const DueSummaryItem &r)
 {
-    return {QStringLiteral("Opening: ") + money(r.openingBalance), QStringLiteral("Current: ") + money(r.currentBalance),
+    return {QStringLiteral("Opening: ") + money(r.openingBalance),
+            QStringLiteral("Current: ") + money(r.currentBalance),
             QStringLiteral("Bills: ") + QString::number(r.openVoucherCount),
             QStringLiteral("Last Pay: ")
                 + (r.lastPaymentDate ? ReportText::formatDate(r.lastPaymentDate->value(), QStringLiteral("dd MMM yy"))
@@ -115,7 +123,8 @@ RowGeometry measureDue(const DueSummaryItem &r, int width, const QFont &base)
     const int tinyH = QFontMetrics(f.tiny).height();
     g.leftHeight = qMax(kBadge, int(g.name.size()) * nameH + kNameGap + tinyH + kPillsGap + g.pillsHeight);
     g.rightHeight = QFontMetrics(f.amount).height() + 6 + QFontMetrics(f.status).height() + 8 + 6 + tinyH;
-    g.height = g.wide ? kPad + qMax(g.leftHeight, g.rightHeight) + kPad : kPad + g.leftHeight + 10 + g.rightHeight + kPad;
+    g.height =
+        g.wide ? kPad + qMax(g.leftHeight, g.rightHeight) + kPad : kPad + g.leftHeight + 10 + g.rightHeight + kPad;
     return g;
 }
 
@@ -154,7 +163,8 @@ protected:
         p->drawEllipse(badge);
         p->setFont(f.name);
         p->setPen(color);
-        p->drawText(badge, Qt::AlignCenter, r.partyName.isEmpty() ? QStringLiteral("#") : r.partyName.left(1).toUpper());
+        p->drawText(badge, Qt::AlignCenter,
+                    r.partyName.isEmpty() ? QStringLiteral("#") : r.partyName.left(1).toUpper());
 
         const int x = rect.x() + g.textX;
         int y = rect.y() + kPad;
@@ -175,8 +185,9 @@ protected:
 
         // The amount, its status and the open bills' due: at the right, or under the rest.
         const Qt::Alignment align = g.wide ? Qt::AlignRight : Qt::AlignLeft;
-        const QRect column = g.wide ? QRect(rect.right() - kPad - kRightColumn + 1, rect.y() + kPad, kRightColumn, g.rightHeight)
-                                    : QRect(x, rect.y() + kPad + g.leftHeight + 10, g.leftWidth, g.rightHeight);
+        const QRect column = g.wide
+            ? QRect(rect.right() - kPad - kRightColumn + 1, rect.y() + kPad, kRightColumn, g.rightHeight)
+            : QRect(x, rect.y() + kPad + g.leftHeight + 10, g.leftWidth, g.rightHeight);
         int cy = column.y();
         const int amountH = QFontMetrics(f.amount).height();
         p->setFont(f.amount);
@@ -217,7 +228,8 @@ constexpr int kWideFilters = 660;
 } // namespace
 
 DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QString &type, Clock clock, QWidget *parent)
-    : QWidget(parent), m_state(new DueScreenState(std::move(api), std::move(session), type, std::move(clock), this)),
+    : QWidget(parent),
+      m_state(new DueScreenState(std::move(api), std::move(session), type, std::move(clock), this)),
       m_platform(std::move(platform))
 {
     setObjectName(QStringLiteral("dueScreen"));
@@ -227,11 +239,15 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    m_scaffold = new ReportScaffold(
-        new BrandedLoader(tr("Loading due report..."), QStringLiteral("account_balance_wallet"), AppColors::color(AppColors::focus)), tr("Retry"), this);
+    m_scaffold =
+        new ReportScaffold(new BrandedLoader(tr("Loading due report..."), QStringLiteral("account_balance_wallet"),
+                                             AppColors::color(AppColors::focus)),
+                           tr("Retry"), this);
     m_appBar = new AppBar(m_state->title(), true, this);
     m_scaffold->setAppBar(m_appBar);
-    ReportExports exports = ReportExports::standard(AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentSoft), QStringLiteral("ios_share"));
+    ReportExports exports =
+        ReportExports::standard(AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentSoft),
+                                QStringLiteral("ios_share"));
     exports.ring = AppColors::color(AppColors::focus);
     exports.pdf = tr("PDF");
     exports.csv = tr("Excel");
@@ -249,11 +265,17 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     const bool creditor = m_state->isCreditor();
     m_metrics = {new MetricCard(creditor ? tr("Payable") : tr("Receivable"), QStringLiteral("account_balance_wallet"),
                                 AppColors::color(AppColors::warning), QStringLiteral("total due")),
-                 new MetricCard(tr("Advance"), QStringLiteral("savings"), AppColors::color(AppColors::accent), QStringLiteral("total advance")),
-                 new MetricCard(tr("Open Bill Due"), QStringLiteral("receipt_long"), AppColors::color(AppColors::success), QStringLiteral("open bill due")),
-                 new MetricCard(tr("Parties"), QStringLiteral("groups"), AppColors::color(AppColors::accentDeep), QStringLiteral("parties"))};
+                 new MetricCard(tr("Advance"), QStringLiteral("savings"), AppColors::color(AppColors::accent),
+                                QStringLiteral("total advance")),
+                 new MetricCard(tr("Open Bill Due"), QStringLiteral("receipt_long"),
+                                AppColors::color(AppColors::success), QStringLiteral("open bill due")),
+                 new MetricCard(tr("Parties"), QStringLiteral("groups"), AppColors::color(AppColors::accentDeep),
+                                QStringLiteral("parties"))};
     QList<QWidget *> cards(m_metrics.begin(), m_metrics.end());
-    content->addWidget(new MetricGrid(cards, [](int width) { return width > 900 ? 4 : width > 620 ? 2 : 1; }, m_content));
+    content->addWidget(new MetricGrid(
+        cards, [](int width) { return width > 900 ? 4
+                                   : width > 620  ? 2
+                                                  : 1; }, m_content));
     content->addWidget(buildFilters());
 
     m_refreshBar = makeRefreshBar(m_content);
@@ -305,7 +327,10 @@ QWidget *DueScreen::buildFilters()
 {
     m_filters = new QFrame(m_content);
     m_filters->setObjectName(QStringLiteral("dueFilters"));
-    m_filters->setStyleSheet(QStringLiteral("QFrame#dueFilters { background: %2; border: 1px solid %1; border-radius: 14px; }").arg(AppColors::css(AppColors::accentLine)).arg(AppColors::css(AppColors::surface)));
+    m_filters->setStyleSheet(
+        QStringLiteral("QFrame#dueFilters { background: %2; border: 1px solid %1; border-radius: 14px; }")
+            .arg(AppColors::css(AppColors::accentLine))
+            .arg(AppColors::css(AppColors::surface)));
     // The search, the group and period and the status chips on one line on a desktop window.
     auto *col = new ReportBandLayout(m_filters, 1, 10);
     col->setContentsMargins(12, 12, 12, 12);
@@ -318,7 +343,9 @@ QWidget *DueScreen::buildFilters()
     m_clear->setObjectName(QStringLiteral("Clear"));
     m_clear->setAccessibleName(tr("Clear"));
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-weight: 600; padding: 4px 10px; }").arg(AppColors::css(AppColors::accent)));
+    m_clear->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; color: %1; font-weight: 600; padding: 4px 10px; }")
+            .arg(AppColors::css(AppColors::accent)));
     QSizePolicy keep = m_clear->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     m_clear->setSizePolicy(keep);
@@ -343,7 +370,10 @@ QWidget *DueScreen::buildFilters()
     m_period->setMinimumHeight(36);
     m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 6px 10px;"
                                            " color: %2; font-weight: 600; background: %4; }"
-                                           "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::accentFaint)).arg(AppColors::css(AppColors::surface)));
+                                           "QPushButton:hover { background: %3; }")
+                                .arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentDeep),
+                                     AppColors::css(AppColors::accentFaint))
+                                .arg(AppColors::css(AppColors::surface)));
     m_pickRow->addWidget(m_group);
     m_pickRow->addWidget(m_period, 1);
     col->addLayout(m_pickRow, 4);
@@ -509,10 +539,13 @@ QCoro::Task<> DueScreen::exportAs(QString value)
     const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share);
 
     const auto rows = [job] { return dueExportRows(job); };
-    co_await exporter.run(
-        value, ReportExporter::csvFromRows<DueSummaryItem>(rows, &dueCsv), dueFileName(job, QStringLiteral("csv")),
-        ReportExporter::fromRows<DueSummaryItem>(rows, [job, now](const QList<DueSummaryItem> &r) { return duePdf(job, r, now); }),
-        dueFileName(job, QStringLiteral("pdf")));
+    co_await exporter.run(value, ReportExporter::csvFromRows<DueSummaryItem>(rows, &dueCsv),
+                          dueFileName(job, QStringLiteral("csv")),
+                          ReportExporter::fromRows<DueSummaryItem>(rows,
+                                                                   [job, now](const QList<DueSummaryItem> &r) {
+                                                                       return duePdf(job, r, now);
+                                                                   }),
+                          dueFileName(job, QStringLiteral("pdf")));
     if (state)
         state->endExport();
 }

@@ -25,7 +25,6 @@ class ReportListView;
 class ReportScaffold;
 class ReportScrollPage;
 
-
 namespace dues {
 class MetricCard;
 class DueRowDelegate;

@@ -12,9 +12,13 @@
 #include <cmath>
 
 DueScreenState::DueScreenState(PosApi api, Session session, const QString &type, Clock clock, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_type(partyTypeFor(type)),
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_type(partyTypeFor(type)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_search(new DebouncedSearch(searchDelayMs, [this] { load(); }, this)),
+      m_search(new DebouncedSearch(
+          searchDelayMs, [this] { load(); }, this)),
       m_report(new PagedReport<DueQuery, DueSummaryResponse, DueSummaryItem>(
           [this](const DueQuery &q, qint64 page) { return request(q, page); },
           [](const DueSummaryResponse &r) { return r.items; },
@@ -158,8 +162,8 @@ QString DueScreenState::accessibleText(const DueSummaryItem &row)
           << QStringLiteral("Current: ") + AppFormatters::currency(row.currentBalance)
           << QStringLiteral("Bills: ") + QString::number(row.openVoucherCount)
           << QStringLiteral("Last Pay: ")
-                 + (row.lastPaymentDate ? ReportText::formatDate(row.lastPaymentDate->value(), QStringLiteral("dd MMM yy"))
-                                        : QStringLiteral("-"))
+            + (row.lastPaymentDate ? ReportText::formatDate(row.lastPaymentDate->value(), QStringLiteral("dd MMM yy"))
+                                   : QStringLiteral("-"))
           << QStringLiteral("Bill ") + AppFormatters::currency(row.openBillDue);
     return parts.join(QStringLiteral(", "));
 }

@@ -25,11 +25,18 @@ constexpr int kPillPadY = 4;
 
 MetricCard::MetricCard(const QString &title, const QString &iconName, const QColor &color, const QString &role,
                        QWidget *parent)
-    : QFrame(parent), m_iconName(iconName), m_color(color), m_icon(new PlainLabel(this)), m_title(new PlainLabel(title, this)),
-      m_value(new PlainLabel(this)), m_second(new PlainLabel(this))
+    : QFrame(parent),
+      m_iconName(iconName),
+      m_color(color),
+      m_icon(new PlainLabel(this)),
+      m_title(new PlainLabel(title, this)),
+      m_value(new PlainLabel(this)),
+      m_second(new PlainLabel(this))
 {
     setObjectName(QStringLiteral("metricCard"));
-    setStyleSheet(QStringLiteral("QFrame#metricCard { background: %2; border: 1px solid %1; border-radius: 14px; }").arg(AppColors::css(AppColors::accentLine)).arg(AppColors::css(AppColors::surface)));
+    setStyleSheet(QStringLiteral("QFrame#metricCard { background: %2; border: 1px solid %1; border-radius: 14px; }")
+                      .arg(AppColors::css(AppColors::accentLine))
+                      .arg(AppColors::css(AppColors::surface)));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
@@ -41,7 +48,8 @@ MetricCard::MetricCard(const QString &title, const QString &iconName, const QCol
     ThemeRole::set(m_title, QStringLiteral("note"));
     m_value->setAccessibleDescription(role);
     m_second->setAccessibleDescription(role + QStringLiteral(" note"));
-    m_second->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; border: none; background: transparent;").arg(AppColors::css(AppColors::mutedInk)));
+    m_second->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; border: none; background: transparent;")
+                                .arg(AppColors::css(AppColors::mutedInk)));
     m_second->hide();
     texts->addWidget(m_title);
     texts->addWidget(m_value);
@@ -50,8 +58,14 @@ MetricCard::MetricCard(const QString &title, const QString &iconName, const QCol
     restyle();
 }
 
-void MetricCard::setTitle(const QString &title) { m_title->setText(title); }
-void MetricCard::setValue(const QString &value) { m_value->setText(value); }
+void MetricCard::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+void MetricCard::setValue(const QString &value)
+{
+    m_value->setText(value);
+}
 
 void MetricCard::setSecondLine(const QString &text)
 {
@@ -67,24 +81,38 @@ void MetricCard::setColor(const QColor &color)
     restyle();
 }
 
-QString MetricCard::title() const { return m_title->text(); }
-QString MetricCard::value() const { return m_value->text(); }
-QString MetricCard::secondLine() const { return m_second->text(); }
+QString MetricCard::title() const
+{
+    return m_title->text();
+}
+QString MetricCard::value() const
+{
+    return m_value->text();
+}
+QString MetricCard::secondLine() const
+{
+    return m_second->text();
+}
 
 void MetricCard::restyle()
 {
     QColor tint = m_color;
     tint.setAlphaF(0.12f);
     m_icon->setPixmap(Icons::pixmap(m_iconName, 22, m_color, devicePixelRatioF()));
-    m_icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px; border: none;").arg(tint.name(QColor::HexArgb)));
-    m_value->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold; border: none; background: transparent;")
-                               .arg(m_color.name()));
+    m_icon->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 20px; border: none;").arg(tint.name(QColor::HexArgb)));
+    m_value->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 18px; font-weight: bold; border: none; background: transparent;")
+            .arg(m_color.name()));
 }
 
 // ---- MetricGrid ----
 
 MetricGrid::MetricGrid(QList<QWidget *> cards, Columns columns, QWidget *parent)
-    : QWidget(parent), m_cards(std::move(cards)), m_columns(std::move(columns)), m_grid(new QGridLayout(this))
+    : QWidget(parent),
+      m_cards(std::move(cards)),
+      m_columns(std::move(columns)),
+      m_grid(new QGridLayout(this))
 {
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(10);

@@ -80,5 +80,4 @@ struct PillLayout
     static int paint(QPainter &painter, const QRect &rect, const QStringList &pills, const QFont &base);
 };
 
-
 } // namespace dues

@@ -17,7 +17,6 @@ constexpr ReportTargets kTableAndCsv = ReportTarget::Table | ReportTarget::Csv;
 
 constexpr ReportTargets kPdf = ReportTarget::Pdf;
 
-
 QString dash(const QString &text)
 {
     const QString trimmed = text.trimmed();
@@ -40,8 +39,9 @@ QString block(const QList<std::pair<QString, QString>> &pairs)
 QColor statusColor(const Row &r)
 {
     const int sign = Money::fromRupees(r.currentBalance).sign();
-    return sign > 0 ? ReportPdf::rgb(0.96, 0.44, 0.08) : sign < 0 ? ReportPdf::rgb(0.07, 0.47, 0.78)
-                                                                   : ReportPdf::rgb(0.42, 0.45, 0.5);
+    return sign > 0 ? ReportPdf::rgb(0.96, 0.44, 0.08)
+        : sign < 0  ? ReportPdf::rgb(0.07, 0.47, 0.78)
+                    : ReportPdf::rgb(0.42, 0.45, 0.5);
 }
 
 // A PDF column of grey detail lines in a smaller size.
@@ -105,7 +105,10 @@ const ReportColumns<LedgerParty> &ledgerColumns()
          .align = Qt::AlignHCenter,
          .in = kPdf,
          .pdfWidth = pdf::TableColumn::fixed(28),
-         .pdfStyle = [](const Row &, const pdf::TextStyle &style) { return style.sized(8).colored(ReportPdf::rgb(0.42, 0.45, 0.5)); },
+         .pdfStyle =
+             [](const Row &, const pdf::TextStyle &style) {
+                 return style.sized(8).colored(ReportPdf::rgb(0.42, 0.45, 0.5));
+             },
          .rowNumber = true},
         number(QStringLiteral("Ledger ID"), [](const Row &r) { return QString::number(r.id); }),
         {.title = QStringLiteral("Name"),
@@ -116,9 +119,9 @@ const ReportColumns<LedgerParty> &ledgerColumns()
         {.title = QStringLiteral("Ledger / Group"),
          .text =
              [](const Row &r) {
-                 return r.name + QStringLiteral("\nGroup: ") + dash(r.groupName) + QStringLiteral("\nType: ") + dash(r.type)
-                        + QStringLiteral("\nLedger ID: ") + QString::number(r.id) + QStringLiteral("\nGroup ID: ")
-                        + QString::number(r.groupId);
+                 return r.name + QStringLiteral("\nGroup: ") + dash(r.groupName) + QStringLiteral("\nType: ")
+                     + dash(r.type) + QStringLiteral("\nLedger ID: ") + QString::number(r.id)
+                     + QStringLiteral("\nGroup ID: ") + QString::number(r.groupId);
              },
          .in = kPdf,
          .pdfWidth = pdf::TableColumn::relative(2.45)},
@@ -153,9 +156,11 @@ const ReportColumns<LedgerParty> &ledgerColumns()
                    }),
         pdfDetails(QStringLiteral("Settings / Ref."), 1.15, 7.25,
                    [](const Row &r) {
-                       return QStringLiteral("Bill-by-bill: ") + (r.billByBill ? QStringLiteral("Yes") : QStringLiteral("No"))
-                              + QStringLiteral("\nLinked Ref: ")
-                              + (r.linkedReferencePartyId ? QString::number(*r.linkedReferencePartyId) : QStringLiteral("-"));
+                       return QStringLiteral("Bill-by-bill: ")
+                           + (r.billByBill ? QStringLiteral("Yes") : QStringLiteral("No"))
+                           + QStringLiteral("\nLinked Ref: ")
+                           + (r.linkedReferencePartyId ? QString::number(*r.linkedReferencePartyId)
+                                                       : QStringLiteral("-"));
                    }),
         amount(QStringLiteral("Opening"), QStringLiteral("Opening Balance"), &Row::openingBalance, 78,
                [](const Row &, const pdf::TextStyle &style) { return style.sized(8); }),
@@ -166,7 +171,8 @@ const ReportColumns<LedgerParty> &ledgerColumns()
          .in = kCsv | kPdf,
          .pdfWidth = pdf::TableColumn::fixed(58),
          .pdfAlign = Qt::AlignHCenter,
-         .pdfStyle = [](const Row &r, const pdf::TextStyle &style) { return style.sized(7.6).colored(statusColor(r)); }},
+         .pdfStyle = [](const Row &r,
+                        const pdf::TextStyle &style) { return style.sized(7.6).colored(statusColor(r)); }},
         // Painted by the row: its buttons, no text.
         {.title = QStringLiteral("Action"),
          .text = [](const Row &) { return QString(); },

@@ -24,8 +24,8 @@ QCoro::Task<QList<LedgerParty>> ledgerExportRows(LedgerExportJob job)
     if (job.totalCount == 0)
         co_return job.loaded;
     // The fetch reads the job's own copies, never the screen's present filters.
-    auto fetch = [api = job.api, companyId = job.session.companyId, type = job.type,
-                  query = job.query](qint64 page, qint64 size) {
+    auto fetch = [api = job.api, companyId = job.session.companyId, type = job.type, query = job.query](qint64 page,
+                                                                                                        qint64 size) {
         return api.ledgers(companyId, type, query.search, query.groupId, page, size);
     };
     co_return co_await rowsForExport(job.loaded, job.totalCount, std::move(fetch), kExportPageSize,
@@ -70,9 +70,11 @@ QByteArray ledgerPdf(const LedgerExportJob &job, const QList<LedgerParty> &rows,
     const QColor lightBlue = ReportPdf::rgb(0.8, 0.89, 0.98);
 
     // Everything the document states is taken first, from the job's copies.
-    const QString generated = QStringLiteral("Generated on ") + ReportText::formatDate(now, QStringLiteral("dd MMM yyyy, hh:mm AP"));
+    const QString generated =
+        QStringLiteral("Generated on ") + ReportText::formatDate(now, QStringLiteral("dd MMM yyyy, hh:mm AP"));
     const QString groupText = ledgerGroupLabel(job.groups, job.query.groupId);
-    const QString searchText = job.query.search.trimmed().isEmpty() ? QStringLiteral("All ledgers") : job.query.search.trimmed();
+    const QString searchText =
+        job.query.search.trimmed().isEmpty() ? QStringLiteral("All ledgers") : job.query.search.trimmed();
     Money openingTotal;
     Money netTotal;
     for (const LedgerParty &r : rows) {
@@ -89,20 +91,20 @@ QByteArray ledgerPdf(const LedgerExportJob &job, const QList<LedgerParty> &rows,
                          .lines = {ReportPdf::BandLine(bandLine, TextStyle().sized(8.5).colored(lightBlue))},
                          .trailing = QStringLiteral("INR"),
                          .fill = navy};
-    const Block titleRow =
-        row({flex(column({text(job.type.toUpper() + QStringLiteral(" LEDGER MASTER - FULL DETAILS"),
-                               TextStyle().sized(15).bolded().colored(navy)),
-                          spacer(2), text(generated, TextStyle().sized(8).colored(grey))})),
-             fit(text(QStringLiteral("Records: ") + QString::number(rows.size()),
-                      TextStyle().sized(9).bolded().colored(navy).aligned(Qt::AlignRight)))},
-            12, Qt::AlignBottom);
+    const Block titleRow = row({flex(column({text(job.type.toUpper() + QStringLiteral(" LEDGER MASTER - FULL DETAILS"),
+                                                  TextStyle().sized(15).bolded().colored(navy)),
+                                             spacer(2), text(generated, TextStyle().sized(8).colored(grey))})),
+                                fit(text(QStringLiteral("Records: ") + QString::number(rows.size()),
+                                         TextStyle().sized(9).bolded().colored(navy).aligned(Qt::AlignRight)))},
+                               12, Qt::AlignBottom);
     const Block header = column({ReportPdf::companyBand(band), spacer(8), titleRow, spacer(6), divider(1, line)});
 
     PdfDocument doc(PageFormat::a4().landscape().withMargins(Insets{24, 24, 24, 30}));
     doc.setTitle(job.baseName());
     doc.setPageHeader([header](int, int) { return header; }, 10);
     const QString preparedBy = job.session.userName.isEmpty() ? job.session.companyName : job.session.userName;
-    doc.setPageFooter(ReportPdf::pageFooter(QStringLiteral("Prepared by ") + preparedBy, TextStyle().sized(7).colored(grey)));
+    doc.setPageFooter(
+        ReportPdf::pageFooter(QStringLiteral("Prepared by ") + preparedBy, TextStyle().sized(7).colored(grey)));
 
     ReportPdf::MetricStyle summary;
     summary.fill = Qt::white;
@@ -177,7 +179,9 @@ QByteArray ledgerStatementPdf(const LedgerParty &ledger, const QList<LedgerState
     look.cellStyle = TextStyle().sized(9);
     look.table.gridColor = Qt::black;
     look.table.headerFill = AppColors::color(AppColors::border);
-    ReportTable table({{QStringLiteral("Date")}, {QStringLiteral("Type")}, {QStringLiteral("Voucher")},
+    ReportTable table({{QStringLiteral("Date")},
+                       {QStringLiteral("Type")},
+                       {QStringLiteral("Voucher")},
                        {QStringLiteral("Debit"), TableColumn::relative(1), Qt::AlignRight},
                        {QStringLiteral("Credit"), TableColumn::relative(1), Qt::AlignRight},
                        {QStringLiteral("Balance"), TableColumn::relative(1), Qt::AlignRight}},

@@ -26,10 +26,10 @@ struct LedgerExportJob
 {
     PosApi api;
     Session session;
-    QString type;                   // "Customer", "Creditor" or "Reference"
-    LedgerQuery query;              // what the ledgers on screen were loaded with
+    QString type; // "Customer", "Creditor" or "Reference"
+    LedgerQuery query; // what the ledgers on screen were loaded with
     QList<LedgerGroup> groups;
-    QList<LedgerParty> loaded;      // the ledgers on screen
+    QList<LedgerParty> loaded; // the ledgers on screen
     qint64 totalCount = 0;
 
     // "CustomerLedger"

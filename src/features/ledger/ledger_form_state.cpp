@@ -7,10 +7,12 @@
 
 LedgerFormState::LedgerFormState(PosApi api, Session session, QString type, std::optional<LedgerParty> ledger,
                                  QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_type(std::move(type)),
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_type(std::move(type)),
       m_ledger(std::move(ledger))
-{
-}
+{}
 
 NumberReading LedgerFormState::readOpening(const QString &text)
 {
@@ -48,8 +50,7 @@ QCoro::Task<> LedgerFormState::save()
         if (!self)
             co_return;
         // A lost reply may still have stored the ledger: say so rather than invite a duplicate.
-        m_error = isUnanswered(error) ? unansweredSaveText(tr("ledger"), tr("the ledger list"))
-                                      : errorText(error);
+        m_error = isUnanswered(error) ? unansweredSaveText(tr("ledger"), tr("the ledger list")) : errorText(error);
         m_saving = false;
         emit changed();
         co_return;
@@ -60,10 +61,12 @@ QCoro::Task<> LedgerFormState::save()
 
 LedgerGroupsState::LedgerGroupsState(PosApi api, qint64 companyId, QString type, QList<LedgerGroup> groups,
                                      QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_companyId(companyId), m_type(std::move(type)),
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_companyId(companyId),
+      m_type(std::move(type)),
       m_groups(std::move(groups))
-{
-}
+{}
 
 QCoro::Task<> LedgerGroupsState::save(std::optional<LedgerGroup> group, QString name)
 {
@@ -87,8 +90,7 @@ QCoro::Task<> LedgerGroupsState::save(std::optional<LedgerGroup> group, QString 
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         unanswered = isUnanswered(error);
-        failure = unanswered ? unansweredSaveText(tr("group"), tr("the group list"))
-                                      : errorText(error);
+        failure = unanswered ? unansweredSaveText(tr("group"), tr("the group list")) : errorText(error);
     }
     if (unanswered) {
         // The list is where the user checks whether the group went in, so it must be fresh.
@@ -96,8 +98,7 @@ QCoro::Task<> LedgerGroupsState::save(std::optional<LedgerGroup> group, QString 
             QList<LedgerGroup> groups = co_await api.ledgerGroups(companyId, type);
             if (self)
                 m_groups = std::move(groups);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     if (!self)
         co_return;

@@ -2,11 +2,12 @@
 
 #include "core/reports/report_text.h"
 
-
 LedgerStatementState::LedgerStatementState(PosApi api, qint64 companyId, qint64 ledgerId, QObject *parent)
-    : LoadState(parent), m_api(std::move(api)), m_companyId(companyId), m_ledgerId(ledgerId)
-{
-}
+    : LoadState(parent),
+      m_api(std::move(api)),
+      m_companyId(companyId),
+      m_ledgerId(ledgerId)
+{}
 
 QCoro::Task<> LedgerStatementState::load()
 {
@@ -21,10 +22,14 @@ QCoro::Task<> LedgerStatementState::load()
 
 DueVouchersState::DueVouchersState(PosApi api, Session session, qint64 partyId, QString type, QDateTime from,
                                    QDateTime to, QObject *parent)
-    : LoadState(parent), m_api(std::move(api)), m_session(std::move(session)), m_partyId(partyId),
-      m_type(std::move(type)), m_from(std::move(from)), m_to(std::move(to))
-{
-}
+    : LoadState(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_partyId(partyId),
+      m_type(std::move(type)),
+      m_from(std::move(from)),
+      m_to(std::move(to))
+{}
 
 QCoro::Task<> DueVouchersState::load()
 {

@@ -43,7 +43,6 @@ namespace ledgers {
 
 namespace {
 
-
 constexpr int kPad = 14;
 constexpr int kBadge = 40;
 constexpr int kIcon = 32;
@@ -71,7 +70,11 @@ QString contactLine(const LedgerParty &l)
     return parts.join(QStringLiteral(" \u2022 "));
 }
 
-QColor balanceColor(const LedgerParty &l) { return Money::fromRupees(l.currentBalance).sign() > 0 ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::accent); }
+QColor balanceColor(const LedgerParty &l)
+{
+    return Money::fromRupees(l.currentBalance).sign() > 0 ? AppColors::color(AppColors::warning)
+                                                          : AppColors::color(AppColors::accent);
+}
 
 void drawIcon(QPainter *p, const QRect &rect, const QString &name, const QColor &color, qreal dpr)
 {
@@ -83,7 +86,9 @@ void drawIcon(QPainter *p, const QRect &rect, const QString &name, const QColor 
 class GeometryWatcher : public QObject
 {
 public:
-    GeometryWatcher(QWidget *watched, std::function<void()> changed) : QObject(watched), m_changed(std::move(changed))
+    GeometryWatcher(QWidget *watched, std::function<void()> changed)
+        : QObject(watched),
+          m_changed(std::move(changed))
     {
         watched->installEventFilter(this);
     }
@@ -154,7 +159,8 @@ protected:
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-        p->setPen(QPen(state.selected ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::accentLine), state.selected ? 2 : 1));
+        p->setPen(QPen(state.selected ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::accentLine),
+                       state.selected ? 2 : 1));
         p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), m_table ? 10 : 16, m_table ? 10 : 16);
         if (m_table)
@@ -169,7 +175,8 @@ private:
     {
         QFont f = m_font;
         f.setPixelSize(13);
-        ReportTableCells::paint(p, rect.adjusted(kPad, 0, -kPad, 0), index, tableWidths(rect.width()), f, AppColors::color(AppColors::mutedInk));
+        ReportTableCells::paint(p, rect.adjusted(kPad, 0, -kPad, 0), index, tableWidths(rect.width()), f,
+                                AppColors::color(AppColors::mutedInk));
         const QList<ReportRowPart> parts = rowParts(rowOf(index), rect);
         drawIcon(p, parts[0].rect, QStringLiteral("visibility"), AppColors::color(AppColors::focus), dpr);
         drawIcon(p, parts[1].rect, QStringLiteral("edit"), AppColors::color(AppColors::accentDeep), dpr);
@@ -213,7 +220,8 @@ private:
         p->setPen(balanceColor(l));
         p->drawText(QRect(balanceX, y, qMax(0, x + width - balanceX), smallH), Qt::AlignLeft | Qt::AlignVCenter,
                     QStringLiteral("Balance ") + AppFormatters::currency(l.currentBalance));
-        drawIcon(p, rowParts(l, rect).first().rect, QStringLiteral("more_vert"), AppColors::color(AppColors::mutedInk), dpr);
+        drawIcon(p, rowParts(l, rect).first().rect, QStringLiteral("more_vert"), AppColors::color(AppColors::mutedInk),
+                 dpr);
     }
 
     QFont m_font;
@@ -226,8 +234,10 @@ using namespace ledgers;
 
 LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const QString &type, Clock clock,
                            QWidget *parent)
-    : QWidget(parent), m_state(new LedgerScreenState(std::move(api), std::move(session), type, this)),
-      m_platform(std::move(platform)), m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+    : QWidget(parent),
+      m_state(new LedgerScreenState(std::move(api), std::move(session), type, this)),
+      m_platform(std::move(platform)),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
     setObjectName(QStringLiteral("ledgerScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -237,11 +247,14 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    m_scaffold = new ReportScaffold(
-        new BrandedLoader(tr("Loading ledger data..."), QStringLiteral("account_balance"), AppColors::color(AppColors::focus)), tr("Retry"), this);
+    m_scaffold = new ReportScaffold(new BrandedLoader(tr("Loading ledger data..."), QStringLiteral("account_balance"),
+                                                      AppColors::color(AppColors::focus)),
+                                    tr("Retry"), this);
     m_appBar = new AppBar(ledgerType + tr(" Ledgers"), true, this);
     m_scaffold->setAppBar(m_appBar);
-    ReportExports exports = ReportExports::standard(AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentSoft), QStringLiteral("ios_share"));
+    ReportExports exports =
+        ReportExports::standard(AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentSoft),
+                                QStringLiteral("ios_share"));
     exports.ring = AppColors::color(AppColors::focus);
     m_exportMenu = m_scaffold->offerExports(exports);
     m_groupsAction = m_appBar->addAction(QStringLiteral("folder"), tr("Manage groups"));
@@ -257,14 +270,17 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     auto *header = new QFrame(scrolling);
     header->setObjectName(QStringLiteral("ledgerHeaderBand"));
     header->setStyleSheet(QStringLiteral("QFrame#ledgerHeaderBand { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                         " stop:0 %1, stop:1 %2); border-radius: 16px; }").arg(AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::focus)));
+                                         " stop:0 %1, stop:1 %2); border-radius: 16px; }")
+                              .arg(AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::focus)));
     auto *headerCol = new QVBoxLayout(header);
     headerCol->setContentsMargins(16, 12, 16, 12);
     headerCol->setSpacing(2);
     m_headerTitle = new PlainLabel(ledgerType + tr(" Ledger"), header);
-    m_headerTitle->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(AppColors::css(AppColors::accentInk)));
+    m_headerTitle->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(AppColors::css(AppColors::accentInk)));
     m_headerCount = new PlainLabel(header);
-    m_headerCount->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::accentSoft)));
+    m_headerCount->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::accentSoft)));
     headerCol->addWidget(m_headerTitle);
     headerCol->addWidget(m_headerCount);
     content->addWidget(header);
@@ -276,7 +292,8 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     statusRow->setSpacing(8);
     statusRow->addWidget(new ProgressRing(16, AppColors::color(AppColors::focus), m_status));
     m_statusText = new PlainLabel(m_status);
-    m_statusText->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::accentDeep)));
+    m_statusText->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::accentDeep)));
     statusRow->addWidget(m_statusText, 1);
     content->addWidget(m_status);
     m_scaffold->setHeader(scrolling);
@@ -287,7 +304,8 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     auto *emptyCol = new QVBoxLayout(m_empty);
     emptyCol->setContentsMargins(16, 24, 16, 24);
     auto *emptyIcon = new PlainLabel(m_empty);
-    emptyIcon->setPixmap(Icons::pixmap(QStringLiteral("account_balance"), 40, AppColors::color(AppColors::hint), devicePixelRatioF()));
+    emptyIcon->setPixmap(
+        Icons::pixmap(QStringLiteral("account_balance"), 40, AppColors::color(AppColors::hint), devicePixelRatioF()));
     emptyCol->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     auto *emptyTitle = new PlainLabel(tr("No ledger found"), m_empty);
     ThemeRole::set(emptyTitle, QStringLiteral("heading"));
@@ -303,17 +321,17 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     rows->setSpacing(10);
     const QMargins rowMargins(0, 2, 0, 2);
     m_state->report()->model()->setColumns(ledgerColumns());
-    auto *tableHeader = new ReportTableHeader(m_state->report()->model(),
-                                          [](int width) { return ledgerColumns().tableWidths(width); },
-                                          {.fill = AppColors::color(AppColors::accentFaint),
-                                           .ink = AppColors::color(AppColors::accentDeep),
-                                           .border = AppColors::color(AppColors::accentLine),
-                                           .radius = 12,
-                                           .fontPixels = 13,
-                                           .height = 40,
-                                           .margins = QMargins(rowMargins.left(), 0, rowMargins.right(), 0),
-                                           .inset = kPad},
-                                          rowsHost);
+    auto *tableHeader = new ReportTableHeader(
+        m_state->report()->model(), [](int width) { return ledgerColumns().tableWidths(width); },
+        {.fill = AppColors::color(AppColors::accentFaint),
+         .ink = AppColors::color(AppColors::accentDeep),
+         .border = AppColors::color(AppColors::accentLine),
+         .radius = 12,
+         .fontPixels = 13,
+         .height = 40,
+         .margins = QMargins(rowMargins.left(), 0, rowMargins.right(), 0),
+         .inset = kPad},
+        rowsHost);
     m_tableHeader = tableHeader;
     rows->addWidget(m_tableHeader);
     m_list = new ReportListView(rowsHost);
@@ -352,14 +370,17 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     footerRow->setContentsMargins(4, 4, 4, kNewGap);
     m_footer->setMinimumHeight(kNewHeight + kNewGap + 4);
     m_footerText = new PlainLabel(m_footer);
-    m_footerText->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::mutedInk)));
+    m_footerText->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::mutedInk)));
     footerRow->addWidget(m_footerText, 1);
     m_loadMore = new QPushButton(tr("Load more"), m_footer);
     m_loadMore->setObjectName(QStringLiteral("Load more"));
     m_loadMore->setAccessibleName(tr("Load more"));
     m_loadMore->setCursor(Qt::PointingHandCursor);
     m_loadMore->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; color: %2;"
-                                             " font-weight: 600; padding: 6px 14px; background: %3; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accent)).arg(AppColors::css(AppColors::surface)));
+                                             " font-weight: 600; padding: 6px 14px; background: %3; }")
+                                  .arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accent))
+                                  .arg(AppColors::css(AppColors::surface)));
     footerRow->addWidget(m_loadMore);
     rows->addWidget(m_footer);
     m_scaffold->setBody(rowsHost, m_list);
@@ -369,13 +390,16 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
         m_list->setBottomSpace(kListEnd + qMax(0, below));
     });
 
-    m_new = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), tr("New ") + ledgerType, this);
+    m_new = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20),
+                            tr("New ") + ledgerType, this);
     m_new->setObjectName(m_new->text());
     m_new->setAccessibleName(m_new->text());
     m_new->setCursor(Qt::PointingHandCursor);
     m_new->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: 24px;"
                                         " padding: 0 20px; font-weight: 700; font-size: 14px; }"
-                                        "QPushButton:hover { background: %2; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)).arg(AppColors::css(AppColors::accentInk)));
+                                        "QPushButton:hover { background: %2; }")
+                             .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed))
+                             .arg(AppColors::css(AppColors::accentInk)));
     m_new->setFixedHeight(kNewHeight);
     m_new->raise();
 
@@ -422,10 +446,12 @@ QWidget *LedgerScreen::buildFilters(QWidget *parent)
 
     m_group = new QComboBox(card);
     styleCombo(m_group, tr("Group"));
-    m_group->addItem(Icons::icon(QStringLiteral("group"), AppColors::color(AppColors::focus), 18), tr("All groups"), QVariant::fromValue<qint64>(0));
+    m_group->addItem(Icons::icon(QStringLiteral("group"), AppColors::color(AppColors::focus), 18), tr("All groups"),
+                     QVariant::fromValue<qint64>(0));
     row->addWidget(m_group, 2);
 
-    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), tr("Add"), card);
+    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), tr("Add"),
+                            card);
     m_add->setObjectName(QStringLiteral("Add"));
     m_add->setAccessibleName(tr("Add"));
     styleInlineFilledButton(m_add, 48);
@@ -450,14 +476,18 @@ void LedgerScreen::placeNewButton()
 {
     m_new->adjustSize();
     const QSize size(qMax(140, m_new->sizeHint().width()), kNewHeight);
-    m_new->setGeometry(width() - size.width() - kNewGap, height() - size.height() - kNewGap, size.width(), size.height());
+    m_new->setGeometry(width() - size.width() - kNewGap, height() - size.height() - kNewGap, size.width(),
+                       size.height());
     m_footerRow->setContentsMargins(4, 4, size.width() + kNewGap + 8, kNewGap);
     m_new->raise();
     if (m_searchRing)
         m_searchRing->move(m_search->width() - 28, (m_search->height() - 16) / 2);
 }
 
-bool LedgerScreen::showsTable() const { return width() >= tableWidth; }
+bool LedgerScreen::showsTable() const
+{
+    return width() >= tableWidth;
+}
 
 void LedgerScreen::fillGroups()
 {
@@ -499,7 +529,8 @@ void LedgerScreen::refresh()
         m_list->doItemsLayout();
     m_list->setVisible(!empty);
     m_footer->setVisible(!empty);
-    m_footerText->setText(tr("Showing ") + QString::number(report.rows().size()) + tr(" of ") + QString::number(s.totalCount()));
+    m_footerText->setText(tr("Showing ") + QString::number(report.rows().size()) + tr(" of ")
+                          + QString::number(s.totalCount()));
     m_list->setLoadingMore(report.isLoadingMore());
     m_loadMore->setVisible(!report.isLoadingMore() && report.hasMoreToShow());
 }
@@ -596,8 +627,8 @@ void LedgerScreen::openDetail(const LedgerParty &ledger)
 
 void LedgerScreen::manageGroups()
 {
-    auto *groups = new LedgerGroupManagerSheet(m_state->api(), m_state->session().companyId, m_state->type(),
-                                               m_state->groups());
+    auto *groups =
+        new LedgerGroupManagerSheet(m_state->api(), m_state->session().companyId, m_state->type(), m_state->groups());
     BottomSheet *sheet = presentSheet(groups, 0.82);
     // However the sheet closes, the groups and page 1 come again.
     connect(sheet, &WindowOverlay::closed, m_state, [state = QPointer<LedgerScreenState>(m_state)] {
@@ -611,7 +642,8 @@ void LedgerScreen::manageGroups()
 QCoro::Task<> LedgerScreen::deleteLedger(LedgerParty ledger)
 {
     QPointer<LedgerScreen> self(this);
-    const bool confirmed = co_await OverlayDialog::confirm(this, tr("Delete Ledger?"), ledger.name, tr("Delete"), tr("Cancel"));
+    const bool confirmed =
+        co_await OverlayDialog::confirm(this, tr("Delete Ledger?"), ledger.name, tr("Delete"), tr("Cancel"));
     if (!self || !confirmed)
         co_return;
     try {
@@ -634,10 +666,13 @@ QCoro::Task<> LedgerScreen::exportAs(QString value)
     const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share);
     const QString base = job.baseName();
     const auto rows = [job] { return ledgerExportRows(job); };
-    co_await exporter.run(
-        value, ReportExporter::csvFromRows<LedgerParty>(rows, &ledgerCsv), base + QStringLiteral(".csv"),
-        ReportExporter::fromRows<LedgerParty>(rows, [job, now](const QList<LedgerParty> &r) { return ledgerPdf(job, r, now); }),
-        base + QStringLiteral(".pdf"));
+    co_await exporter.run(value, ReportExporter::csvFromRows<LedgerParty>(rows, &ledgerCsv),
+                          base + QStringLiteral(".csv"),
+                          ReportExporter::fromRows<LedgerParty>(rows,
+                                                                [job, now](const QList<LedgerParty> &r) {
+                                                                    return ledgerPdf(job, r, now);
+                                                                }),
+                          base + QStringLiteral(".pdf"));
     if (state)
         state->endExport();
 }

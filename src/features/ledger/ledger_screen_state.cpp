@@ -8,7 +8,10 @@
 #include <QTimer>
 
 LedgerScreenState::LedgerScreenState(PosApi api, Session session, const QString &type, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_type(ledgerTypeFor(type)),
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_type(ledgerTypeFor(type)),
       m_debounce(new QTimer(this)),
       m_report(new LedgerPaging(
           [this](const LedgerQuery &q, qint64 page) {
@@ -110,8 +113,8 @@ void LedgerScreenState::endExport()
 LedgerExportJob LedgerScreenState::exportJob() const
 {
     const LedgerPaging::Rows shown = m_report->exportRows();
-    return LedgerExportJob{m_api, m_session, m_type, m_report->loadedQuery().value_or(currentQuery()), m_groups,
-                           shown.rows, m_totalCount};
+    return LedgerExportJob{m_api,    m_session,  m_type,      m_report->loadedQuery().value_or(currentQuery()),
+                           m_groups, shown.rows, m_totalCount};
 }
 
 QString LedgerScreenState::accessibleText(const LedgerParty &l)

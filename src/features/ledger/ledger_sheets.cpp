@@ -41,12 +41,12 @@
 
 namespace {
 
-
 QLabel *sheetTitle(const QString &text, QWidget *parent)
 {
     auto *label = new PlainLabel(text, parent);
     label->setObjectName(QStringLiteral("sheetTitle"));
-    label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentDeep)));
+    label->setStyleSheet(
+        QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentDeep)));
     return label;
 }
 
@@ -69,7 +69,9 @@ void styleInput(QLineEdit *field, const QString &hint, const QString &iconName)
         field->addAction(Icons::icon(iconName, AppColors::color(AppColors::focus), 19), QLineEdit::LeadingPosition);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: %3; padding: 6px 13px; border: 1px solid %1;"
                                         " border-radius: 14px; font-size: 14px; }"
-                                        "QLineEdit:focus { border: 1.4px solid %2; }").arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus)).arg(AppColors::css(AppColors::surface)));
+                                        "QLineEdit:focus { border: 1.4px solid %2; }")
+                             .arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus))
+                             .arg(AppColors::css(AppColors::surface)));
 }
 
 void styleCombo(QComboBox *box, const QString &hint)
@@ -81,7 +83,9 @@ void styleCombo(QComboBox *box, const QString &hint)
     box->setCursor(Qt::PointingHandCursor);
     box->setStyleSheet(QStringLiteral("QComboBox { background: %3; padding: 6px 13px; border: 1px solid %1;"
                                       " border-radius: 14px; font-size: 14px; }"
-                                      "QComboBox:focus { border: 1.4px solid %2; }").arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus)).arg(AppColors::css(AppColors::surface)));
+                                      "QComboBox:focus { border: 1.4px solid %2; }")
+                           .arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus))
+                           .arg(AppColors::css(AppColors::surface)));
 }
 
 void styleInlineFilledButton(QPushButton *button, int minHeight)
@@ -91,10 +95,16 @@ void styleInlineFilledButton(QPushButton *button, int minHeight)
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %4; border: none; border-radius: 12px;"
                                          " padding: 0 14px; font-weight: 700; }"
                                          "QPushButton:disabled { background: %2; }"
-                                         "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentLine), AppColors::css(AppColors::accentPressed)).arg(AppColors::css(AppColors::accentInk)));
+                                         "QPushButton:hover { background: %3; }")
+                              .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentLine),
+                                   AppColors::css(AppColors::accentPressed))
+                              .arg(AppColors::css(AppColors::accentInk)));
 }
 
-QString currency(double value) { return AppFormatters::currency(value); }
+QString currency(double value)
+{
+    return AppFormatters::currency(value);
+}
 
 } // namespace ledgers
 
@@ -104,8 +114,10 @@ using namespace ledgers;
 
 LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QList<LedgerGroup> groups,
                                  std::optional<LedgerParty> ledger, QWidget *parent)
-    : QWidget(parent), m_state(new LedgerFormState(std::move(api), std::move(session), type, ledger, this)),
-      m_type(std::move(type)), m_ledger(std::move(ledger))
+    : QWidget(parent),
+      m_state(new LedgerFormState(std::move(api), std::move(session), type, ledger, this)),
+      m_type(std::move(type)),
+      m_ledger(std::move(ledger))
 {
     setObjectName(QStringLiteral("ledgerForm"));
     auto *col = new QVBoxLayout(this);
@@ -117,7 +129,8 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
     m_error = new PlainLabel(this);
     m_error->setObjectName(QStringLiteral("formError"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 10px; }").arg(AppColors::css(AppColors::danger), AppColors::css(AppColors::dangerSoft)));
+    m_error->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 10px; }")
+                               .arg(AppColors::css(AppColors::danger), AppColors::css(AppColors::dangerSoft)));
     m_error->hide();
     col->addWidget(m_error);
 
@@ -157,7 +170,9 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
 
     m_more = new QPushButton(this);
     m_more->setCursor(Qt::PointingHandCursor);
-    m_more->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-weight: 600; text-align: left; padding: 4px 0; }").arg(AppColors::css(AppColors::accent)));
+    m_more->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; color: %1; font-weight: 600; text-align: left; padding: 4px 0; }")
+            .arg(AppColors::css(AppColors::accent)));
     col->addWidget(m_more, 0, Qt::AlignLeft);
 
     m_optional = new QWidget(this);
@@ -221,7 +236,8 @@ void LedgerFormSheet::showOptional(bool shown)
     m_optionalShown = shown;
     m_optional->setVisible(shown);
     m_more->setText(shown ? tr("Hide optional details") : tr("More optional details"));
-    m_more->setIcon(Icons::icon(shown ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), AppColors::color(AppColors::focus), 20));
+    m_more->setIcon(Icons::icon(shown ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+                                AppColors::color(AppColors::focus), 20));
     m_more->setAccessibleName(m_more->text());
     m_more->setObjectName(QStringLiteral("optionalDetails"));
 }
@@ -247,7 +263,8 @@ QCoro::Task<> LedgerFormSheet::save()
     if (m_state->isSaving())
         return m_state->save();
     m_state->setFields({m_name->text(), m_mobile->text(), m_address->text(), m_gst->text(), m_pan->text(),
-                        m_pincode->text(), m_location->text(), m_opening->text(), m_billByBill->isChecked(), m_groupId});
+                        m_pincode->text(), m_location->text(), m_opening->text(), m_billByBill->isChecked(),
+                        m_groupId});
     QCoro::Task<> saving = m_state->save();
     // An opening balance the state refused keeps its text, with the focus on it.
     if (!m_state->isSaving() && m_state->error() && !LedgerFormState::readOpening(m_opening->text()).ok())
@@ -280,7 +297,8 @@ LedgerMiniSheet::LedgerMiniSheet(const QString &title, const QString &hint, cons
 
 LedgerGroupManagerSheet::LedgerGroupManagerSheet(PosApi api, qint64 companyId, QString type, QList<LedgerGroup> groups,
                                                  QWidget *parent)
-    : QWidget(parent), m_state(new LedgerGroupsState(std::move(api), companyId, type, std::move(groups), this)),
+    : QWidget(parent),
+      m_state(new LedgerGroupsState(std::move(api), companyId, type, std::move(groups), this)),
       m_type(std::move(type))
 {
     setObjectName(QStringLiteral("groupManager"));
@@ -289,7 +307,8 @@ LedgerGroupManagerSheet::LedgerGroupManagerSheet(PosApi api, qint64 companyId, Q
     col->setSpacing(12);
     auto *header = new QHBoxLayout;
     header->addWidget(sheetTitle(m_type + tr(" Groups"), this), 1);
-    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), tr("Add"), this);
+    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), tr("Add"),
+                            this);
     m_add->setObjectName(QStringLiteral("Add"));
     m_add->setAccessibleName(tr("Add"));
     styleInlineFilledButton(m_add);
@@ -330,7 +349,8 @@ void LedgerGroupManagerSheet::refresh()
         auto *row = new QHBoxLayout(card);
         row->setContentsMargins(12, 8, 8, 8);
         auto *icon = new PlainLabel(card);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("folder"), 22, AppColors::color(AppColors::highlight), devicePixelRatioF()));
+        icon->setPixmap(
+            Icons::pixmap(QStringLiteral("folder"), 22, AppColors::color(AppColors::highlight), devicePixelRatioF()));
         row->addWidget(icon);
         auto *name = new PlainLabel(g.name, card);
         name->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
@@ -395,7 +415,8 @@ protected:
         return kTilePad * 2 + QFontMetrics(title).height() + 4 + QFontMetrics(small).height();
     }
 
-    void paintRow(QPainter *p, const QRect &rect, const LedgerStatementItem &r, const ReportRowState &state) const override
+    void paintRow(QPainter *p, const QRect &rect, const LedgerStatementItem &r,
+                  const ReportRowState &state) const override
     {
         QFont title = m_font;
         title.setPixelSize(14);
@@ -407,11 +428,13 @@ protected:
         amount.setBold(true);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QPen(state.selected ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::accentLine), 1));
+        p->setPen(
+            QPen(state.selected ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::accentLine), 1));
         p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
         p->setPen(Qt::NoPen);
-        p->setBrush(Money::fromRupees(r.credit).sign() > 0 ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::warning));
+        p->setBrush(Money::fromRupees(r.credit).sign() > 0 ? AppColors::color(AppColors::accent)
+                                                           : AppColors::color(AppColors::warning));
         p->drawRoundedRect(QRectF(rect.x() + 8, rect.y() + 10, 4, rect.height() - 20), 2, 2);
 
         const int right = 150;
@@ -427,7 +450,8 @@ protected:
         p->setFont(small);
         p->setPen(AppColors::color(AppColors::mutedInk));
         p->drawText(QRect(x, y + titleH + 4, textWidth, smallH), Qt::AlignLeft | Qt::AlignVCenter,
-                    p->fontMetrics().elidedText(joinDot({ledgerStatementDate(r.date), r.narration}), Qt::ElideRight, textWidth));
+                    p->fontMetrics().elidedText(joinDot({ledgerStatementDate(r.date), r.narration}), Qt::ElideRight,
+                                                textWidth));
 
         const QRect column(rect.right() - kTilePad - right + 1, y, right, titleH);
         p->setFont(amount);
@@ -464,7 +488,8 @@ QWidget *infoPill(const QString &label, const QString &value, bool highlight, QW
     auto *v = new PlainLabel(value, pill);
     v->setObjectName(label);
     v->setAccessibleName(label + QStringLiteral(": ") + value);
-    v->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(highlight ? AppColors::css(AppColors::warning) : AppColors::css(AppColors::accentDeep)));
+    v->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;")
+                         .arg(highlight ? AppColors::css(AppColors::warning) : AppColors::css(AppColors::accentDeep)));
     col->addWidget(l);
     col->addWidget(v);
     return pill;
@@ -472,9 +497,13 @@ QWidget *infoPill(const QString &label, const QString &value, bool highlight, QW
 
 } // namespace
 
-LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platform, LedgerParty ledger, QWidget *parent)
-    : QWidget(parent), m_state(new LedgerStatementState(std::move(api), session.companyId, ledger.id, this)),
-      m_session(std::move(session)), m_platform(std::move(platform)), m_ledger(std::move(ledger)),
+LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platform, LedgerParty ledger,
+                                     QWidget *parent)
+    : QWidget(parent),
+      m_state(new LedgerStatementState(std::move(api), session.companyId, ledger.id, this)),
+      m_session(std::move(session)),
+      m_platform(std::move(platform)),
+      m_ledger(std::move(ledger)),
       m_rows(new LedgerStatementModel(accessibleText, this))
 {
     setObjectName(QStringLiteral("ledgerDetail"));
@@ -491,7 +520,8 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
     auto *name = new PlainLabel(m_ledger.name, card);
     name->setObjectName(QStringLiteral("ledgerName"));
     name->setWordWrap(true);
-    name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)));
+    name->setStyleSheet(
+        QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)));
     cardCol->addWidget(name);
     m_details = new PlainLabel(joinDot({m_ledger.type, m_ledger.groupName, m_ledger.mobile}), card);
     m_details->setObjectName(QStringLiteral("ledgerDetails"));
@@ -506,18 +536,24 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
 
     auto *bar = new QHBoxLayout;
     auto *heading = new PlainLabel(tr("Ledger Statement"), this);
-    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentDeep)));
+    heading->setStyleSheet(
+        QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentDeep)));
     bar->addWidget(heading, 1);
-    m_fullStatement = new QPushButton(Icons::icon(QStringLiteral("open_in_new"), AppColors::color(AppColors::accentDeep), 18), tr("Full Statement"), this);
+    m_fullStatement =
+        new QPushButton(Icons::icon(QStringLiteral("open_in_new"), AppColors::color(AppColors::accentDeep), 18),
+                        tr("Full Statement"), this);
     m_fullStatement->setObjectName(QStringLiteral("Full Statement"));
     m_fullStatement->setAccessibleName(tr("Full Statement"));
     m_fullStatement->setCursor(Qt::PointingHandCursor);
     // A text button on the white sheet: navy text (the theme's filled blue would sit under it).
-    m_fullStatement->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
-                                                  " font-weight: 600; padding: 4px 8px; }"
-                                                  "QPushButton:hover { background: %2; }").arg(AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::accentSoft)));
+    m_fullStatement->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
+                       " font-weight: 600; padding: 4px 8px; }"
+                       "QPushButton:hover { background: %2; }")
+            .arg(AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::accentSoft)));
     bar->addWidget(m_fullStatement);
-    m_actions = new ExportMenuButton(QString(), AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentSoft), this);
+    m_actions = new ExportMenuButton(QString(), AppColors::color(AppColors::accentDeep),
+                                     AppColors::color(AppColors::accentSoft), this);
     m_actions->setObjectName(QStringLiteral("Statement actions"));
     m_actions->setAccessibleName(tr("Statement actions"));
     m_actions->setToolTip(tr("Statement actions"));
@@ -611,7 +647,8 @@ QCoro::Task<> LedgerDetailSheet::printOrShare(QString action)
 void LedgerDetailSheet::openFullStatement()
 {
     // The page goes over the screen that opened the sheet, with no period of its own.
-    auto *page = new PartyStatementScreen(m_state->api(), m_session, m_platform, m_ledger.id, m_ledger.type, m_ledger.name);
+    auto *page =
+        new PartyStatementScreen(m_state->api(), m_session, m_platform, m_ledger.id, m_ledger.type, m_ledger.name);
     QWidget *from = m_pageAnchor ? m_pageAnchor.data() : this;
     emit closeRequested();
     Router::pushPageFrom(from, page);
@@ -625,7 +662,8 @@ QString LedgerDetailSheet::accessibleText(const LedgerStatementItem &r)
         parts << date;
     if (!r.narration.trimmed().isEmpty())
         parts << r.narration.trimmed();
-    parts << (Money::fromRupees(r.debit).sign() > 0 ? AppFormatters::currency(r.debit) : QStringLiteral("-") + AppFormatters::currency(r.credit))
+    parts << (Money::fromRupees(r.debit).sign() > 0 ? AppFormatters::currency(r.debit)
+                                                    : QStringLiteral("-") + AppFormatters::currency(r.credit))
           << QStringLiteral("Bal ") + AppFormatters::currency(r.balance);
     return parts.join(QStringLiteral(", "));
 }

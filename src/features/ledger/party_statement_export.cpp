@@ -70,17 +70,20 @@ const Columns &statementColumns()
 
 StatementExportJob StatementExportJob::from(const PartyStatementScreenState &state)
 {
-    StatementExportJob job{state.api(), state.session(), state.partyId(),
+    StatementExportJob job{state.api(),
+                           state.session(),
+                           state.partyId(),
                            state.report()->reply().value_or(PartyStatementResponse()),
-                           state.report()->loadedQuery().value_or(state.currentQuery()), state.report()->rows()};
+                           state.report()->loadedQuery().value_or(state.currentQuery()),
+                           state.report()->rows()};
     return job;
 }
 
 QCoro::Task<QList<PartyStatementRow>> statementExportRows(StatementExportJob job)
 {
     // The fetch reads the job's own copies, never the screen's present filters.
-    auto fetch = [api = job.api, session = job.session, partyId = job.partyId,
-                  query = job.query](qint64 page, qint64 size) {
+    auto fetch = [api = job.api, session = job.session, partyId = job.partyId, query = job.query](qint64 page,
+                                                                                                  qint64 size) {
         return api.partyStatement(session, partyId, ReportText::isoDate(query.from), ReportText::isoDate(query.to),
                                   query.tab, query.search, page, size);
     };
@@ -121,8 +124,8 @@ QByteArray partyStatementPdf(const Session &session, const PartyStatementRespons
     PdfDocument doc(PageFormat::a4().withMargins(Insets{20, 18, 20, 24}));
     doc.setTitle(statement.partyName + QStringLiteral(" Statement"));
 
-    doc.add(ReportPdf::companyBand({.companyName = session.companyName,
-                                    .lines = {statement.partyName + QStringLiteral(" Statement")}}));
+    doc.add(ReportPdf::companyBand(
+        {.companyName = session.companyName, .lines = {statement.partyName + QStringLiteral(" Statement")}}));
     doc.add(spacer(10));
     doc.add(text(statement.partyName, ts(15, true)));
     doc.add(spacer(3));
@@ -137,7 +140,8 @@ QByteArray partyStatementPdf(const Session &session, const PartyStatementRespons
     doc.add(spacer(8));
 
     doc.add(ReportPdf::metricRow({
-        {QStringLiteral("Period"), ReportText::displayDate(query.from) + QStringLiteral(" - ") + ReportText::displayDate(query.to)},
+        {QStringLiteral("Period"),
+         ReportText::displayDate(query.from) + QStringLiteral(" - ") + ReportText::displayDate(query.to)},
         {QStringLiteral("Opening"), ReportText::money(statement.openingBalance)},
         {QStringLiteral("Bills"), ReportText::money(statement.totalBills)},
         {QStringLiteral("Payments"), ReportText::money(statement.totalPayments)},

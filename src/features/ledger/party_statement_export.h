@@ -19,9 +19,9 @@ struct StatementExportJob
     PosApi api;
     Session session;
     qint64 partyId = 0;
-    PartyStatementResponse statement;   // the last reply shown: party, figures, totalCount
-    StatementQuery query;               // what the rows shown were asked with
-    QList<PartyStatementRow> loaded;    // the rows shown
+    PartyStatementResponse statement; // the last reply shown: party, figures, totalCount
+    StatementQuery query; // what the rows shown were asked with
+    QList<PartyStatementRow> loaded; // the rows shown
 
     // The job for what the screen shows now.
     static StatementExportJob from(const PartyStatementScreenState &state);

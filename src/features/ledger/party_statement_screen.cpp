@@ -45,20 +45,24 @@
 
 namespace partystatement {
 
-
 // One figure of the hero: its label in light blue over its value, large and bold, in its colour.
 class HeroMetric : public QFrame
 {
 public:
-    HeroMetric(const QString &role, QWidget *parent) : QFrame(parent), m_label(new PlainLabel(this)), m_value(new PlainLabel(this))
+    HeroMetric(const QString &role, QWidget *parent)
+        : QFrame(parent),
+          m_label(new PlainLabel(this)),
+          m_value(new PlainLabel(this))
     {
         setObjectName(QStringLiteral("heroMetric"));
-        setStyleSheet(QStringLiteral("QFrame#heroMetric { background: rgba(255, 255, 255, 28); border-radius: 12px; }"));
+        setStyleSheet(
+            QStringLiteral("QFrame#heroMetric { background: rgba(255, 255, 255, 28); border-radius: 12px; }"));
         setMinimumWidth(150);
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(12, 8, 12, 8);
         col->setSpacing(2);
-        m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;").arg(AppColors::color(AppColors::accentLine).name()));
+        m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;")
+                                   .arg(AppColors::color(AppColors::accentLine).name()));
         m_value->setAccessibleDescription(role);
         col->addWidget(m_label);
         col->addWidget(m_value);
@@ -87,7 +91,9 @@ class StatementState : public QWidget
 {
 public:
     StatementState(bool isEmpty, const QString &role, QWidget *parent)
-        : QWidget(parent), m_text(new PlainLabel(this)), m_retry(new QPushButton(QObject::tr("Retry"), this))
+        : QWidget(parent),
+          m_text(new PlainLabel(this)),
+          m_retry(new QPushButton(QObject::tr("Retry"), this))
     {
         setObjectName(isEmpty ? QStringLiteral("emptyStatement") : QStringLiteral("statementError"));
         auto *col = new QVBoxLayout(this);
@@ -95,7 +101,8 @@ public:
         col->setSpacing(12);
         col->addStretch(1);
         auto *icon = new PlainLabel(this);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("description"), 44, AppColors::color(AppColors::hint), devicePixelRatioF()));
+        icon->setPixmap(
+            Icons::pixmap(QStringLiteral("description"), 44, AppColors::color(AppColors::hint), devicePixelRatioF()));
         col->addWidget(icon, 0, Qt::AlignHCenter);
         m_text->setObjectName(QStringLiteral("message"));
         m_text->setAccessibleDescription(role);
@@ -108,8 +115,11 @@ public:
         m_retry->setAccessibleName(QObject::tr("Retry"));
         m_retry->setIcon(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accentInk), 20));
         m_retry->setCursor(Qt::PointingHandCursor);
-        m_retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
-                                              " padding: 8px 18px; font-weight: 600; }").arg(AppColors::css(AppColors::accent)).arg(AppColors::css(AppColors::accentInk)));
+        m_retry->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
+                           " padding: 8px 18px; font-weight: 600; }")
+                .arg(AppColors::css(AppColors::accent))
+                .arg(AppColors::css(AppColors::accentInk)));
         m_retry->setVisible(!isEmpty);
         col->addWidget(m_retry, 0, Qt::AlignHCenter);
         col->addStretch(1);
@@ -129,7 +139,8 @@ private:
 class StatementRowDelegate : public ReportRowDelegate<PartyStatementRow>
 {
 public:
-    explicit StatementRowDelegate(QObject *parent) : ReportRowDelegate<PartyStatementRow>(parent)
+    explicit StatementRowDelegate(QObject *parent)
+        : ReportRowDelegate<PartyStatementRow>(parent)
     {
         // The card leaves its own gap below it.
         setRowMargins(QMargins(12, 0, 12, 0));
@@ -159,7 +170,8 @@ protected:
     {
         const FinanceMovement m = movement(row);
         FinanceMovementCardPainter::paint(*painter, rect, m, m_font,
-                                          {.chevron = m.showChevron, .hovered = state.hovered && m.showChevron,
+                                          {.chevron = m.showChevron,
+                                           .hovered = state.hovered && m.showChevron,
                                            .focused = state.selected});
     }
 
@@ -181,8 +193,8 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
                                            QString name, std::optional<QDateTime> from, std::optional<QDateTime> to,
                                            Clock clock, QWidget *parent)
     : QWidget(parent),
-      m_state(new PartyStatementScreenState(std::move(api), std::move(session), partyId, std::move(type), std::move(name),
-                                            std::move(from), std::move(to), std::move(clock), this)),
+      m_state(new PartyStatementScreenState(std::move(api), std::move(session), partyId, std::move(type),
+                                            std::move(name), std::move(from), std::move(to), std::move(clock), this)),
       m_platform(std::move(platform))
 {
     setObjectName(QStringLiteral("partyStatementScreen"));
@@ -195,7 +207,8 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     m_scaffold = new ReportScaffold(new LoadingView, {}, this);
     m_appBar = new AppBar(m_state->title(), true, this);
     m_scaffold->setAppBar(m_appBar);
-    ReportExports exports = ReportExports::standard(AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentSoft), QStringLiteral("share"));
+    ReportExports exports = ReportExports::standard(AppColors::color(AppColors::accentDeep),
+                                                    AppColors::color(AppColors::accentSoft), QStringLiteral("share"));
     exports.ring = AppColors::color(AppColors::focus);
     m_exportMenu = m_scaffold->offerExports(exports);
     m_refresh = m_appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
@@ -265,7 +278,8 @@ QWidget *PartyStatementScreen::buildHero()
     auto *hero = new QFrame(m_scaffold);
     hero->setObjectName(QStringLiteral("statementHero"));
     hero->setStyleSheet(QStringLiteral("QFrame#statementHero { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                       " stop:0 %1, stop:1 %2); }").arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::focus)));
+                                       " stop:0 %1, stop:1 %2); }")
+                            .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::focus)));
     // The party beside its figures on a desktop window.
     auto *col = new ReportBandLayout(hero, 1, 6);
     col->setContentsMargins(16, 14, 16, 14);
@@ -276,11 +290,13 @@ QWidget *PartyStatementScreen::buildHero()
     m_heroName->setObjectName(QStringLiteral("partyName"));
     m_heroName->setAccessibleDescription(QStringLiteral("party name"));
     m_heroName->setWordWrap(true);
-    m_heroName->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: bold; background: transparent;").arg(AppColors::css(AppColors::accentInk)));
+    m_heroName->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: bold; background: transparent;")
+                                  .arg(AppColors::css(AppColors::accentInk)));
     m_heroDetails = new PlainLabel(hero);
     m_heroDetails->setObjectName(QStringLiteral("partyDetails"));
     m_heroDetails->setAccessibleDescription(QStringLiteral("party details"));
-    m_heroDetails->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(AppColors::css(AppColors::accentSoft)));
+    m_heroDetails->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;")
+                                     .arg(AppColors::css(AppColors::accentSoft)));
     texts->addWidget(m_heroName);
     texts->addWidget(m_heroDetails);
     auto *metrics = new QWidget(hero);
@@ -301,7 +317,10 @@ QWidget *PartyStatementScreen::buildFilters()
     outerCol->setContentsMargins(12, 12, 12, 8);
     auto *card = new QFrame(outer);
     card->setObjectName(QStringLiteral("statementFilters"));
-    card->setStyleSheet(QStringLiteral("QFrame#statementFilters { background: %2; border: 1px solid %1; border-radius: 14px; }").arg(AppColors::css(AppColors::accentLine)).arg(AppColors::css(AppColors::surface)));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#statementFilters { background: %2; border: 1px solid %1; border-radius: 14px; }")
+            .arg(AppColors::css(AppColors::accentLine))
+            .arg(AppColors::css(AppColors::surface)));
     outerCol->addWidget(card);
     // The search, the period and the tabs on one line on a desktop window.
     auto *col = new ReportBandLayout(card, 1, 10);
@@ -335,7 +354,10 @@ QWidget *PartyStatementScreen::buildFilters()
     m_period->setCursor(Qt::PointingHandCursor);
     m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 8px;"
                                            " color: %2; font-weight: 600; background: %4; }"
-                                           "QPushButton:hover { background: %3; }").arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::accentFaint)).arg(AppColors::css(AppColors::surface)));
+                                           "QPushButton:hover { background: %3; }")
+                                .arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentDeep),
+                                     AppColors::css(AppColors::accentFaint))
+                                .arg(AppColors::css(AppColors::surface)));
     col->addWidget(m_period, 2);
 
     auto *chips = new QWidget(card);
@@ -422,7 +444,8 @@ void PartyStatementScreen::refresh()
         m_metrics[1]->set(tr("Bills"), st->totalBills, Qt::white);
         m_metrics[2]->set(tr("Payments"), st->totalPayments, Qt::white);
         const bool advance = Money::fromRupees(st->closingBalance).sign() < 0;
-        m_metrics[3]->set(advance ? tr("Advance") : tr("Closing"), std::abs(st->closingBalance), advance ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::highlight));
+        m_metrics[3]->set(advance ? tr("Advance") : tr("Closing"), std::abs(st->closingBalance),
+                          advance ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::highlight));
     }
     m_refreshBar->setVisible(s.report()->isRefreshingShown());
     m_scaffold->setEmpty(s.report()->rows().isEmpty());
@@ -491,7 +514,8 @@ void PartyStatementScreen::openRow(int row)
     if (!r.isPayment())
         return;
     const PartyStatementScreenState &s = *m_state;
-    FinanceVoucherData data = financeVoucherDataFromStatementRow(s.session(), r, s.partyId(), s.partyName(), s.partyType());
+    FinanceVoucherData data =
+        financeVoucherDataFromStatementRow(s.session(), r, s.partyId(), s.partyName(), s.partyType());
     Router::pushPageFrom(this, ScreenFactories::current().financeVoucherPreview(std::move(data), s.api(), m_platform));
 }
 
@@ -512,15 +536,15 @@ QCoro::Task<> PartyStatementScreen::exportAs(QString value)
     const ReportExporter exporter(this, m_platform.pdfPrint, m_platform.share);
 
     const auto rows = [job] { return statementExportRows(job); };
-    co_await exporter.run(
-        value, ReportExporter::csvFromRows<PartyStatementRow>(rows, &partyStatementCsv),
-        statementFileName(partyName, QStringLiteral("csv"), job.partyId),
-        ReportExporter::fromRows<PartyStatementRow>(rows,
-                                                    [job, now](const QList<PartyStatementRow> &r) {
-                                                        return partyStatementPdf(job.session, job.statement, job.query,
-                                                                                 r, now);
-                                                    }),
-        statementFileName(partyName, QStringLiteral("pdf"), job.partyId));
+    co_await exporter.run(value, ReportExporter::csvFromRows<PartyStatementRow>(rows, &partyStatementCsv),
+                          statementFileName(partyName, QStringLiteral("csv"), job.partyId),
+                          ReportExporter::fromRows<PartyStatementRow>(rows,
+                                                                      [job, now](const QList<PartyStatementRow> &r) {
+                                                                          return partyStatementPdf(job.session,
+                                                                                                   job.statement,
+                                                                                                   job.query, r, now);
+                                                                      }),
+                          statementFileName(partyName, QStringLiteral("pdf"), job.partyId));
     if (state)
         state->endExport();
 }

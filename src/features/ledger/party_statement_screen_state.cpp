@@ -8,16 +8,20 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 PartyStatementScreenState::PartyStatementScreenState(PosApi api, Session session, qint64 partyId, QString type,
                                                      QString name, std::optional<QDateTime> from,
                                                      std::optional<QDateTime> to, Clock clock, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_partyId(partyId),
-      m_type(std::move(type)), m_name(std::move(name)),
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_partyId(partyId),
+      m_type(std::move(type)),
+      m_name(std::move(name)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_search(new DebouncedSearch(searchDelayMs, [this] { load(); }, this))
+      m_search(new DebouncedSearch(
+          searchDelayMs, [this] { load(); }, this))
 {
     const QDateTime now = m_clock();
     m_from = from ? *from : QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0));
@@ -34,8 +38,7 @@ PartyStatementScreenState::PartyStatementScreenState(PosApi api, Session session
         [this](const PartyStatementRow &row) { return accessibleText(row, partyName()); }, this);
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
     connect(m_report, &PagedReportBase::changed, this, &PartyStatementScreenState::changed);
-    connect(m_report, &PagedReportBase::moreFailed, this,
-            [this](const QString &text) { emit pageFailed(text); });
+    connect(m_report, &PagedReportBase::moreFailed, this, [this](const QString &text) { emit pageFailed(text); });
 }
 
 std::optional<QString> PartyStatementScreenState::error() const

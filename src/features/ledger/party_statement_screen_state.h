@@ -87,7 +87,10 @@ public:
     // The last load's failure.
     std::optional<QString> error() const;
     // Nothing to show yet: the first load, or a reload before any statement has arrived.
-    bool showsLoader() const { return m_report->isFirstLoad() || (m_report->isRefreshingShown() && !m_report->reply()); }
+    bool showsLoader() const
+    {
+        return m_report->isFirstLoad() || (m_report->isRefreshingShown() && !m_report->reply());
+    }
 
     // ---- exports ----
     bool isExporting() const { return m_exporting; }

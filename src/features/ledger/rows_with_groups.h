@@ -10,16 +10,16 @@
 
 // A page 1 of ledger rows and, when asked, the ledger groups, as the dues and the ledger list load
 // them together.
-template <typename Reply>
+template<typename Reply>
 struct RowsWithGroups
 {
-    std::optional<QList<LedgerGroup>> groups;   // none when not asked for, or on a failure
-    std::optional<Reply> reply;                 // none on a failure of either request
+    std::optional<QList<LedgerGroup>> groups; // none when not asked for, or on a failure
+    std::optional<Reply> reply; // none on a failure of either request
     QString failure;
 };
 
 // Awaits both requests, already sent so neither waits on the other; the first failure's text.
-template <typename Reply>
+template<typename Reply>
 QCoro::Task<RowsWithGroups<Reply>> awaitRowsWithGroups(std::optional<QCoro::Task<QList<LedgerGroup>>> groupsTask,
                                                        QCoro::Task<Reply> rowsTask)
 {

@@ -187,7 +187,9 @@ void ResetRequestDelegate::paintRow(QPainter *p, const QRect &rect, const Passwo
 
 ResetRequestListScreen::ResetRequestListScreen(PosApi api, Session session, std::shared_ptr<UrlLauncher> urlLauncher,
                                                QWidget *parent)
-    : QWidget(parent), m_state(new ResetRequestsState(std::move(api), session, this)), m_session(std::move(session)),
+    : QWidget(parent),
+      m_state(new ResetRequestsState(std::move(api), session, this)),
+      m_session(std::move(session)),
       m_urlLauncher(std::move(urlLauncher))
 {
     setObjectName(QStringLiteral("resetRequestListScreen"));
@@ -204,7 +206,8 @@ ResetRequestListScreen::ResetRequestListScreen(PosApi api, Session session, std:
     m_loadingView = new LoadingView(bodyHost);
     m_errorView = new ErrorView(QString(), bodyHost);
     connect(m_errorView, &ErrorView::retry, this, [this] { load(); });
-    m_emptyView = new EmptyView(tr("No pending reset requests"), QStringLiteral("check_circle"), AppColors::color(AppColors::success), bodyHost);
+    m_emptyView = new EmptyView(tr("No pending reset requests"), QStringLiteral("check_circle"),
+                                AppColors::color(AppColors::success), bodyHost);
     m_model = new ResetRequestListModel(&ResetRequestDelegate::accessibleText, this);
     m_list = new ReportListView(bodyHost);
     m_list->setAccessibleName(tr("Reset requests"));
@@ -267,7 +270,9 @@ void ResetRequestListScreen::showApproveDialog(const PasswordResetRequest &reque
 
     auto *box = new QFrame(dialog->panel());
     box->setObjectName(QStringLiteral("requesterBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#requesterBox { background: %1; border-radius: 10px; } QLabel { color: %2; }").arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::ink)));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#requesterBox { background: %1; border-radius: 10px; } QLabel { color: %2; }")
+            .arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::ink)));
     auto *boxCol = new QVBoxLayout(box);
     boxCol->setContentsMargins(12, 10, 12, 10);
     boxCol->setSpacing(2);
@@ -323,7 +328,8 @@ QCoro::Task<> ResetRequestListScreen::openWhatsApp(PasswordResetApproval reply)
     auto *shown = new PlainLabel(password, dialog->panel());
     shown->setObjectName(QStringLiteral("defaultPassword"));
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    shown->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accent)));
+    shown->setStyleSheet(
+        QStringLiteral("font-size: 22px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accent)));
     dialog->bodyLayout()->addWidget(shown);
     dialog->addCloseButton(tr("Close"));
     dialog->present();
@@ -350,7 +356,8 @@ QString ResetRequestListScreen::timeAgo(const std::optional<QString> &createdAt,
     return tr("%1d ago").arg(days);
 }
 
-QString ResetRequestListScreen::approvalMessage(const QString &name, const QString &password, const QString &companyName)
+QString ResetRequestListScreen::approvalMessage(const QString &name, const QString &password,
+                                                const QString &companyName)
 {
     return QStringLiteral("Hi ") + name + QStringLiteral(",\nYour BrookQVale password has been reset.\nNew Password: ")
         + password + QStringLiteral("\nPlease change it after your first login.\n— ") + companyName;

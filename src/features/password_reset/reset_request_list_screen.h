@@ -65,7 +65,8 @@ public:
     ReportListView *list() const { return m_list; }
 
     // The age of a request: "just now", "5m ago", "3h ago", "2d ago"; "" without a readable date.
-    static QString timeAgo(const std::optional<QString> &createdAt, const QDateTime &now = QDateTime::currentDateTime());
+    static QString timeAgo(const std::optional<QString> &createdAt,
+                           const QDateTime &now = QDateTime::currentDateTime());
     static QString approvalMessage(const QString &name, const QString &password, const QString &companyName);
 
 private:

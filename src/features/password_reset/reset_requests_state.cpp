@@ -6,9 +6,10 @@
 #include <memory>
 
 ResetRequestsState::ResetRequestsState(PosApi api, Session session, QObject *parent)
-    : FormSaveState(parent), m_api(std::move(api)), m_session(std::move(session))
-{
-}
+    : FormSaveState(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session))
+{}
 
 QCoro::Task<> ResetRequestsState::load()
 {

@@ -34,7 +34,7 @@ using namespace HomeStyle;
 
 namespace {
 constexpr int kSideBySideWidth = 840;
-constexpr int kAddMargin = 20;   // the floating button's distance from the page's corner
+constexpr int kAddMargin = 20; // the floating button's distance from the page's corner
 
 QScrollArea *scrollArea(QWidget *content, QWidget *parent)
 {
@@ -68,7 +68,8 @@ QString numbering(const QString &pre, qint64 number, const QString &post)
 // ---- list screen ----
 
 BranchSettingsScreen::BranchSettingsScreen(PosApi api, Session session,
-                                           std::function<void(const BranchSettings &)> onBranchSettingsSaved, QWidget *parent)
+                                           std::function<void(const BranchSettings &)> onBranchSettingsSaved,
+                                           QWidget *parent)
     : QWidget(parent),
       m_state(new BranchSettingsScreenState(std::move(api), std::move(session), std::move(onBranchSettingsSaved), this))
 {
@@ -84,14 +85,17 @@ BranchSettingsScreen::BranchSettingsScreen(PosApi api, Session session,
     m_stack->addWidget(new LoadingView(holder));
     col->addWidget(holder, 1);
 
-    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20), QStringLiteral("Add Branch"), this);
+    m_add = new QPushButton(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accentInk), 20),
+                            QStringLiteral("Add Branch"), this);
     m_add->setObjectName(QStringLiteral("Add Branch"));
     m_add->setAccessibleName(QStringLiteral("Add Branch"));
     m_add->setCursor(Qt::PointingHandCursor);
     m_add->setMinimumHeight(48);
     m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
                                         " padding: 0 18px; font-weight: 700; }"
-                                        "QPushButton:disabled { background: %3; }").arg(AppColors::css(AppColors::success), AppColors::css(AppColors::accentInk), AppColors::css(AppColors::hint)));
+                                        "QPushButton:disabled { background: %3; }")
+                             .arg(AppColors::css(AppColors::success), AppColors::css(AppColors::accentInk),
+                                  AppColors::css(AppColors::hint)));
     m_add->hide();
     connect(m_add, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
 
@@ -199,7 +203,8 @@ void BranchSettingsScreen::keepClearOfAddButton(QVBoxLayout *column) const
     if (!m_state->canEdit())
         return;
     QMargins margins = column->contentsMargins();
-    margins.setBottom(std::max(margins.bottom(), m_add->sizeHint().expandedTo(m_add->minimumSize()).height() + 2 * kAddMargin));
+    margins.setBottom(
+        std::max(margins.bottom(), m_add->sizeHint().expandedTo(m_add->minimumSize()).height() + 2 * kAddMargin));
     column->setContentsMargins(margins);
 }
 
@@ -219,21 +224,32 @@ QWidget *BranchSettingsScreen::branchList(QWidget *parent)
         card->setAccessibleName(name);
         card->setProperty("selected", selected);
         box(card, QStringLiteral("branchCard"),
-            selected ? QStringLiteral("background: %1; border: 1.5px solid %2; border-radius: 14px;").arg(tint(AppColors::color(AppColors::success), 0.08).name()).arg(AppColors::css(AppColors::success))
-                     : QStringLiteral("background: %1; border: 1px solid %2; border-radius: 14px;").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+            selected ? QStringLiteral("background: %1; border: 1.5px solid %2; border-radius: 14px;")
+                           .arg(tint(AppColors::color(AppColors::success), 0.08).name())
+                           .arg(AppColors::css(AppColors::success))
+                     : QStringLiteral("background: %1; border: 1px solid %2; border-radius: 14px;")
+                           .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
         auto *h = new QHBoxLayout(card);
         h->setContentsMargins(12, 10, 8, 10);
         h->setSpacing(10);
         auto *icon = new PlainLabel(card);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("store"), 22, selected ? AppColors::color(AppColors::success) : AppColors::color(AppColors::mutedInk), card->devicePixelRatioF()));
+        icon->setPixmap(
+            Icons::pixmap(QStringLiteral("store"), 22,
+                          selected ? AppColors::color(AppColors::success) : AppColors::color(AppColors::mutedInk),
+                          card->devicePixelRatioF()));
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto *title = label(name, QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), card);
+        auto *title =
+            label(name,
+                  QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)),
+                  card);
         title->setObjectName(QStringLiteral("branchName"));
         texts->addWidget(title);
         if (!b.mobileNo.isEmpty())
-            texts->addWidget(label(b.mobileNo, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), card));
+            texts->addWidget(
+                label(b.mobileNo,
+                      QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), card));
         h->addLayout(texts, 1);
         if (editor) {
             auto *edit = new QToolButton(card);
@@ -261,17 +277,23 @@ QWidget *BranchSettingsScreen::branchDetail(const BranchSettings &b, QWidget *pa
     auto *col = new QVBoxLayout(detail);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(12);
-    auto section = [detail, col](const QString &title, const QList<QPair<QString, QString>> &rows, QWidget *trailing = nullptr) {
+    auto section = [detail, col](const QString &title, const QList<QPair<QString, QString>> &rows,
+                                 QWidget *trailing = nullptr) {
         auto *card = new SettingsCard(title, detail);
         if (trailing)
             card->setTrailing(trailing);
         for (const auto &[labelText, value] : rows) {
             auto *row = new QHBoxLayout;
             row->setSpacing(8);
-            auto *l = label(labelText, QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), card);
+            auto *l =
+                label(labelText, QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
+                      card);
             l->setFixedWidth(150);
             row->addWidget(l, 0, Qt::AlignTop);
-            auto *v = label(value.isEmpty() ? QStringLiteral("-") : value, QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), card);
+            auto *v = label(value.isEmpty() ? QStringLiteral("-") : value,
+                            QStringLiteral("font-size: 13px; font-weight: 700; color: %1;")
+                                .arg(AppColors::css(AppColors::ink)),
+                            card);
             v->setObjectName(labelText);
             v->setAccessibleDescription(labelText);
             v->setWordWrap(true);
@@ -284,7 +306,8 @@ QWidget *BranchSettingsScreen::branchDetail(const BranchSettings &b, QWidget *pa
 
     QWidget *trailing = nullptr;
     if (m_state->canEdit()) {
-        auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::accent), 18), QStringLiteral("Edit"), detail);
+        auto *edit = new QPushButton(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::accent), 18),
+                                     QStringLiteral("Edit"), detail);
         edit->setObjectName(QStringLiteral("Edit"));
         edit->setAccessibleName(QStringLiteral("Edit"));
         edit->setFlat(true);
@@ -294,7 +317,10 @@ QWidget *BranchSettingsScreen::branchDetail(const BranchSettings &b, QWidget *pa
         connect(edit, &QPushButton::clicked, this, [this, b] { openEditor(b); });
         trailing = edit;
     } else {
-        auto *caption = label(QStringLiteral("VIEW ONLY"), QStringLiteral("font-size: 10px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::mutedInk)), detail);
+        auto *caption = label(QStringLiteral("VIEW ONLY"),
+                              QStringLiteral("font-size: 10px; font-weight: 700; color: %1;")
+                                  .arg(AppColors::css(AppColors::mutedInk)),
+                              detail);
         caption->setObjectName(QStringLiteral("viewOnly"));
         trailing = caption;
     }
@@ -320,7 +346,8 @@ QWidget *BranchSettingsScreen::branchDetail(const BranchSettings &b, QWidget *pa
              {QStringLiteral("Order"), numbering(b.orderNumberPre, b.orderNumberShow, b.orderNumberPost)},
              {QStringLiteral("Return"), numbering(b.returnNumberPre, b.returnNumberShow, b.returnNumberPost)},
              {QStringLiteral("Purchase"), numbering(b.purchaseNumberPre, b.purchaseNumberShow, b.purchaseNumberPost)},
-             {QStringLiteral("Debit Note"), numbering(b.debitNoteNumberPre, b.debitNoteNumberShow, b.debitNoteNumberPost)}});
+             {QStringLiteral("Debit Note"),
+              numbering(b.debitNoteNumberPre, b.debitNoteNumberShow, b.debitNoteNumberPost)}});
     return detail;
 }
 
@@ -344,7 +371,10 @@ QCoro::Task<> BranchSettingsScreen::openEditor(std::optional<BranchSettings> bra
 // ---- editor ----
 
 BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> banks, bool canEdit, QWidget *parent)
-    : QWidget(parent), m_branch(std::move(branch)), m_banks(std::move(banks)), m_canEdit(canEdit),
+    : QWidget(parent),
+      m_branch(std::move(branch)),
+      m_banks(std::move(banks)),
+      m_canEdit(canEdit),
       m_bankId(m_branch.bankId.value_or(0))
 {
     setObjectName(QStringLiteral("branchEditScreen"));
@@ -421,9 +451,10 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
         SettingsCard *c = card(sectionTitle);
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
-        for (const auto &[suffix, fieldLabel] : QList<QPair<QString, QString>>{{QStringLiteral("Pre"), QStringLiteral("Prefix")},
-                                                                              {QStringLiteral("Show"), QStringLiteral("Number")},
-                                                                              {QStringLiteral("Post"), QStringLiteral("Postfix")}}) {
+        for (const auto &[suffix, fieldLabel] :
+             QList<QPair<QString, QString>>{{QStringLiteral("Pre"), QStringLiteral("Prefix")},
+                                            {QStringLiteral("Show"), QStringLiteral("Number")},
+                                            {QStringLiteral("Post"), QStringLiteral("Postfix")}}) {
             auto *holder = new QVBoxLayout;
             field(holder, stem + suffix, fieldLabel, 1, suffix == u"Show");
             row->addLayout(holder, 1);
@@ -437,7 +468,9 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
     field(print->content(), QStringLiteral("pageFooter2"), QStringLiteral("Sale Bill Footer 2"), 5);
     SettingsCard *bankCard = card(QStringLiteral("BANK / STYLE"));
     {
-        auto *bankLabel = label(QStringLiteral("Bank Show on Voucher"), QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), bankCard);
+        auto *bankLabel =
+            label(QStringLiteral("Bank Show on Voucher"),
+                  QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), bankCard);
         bankCard->content()->addWidget(bankLabel);
         m_bank = new QComboBox(bankCard);
         m_bank->setObjectName(QStringLiteral("Bank Show on Voucher"));
@@ -470,15 +503,20 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
         auto *bar = new QWidget(this);
         bar->setObjectName(QStringLiteral("saveBar"));
         bar->setAttribute(Qt::WA_StyledBackground);
-        bar->setStyleSheet(QStringLiteral("QWidget#saveBar { background: %1; border-top: 1px solid %2; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+        bar->setStyleSheet(QStringLiteral("QWidget#saveBar { background: %1; border-top: 1px solid %2; }")
+                               .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
         auto *h = new QHBoxLayout(bar);
         h->setContentsMargins(16, 10, 16, 12);
-        m_save = new QPushButton(Icons::icon(QStringLiteral("save"), AppColors::color(AppColors::accentInk), 20), QStringLiteral("Save Branch"), bar);
+        m_save = new QPushButton(Icons::icon(QStringLiteral("save"), AppColors::color(AppColors::accentInk), 20),
+                                 QStringLiteral("Save Branch"), bar);
         m_save->setObjectName(QStringLiteral("Save Branch"));
         m_save->setAccessibleName(QStringLiteral("Save Branch"));
         m_save->setMinimumHeight(48);
         m_save->setCursor(Qt::PointingHandCursor);
-        m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px; font-weight: 700; }").arg(AppColors::css(AppColors::success), AppColors::css(AppColors::accentInk)));
+        m_save->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { background: %1; color: %2; border: none; border-radius: 12px; font-weight: 700; }")
+                .arg(AppColors::css(AppColors::success), AppColors::css(AppColors::accentInk)));
         connect(m_save, &QPushButton::clicked, this, &BranchEditScreen::save);
         h->addWidget(m_save);
         page->addWidget(bar);
@@ -490,14 +528,15 @@ QString BranchEditScreen::title() const
     return m_branch.id != 0 ? QStringLiteral("Edit Branch") : QStringLiteral("Add Branch");
 }
 
-QWidget *BranchEditScreen::field(QVBoxLayout *into, const QString &key, const QString &labelText, int maxLines, bool number,
-                                 bool required)
+QWidget *BranchEditScreen::field(QVBoxLayout *into, const QString &key, const QString &labelText, int maxLines,
+                                 bool number, bool required)
 {
     auto *wrap = new QWidget;
     auto *col = new QVBoxLayout(wrap);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    col->addWidget(label(labelText, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), wrap));
+    col->addWidget(
+        label(labelText, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), wrap));
     QWidget *input = nullptr;
     if (maxLines > 1) {
         auto *edit = new QPlainTextEdit(wrap);
@@ -516,7 +555,8 @@ QWidget *BranchEditScreen::field(QVBoxLayout *into, const QString &key, const QS
     input->setObjectName(key);
     input->setAccessibleName(labelText);
     col->addWidget(input);
-    auto *error = label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::danger)), wrap);
+    auto *error =
+        label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::danger)), wrap);
     error->setObjectName(key + QStringLiteral("Error"));
     error->setAccessibleDescription(QStringLiteral("error"));
     error->setWordWrap(true);

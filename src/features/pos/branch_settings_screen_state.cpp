@@ -7,9 +7,11 @@
 BranchSettingsScreenState::BranchSettingsScreenState(PosApi api, Session session,
                                                      std::function<void(const BranchSettings &)> onBranchSettingsSaved,
                                                      QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_onSaved(std::move(onBranchSettingsSaved))
-{
-}
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_onSaved(std::move(onBranchSettingsSaved))
+{}
 
 std::optional<BranchSettings> BranchSettingsScreenState::selected() const
 {

@@ -17,7 +17,8 @@ class BranchSettingsScreenState : public QObject
 {
     Q_OBJECT
 public:
-    BranchSettingsScreenState(PosApi api, Session session, std::function<void(const BranchSettings &)> onBranchSettingsSaved,
+    BranchSettingsScreenState(PosApi api, Session session,
+                              std::function<void(const BranchSettings &)> onBranchSettingsSaved,
                               QObject *parent = nullptr);
 
     bool isLoading() const { return m_loading; }

@@ -32,7 +32,10 @@ namespace {
 
 const int kSwipeThreshold = 90;
 
-QString rateText(double rate) { return rate == 0.0 ? QString() : AppFormatters::fixed2(rate); }
+QString rateText(double rate)
+{
+    return rate == 0.0 ? QString() : AppFormatters::fixed2(rate);
+}
 
 // A rate or quantity as typed on a line: grouping allowed, no sign.
 NumberReading readLineField(const QString &text)
@@ -66,21 +69,28 @@ QToolButton *stepperButton(const QString &icon, const QString &name, bool primar
 // CartLineCard
 
 CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane *pane, QWidget *parent)
-    : QWidget(parent), m_state(state), m_pane(pane), m_item(item), m_key(CartLineKey::of(item))
+    : QWidget(parent),
+      m_state(state),
+      m_pane(pane),
+      m_item(item),
+      m_key(CartLineKey::of(item))
 {
     setObjectName(QStringLiteral("cartLine"));
     // Behind the card: the red panel that a swipe to the left uncovers.
     m_swipeIcon = new PlainLabel(this);
     m_swipeIcon->setPixmap(Icons::pixmap(QStringLiteral("delete"), 22, AppColors::color(AppColors::accentInk)));
     m_swipeIcon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_swipeIcon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding-right: 18px;").arg(AppColors::css(AppColors::danger)));
+    m_swipeIcon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding-right: 18px;")
+                                   .arg(AppColors::css(AppColors::danger)));
     m_swipeIcon->hide();
 
     m_content = new QFrame(this);
     m_content->setObjectName(QStringLiteral("cartLineContent"));
-    m_content->setStyleSheet(QStringLiteral(
-        "QFrame#cartLineContent { background: %1; border: 1px solid %2; border-left: 3px solid %3;"
-        " border-radius: 10px; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border), AppColors::css(AppColors::highlight)));
+    m_content->setStyleSheet(
+        QStringLiteral("QFrame#cartLineContent { background: %1; border: 1px solid %2; border-left: 3px solid %3;"
+                       " border-radius: 10px; }")
+            .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border),
+                 AppColors::css(AppColors::highlight)));
     auto *col = new QVBoxLayout(m_content);
     col->setContentsMargins(12, 8, 8, 8);
     col->setSpacing(6);
@@ -89,8 +99,9 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_name = new PlainLabel(m_content);
     m_name->setObjectName(QStringLiteral("lineName"));
     m_name->setWordWrap(true);
-    m_name->setMaximumHeight(40);   // two lines at most: every card has the same height
-    m_name->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 14px; border: none;").arg(AppColors::css(AppColors::warning)));
+    m_name->setMaximumHeight(40); // two lines at most: every card has the same height
+    m_name->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 14px; border: none;")
+                              .arg(AppColors::css(AppColors::warning)));
     top->addWidget(m_name, 1);
     m_amount = new PlainLabel(m_content);
     m_amount->setObjectName(QStringLiteral("lineAmount"));
@@ -113,7 +124,9 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     auto *rateBox = new QFrame(m_content);
     rateBox->setObjectName(QStringLiteral("rateBox"));
     rateBox->setFixedWidth(140);
-    rateBox->setStyleSheet(QStringLiteral("QFrame#rateBox { background: %1; border: 1px solid %2; border-radius: 8px; }").arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border)));
+    rateBox->setStyleSheet(
+        QStringLiteral("QFrame#rateBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border)));
     auto *rateRow = new QHBoxLayout(rateBox);
     rateRow->setContentsMargins(8, 0, 8, 0);
     rateRow->setSpacing(2);
@@ -125,8 +138,9 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_rate->setAccessibleName(QStringLiteral("Rate"));
     m_rate->setPlaceholderText(QStringLiteral("0.00"));
     m_rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_rate->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:focus { border: none; background: transparent; font-size: 14px;"
-                                         " padding: 0 2px; }"));
+    m_rate->setStyleSheet(
+        QStringLiteral("QLineEdit, QLineEdit:focus { border: none; background: transparent; font-size: 14px;"
+                       " padding: 0 2px; }"));
     m_rate->setMinimumHeight(32);
     rateRow->addWidget(m_rate, 1);
     m_unit = new PlainLabel(rateBox);
@@ -135,7 +149,8 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     rateRow->addWidget(m_unit);
     mid->addWidget(rateBox);
     auto *times = new PlainLabel(QStringLiteral("X"), m_content);
-    times->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; border: none;").arg(AppColors::css(AppColors::mutedInk)));
+    times->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 600; border: none;").arg(AppColors::css(AppColors::mutedInk)));
     mid->addWidget(times);
     m_minus = stepperButton(QStringLiteral("remove"), QStringLiteral("Decrease quantity"), false, m_content);
     mid->addWidget(m_minus);
@@ -149,7 +164,9 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_qty->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_qty->setStyleSheet(QStringLiteral("QLineEdit { font-weight: 700; font-size: 14px; border: 1px solid %1;"
                                         " border-radius: 8px; background: %2; padding: 0 2px; }"
-                                        "QLineEdit:focus { border: 2px solid %3; padding: 0 1px; }").arg(AppColors::css(AppColors::border), AppColors::css(AppColors::surface), AppColors::css(AppColors::focus)));
+                                        "QLineEdit:focus { border: 2px solid %3; padding: 0 1px; }")
+                             .arg(AppColors::css(AppColors::border), AppColors::css(AppColors::surface),
+                                  AppColors::css(AppColors::focus)));
     mid->addWidget(m_qty);
     m_plus = stepperButton(QStringLiteral("add"), QStringLiteral("Increase quantity"), true, m_content);
     mid->addWidget(m_plus);
@@ -202,7 +219,10 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     connect(m_delete, &QToolButton::clicked, this, [this] { m_state->removeLine(index()); });
 }
 
-QSize CartLineCard::sizeHint() const { return m_content->sizeHint(); }
+QSize CartLineCard::sizeHint() const
+{
+    return m_content->sizeHint();
+}
 
 void CartLineCard::resizeEvent(QResizeEvent *event)
 {
@@ -222,9 +242,15 @@ void CartLineCard::setLineNumber(int number)
     m_balance->setAccessibleDescription(line + QStringLiteral("balance quantity"));
 }
 
-void CartLineCard::placeContent() { m_content->setGeometry(-m_dragOffset, 0, width(), height()); }
+void CartLineCard::placeContent()
+{
+    m_content->setGeometry(-m_dragOffset, 0, width(), height());
+}
 
-int CartLineCard::index() const { return m_state->indexOf(m_key); }
+int CartLineCard::index() const
+{
+    return m_state->indexOf(m_key);
+}
 
 void CartLineCard::setItem(const CartItem &item)
 {
@@ -258,12 +284,13 @@ void CartLineCard::refreshTexts(bool rateChanged, bool qtyChanged)
         m_qty->setText(PosScreenState::fmtQty(m_item.quantity()));
         setRefusal(m_qty, {});
     }
-    const QString stock = m_item.useSubUnit()
-                              ? PosScreenState::fmtQty(p.stock * p.qtyPerUnit) + u' ' + p.subUnit
-                              : PosScreenState::fmtQty(p.stock) + u' ' + p.unit;
+    const QString stock = m_item.useSubUnit() ? PosScreenState::fmtQty(p.stock * p.qtyPerUnit) + u' ' + p.subUnit
+                                              : PosScreenState::fmtQty(p.stock) + u' ' + p.unit;
     const QString color = p.stock > 0 ? AppColors::css(AppColors::accent) : AppColors::css(AppColors::danger);
-    m_balance->setText(QStringLiteral("<span style='color:%3'>Balance Qty : </span><span style='color:%1; font-weight:600'>%2</span>")
-                           .arg(color, stock.toHtmlEscaped()).arg(AppColors::css(AppColors::mutedInk)));
+    m_balance->setText(
+        QStringLiteral("<span style='color:%3'>Balance Qty : </span><span style='color:%1; font-weight:600'>%2</span>")
+            .arg(color, stock.toHtmlEscaped())
+            .arg(AppColors::css(AppColors::mutedInk)));
     m_balance->setAccessibleName(QStringLiteral("Balance Qty : ") + stock);
 }
 
@@ -379,7 +406,9 @@ void CartLineCard::mouseReleaseEvent(QMouseEvent *event)
 // ---------------------------------------------------------------------------------------------
 // CartPane
 
-CartPane::CartPane(PosScreenState *state, QWidget *parent) : QWidget(parent), m_state(state)
+CartPane::CartPane(PosScreenState *state, QWidget *parent)
+    : QWidget(parent),
+      m_state(state)
 {
     setObjectName(QStringLiteral("cartPane"));
     auto *col = new QVBoxLayout(this);
@@ -416,11 +445,14 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent) : QWidget(parent), m_
     m_narration->setObjectName(QStringLiteral("Ref / Narration"));
     m_narration->setAccessibleName(QStringLiteral("Ref / Narration"));
     m_narration->setPlaceholderText(QStringLiteral("Ref / Narration"));
-    m_narration->addAction(Icons::icon(QStringLiteral("notes"), AppColors::color(AppColors::hint), 16), QLineEdit::LeadingPosition);
+    m_narration->addAction(Icons::icon(QStringLiteral("notes"), AppColors::color(AppColors::hint), 16),
+                           QLineEdit::LeadingPosition);
     m_narration->setFixedSize(160, 32);
     m_narration->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 8px;"
                                               " padding: 0 4px; font-size: 13px; }"
-                                              "QLineEdit:focus { border: 1.5px solid %3; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border), AppColors::css(AppColors::focus)));
+                                              "QLineEdit:focus { border: 1.5px solid %3; }")
+                                   .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border),
+                                        AppColors::css(AppColors::focus)));
     second->addWidget(m_narration);
     second->addStretch(1);
     col->addWidget(m_secondRow);
@@ -440,7 +472,9 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent) : QWidget(parent), m_
     // A deeper red than the theme's error colour: it sits on the header's grey.
     m_clear->setIcon(Icons::icon(QStringLiteral("delete_outline"), AppColors::color(AppColors::danger), 16));
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; font-weight: 600; }").arg(AppColors::css(AppColors::danger)));
+    m_clear->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; font-weight: 600; }")
+            .arg(AppColors::css(AppColors::danger)));
     lh->addWidget(m_clear);
     col->addWidget(m_listHeader);
 
@@ -518,12 +552,16 @@ void CartPane::refreshDateChip()
     if (!d) {
         m_dateChip->setText(QStringLiteral("Today"));
         m_dateChip->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3;"
-                                                 " border-radius: 8px; padding: 0 8px; }").arg(AppColors::css(AppColors::mutedInk), AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+                                                 " border-radius: 8px; padding: 0 8px; }")
+                                      .arg(AppColors::css(AppColors::mutedInk), AppColors::css(AppColors::surface),
+                                           AppColors::css(AppColors::border)));
     } else {
         const QDate day = d->value().date();
         m_dateChip->setText(QStringLiteral("%1/%2/%3").arg(day.day()).arg(day.month()).arg(day.year()));
         m_dateChip->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3;"
-                                                 " border-radius: 8px; padding: 0 8px; }").arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+                                                 " border-radius: 8px; padding: 0 8px; }")
+                                      .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::surface),
+                                           AppColors::css(AppColors::border)));
     }
 }
 
@@ -565,7 +603,8 @@ void CartPane::syncCards()
     m_empty->setVisible(empty);
     m_scroll->setVisible(!empty);
     m_listHeader->setVisible(!empty);
-    m_count->setText(QString::number(cart.size()) + (cart.size() == 1 ? QStringLiteral(" item") : QStringLiteral(" items")));
+    m_count->setText(QString::number(cart.size())
+                     + (cart.size() == 1 ? QStringLiteral(" item") : QStringLiteral(" items")));
     m_linesHost->setMinimumHeight(int(cart.size()) * (kCardHeight + kCardGap));
     placeCards();
 }

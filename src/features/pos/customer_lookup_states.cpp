@@ -1,9 +1,10 @@
 #include "features/pos/customer_lookup_states.h"
 
 CustomerBalanceState::CustomerBalanceState(PosApi api, qint64 companyId, QObject *parent)
-    : LoadState(parent), m_api(std::move(api)), m_companyId(companyId)
-{
-}
+    : LoadState(parent),
+      m_api(std::move(api)),
+      m_companyId(companyId)
+{}
 
 QCoro::Task<> CustomerBalanceState::fetch(qint64 customerId, QString voucherType)
 {
@@ -28,9 +29,10 @@ void CustomerBalanceState::clear()
 }
 
 CustomerSearchState::CustomerSearchState(PosApi api, qint64 companyId, QObject *parent)
-    : LoadState(parent), m_api(std::move(api)), m_companyId(companyId)
-{
-}
+    : LoadState(parent),
+      m_api(std::move(api)),
+      m_companyId(companyId)
+{}
 
 QCoro::Task<> CustomerSearchState::search(QString term)
 {

@@ -105,7 +105,8 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
             p->setPen(AppColors::color(AppColors::border));
             p->drawLine(r.left() + 16, r.top(), r.right() - 16, r.top());
         }
-        const QPixmap icon = Icons::pixmap(QStringLiteral("person_add"), 22, AppColors::color(AppColors::focus), p->device()->devicePixelRatioF());
+        const QPixmap icon = Icons::pixmap(QStringLiteral("person_add"), 22, AppColors::color(AppColors::focus),
+                                           p->device()->devicePixelRatioF());
         p->drawPixmap(r.left() + 20, r.center().y() - 11, icon);
         font.setPixelSize(14);
         font.setWeight(QFont::DemiBold);
@@ -155,7 +156,9 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
 // ---- CustomerSearchSheet ----
 
 CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi api, qint64 companyId, QWidget *parent)
-    : QWidget(parent), m_recent(recent), m_state(new CustomerSearchState(std::move(api), companyId, this))
+    : QWidget(parent),
+      m_recent(recent),
+      m_state(new CustomerSearchState(std::move(api), companyId, this))
 {
     setObjectName(QStringLiteral("customerSearchSheet"));
     auto *col = new QVBoxLayout(this);
@@ -165,7 +168,8 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
     auto *headIcon = new PlainLabel(this);
-    headIcon->setPixmap(Icons::pixmap(QStringLiteral("person_search"), 22, AppColors::color(AppColors::focus), devicePixelRatioF()));
+    headIcon->setPixmap(
+        Icons::pixmap(QStringLiteral("person_search"), 22, AppColors::color(AppColors::focus), devicePixelRatioF()));
     head->addWidget(headIcon);
     auto *title = new PlainLabel(QStringLiteral("Select Customer"), this);
     ThemeRole::set(title, QStringLiteral("heading"));
@@ -183,12 +187,14 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     auto *field = new QFrame(this);
     field->setObjectName(QStringLiteral("customerSearchBox"));
     field->setStyleSheet(QStringLiteral("QFrame#customerSearchBox { background: %1; border: 1px solid %2;"
-                                        " border-radius: 10px; }").arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border)));
+                                        " border-radius: 10px; }")
+                             .arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border)));
     auto *fieldRow = new QHBoxLayout(field);
     fieldRow->setContentsMargins(10, 2, 4, 2);
     fieldRow->setSpacing(6);
     m_magnifier = new PlainLabel(field);
-    m_magnifier->setPixmap(Icons::pixmap(QStringLiteral("search"), 18, AppColors::color(AppColors::hint), devicePixelRatioF()));
+    m_magnifier->setPixmap(
+        Icons::pixmap(QStringLiteral("search"), 18, AppColors::color(AppColors::hint), devicePixelRatioF()));
     fieldRow->addWidget(m_magnifier);
     m_spinner = new ProgressRing(16, AppColors::color(AppColors::focus), field);
     m_spinner->hide();
@@ -231,7 +237,7 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     m_debounce = new QTimer(this);
     m_debounce->setObjectName(QStringLiteral("searchPause"));
     m_debounce->setSingleShot(true);
-    m_debounce->setTimerType(Qt::PreciseTimer);   // a coarse timer may fire up to 5 % early
+    m_debounce->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
     m_debounce->setInterval(kDebounceMs);
     connect(m_debounce, &QTimer::timeout, this, [this] { m_state->search(m_query); });
     connect(m_state, &LoadState::changed, this, [this] {
@@ -309,8 +315,8 @@ void CustomerSearchSheet::refresh()
         m_caption->setText(QStringLiteral("Search results"));
     }
     const QString q = m_query.trimmed();
-    const QString addLabel = q.isEmpty() ? QStringLiteral("Add New Customer")
-                                         : QStringLiteral("Add \"%1\" as new customer").arg(q);
+    const QString addLabel =
+        q.isEmpty() ? QStringLiteral("Add New Customer") : QStringLiteral("Add \"%1\" as new customer").arg(q);
     const QList<LookupItem> rows = displayed();
     m_model->setRows(rows, addLabel);
 

@@ -27,7 +27,8 @@ QString rgba(const QColor &c, double opacity)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(int(opacity * 255));
 }
 
-QWidget *chip(const QString &iconName, const QString &text, const QColor &fg, const QString &background, QWidget *parent)
+QWidget *chip(const QString &iconName, const QString &text, const QColor &fg, const QString &background,
+              QWidget *parent)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("customerChip"));
@@ -53,7 +54,8 @@ bool isPurchaseKind(const QString &voucherType)
 } // namespace
 
 CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *parent)
-    : QFrame(parent), m_balanceState(new CustomerBalanceState(std::move(api), companyId, this))
+    : QFrame(parent),
+      m_balanceState(new CustomerBalanceState(std::move(api), companyId, this))
 {
     setObjectName(QStringLiteral("customerField"));
     setAccessibleName(QStringLiteral("Customer"));
@@ -85,7 +87,8 @@ CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *pare
     connect(m_clear, &QToolButton::clicked, this, [this] { emit customerSelected(std::nullopt); });
     row->addWidget(m_clear);
     m_arrow = new PlainLabel(this);
-    m_arrow->setPixmap(Icons::pixmap(QStringLiteral("arrow_drop_down"), 20, AppColors::color(AppColors::hint), devicePixelRatioF()));
+    m_arrow->setPixmap(
+        Icons::pixmap(QStringLiteral("arrow_drop_down"), 20, AppColors::color(AppColors::hint), devicePixelRatioF()));
     row->addWidget(m_arrow);
     col->addLayout(row);
 
@@ -153,11 +156,13 @@ void CustomerTypeahead::refresh()
 {
     const bool chosen = m_selected.has_value();
     m_icon->setPixmap(Icons::pixmap(chosen ? QStringLiteral("person") : QStringLiteral("person_outline"), 20,
-                                    chosen ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::hint), devicePixelRatioF()));
+                                    chosen ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::hint),
+                                    devicePixelRatioF()));
     if (chosen) {
         m_name->setProperty("fullText", m_selected->name);
         m_name->setToolTip(plainToolTip(m_selected->name));
-        m_name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
+        m_name->setStyleSheet(
+            QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
         elideName();
     } else {
         m_name->setText(QStringLiteral("Select customer…"));
@@ -168,7 +173,8 @@ void CustomerTypeahead::refresh()
     m_clear->setVisible(chosen);
     m_arrow->setVisible(!chosen);
     setStyleSheet(QStringLiteral("QFrame#customerField { background: %2; border: 1px solid %1; border-radius: 10px; }")
-                      .arg(chosen ? rgba(AppColors::color(AppColors::focus), 0.4) : AppColors::css(AppColors::border)).arg(AppColors::css(AppColors::surface)));
+                      .arg(chosen ? rgba(AppColors::color(AppColors::focus), 0.4) : AppColors::css(AppColors::border))
+                      .arg(AppColors::css(AppColors::surface)));
 
     while (QLayoutItem *item = m_chipLayout->takeAt(0)) {
         if (QWidget *w = item->widget())
@@ -178,12 +184,15 @@ void CustomerTypeahead::refresh()
     if (chosen) {
         const LookupItem &c = *m_selected;
         if (!c.mobile.isEmpty())
-            m_chipLayout->addWidget(chip(QStringLiteral("phone"), c.mobile, AppColors::color(AppColors::mutedInk), AppColors::css(AppColors::fieldFill), m_chips));
+            m_chipLayout->addWidget(chip(QStringLiteral("phone"), c.mobile, AppColors::color(AppColors::mutedInk),
+                                         AppColors::css(AppColors::fieldFill), m_chips));
         if (!c.location.isEmpty())
-            m_chipLayout->addWidget(chip(QStringLiteral("place"), c.location, AppColors::color(AppColors::mutedInk), AppColors::css(AppColors::fieldFill), m_chips));
+            m_chipLayout->addWidget(chip(QStringLiteral("place"), c.location, AppColors::color(AppColors::mutedInk),
+                                         AppColors::css(AppColors::fieldFill), m_chips));
         if (!c.gst.isEmpty())
-            m_chipLayout->addWidget(
-                chip(QStringLiteral("description"), QStringLiteral("GST ") + c.gst, AppColors::color(AppColors::mutedInk), AppColors::css(AppColors::fieldFill), m_chips));
+            m_chipLayout->addWidget(chip(QStringLiteral("description"), QStringLiteral("GST ") + c.gst,
+                                         AppColors::color(AppColors::mutedInk), AppColors::css(AppColors::fieldFill),
+                                         m_chips));
         if (m_balanceState->isLoading()) {
             auto *spin = new QFrame(m_chips);
             spin->setObjectName(QStringLiteral("customerChip"));
@@ -197,11 +206,14 @@ void CustomerTypeahead::refresh()
             QWidget *c2 = nullptr;
             const int sign = Money::fromRupees(n).sign();
             if (sign > 0)
-                c2 = chip(QStringLiteral("arrow_upward"), text, AppColors::color(AppColors::danger), rgba(AppColors::color(AppColors::danger), 0.1), m_chips);
+                c2 = chip(QStringLiteral("arrow_upward"), text, AppColors::color(AppColors::danger),
+                          rgba(AppColors::color(AppColors::danger), 0.1), m_chips);
             else if (sign == 0)
-                c2 = chip(QStringLiteral("check_circle"), text, AppColors::color(AppColors::hint), AppColors::css(AppColors::fieldFill), m_chips);
+                c2 = chip(QStringLiteral("check_circle"), text, AppColors::color(AppColors::hint),
+                          AppColors::css(AppColors::fieldFill), m_chips);
             else
-                c2 = chip(QStringLiteral("arrow_downward"), text, AppColors::color(AppColors::focus), rgba(AppColors::color(AppColors::focus), 0.1), m_chips);
+                c2 = chip(QStringLiteral("arrow_downward"), text, AppColors::color(AppColors::focus),
+                          rgba(AppColors::color(AppColors::focus), 0.1), m_chips);
             c2->setAccessibleDescription(QStringLiteral("balance"));
             m_chipLayout->addWidget(c2);
         }

@@ -55,7 +55,8 @@ QLabel *amountLabel(const QString &name, QWidget *parent)
     l->setObjectName(name);
     l->setAccessibleDescription(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(AppColors::css(AppColors::ink)));
+    l->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(AppColors::css(AppColors::ink)));
     return l;
 }
 
@@ -92,7 +93,10 @@ void showWholeList(QComboBox *box)
 
 PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::function<void()> onSelectPrinter,
                            QWidget *parent)
-    : QWidget(parent), m_state(state), m_onSave(std::move(onSave)), m_onSelectPrinter(std::move(onSelectPrinter))
+    : QWidget(parent),
+      m_state(state),
+      m_onSave(std::move(onSave)),
+      m_onSelectPrinter(std::move(onSelectPrinter))
 {
     setObjectName(QStringLiteral("paymentSheet"));
     m_isPercent = state->discountIsPercent();
@@ -135,7 +139,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         } else if (state->isReturnMode()) {
             title = QStringLiteral("Return Summary");
             iconColor = AppColors::css(AppColors::highlight);
-            titleColor = AppColors::css(AppColors::warning);   // orange text needs the deeper shade
+            titleColor = AppColors::css(AppColors::warning); // orange text needs the deeper shade
         }
         icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 22, QColor(iconColor), devicePixelRatioF()));
         m_title->setText(title);
@@ -181,7 +185,8 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     drow2->addWidget(m_discount, 1);
     m_discountAmount = new PlainLabel(m_discountBox);
     m_discountAmount->setObjectName(QStringLiteral("discountAmount"));
-    m_discountAmount->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::danger)));
+    m_discountAmount->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::danger)));
     drow2->addWidget(m_discountAmount);
     dcol->addLayout(drow2);
     m_discountError = new PlainLabel(m_discountBox);
@@ -203,23 +208,30 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     col->addWidget(m_roundOffRow);
 
     // Total box.
-    const QColor mode = state->isReturnMode() ? AppColors::color(AppColors::highlight) : AppColors::color(AppColors::focus);
+    const QColor mode =
+        state->isReturnMode() ? AppColors::color(AppColors::highlight) : AppColors::color(AppColors::focus);
     m_totalBox = new QFrame(this);
     m_totalBox->setObjectName(QStringLiteral("totalBox"));
-    m_totalBox->setStyleSheet(QStringLiteral("QFrame#totalBox { background: rgba(%1,%2,%3,20); border: 1px solid rgba(%1,%2,%3,60);"
-                                             " border-radius: 12px; }")
-                                  .arg(mode.red())
-                                  .arg(mode.green())
-                                  .arg(mode.blue()));
+    m_totalBox->setStyleSheet(
+        QStringLiteral("QFrame#totalBox { background: rgba(%1,%2,%3,20); border: 1px solid rgba(%1,%2,%3,60);"
+                       " border-radius: 12px; }")
+            .arg(mode.red())
+            .arg(mode.green())
+            .arg(mode.blue()));
     auto *trow = new QHBoxLayout(m_totalBox);
     trow->setContentsMargins(14, 10, 14, 10);
     auto *tcol = new QVBoxLayout;
-    m_totalCaption = new PlainLabel(state->isReturnMode() ? QStringLiteral("Return Total") : QStringLiteral("Grand Total"), m_totalBox);
-    m_totalCaption->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; font-size: 15px; border: none; background: transparent;").arg(AppColors::css(AppColors::ink)));
+    m_totalCaption =
+        new PlainLabel(state->isReturnMode() ? QStringLiteral("Return Total") : QStringLiteral("Grand Total"),
+                       m_totalBox);
+    m_totalCaption->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 600; font-size: 15px; border: none; background: transparent;")
+            .arg(AppColors::css(AppColors::ink)));
     tcol->addWidget(m_totalCaption);
     m_discountNote = new PlainLabel(m_totalBox);
     m_discountNote->setObjectName(QStringLiteral("discountNote"));
-    m_discountNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none; background: transparent;").arg(AppColors::css(AppColors::danger)));
+    m_discountNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none; background: transparent;")
+                                      .arg(AppColors::css(AppColors::danger)));
     tcol->addWidget(m_discountNote);
     trow->addLayout(tcol, 1);
     m_grandTotal = new PlainLabel(m_totalBox);
@@ -227,8 +239,9 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     // The billing screen's bar shows a grand total too: this one names the sheet's.
     m_grandTotal->setAccessibleDescription(QStringLiteral("payment total"));
     // The figure in the deeper shade of the band's hue, which reads on the tint.
-    m_grandTotal->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 800; border: none; background: transparent;")
-                                    .arg(AppColors::css(state->isReturnMode() ? AppColors::warning : AppColors::accent)));
+    m_grandTotal->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 24px; font-weight: 800; border: none; background: transparent;")
+            .arg(AppColors::css(state->isReturnMode() ? AppColors::warning : AppColors::accent)));
     trow->addWidget(m_grandTotal);
     fcol->addWidget(m_totalBox);
 
@@ -237,10 +250,13 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     auto *arow = new QHBoxLayout;
     arow->setSpacing(10);
     m_cash = inputField(QStringLiteral("Cash"), QStringLiteral("0.00"), this);
-    m_cash->addAction(Icons::icon(QStringLiteral("payments"), AppColors::color(AppColors::success), 18), QLineEdit::LeadingPosition);
+    m_cash->addAction(Icons::icon(QStringLiteral("payments"), AppColors::color(AppColors::success), 18),
+                      QLineEdit::LeadingPosition);
     m_online = inputField(QStringLiteral("UPI / Card"), QStringLiteral("0.00"), this);
-    m_online->addAction(Icons::icon(QStringLiteral("credit_card"), AppColors::color(AppColors::focus), 18), QLineEdit::LeadingPosition);
-    for (auto [field, label] : {std::pair{m_cash, QStringLiteral("Cash")}, std::pair{m_online, QStringLiteral("UPI / Card")}}) {
+    m_online->addAction(Icons::icon(QStringLiteral("credit_card"), AppColors::color(AppColors::focus), 18),
+                        QLineEdit::LeadingPosition);
+    for (auto [field, label] :
+         {std::pair{m_cash, QStringLiteral("Cash")}, std::pair{m_online, QStringLiteral("UPI / Card")}}) {
         auto *box = new QVBoxLayout;
         box->setSpacing(4);
         auto *l = new PlainLabel(label + QStringLiteral("  (₹)"), this);
@@ -302,12 +318,14 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         value = new PlainLabel(box);
         value->setObjectName(name + QStringLiteral("Amount"));
         value->setAccessibleDescription(text.toLower() + QStringLiteral(" amount"));
-        value->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px; background: transparent;").arg(AppColors::css(AppColors::accentInk)));
+        value->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px; background: transparent;")
+                                 .arg(AppColors::css(AppColors::accentInk)));
         row->addWidget(value);
         return box;
     };
     // White text reads on the accent, not on the lighter focus blue.
-    m_changeBox = makeBox(QStringLiteral("changeBox"), QStringLiteral("Change"), AppColors::css(AppColors::accent), m_change);
+    m_changeBox =
+        makeBox(QStringLiteral("changeBox"), QStringLiteral("Change"), AppColors::css(AppColors::accent), m_change);
     m_dueBox = makeBox(QStringLiteral("dueBox"), QStringLiteral("Due"), AppColors::css(AppColors::danger), m_due);
     // Change and due share one row that is there even when neither shows: the sheet grows from
     // the bottom of the window, so a row appearing while the user types would move every field
@@ -337,11 +355,14 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     // Error.
     m_errorBox = new QFrame(this);
     m_errorBox->setObjectName(QStringLiteral("errorBox"));
-    m_errorBox->setStyleSheet(QStringLiteral("QFrame#errorBox { background: %1; border: 1px solid %1; border-radius: 10px; }").arg(AppColors::css(AppColors::dangerSoft)));
+    m_errorBox->setStyleSheet(
+        QStringLiteral("QFrame#errorBox { background: %1; border: 1px solid %1; border-radius: 10px; }")
+            .arg(AppColors::css(AppColors::dangerSoft)));
     auto *erow = new QHBoxLayout(m_errorBox);
     erow->setContentsMargins(10, 8, 6, 8);
     auto *eicon = new PlainLabel(m_errorBox);
-    eicon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), 18, AppColors::color(AppColors::danger), devicePixelRatioF()));
+    eicon->setPixmap(
+        Icons::pixmap(QStringLiteral("error_outline"), 18, AppColors::color(AppColors::danger), devicePixelRatioF()));
     erow->addWidget(eicon, 0, Qt::AlignTop);
     m_error = new PlainLabel(m_errorBox);
     m_error->setObjectName(QStringLiteral("errorText"));
@@ -360,7 +381,6 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_errorBox->hide();
 
     // Save.
-
 
     QString saveText = QStringLiteral("Save & Print");
     if (state->voucherType() == u"purchase")
@@ -558,8 +578,9 @@ void PaymentSheet::rebuild()
     const bool note = showDiscount && discount > Money();
     m_discountNote->setVisible(note);
     if (note) {
-        const QString label = m_isPercent ? QString::number(discountInput(), 'f', 1) + u'%'
-                                          : QStringLiteral("₹") + flatDiscountText(t.discountAmount) + QStringLiteral(" flat");
+        const QString label = m_isPercent
+            ? QString::number(discountInput(), 'f', 1) + u'%'
+            : QStringLiteral("₹") + flatDiscountText(t.discountAmount) + QStringLiteral(" flat");
         m_discountNote->setText(QStringLiteral("Discount (") + label + u')');
     }
     m_grandTotal->setText(AppFormatters::currency(t.grandTotal));
@@ -626,4 +647,3 @@ QCoro::Task<> PaymentSheet::save()
     m_save->setBusy(false);
     emit savingChanged(false);
 }
-

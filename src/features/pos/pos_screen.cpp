@@ -50,8 +50,7 @@ QCoro::Task<> runQuietly(QCoro::Task<> task)
 {
     try {
         co_await std::move(task);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // Everything of the form that a save would store, in one text: the same text before and after
@@ -136,9 +135,15 @@ QCoro::Task<> PosScreen::start()
         focusSearch();
 }
 
-QHBoxLayout *PosScreen::customerSlot() const { return m_cartPane->customerSlot(); }
+QHBoxLayout *PosScreen::customerSlot() const
+{
+    return m_cartPane->customerSlot();
+}
 
-PaymentSheet *PosScreen::paymentSheet() const { return m_paymentSheet; }
+PaymentSheet *PosScreen::paymentSheet() const
+{
+    return m_paymentSheet;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Layout
@@ -226,7 +231,7 @@ void PosScreen::buildUi()
     body->addWidget(m_productPane, 1);
     m_divider = new QFrame(this);
     m_divider->setFixedWidth(1);
-    m_divider->setFrameShape(QFrame::VLine);   // the theme draws it as a 1 px rule
+    m_divider->setFrameShape(QFrame::VLine); // the theme draws it as a 1 px rule
     body->addWidget(m_divider);
 
     m_cartColumn = new QWidget(this);
@@ -240,7 +245,8 @@ void PosScreen::buildUi()
     auto *bottom = new QFrame(m_cartColumn);
     m_bottomBar = bottom;
     bottom->setObjectName(QStringLiteral("posBottomBar"));
-    bottom->setStyleSheet(QStringLiteral("QFrame#posBottomBar { background: %1; border-top: 1px solid %2; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    bottom->setStyleSheet(QStringLiteral("QFrame#posBottomBar { background: %1; border-top: 1px solid %2; }")
+                              .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     auto *brow = new QHBoxLayout(bottom);
     brow->setContentsMargins(16, 10, 16, 10);
     auto *totals = new QVBoxLayout;
@@ -251,7 +257,8 @@ void PosScreen::buildUi()
     m_totalLabel = new PlainLabel(bottom);
     m_totalLabel->setObjectName(QStringLiteral("bottomTotal"));
     m_totalLabel->setAccessibleDescription(QStringLiteral("grand total"));
-    m_totalLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 800; border: none;").arg(AppColors::css(AppColors::accent)));
+    m_totalLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 800; border: none;")
+                                    .arg(AppColors::css(AppColors::accent)));
     totals->addWidget(m_totalLabel);
     brow->addLayout(totals, 1);
     m_processButton = new QPushButton(bottom);
@@ -438,8 +445,9 @@ void PosScreen::refreshHeader()
     // The mode's hue as text: the shade of it that reads on the pill's tint and on the page.
     QColor pillTint = color;
     pillTint.setAlphaF(0.12);
-    const QColor onTint = QColor::fromRgbF(1 - pillTint.alphaF() * (1 - color.redF()), 1 - pillTint.alphaF() * (1 - color.greenF()),
-                                           1 - pillTint.alphaF() * (1 - color.blueF()));
+    const QColor onTint =
+        QColor::fromRgbF(1 - pillTint.alphaF() * (1 - color.redF()), 1 - pillTint.alphaF() * (1 - color.greenF()),
+                         1 - pillTint.alphaF() * (1 - color.blueF()));
     m_modePill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 1px 8px;"
                                              " font-size: 11px; font-weight: 700;")
                                   .arg(AppColors::readableOn(color, onTint).name(), rgba(color, 0.12)));
@@ -475,12 +483,13 @@ void PosScreen::refreshBottomBar()
     m_processButton->setIcon(Icons::icon(QStringLiteral("arrow_forward"), AppColors::color(AppColors::accentInk), 18));
     // The mode's colour, deep enough for the white label on it.
     const QColor fill = AppColors::readableOn(color);
-    m_processButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: %3; border: none; border-radius: 12px; padding: 0 18px;"
-        " font-size: 15px; font-weight: 700; }"
-        "QPushButton:hover { background: %2; }"
-        "QPushButton:disabled { background: %4; color: %3; }")
-                                       .arg(fill.name(), fill.darker(112).name()).arg(AppColors::css(AppColors::accentInk), AppColors::css(AppColors::borderStrong)));
+    m_processButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: 12px; padding: 0 18px;"
+                       " font-size: 15px; font-weight: 700; }"
+                       "QPushButton:hover { background: %2; }"
+                       "QPushButton:disabled { background: %4; color: %3; }")
+            .arg(fill.name(), fill.darker(112).name())
+            .arg(AppColors::css(AppColors::accentInk), AppColors::css(AppColors::borderStrong)));
 }
 
 void PosScreen::refreshTabs()
@@ -530,11 +539,12 @@ void PosScreen::showUnitPicker(const PosProduct &product)
     col->setContentsMargins(20, 4, 20, 20);
     col->setSpacing(6);
     auto *name = new PlainLabel(product.name, content);
-    name->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(AppColors::css(AppColors::ink)));
+    name->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(AppColors::css(AppColors::ink)));
     col->addWidget(name);
     auto *conversion = new PlainLabel(QStringLiteral("1 ") + product.unit + QStringLiteral(" = ")
-                                      + QString::number(product.qtyPerUnit, 'g', 15) + u' ' + product.subUnit,
-                                  content);
+                                          + QString::number(product.qtyPerUnit, 'g', 15) + u' ' + product.subUnit,
+                                      content);
     conversion->setObjectName(QStringLiteral("unitConversion"));
     ThemeRole::set(conversion, QStringLiteral("muted"));
     col->addWidget(conversion);
@@ -548,12 +558,16 @@ void PosScreen::showUnitPicker(const PosProduct &product)
         auto *b = new QPushButton(content);
         b->setObjectName(unit);
         b->setAccessibleName(unit);
-        b->setText(Accessibility::literal(unit) + u'\n' + AppFormatters::currency(rate) + (gst.isEmpty() ? QString() : u'\n' + gst));
+        b->setText(Accessibility::literal(unit) + u'\n' + AppFormatters::currency(rate)
+                   + (gst.isEmpty() ? QString() : u'\n' + gst));
         b->setMinimumHeight(84);
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1.5px solid %2; border-radius: 12px;"
                                         " color: %3; font-size: 14px; font-weight: 600; }"
-                                        "QPushButton:hover, QPushButton:focus { border-color: %4; background: %5; }").arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border), AppColors::css(AppColors::ink), AppColors::css(AppColors::focus), AppColors::css(AppColors::accentFaint)));
+                                        "QPushButton:hover, QPushButton:focus { border-color: %4; background: %5; }")
+                             .arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border),
+                                  AppColors::css(AppColors::ink), AppColors::css(AppColors::focus),
+                                  AppColors::css(AppColors::accentFaint)));
         QObject::connect(b, &QPushButton::clicked, sheet, [sheet, state, product, sub] {
             sheet->done(1);
             if (state)
@@ -582,7 +596,8 @@ void PosScreen::showPaymentSheet()
     }
     QPointer<PosScreen> self(this);
     auto *sheet = new PaymentSheet(
-        m_state, [self]() -> QCoro::Task<bool> {
+        m_state,
+        [self]() -> QCoro::Task<bool> {
             if (!self)
                 co_return false;
             co_return co_await self->submit();
@@ -612,7 +627,8 @@ QCoro::Task<std::optional<QString>> PosScreen::askEditReason()
     field->setMinimumHeight(line * 2 + 16);
     field->setMaximumHeight(line * 4 + 16);
     field->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 8px; padding: 6px; }"
-                                        "QPlainTextEdit:focus { border: 1.5px solid %2; }").arg(AppColors::css(AppColors::borderStrong), AppColors::css(AppColors::focus)));
+                                        "QPlainTextEdit:focus { border: 1.5px solid %2; }")
+                             .arg(AppColors::css(AppColors::borderStrong), AppColors::css(AppColors::focus)));
     dialog->bodyLayout()->addWidget(field);
     dialog->addCloseButton(QStringLiteral("Cancel"), 0);
     BusyButton *go = dialog->addButton(QStringLiteral("Continue"), OverlayDialog::Filled);

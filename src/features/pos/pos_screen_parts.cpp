@@ -73,7 +73,7 @@ QCoro::Task<> openPrintPreview(QPointer<PosScreen> screen)
     bill.documentTag = bill.kindHeading();
     QWidget *page = ScreenFactories::current().billPreview(BillPreviewArgs{.bill = bill}, screen->services().platform);
     auto shown = pushAndWait(screen, page);
-    co_await std::move(shown);   // nothing follows the preview, whether it was closed or dropped
+    co_await std::move(shown); // nothing follows the preview, whether it was closed or dropped
 }
 
 QCoro::Task<> openSettings(QPointer<PosScreen> screen)
@@ -171,8 +171,8 @@ void PosScreen::buildAroundTheCart()
 QCoro::Task<> PosScreen::loadSavedPrinter()
 {
     QPointer<PosScreen> self(this);
-    auto restore = restoreSavedPrinterChoice(m_state->api(), m_state->companyId(), m_services.bluetooth,
-                                             QPointer<QObject>(this));
+    auto restore =
+        restoreSavedPrinterChoice(m_state->api(), m_state->companyId(), m_services.bluetooth, QPointer<QObject>(this));
     const std::optional<PrinterChoice> choice = co_await std::move(restore);
     if (!self || !choice)
         co_return;
@@ -187,8 +187,8 @@ QCoro::Task<> PosScreen::selectPrinter()
 {
     QPointer<PosScreen> self(this);
     const PrinterChoice current{m_state->printMode(), m_state->paperSize(), m_state->device()};
-    auto dialog = PrinterChoiceDialog::choose(this, current, m_state->api(), m_state->companyId(),
-                                              m_services.bluetooth);
+    auto dialog =
+        PrinterChoiceDialog::choose(this, current, m_state->api(), m_state->companyId(), m_services.bluetooth);
     const std::optional<PrinterChoice> chosen = co_await std::move(dialog);
     if (!self || !chosen)
         co_return;

@@ -70,9 +70,15 @@ PosScreenState::~PosScreenState() = default;
 // ---------------------------------------------------------------------------------------------
 // Mode
 
-bool PosScreenState::isPurchaseReturn() const { return m_voucherType == u"purchasereturn"; }
+bool PosScreenState::isPurchaseReturn() const
+{
+    return m_voucherType == u"purchasereturn";
+}
 
-bool PosScreenState::isPurchase() const { return m_voucherType == u"purchase"; }
+bool PosScreenState::isPurchase() const
+{
+    return m_voucherType == u"purchase";
+}
 
 bool PosScreenState::isSaleReturn() const
 {
@@ -84,7 +90,10 @@ bool PosScreenState::isReturnMode() const
     return m_voucherType.endsWith(u"return") || m_args.returnSaleId || m_args.returnMode;
 }
 
-bool PosScreenState::isPurchaseMode() const { return isPurchase() || isPurchaseReturn(); }
+bool PosScreenState::isPurchaseMode() const
+{
+    return isPurchase() || isPurchaseReturn();
+}
 
 QString PosScreenState::voucherTitle() const
 {
@@ -243,7 +252,10 @@ void PosScreenState::removeProduct(qint64 productId)
     setCart(std::move(next));
 }
 
-void PosScreenState::clearCart() { setCart({}); }
+void PosScreenState::clearCart()
+{
+    setCart({});
+}
 
 SaleTotals PosScreenState::totals() const
 {
@@ -323,8 +335,8 @@ void PosScreenState::applyLookups(const LookupBundle &bundle, bool chooseDefault
     m_groups = bundle.groups;
     m_banks = bundle.banks;
     if (chooseDefaults) {
-        std::optional<LookupItem> chosen = m_extraLoaded ? findById(m_customers, m_extra.defaultCustomerId)
-                                                         : std::nullopt;
+        std::optional<LookupItem> chosen =
+            m_extraLoaded ? findById(m_customers, m_extra.defaultCustomerId) : std::nullopt;
         if (!chosen && !m_customers.isEmpty())
             chosen = m_customers.first();
         m_customer = chosen;
@@ -545,8 +557,7 @@ QCoro::Task<> loadExtraSettings(QPointer<PosScreenState> state, PosApi api, qint
         PosExtraSettings extra = co_await SaleVoucherPrefs::loadExtra(api, companyId);
         if (state)
             state->setExtra(std::move(extra));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 } // namespace
@@ -622,7 +633,9 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
         d = co_await api.getSaleDetail(saleId);
     } catch (const AppError &e) {
         if (self)
-            emit self->loadFailed((isReturn ? QStringLiteral("Return load failed: ") : QStringLiteral("Invoice load failed: ")) + e.text());
+            emit self->loadFailed(
+                (isReturn ? QStringLiteral("Return load failed: ") : QStringLiteral("Invoice load failed: "))
+                + e.text());
         co_return;
     }
     if (!self)
@@ -691,7 +704,7 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
         // books and stored among the bill's day.
         m_billDate.reset();
         m_narration = (storedKind == u"purchase" ? QStringLiteral("Purchase return") : QStringLiteral("Return"))
-                      + QStringLiteral(" against ") + d.billNo;
+            + QStringLiteral(" against ") + d.billNo;
     } else {
         m_billDate = d.billDate;
         m_narration = d.narration;
@@ -886,8 +899,9 @@ QCoro::Task<SavedBill> PosScreenState::sendVoucher(QString editReason)
         }
     } catch (const NoReplyError &) {
         // The voucher may be stored: the form stays as typed, and the user looks before saving again.
-        throw NoReplyError(unansweredSaveText(QStringLiteral("voucher"), purchaseSide ? QStringLiteral("the purchase report")
-                                                                                     : QStringLiteral("the sale report")));
+        throw NoReplyError(unansweredSaveText(QStringLiteral("voucher"),
+                                              purchaseSide ? QStringLiteral("the purchase report")
+                                                           : QStringLiteral("the sale report")));
     }
     co_return saved;
 }

@@ -48,13 +48,13 @@ struct SavedBill
     std::optional<QString> cashCustomerName;
     std::optional<QString> cashCustomerPhone;
     std::optional<QString> cashCustomerAddress;
-    QString documentTag;   // "SALE RETURN", "PURCHASE", "PURCHASE RETURN", or empty for a sale
-    QString voucherType;   // lower case
+    QString documentTag; // "SALE RETURN", "PURCHASE", "PURCHASE RETURN", or empty for a sale
+    QString voucherType; // lower case
     bool isReturn = false;
     // A return against a stored voucher: that voucher's bill number and date.
     QString againstBillNo;
     std::optional<DateTime> againstBillDate;
-    QString customerGst;   // of a named customer
+    QString customerGst; // of a named customer
     // The tax the server booked on the stored lines; empty until read (withStoredTax), and
     // when it could not be read.
     QList<StoredLineTax> storedTax;
@@ -101,10 +101,10 @@ public:
     bool isSaleReturn() const;
     bool isReturnMode() const;
     bool isPurchaseMode() const;
-    QString voucherTitle() const;    // "Purchase Return", "Purchase", "Sale Return", "Sale"
+    QString voucherTitle() const; // "Purchase Return", "Purchase", "Sale Return", "Sale"
     QColor voucherColor() const;
-    QString processLabel() const;    // "Process to Sale", ...
-    QString documentTag() const;     // printed on the receipt; empty for a sale
+    QString processLabel() const; // "Process to Sale", ...
+    QString documentTag() const; // printed on the receipt; empty for a sale
     // Set when the voucher's kind needs a right the user lacks; the save then refuses.
     std::optional<QString> accessError() const { return m_accessError; }
 
@@ -204,7 +204,7 @@ public:
     void setCashName(const QString &text);
     void setCashPhone(const QString &text);
     void setCashAddress(const QString &text);
-    double cashAmount() const;     // 0 when the text is not a number
+    double cashAmount() const; // 0 when the text is not a number
     double onlineAmount() const;
     int resetCount() const { return m_resetCount; }
     const std::optional<SaleDetail> &loadedSale() const { return m_loadedSale; }
@@ -257,18 +257,18 @@ signals:
     void cartChanged();
     void productsChanged();
     void searchingChanged(bool searching);
-    void lookupsChanged();          // any of the five lists
+    void lookupsChanged(); // any of the five lists
     void customerChanged();
     void priceListChanged();
     void bankChanged();
-    void modeChanged();             // the voucher kind changed after a stored voucher loaded
-    void settingsChanged();         // voucher fields or extra settings
-    void formChanged();             // bill date, narration, discount or the loaded voucher
-    void paymentChanged();          // cash / online texts or walk-in details
+    void modeChanged(); // the voucher kind changed after a stored voucher loaded
+    void settingsChanged(); // voucher fields or extra settings
+    void formChanged(); // bill date, narration, discount or the loaded voucher
+    void paymentChanged(); // cash / online texts or walk-in details
     void printerChoiceChanged();
-    void formReset();               // after a new voucher was stored; resetCount() went up
+    void formReset(); // after a new voucher was stored; resetCount() went up
     void searchTextReset();
-    void saleLoaded();              // a stored voucher filled the form
+    void saleLoaded(); // a stored voucher filled the form
     void loadFailed(const QString &message);
     void sessionExpired();
 
@@ -329,7 +329,7 @@ private:
     bool m_discountFollowsCart = false;
     bool m_refundFollowsTotal = false;
     bool m_refundOnline = false;
-    Money m_billPaid;   // of the bill a return is made against
+    Money m_billPaid; // of the bill a return is made against
     Money m_billDue;
     std::optional<SaleDetail> m_loadedSale;
 

@@ -21,10 +21,14 @@
 
 using namespace HomeStyle;
 
-PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session session, BranchSettingsSaved onBranchSettingsSaved,
-                                     Platform platform, QWidget *parent)
-    : QWidget(parent), m_api(std::move(api)), m_companyId(companyId), m_session(std::move(session)),
-      m_onBranchSettingsSaved(std::move(onBranchSettingsSaved)), m_platform(std::move(platform))
+PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session session,
+                                     BranchSettingsSaved onBranchSettingsSaved, Platform platform, QWidget *parent)
+    : QWidget(parent),
+      m_api(std::move(api)),
+      m_companyId(companyId),
+      m_session(std::move(session)),
+      m_onBranchSettingsSaved(std::move(onBranchSettingsSaved)),
+      m_platform(std::move(platform))
 {
     setObjectName(QStringLiteral("posSettingsScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -36,7 +40,8 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
     auto *bar = new AppBar(QStringLiteral("POS Settings"), true, this);
     if (auto *title = bar->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
         auto *icon = new PlainLabel(bar);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("tune"), 20, AppColors::color(AppColors::focus), devicePixelRatioF()));
+        icon->setPixmap(
+            Icons::pixmap(QStringLiteral("tune"), 20, AppColors::color(AppColors::focus), devicePixelRatioF()));
         if (auto *row = qobject_cast<QHBoxLayout *>(bar->layout())) {
             const int at = row->indexOf(title);
             row->insertWidget(at, icon);
@@ -59,12 +64,18 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
     bannerRow->setContentsMargins(18, 16, 18, 16);
     bannerRow->setSpacing(14);
     auto *bannerIcon = new PlainLabel(banner);
-    bannerIcon->setPixmap(Icons::pixmap(QStringLiteral("settings"), 30, AppColors::color(AppColors::accentInk), devicePixelRatioF()));
+    bannerIcon->setPixmap(
+        Icons::pixmap(QStringLiteral("settings"), 30, AppColors::color(AppColors::accentInk), devicePixelRatioF()));
     bannerRow->addWidget(bannerIcon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(QStringLiteral("POS Configuration"), QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentInk)), banner));
-    texts->addWidget(label(QStringLiteral("Manage printer, customer form, display & more"), QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::accentSoft)), banner));
+    texts->addWidget(
+        label(QStringLiteral("POS Configuration"),
+              QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentInk)),
+              banner));
+    texts->addWidget(label(QStringLiteral("Manage printer, customer form, display & more"),
+                           QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::accentSoft)),
+                           banner));
     bannerRow->addLayout(texts, 1);
     col->addWidget(banner);
 
@@ -109,22 +120,26 @@ QList<ModuleSection> PosSettingsScreen::buildSections()
     };
 
     QList<ModuleSection> out;
-    out.append(section(QStringLiteral("Branches"), QStringLiteral("Branch master, bill headings & numbering"), QStringLiteral("storefront"),
-                       0xFF0F766E, {{QStringLiteral("Branch Settings"), QStringLiteral("store_mall_directory")}},
+    out.append(section(QStringLiteral("Branches"), QStringLiteral("Branch master, bill headings & numbering"),
+                       QStringLiteral("storefront"), 0xFF0F766E,
+                       {{QStringLiteral("Branch Settings"), QStringLiteral("store_mall_directory")}},
                        {open(&PosSettingsScreen::openBranchSettings)}));
-    out.append(section(QStringLiteral("Printer"), QStringLiteral("Bluetooth, paper size & print mode"), QStringLiteral("print"), 0xFF2563EB,
-                       {{QStringLiteral("Printer Setup"), QStringLiteral("print")}, {QStringLiteral("Paper Size"), QStringLiteral("straighten")}},
+    out.append(section(QStringLiteral("Printer"), QStringLiteral("Bluetooth, paper size & print mode"),
+                       QStringLiteral("print"), 0xFF2563EB,
+                       {{QStringLiteral("Printer Setup"), QStringLiteral("print")},
+                        {QStringLiteral("Paper Size"), QStringLiteral("straighten")}},
                        {open(&PosSettingsScreen::openPrinterSetup), open(&PosSettingsScreen::openPrinterSetup)}));
-    out.append(section(QStringLiteral("Customer Form"), QStringLiteral("Fields shown when adding a new customer"), QStringLiteral("person_add"),
-                       0xFFD97706, {{QStringLiteral("Form Fields"), QStringLiteral("checklist")}},
+    out.append(section(QStringLiteral("Customer Form"), QStringLiteral("Fields shown when adding a new customer"),
+                       QStringLiteral("person_add"), 0xFFD97706,
+                       {{QStringLiteral("Form Fields"), QStringLiteral("checklist")}},
                        {open(&PosSettingsScreen::openCustomerFields)}));
     const QList<std::pair<QString, QString>> display{{QStringLiteral("Theme"), QStringLiteral("dark_mode")},
                                                      {QStringLiteral("Language"), QStringLiteral("language")},
                                                      {QStringLiteral("Font Size"), QStringLiteral("format_size")}};
-    out.append(section(QStringLiteral("Display"), QStringLiteral("Theme, language & UI preferences"), QStringLiteral("palette"), 0xFF059669,
-                       display, soon(display)));
-    out.append(section(QStringLiteral("Sale Settings"), QStringLiteral("Voucher fields, behaviour & rounding"), QStringLiteral("receipt_long"),
-                       0xFF7C3AED,
+    out.append(section(QStringLiteral("Display"), QStringLiteral("Theme, language & UI preferences"),
+                       QStringLiteral("palette"), 0xFF059669, display, soon(display)));
+    out.append(section(QStringLiteral("Sale Settings"), QStringLiteral("Voucher fields, behaviour & rounding"),
+                       QStringLiteral("receipt_long"), 0xFF7C3AED,
                        {{QStringLiteral("Sale Voucher Fields"), QStringLiteral("tune")},
                         {QStringLiteral("Sale Behaviour"), QStringLiteral("settings")},
                         {QStringLiteral("Rounding"), QStringLiteral("calculate")}},
@@ -133,13 +148,13 @@ QList<ModuleSection> PosSettingsScreen::buildSections()
     const QList<std::pair<QString, QString>> security{{QStringLiteral("PIN Lock"), QStringLiteral("lock")},
                                                       {QStringLiteral("Auto Logout"), QStringLiteral("timer")},
                                                       {QStringLiteral("Change Password"), QStringLiteral("password")}};
-    out.append(section(QStringLiteral("Security"), QStringLiteral("PIN lock, session & access control"), QStringLiteral("shield"), 0xFFDC2626,
-                       security, soon(security)));
+    out.append(section(QStringLiteral("Security"), QStringLiteral("PIN lock, session & access control"),
+                       QStringLiteral("shield"), 0xFFDC2626, security, soon(security)));
     const QList<std::pair<QString, QString>> data{{QStringLiteral("Server URL"), QStringLiteral("dns")},
                                                   {QStringLiteral("Backup"), QStringLiteral("cloud_upload")},
                                                   {QStringLiteral("Restore"), QStringLiteral("restore")}};
-    out.append(section(QStringLiteral("Data & Sync"), QStringLiteral("Backup, restore & server connection"), QStringLiteral("sync"), 0xFF0891B2,
-                       data, soon(data)));
+    out.append(section(QStringLiteral("Data & Sync"), QStringLiteral("Backup, restore & server connection"),
+                       QStringLiteral("sync"), 0xFF0891B2, data, soon(data)));
     return out;
 }
 

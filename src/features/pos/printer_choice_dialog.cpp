@@ -38,7 +38,9 @@ Accessibility::Control choiceControl(QWidget *w, std::function<void()> press)
 class TapRow : public QFrame
 {
 public:
-    TapRow(std::function<void()> onTap, QWidget *parent) : QFrame(parent), m_onTap(std::move(onTap))
+    TapRow(std::function<void()> onTap, QWidget *parent)
+        : QFrame(parent),
+          m_onTap(std::move(onTap))
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -110,7 +112,9 @@ QCoro::Task<std::optional<PrinterChoice>> restoreSavedPrinterChoice(PosApi api, 
 
 PrintModeOption::PrintModeOption(const QString &iconName, const QString &title, const QString &subtitle,
                                  QWidget *parent)
-    : QFrame(parent), m_iconName(iconName), m_titleText(title)
+    : QFrame(parent),
+      m_iconName(iconName),
+      m_titleText(title)
 {
     setObjectName(title);
     setAccessibleName(title);
@@ -126,13 +130,15 @@ PrintModeOption::PrintModeOption(const QString &iconName, const QString &title, 
     texts->setSpacing(2);
     m_title = new PlainLabel(title, this);
     auto *sub = new PlainLabel(subtitle, this);
-    sub->setStyleSheet(QStringLiteral("font-size: 11px; color: %1; background: transparent; border: none;").arg(AppColors::css(AppColors::mutedInk)));
+    sub->setStyleSheet(QStringLiteral("font-size: 11px; color: %1; background: transparent; border: none;")
+                           .arg(AppColors::css(AppColors::mutedInk)));
     sub->setWordWrap(true);
     texts->addWidget(m_title);
     texts->addWidget(sub);
     row->addLayout(texts, 1);
     m_check = new PlainLabel(this);
-    m_check->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), 20, AppColors::color(AppColors::focus), devicePixelRatioF()));
+    m_check->setPixmap(
+        Icons::pixmap(QStringLiteral("check_circle"), 20, AppColors::color(AppColors::focus), devicePixelRatioF()));
     row->addWidget(m_check);
     setSelected(false);
 }
@@ -151,9 +157,11 @@ void PrintModeOption::setSelected(bool selected)
                                .arg(selected ? AppColors::css(AppColors::accent) : AppColors::css(AppColors::ink)));
     m_check->setVisible(selected);
     setStyleSheet(selected ? QStringLiteral("PrintModeOption { background: %1; border: 1px solid %2;"
-                                            " border-radius: 8px; }").arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::focus))
+                                            " border-radius: 8px; }")
+                                 .arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::focus))
                            : QStringLiteral("PrintModeOption { background: %1; border: 1px solid %2;"
-                                            " border-radius: 8px; }").arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border)));
+                                            " border-radius: 8px; }")
+                                 .arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border)));
 }
 
 void PrintModeOption::mouseReleaseEvent(QMouseEvent *event)
@@ -175,13 +183,20 @@ void PrintModeOption::keyPressEvent(QKeyEvent *event)
 QString PrinterChoiceDialog::paperLabel(PaperSize size)
 {
     switch (size) {
-    case PaperSize::mm58: return QStringLiteral("58mm");
-    case PaperSize::mm80: return QStringLiteral("80mm");
-    case PaperSize::mm112: return QStringLiteral("112mm");
-    case PaperSize::a5: return QStringLiteral("A5");
-    case PaperSize::a4: return QStringLiteral("A4");
-    case PaperSize::letter: return QStringLiteral("Letter");
-    case PaperSize::legal: return QStringLiteral("Legal");
+    case PaperSize::mm58:
+        return QStringLiteral("58mm");
+    case PaperSize::mm80:
+        return QStringLiteral("80mm");
+    case PaperSize::mm112:
+        return QStringLiteral("112mm");
+    case PaperSize::a5:
+        return QStringLiteral("A5");
+    case PaperSize::a4:
+        return QStringLiteral("A4");
+    case PaperSize::letter:
+        return QStringLiteral("Letter");
+    case PaperSize::legal:
+        return QStringLiteral("Legal");
     }
     return {};
 }
@@ -229,8 +244,9 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
     deviceHead->addWidget(m_deviceSpinner);
     deviceHead->addStretch(1);
     deviceCol->addLayout(deviceHead);
-    m_scanning = new PlainLabel(QStringLiteral("Scanning paired devices…\nMake sure Bluetooth is ON and printer is paired."),
-                            m_deviceSection);
+    m_scanning =
+        new PlainLabel(QStringLiteral("Scanning paired devices…\nMake sure Bluetooth is ON and printer is paired."),
+                       m_deviceSection);
     m_scanning->setObjectName(QStringLiteral("scanningText"));
     ThemeRole::set(m_scanning, QStringLiteral("note"));
     m_scanning->setWordWrap(true);
@@ -262,12 +278,13 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
     m_chosenLine = new PlainLabel(content);
     m_chosenLine->setObjectName(QStringLiteral("chosenDevice"));
     m_chosenLine->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;"
-                                               " padding: 8px; font-size: 12px;").arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::accent)));
+                                               " padding: 8px; font-size: 12px;")
+                                    .arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::accent)));
     col->addWidget(m_chosenLine);
     col->addStretch(1);
 
     scroll->setWidget(content);
-    content->setAutoFillBackground(false);   // setWidget switched it on
+    content->setAutoFillBackground(false); // setWidget switched it on
     bodyLayout()->addWidget(scroll);
 
     addCloseButton(QStringLiteral("Cancel"), 0);
@@ -277,9 +294,8 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
         m_save->setBusy(m_state->isSaving());
         refresh();
     });
-    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) {
-        SnackBar::show(this, text, SnackBar::Error);
-    });
+    connect(m_state, &FormSaveState::failed, this,
+            [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
     connect(m_state, &PrinterChoiceSaveState::saved, this, [this](const PrinterChoice &choice, const QString &warning) {
         // Stored on this computer either way; a server that did not take it is said, not hidden.
         QWidget *host = parentWidget();
@@ -366,7 +382,8 @@ void PrinterChoiceDialog::setDevices(const QList<BluetoothPrinterDevice> &device
         row->setAccessibleName(shownName(device));
         row->setProperty("address", device.address);
         if (i > 0)
-            row->setStyleSheet(QStringLiteral("QFrame#deviceRow { border-top: 1px solid %1; }").arg(AppColors::css(AppColors::border)));
+            row->setStyleSheet(QStringLiteral("QFrame#deviceRow { border-top: 1px solid %1; }")
+                                   .arg(AppColors::css(AppColors::border)));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(4, 8, 4, 8);
         line->setSpacing(10);
@@ -377,15 +394,18 @@ void PrinterChoiceDialog::setDevices(const QList<BluetoothPrinterDevice> &device
         texts->setSpacing(1);
         auto *name = new PlainLabel(shownName(device), row);
         name->setObjectName(QStringLiteral("deviceName"));
-        name->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; border: none;").arg(AppColors::css(AppColors::ink)));
+        name->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; border: none;")
+                                .arg(AppColors::css(AppColors::ink)));
         auto *address = new PlainLabel(device.address, row);
-        address->setStyleSheet(QStringLiteral("font-size: 11px; color: %1; border: none;").arg(AppColors::css(AppColors::mutedInk)));
+        address->setStyleSheet(
+            QStringLiteral("font-size: 11px; color: %1; border: none;").arg(AppColors::css(AppColors::mutedInk)));
         texts->addWidget(name);
         texts->addWidget(address);
         line->addLayout(texts, 1);
         auto *check = new PlainLabel(row);
         check->setObjectName(QStringLiteral("deviceCheck"));
-        check->setPixmap(Icons::pixmap(QStringLiteral("check"), 18, AppColors::color(AppColors::focus), devicePixelRatioF()));
+        check->setPixmap(
+            Icons::pixmap(QStringLiteral("check"), 18, AppColors::color(AppColors::focus), devicePixelRatioF()));
         line->addWidget(check);
         m_deviceList->addWidget(row);
         m_deviceRows.append(row);
@@ -414,7 +434,10 @@ void PrinterChoiceDialog::refresh()
     for (QWidget *row : std::as_const(m_deviceRows)) {
         const bool chosen = m_choice.device && m_choice.device->address == row->property("address").toString();
         if (auto *icon = row->findChild<QLabel *>(QStringLiteral("deviceIcon")))
-            icon->setPixmap(Icons::pixmap(QStringLiteral("bluetooth"), 20, chosen ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::hint), devicePixelRatioF()));
+            icon->setPixmap(
+                Icons::pixmap(QStringLiteral("bluetooth"), 20,
+                              chosen ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::hint),
+                              devicePixelRatioF()));
         if (auto *check = row->findChild<QLabel *>(QStringLiteral("deviceCheck")))
             check->setVisible(chosen);
         row->setProperty("chosen", chosen);
@@ -427,9 +450,12 @@ void PrinterChoiceDialog::refresh()
             Accessibility::notifyStateChanged(chip);
         chip->setProperty("chosen", chosen);
         chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %1;"
-                                                    " border-radius: 14px; padding: 4px 12px; font-weight: 600; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentInk))
+                                                    " border-radius: 14px; padding: 4px 12px; font-weight: 600; }")
+                                         .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentInk))
                                    : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                                    " border-radius: 14px; padding: 4px 12px; }").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::ink), AppColors::css(AppColors::border)));
+                                                    " border-radius: 14px; padding: 4px 12px; }")
+                                         .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::ink),
+                                              AppColors::css(AppColors::border)));
     }
 
     const bool showChosen = bluetooth && m_choice.device.has_value();

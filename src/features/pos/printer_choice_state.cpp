@@ -5,9 +5,10 @@
 #include <memory>
 
 PrinterChoiceSaveState::PrinterChoiceSaveState(PosApi api, qint64 companyId, QObject *parent)
-    : FormSaveState(parent), m_api(std::move(api)), m_companyId(companyId)
-{
-}
+    : FormSaveState(parent),
+      m_api(std::move(api)),
+      m_companyId(companyId)
+{}
 
 QCoro::Task<> PrinterChoiceSaveState::save(PrinterChoice choice)
 {

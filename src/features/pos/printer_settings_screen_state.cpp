@@ -22,10 +22,13 @@ PosProduct sampleProduct(qint64 id, const QString &name, double rate, double gst
 } // namespace
 
 PrinterSettingsScreenState::PrinterSettingsScreenState(PosApi api, qint64 companyId, Platform platform, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_companyId(companyId), m_platform(std::move(platform)),
-      m_printer(m_platform.bluetoothPrinter, m_platform.pdfPrint, m_platform.share), m_clock([] { return DateTime::now(); })
-{
-}
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_companyId(companyId),
+      m_platform(std::move(platform)),
+      m_printer(m_platform.bluetoothPrinter, m_platform.pdfPrint, m_platform.share),
+      m_clock([] { return DateTime::now(); })
+{}
 
 QList<PaperSize> PrinterSettingsScreenState::offeredPaperSizes() const
 {
@@ -138,7 +141,9 @@ QCoro::Task<> PrinterSettingsScreenState::loadSaved()
     } catch (...) {
         // Without the stored values a save would overwrite them with the defaults: Save stays off.
         if (self)
-            emit message(QStringLiteral("The saved printer settings could not be read: ") + errorText(std::current_exception()), true);
+            emit message(QStringLiteral("The saved printer settings could not be read: ")
+                             + errorText(std::current_exception()),
+                         true);
         co_return;
     }
     if (!self)
@@ -273,7 +278,8 @@ Session PrinterSettingsScreenState::sampleSession() const
 QList<CartItem> PrinterSettingsScreenState::sampleItems() const
 {
     return {CartItem(sampleProduct(1, QStringLiteral("Sample Item"), 80, 18, QStringLiteral("7113")), 1, 80),
-            CartItem(sampleProduct(2, QStringLiteral("Thermal Test Product"), 120, 12, QStringLiteral("9988")), 1, 120)};
+            CartItem(sampleProduct(2, QStringLiteral("Thermal Test Product"), 120, 12, QStringLiteral("9988")), 1,
+                     120)};
 }
 
 ReceiptBill PrinterSettingsScreenState::sampleBill() const

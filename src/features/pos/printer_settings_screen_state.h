@@ -50,7 +50,7 @@ public:
     // The three roll sizes for the thermal printer, all seven for the regular printer / PDF.
     QList<PaperSize> offeredPaperSizes() const;
 
-    void selectThermal();   // a page size becomes 80 mm
+    void selectThermal(); // a page size becomes 80 mm
     void selectPdf();
     void setConnection(ThermalConnection connection);
     void setPaperSize(PaperSize paper);
@@ -58,7 +58,7 @@ public:
     void setInvoiceFormat(InvoiceFormat format);
     void setReceiptTemplate(ReceiptTemplate receiptTemplate);
     void setShowShopDetails(bool on);
-    void setShowGstDetails(bool on);   // turning it on selects the detailed GST layout
+    void setShowGstDetails(bool on); // turning it on selects the detailed GST layout
     void decreaseCopies();
     void increaseCopies();
     void setIpText(const QString &text) { m_ipText = text; }

@@ -30,7 +30,10 @@ using namespace HomeStyle;
 namespace {
 // The sky of a button's own text and icons: deep enough to read on white.
 
-QString modeLabel(PrintMode m) { return m == PrintMode::bluetooth ? QStringLiteral("Thermal Receipt") : QStringLiteral("Regular / PDF"); }
+QString modeLabel(PrintMode m)
+{
+    return m == PrintMode::bluetooth ? QStringLiteral("Thermal Receipt") : QStringLiteral("Regular / PDF");
+}
 
 QString paperLabel(PaperSize p)
 {
@@ -167,7 +170,8 @@ QString templateIcon(ReceiptTemplate t)
 // ---- screen ----
 
 PrinterSettingsScreen::PrinterSettingsScreen(PosApi api, qint64 companyId, Platform platform, QWidget *parent)
-    : QWidget(parent), m_state(new PrinterSettingsScreenState(std::move(api), companyId, std::move(platform), this))
+    : QWidget(parent),
+      m_state(new PrinterSettingsScreenState(std::move(api), companyId, std::move(platform), this))
 {
     setObjectName(QStringLiteral("printerSettingsScreen"));
     setAttribute(Qt::WA_StyledBackground);
@@ -175,7 +179,8 @@ PrinterSettingsScreen::PrinterSettingsScreen(PosApi api, qint64 companyId, Platf
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(settingsAppBar(QStringLiteral("Printer Setup"), QStringLiteral("print"), AppColors::color(AppColors::accent), this));
+    col->addWidget(settingsAppBar(QStringLiteral("Printer Setup"), QStringLiteral("print"),
+                                  AppColors::color(AppColors::accent), this));
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("printerSettingsScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -232,14 +237,17 @@ void PrinterSettingsScreen::pillRow(SettingsCard *card, const QList<T> &values, 
     card->content()->addWidget(pills);
 }
 
-QLineEdit *PrinterSettingsScreen::textField(QVBoxLayout *into, const QString &label, const QString &hint, const QString &icon,
-                                            const QString &value, std::function<void(const QString &)> onEdit, QWidget *parent)
+QLineEdit *PrinterSettingsScreen::textField(QVBoxLayout *into, const QString &label, const QString &hint,
+                                            const QString &icon, const QString &value,
+                                            std::function<void(const QString &)> onEdit, QWidget *parent)
 {
     auto *wrap = new QWidget(parent);
     auto *col = new QVBoxLayout(wrap);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    col->addWidget(HomeStyle::label(label, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), wrap));
+    col->addWidget(
+        HomeStyle::label(label, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
+                         wrap));
     auto *edit = new QLineEdit(value, wrap);
     edit->setObjectName(label);
     edit->setAccessibleName(label);
@@ -270,22 +278,31 @@ QWidget *PrinterSettingsScreen::buildBanner(QWidget *parent)
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
     auto *icon = new PlainLabel(banner);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("print"), 28, AppColors::color(AppColors::accentInk), banner->devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("print"), 28, AppColors::color(AppColors::accentInk),
+                                  banner->devicePixelRatioF()));
     top->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(QStringLiteral("Printer Setup"), QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentInk)), banner));
-    texts->addWidget(label(QStringLiteral("Company-wise saved print experience"), QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::accentSoft)), banner));
+    texts->addWidget(
+        label(QStringLiteral("Printer Setup"),
+              QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentInk)),
+              banner));
+    texts->addWidget(label(QStringLiteral("Company-wise saved print experience"),
+                           QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::accentSoft)),
+                           banner));
     top->addLayout(texts, 1);
     col->addLayout(top);
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
     m_chips.clear();
     // Each chip says which part of the summary it shows.
-    const QString chipRoles[] = {QStringLiteral("print mode"), QStringLiteral("paper size"), QStringLiteral("copies to print")};
+    const QString chipRoles[] = {QStringLiteral("print mode"), QStringLiteral("paper size"),
+                                 QStringLiteral("copies to print")};
     for (int i = 0; i < 3; ++i) {
-        auto *chip = label(QString(), QStringLiteral("background: %1; color: %2; border-radius: 11px;"
-                                                     " padding: 3px 10px; font-size: 12px; font-weight: 600;").arg(AppColors::css(AppColors::accentPressed), AppColors::css(AppColors::accentInk)),
+        auto *chip = label(QString(),
+                           QStringLiteral("background: %1; color: %2; border-radius: 11px;"
+                                          " padding: 3px 10px; font-size: 12px; font-weight: 600;")
+                               .arg(AppColors::css(AppColors::accentPressed), AppColors::css(AppColors::accentInk)),
                            banner);
         chip->setAccessibleDescription(chipRoles[i]);
         chips->addWidget(chip);
@@ -448,7 +465,10 @@ void PrinterSettingsScreen::buildPage()
         [st](AutoPrintMode m) { st->setAutoPrint(m); });
     auto heading = [behaviour](const QString &text) {
         behaviour->content()->addWidget(divider(behaviour));
-        behaviour->content()->addWidget(label(text, QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), behaviour));
+        behaviour->content()->addWidget(
+            label(text,
+                  QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)),
+                  behaviour));
     };
     heading(QStringLiteral("Invoice Format"));
     pillRow<InvoiceFormat>(
@@ -476,8 +496,13 @@ void PrinterSettingsScreen::buildPage()
         row->setContentsMargins(0, 4, 0, 4);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(label(QStringLiteral("Copies"), QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), stepper));
-        texts->addWidget(label(QStringLiteral("Number of copies per print"), QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), stepper));
+        texts->addWidget(
+            label(QStringLiteral("Copies"),
+                  QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)),
+                  stepper));
+        texts->addWidget(label(QStringLiteral("Number of copies per print"),
+                               QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
+                               stepper));
         row->addLayout(texts, 1);
         auto stepButton = [stepper](const QString &icon, const QString &name) {
             auto *b = new QPushButton(Icons::icon(icon, AppColors::color(AppColors::accent), 18), QString(), stepper);
@@ -485,10 +510,14 @@ void PrinterSettingsScreen::buildPage()
             b->setAccessibleName(name);
             b->setToolTip(name);
             b->setFixedSize(34, 34);
-            b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 17px; background: %2; padding: 0; min-height: -1px;"
-                                            " min-width: -1px; }"
-                                            "QPushButton:hover { background: %3; }"
-                                            "QPushButton:disabled { border-color: %4; background: %2; }").arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::surface), AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::border)));
+            b->setStyleSheet(
+                QStringLiteral(
+                    "QPushButton { border: 1px solid %1; border-radius: 17px; background: %2; padding: 0; min-height: -1px;"
+                    " min-width: -1px; }"
+                    "QPushButton:hover { background: %3; }"
+                    "QPushButton:disabled { border-color: %4; background: %2; }")
+                    .arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::surface),
+                         AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::border)));
             return b;
         };
         m_fewerCopies = stepButton(QStringLiteral("remove"), QStringLiteral("Fewer copies"));
@@ -517,7 +546,8 @@ void PrinterSettingsScreen::buildPage()
     auto *samples = new QHBoxLayout;
     samples->setSpacing(10);
     auto outlined = [host](const QString &text, const QString &icon) {
-        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(AppColors::accent), 18), Accessibility::literal(text), host);
+        auto *b = new QPushButton(Icons::icon(icon, QColor::fromRgba(AppColors::accent), 18),
+                                  Accessibility::literal(text), host);
         b->setObjectName(text);
         b->setAccessibleName(text);
         b->setCursor(Qt::PointingHandCursor);

@@ -41,8 +41,7 @@ QCoro::Task<> searchQuietly(QPointer<PosScreenState> state)
         co_return;
     try {
         co_await state->searchProducts();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 } // namespace
@@ -51,7 +50,8 @@ QCoro::Task<> searchQuietly(QPointer<PosScreenState> state)
 // ProductListModel
 
 ProductListModel::ProductListModel(PosScreenState *state, QObject *parent)
-    : QAbstractListModel(parent), m_state(state)
+    : QAbstractListModel(parent),
+      m_state(state)
 {
     m_cartKeys = cartKeys();
     connect(state, &PosScreenState::productsChanged, this, [this] {
@@ -113,13 +113,16 @@ int ProductListModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_state->products().size());
 }
 
-const PosProduct &ProductListModel::productAt(int row) const { return m_state->products().at(row); }
+const PosProduct &ProductListModel::productAt(int row) const
+{
+    return m_state->products().at(row);
+}
 
 QString ProductListModel::stockText(const PosProduct &p)
 {
     if (p.hasSubUnit()) {
         return PosScreenState::fmtQty(p.stock) + u' ' + p.unit + QStringLiteral("  ·  ")
-               + PosScreenState::fmtQty(p.stock * p.qtyPerUnit) + u' ' + p.subUnit;
+            + PosScreenState::fmtQty(p.stock * p.qtyPerUnit) + u' ' + p.subUnit;
     }
     return PosScreenState::fmtQty(p.stock) + u' ' + p.unit;
 }
@@ -128,7 +131,7 @@ QString ProductListModel::unitRateText(const PosProduct &p)
 {
     if (p.hasSubUnit()) {
         return u'/' + p.unit + QStringLiteral("  ·  ") + AppFormatters::currency(p.rate / p.qtyPerUnit) + u'/'
-               + p.subUnit;
+            + p.subUnit;
     }
     return u'/' + p.unit;
 }
@@ -222,7 +225,8 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (inCart) {
         fill = AppColors::color(AppColors::highlight);
         fill.setAlphaF(0.06);
-        fill = QColor::fromRgbF(1 - (1 - fill.redF()) * 0.06, 1 - (1 - fill.greenF()) * 0.06, 1 - (1 - fill.blueF()) * 0.06);
+        fill = QColor::fromRgbF(1 - (1 - fill.redF()) * 0.06, 1 - (1 - fill.greenF()) * 0.06,
+                                1 - (1 - fill.blueF()) * 0.06);
         border = AppColors::color(AppColors::highlight);
         border.setAlphaF(0.6);
     }
@@ -241,7 +245,8 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     QColor iconFill = AppColors::color(AppColors::focus);
     iconFill.setAlphaF(0.1);
     painter->fillPath(iconPath, iconFill);
-    painter->drawPixmap(iconBox.adjusted(8, 8, -8, -8), Icons::pixmap(QStringLiteral("inventory_2"), 20, AppColors::color(AppColors::focus)));
+    painter->drawPixmap(iconBox.adjusted(8, 8, -8, -8),
+                        Icons::pixmap(QStringLiteral("inventory_2"), 20, AppColors::color(AppColors::focus)));
 
     // The trailing control decides how much room the right column has.
     const QRect plus = plusRect(option.rect);
@@ -263,18 +268,22 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QString rate = index.data(ProductListModel::RateTextRole).toString();
     const QString unitRate = index.data(ProductListModel::UnitRateTextRole).toString();
     const QString gst = index.data(ProductListModel::GstTextRole).toString();
-    const int rateWidth = std::max({QFontMetrics(bold).horizontalAdvance(rate), QFontMetrics(tiny).horizontalAdvance(unitRate),
-                                    QFontMetrics(tiny).horizontalAdvance(gst)});
+    const int rateWidth =
+        std::max({QFontMetrics(bold).horizontalAdvance(rate), QFontMetrics(tiny).horizontalAdvance(unitRate),
+                  QFontMetrics(tiny).horizontalAdvance(gst)});
     const QRect rateBox(rateRight - rateWidth, card.top() + 8, rateWidth, card.height() - 16);
     painter->setFont(bold);
     painter->setPen(AppColors::color(AppColors::ink));
-    painter->drawText(QRect(rateBox.left(), rateBox.top(), rateBox.width(), 20), Qt::AlignRight | Qt::AlignVCenter, rate);
+    painter->drawText(QRect(rateBox.left(), rateBox.top(), rateBox.width(), 20), Qt::AlignRight | Qt::AlignVCenter,
+                      rate);
     painter->setFont(tiny);
     painter->setPen(AppColors::color(AppColors::mutedInk));
-    painter->drawText(QRect(rateBox.left(), rateBox.top() + 20, rateBox.width(), 16), Qt::AlignRight | Qt::AlignVCenter, unitRate);
+    painter->drawText(QRect(rateBox.left(), rateBox.top() + 20, rateBox.width(), 16), Qt::AlignRight | Qt::AlignVCenter,
+                      unitRate);
     if (!gst.isEmpty()) {
         painter->setPen(AppColors::color(AppColors::mutedInk));
-        painter->drawText(QRect(rateBox.left(), rateBox.top() + 36, rateBox.width(), 16), Qt::AlignRight | Qt::AlignVCenter, gst);
+        painter->drawText(QRect(rateBox.left(), rateBox.top() + 36, rateBox.width(), 16),
+                          Qt::AlignRight | Qt::AlignVCenter, gst);
     }
 
     // Name, barcode and stock.
@@ -282,21 +291,24 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int textWidth = std::max(40, rateBox.left() - 10 - textLeft);
     painter->setFont(bold);
     painter->setPen(AppColors::color(AppColors::ink));
-    const QString name = QFontMetrics(bold).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth);
+    const QString name =
+        QFontMetrics(bold).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth);
     painter->drawText(QRect(textLeft, card.top() + 10, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter, name);
     int x = textLeft;
     const int y = card.top() + 34;
     const QString barcode = index.data(ProductListModel::BarcodeRole).toString();
     painter->setFont(small);
     if (!barcode.isEmpty()) {
-        painter->drawPixmap(QRect(x, y + 2, 14, 14), Icons::pixmap(QStringLiteral("qr_code"), 14, AppColors::color(AppColors::hint)));
+        painter->drawPixmap(QRect(x, y + 2, 14, 14),
+                            Icons::pixmap(QStringLiteral("qr_code"), 14, AppColors::color(AppColors::hint)));
         x += 17;
         painter->setPen(AppColors::color(AppColors::mutedInk));
         const int w = QFontMetrics(small).horizontalAdvance(barcode);
         painter->drawText(QRect(x, y, w, 18), Qt::AlignLeft | Qt::AlignVCenter, barcode);
         x += w + 10;
     }
-    painter->setPen(index.data(ProductListModel::StockPositiveRole).toBool() ? AppColors::color(AppColors::success) : AppColors::color(AppColors::danger));
+    painter->setPen(index.data(ProductListModel::StockPositiveRole).toBool() ? AppColors::color(AppColors::success)
+                                                                             : AppColors::color(AppColors::danger));
     const int stockWidth = std::max(10, textLeft + textWidth - x);
     painter->drawText(QRect(x, y, stockWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(small).elidedText(index.data(ProductListModel::StockTextRole).toString(),
@@ -316,9 +328,11 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         square(plus, light, QStringLiteral("add"), AppColors::color(AppColors::mutedInk));
         painter->setFont(bold);
         painter->setPen(AppColors::color(AppColors::highlight));
-        painter->drawText(QRect(minus.right(), minus.top(), plus.left() - minus.right(), kSquare), Qt::AlignCenter, qty);
+        painter->drawText(QRect(minus.right(), minus.top(), plus.left() - minus.right(), kSquare), Qt::AlignCenter,
+                          qty);
     } else if (hasSub && !qty.isEmpty()) {
-        square(plus, AppColors::color(AppColors::highlight), QStringLiteral("add"), AppColors::color(AppColors::accentInk));
+        square(plus, AppColors::color(AppColors::highlight), QStringLiteral("add"),
+               AppColors::color(AppColors::accentInk));
         painter->setFont(tiny);
         const int w = std::max(16, QFontMetrics(tiny).horizontalAdvance(qty) + 8);
         const QRect badge(plus.right() - w / 2, plus.top() - 8, w, 16);
@@ -334,7 +348,9 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->restore();
 }
 
-ProductRowDelegate::ProductRowDelegate(QObject *parent) : QStyledItemDelegate(parent), m_longPress(new QTimer(this))
+ProductRowDelegate::ProductRowDelegate(QObject *parent)
+    : QStyledItemDelegate(parent),
+      m_longPress(new QTimer(this))
 {
     m_longPress->setObjectName(QStringLiteral("longPressTimer"));
     m_longPress->setSingleShot(true);
@@ -359,8 +375,8 @@ bool ProductRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, c
     if (me->button() != Qt::LeftButton || !option.rect.contains(me->position().toPoint()))
         return false;
     const QPoint pos = me->position().toPoint();
-    const bool stepper = index.data(ProductListModel::InCartRole).toBool()
-                         && !index.data(ProductListModel::HasSubUnitRole).toBool();
+    const bool stepper =
+        index.data(ProductListModel::InCartRole).toBool() && !index.data(ProductListModel::HasSubUnitRole).toBool();
     const bool longPress = m_pressRow == index.row() && !m_longPress->isActive();
     m_longPress->stop();
     m_pressRow = -1;
@@ -383,7 +399,8 @@ bool ProductRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, c
 // ProductSearchPane
 
 ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
-    : QWidget(parent), m_state(state)
+    : QWidget(parent),
+      m_state(state)
 {
     setObjectName(QStringLiteral("productPane"));
     auto *col = new QVBoxLayout(this);
@@ -396,7 +413,8 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_search->setObjectName(QStringLiteral("productSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search product or scan barcode…"));
     m_search->setAccessibleName(QStringLiteral("Search product or scan barcode"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::hint), 18), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::hint), 18),
+                        QLineEdit::LeadingPosition);
     m_clearAction = m_search->addAction(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::hint), 16),
                                         QLineEdit::TrailingPosition);
     m_clearAction->setObjectName(QStringLiteral("clearSearch"));
@@ -415,15 +433,17 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_searchButton->setIcon(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::accentInk), 20));
     m_searchButton->setFixedSize(40, 40);
     m_searchButton->setCursor(Qt::PointingHandCursor);
-    m_searchButton->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 10px; }"
-                                                 "QToolButton:hover { background: %2; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)));
+    m_searchButton->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: none; border-radius: 10px; }"
+                       "QToolButton:hover { background: %2; }")
+            .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)));
     row->addWidget(m_searchButton);
     col->addLayout(row);
 
     m_debounce = new QTimer(this);
     m_debounce->setObjectName(QStringLiteral("searchPause"));
     m_debounce->setSingleShot(true);
-    m_debounce->setTimerType(Qt::PreciseTimer);   // a coarse timer may fire up to 5 % early
+    m_debounce->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
     m_debounce->setInterval(400);
     connect(m_debounce, &QTimer::timeout, this, &ProductSearchPane::runSearch);
 

@@ -24,14 +24,14 @@ class ProductListModel : public QAbstractListModel
 public:
     enum Role {
         ProductIdRole = Qt::UserRole + 1,
-        BarcodeRole,       // "" when the product has none
-        StockTextRole,     // "5 BOX  ·  60 PCS"
+        BarcodeRole, // "" when the product has none
+        StockTextRole, // "5 BOX  ·  60 PCS"
         StockPositiveRole, // stock above 0: green, else red
-        RateTextRole,      // "₹120.00"
-        UnitRateTextRole,  // "/BOX  ·  ₹10.00/PCS"
-        GstTextRole,       // "GST 18%", "" for no GST
-        InCartRole,        // any line of the product in the cart
-        CartQuantityRole,  // the badge (sub-unit products) or the stepper quantity, as text
+        RateTextRole, // "₹120.00"
+        UnitRateTextRole, // "/BOX  ·  ₹10.00/PCS"
+        GstTextRole, // "GST 18%", "" for no GST
+        InCartRole, // any line of the product in the cart
+        CartQuantityRole, // the badge (sub-unit products) or the stepper quantity, as text
         HasSubUnitRole,
     };
 

@@ -30,17 +30,21 @@ namespace {
 
 // The common look of the sheets' inputs: filled light grey, a blue border when focused, a red one
 // on a failed check.
-const QString kFormStyle = QStringLiteral(
-    "QLineEdit, QComboBox { background: %1; border: 1px solid %2; border-radius: 8px; padding: 6px 8px;"
-    " color: %3; }"
-    "QComboBox::drop-down { border: none; width: 24px; }"
-    "QLineEdit:focus, QComboBox:focus { border: 1px solid %4; }"
-    "QLineEdit[error=\"true\"], QComboBox[error=\"true\"] { border: 1px solid %5; }").arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border), AppColors::css(AppColors::ink), AppColors::css(AppColors::focus), AppColors::css(AppColors::danger));
+const QString kFormStyle =
+    QStringLiteral("QLineEdit, QComboBox { background: %1; border: 1px solid %2; border-radius: 8px; padding: 6px 8px;"
+                   " color: %3; }"
+                   "QComboBox::drop-down { border: none; width: 24px; }"
+                   "QLineEdit:focus, QComboBox:focus { border: 1px solid %4; }"
+                   "QLineEdit[error=\"true\"], QComboBox[error=\"true\"] { border: 1px solid %5; }")
+        .arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border), AppColors::css(AppColors::ink),
+             AppColors::css(AppColors::focus), AppColors::css(AppColors::danger));
 
-const QString kGradientButton = QStringLiteral(
-    "QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);"
-    " color: %3; border: none; border-radius: 10px; padding: 12px; font-weight: 600; font-size: 14px; }"
-    "QPushButton:disabled { color: %3; }").arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed), AppColors::css(AppColors::accentInk));
+const QString kGradientButton =
+    QStringLiteral("QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);"
+                   " color: %3; border: none; border-radius: 10px; padding: 12px; font-weight: 600; font-size: 14px; }"
+                   "QPushButton:disabled { color: %3; }")
+        .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed),
+             AppColors::css(AppColors::accentInk));
 
 // A drop-down in the sheets' input look; the style sheet hides the native arrow, so it is drawn here.
 class SheetCombo : public QComboBox
@@ -53,7 +57,8 @@ protected:
     {
         QComboBox::paintEvent(event);
         QPainter p(this);
-        const QPixmap arrow = Icons::pixmap(QStringLiteral("arrow_drop_down"), 20, AppColors::color(AppColors::mutedInk), devicePixelRatioF());
+        const QPixmap arrow = Icons::pixmap(QStringLiteral("arrow_drop_down"), 20,
+                                            AppColors::color(AppColors::mutedInk), devicePixelRatioF());
         p.drawPixmap(width() - 26, (height() - 20) / 2, arrow);
     }
 };
@@ -113,16 +118,20 @@ QFrame *divider(QWidget *parent)
 // ---- SheetField ----
 
 SheetField::SheetField(const QString &caption, bool required, QWidget *input, QWidget *parent)
-    : QWidget(parent), m_input(input)
+    : QWidget(parent),
+      m_input(input)
 {
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
     m_caption = new QLabel(this);
     m_caption->setTextFormat(Qt::RichText);
-    m_caption->setText(caption.toHtmlEscaped()
-                       + (required ? QStringLiteral("<span style=\"color:%1;\"> *</span>").arg(AppColors::css(AppColors::accent)) : QString()));
-    m_caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
+    m_caption->setText(
+        caption.toHtmlEscaped()
+        + (required ? QStringLiteral("<span style=\"color:%1;\"> *</span>").arg(AppColors::css(AppColors::accent))
+                    : QString()));
+    m_caption->setStyleSheet(
+        QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
     col->addWidget(m_caption);
     input->setParent(this);
     input->setObjectName(caption);
@@ -182,8 +191,10 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     // A deeper disc under the white cross, so that it reads as a button on the band.
-    close->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 14px; padding: 4px; }"
-                                        "QToolButton:hover { background: %2; }").arg(AppColors::css(AppColors::accentPressed), AppColors::css(AppColors::accentSoftInk)));
+    close->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: none; border-radius: 14px; padding: 4px; }"
+                       "QToolButton:hover { background: %2; }")
+            .arg(AppColors::css(AppColors::accentPressed), AppColors::css(AppColors::accentSoftInk)));
     connect(close, &QToolButton::clicked, this, &QuickAddHeader::closeRequested);
     row->addWidget(close, 0, Qt::AlignTop);
 }
@@ -192,7 +203,9 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
 
 AddCustomerSheet::AddCustomerSheet(PosApi api, qint64 companyId, const QStringList &fields, const QString &initialName,
                                    QWidget *parent)
-    : QWidget(parent), m_state(new CustomerCreateState(std::move(api), this)), m_companyId(companyId)
+    : QWidget(parent),
+      m_state(new CustomerCreateState(std::move(api), this)),
+      m_companyId(companyId)
 {
     setObjectName(QStringLiteral("addCustomerSheet"));
     setStyleSheet(kFormStyle);
@@ -246,10 +259,10 @@ AddCustomerSheet::AddCustomerSheet(PosApi api, qint64 companyId, const QStringLi
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     col->addWidget(m_save);
 
-    connect(m_state, &FormSaveState::changed, this, [this] {
-        m_save->setBusy(m_state->isSaving(), QStringLiteral("Saving…"));
-    });
-    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
+    connect(m_state, &FormSaveState::changed, this,
+            [this] { m_save->setBusy(m_state->isSaving(), QStringLiteral("Saving…")); });
+    connect(m_state, &FormSaveState::failed, this,
+            [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
     connect(m_state, &CustomerCreateState::created, this, &AddCustomerSheet::created);
 }
 
@@ -319,8 +332,11 @@ QCoro::Task<> AddCustomerSheet::save()
 
 AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<LookupItem> &units,
                                  const QList<LookupItem> &groups, const QString &initialName, QWidget *parent)
-    : QWidget(parent), m_state(new ProductCreateState(std::move(api), this)), m_companyId(companyId),
-      m_units(units), m_groups(groups)
+    : QWidget(parent),
+      m_state(new ProductCreateState(std::move(api), this)),
+      m_companyId(companyId),
+      m_units(units),
+      m_groups(groups)
 {
     setObjectName(QStringLiteral("addProductSheet"));
     setStyleSheet(kFormStyle);
@@ -386,7 +402,8 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     auto *groupHead = new QHBoxLayout;
     groupHead->setSpacing(6);
     auto *groupCaption = new PlainLabel(QStringLiteral("Group"), groupCell);
-    groupCaption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
+    groupCaption->setStyleSheet(
+        QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
     groupHead->addWidget(groupCaption);
     m_newGroup = new QToolButton(groupCell);
     m_newGroup->setObjectName(QStringLiteral("New"));
@@ -395,8 +412,10 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     m_newGroup->setIcon(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accent), 14));
     m_newGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_newGroup->setCursor(Qt::PointingHandCursor);
-    m_newGroup->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: none;"
-                                             " border-radius: 9px; padding: 1px 8px; font-size: 11px; font-weight: 600; }").arg(AppColors::css(AppColors::accentSoft), AppColors::css(AppColors::accent)));
+    m_newGroup->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; color: %2; border: none;"
+                       " border-radius: 9px; padding: 1px 8px; font-size: 11px; font-weight: 600; }")
+            .arg(AppColors::css(AppColors::accentSoft), AppColors::css(AppColors::accent)));
     groupHead->addWidget(m_newGroup);
     groupHead->addStretch(1);
     groupCol->addLayout(groupHead);
@@ -446,7 +465,8 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     multiFieldsCol->addLayout(multiRow);
     m_unitLine = new PlainLabel(m_multiFields);
     m_unitLine->setObjectName(QStringLiteral("multiUnitLine"));
-    m_unitLine->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::accent)));
+    m_unitLine->setStyleSheet(
+        QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::accent)));
     multiFieldsCol->addWidget(m_unitLine);
     multiCol->addWidget(m_multiFields);
     col->addWidget(m_multiBox);
@@ -459,10 +479,10 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     col->addWidget(m_save);
 
-    connect(m_state, &FormSaveState::changed, this, [this] {
-        m_save->setBusy(m_state->isSaving(), QStringLiteral("Saving…"));
-    });
-    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
+    connect(m_state, &FormSaveState::changed, this,
+            [this] { m_save->setBusy(m_state->isSaving(), QStringLiteral("Saving…")); });
+    connect(m_state, &FormSaveState::failed, this,
+            [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
     connect(m_state, &ProductCreateState::created, this, &AddProductSheet::created);
 
     refreshMultiUnit();
@@ -482,7 +502,8 @@ QCoro::Task<std::optional<PosProduct>> AddProductSheet::open(QWidget *anchor, Po
     });
     connect(content, &AddProductSheet::closeRequested, sheet, [sheet] { sheet->done(0); });
     if (onGroupCreated)
-        connect(content, &AddProductSheet::groupCreated, sheet, [onGroupCreated](const LookupItem &g) { onGroupCreated(g); });
+        connect(content, &AddProductSheet::groupCreated, sheet,
+                [onGroupCreated](const LookupItem &g) { onGroupCreated(g); });
     sheet->present();
     content->nameInput()->setFocus(Qt::PopupFocusReason);
     if (!co_await WindowOverlay::waitForResult(sheet))
@@ -517,10 +538,13 @@ void AddProductSheet::refreshMultiUnit()
 {
     const bool on = m_multiUnit->isChecked();
     m_multiFields->setVisible(on);
-    m_multiBox->setStyleSheet(on ? QStringLiteral("QFrame#multiUnitBox { background: %1;"
-                                                  " border: 1px solid %2; border-radius: 10px; }").arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::accentLine))
-                                 : QStringLiteral("QFrame#multiUnitBox { background: %1; border: 1px solid %2;"
-                                                  " border-radius: 10px; }").arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border)));
+    m_multiBox->setStyleSheet(
+        on ? QStringLiteral("QFrame#multiUnitBox { background: %1;"
+                            " border: 1px solid %2; border-radius: 10px; }")
+                 .arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::accentLine))
+           : QStringLiteral("QFrame#multiUnitBox { background: %1; border: 1px solid %2;"
+                            " border-radius: 10px; }")
+                 .arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border)));
     const std::optional<LookupItem> u = unit();
     const QString qty = m_qtyPerUnit->text();
     const QString sub = m_subUnit->text();
@@ -611,7 +635,8 @@ NewGroupDialog::NewGroupDialog(QWidget *anchor, PosApi api, qint64 companyId)
     connect(m_create, &QPushButton::clicked, this, [this] { create(); });
     connect(m_name, &QLineEdit::returnPressed, this, [this] { create(); });
     connect(m_state, &FormSaveState::changed, this, [this] { m_create->setBusy(m_state->isSaving()); });
-    connect(m_state, &FormSaveState::failed, this, [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
+    connect(m_state, &FormSaveState::failed, this,
+            [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
     connect(m_state, &GroupCreateState::created, this, &NewGroupDialog::created);
 }
 

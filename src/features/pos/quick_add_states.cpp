@@ -4,9 +4,10 @@
 
 #include <memory>
 
-CustomerCreateState::CustomerCreateState(PosApi api, QObject *parent) : FormSaveState(parent), m_api(std::move(api))
-{
-}
+CustomerCreateState::CustomerCreateState(PosApi api, QObject *parent)
+    : FormSaveState(parent),
+      m_api(std::move(api))
+{}
 
 QCoro::Task<> CustomerCreateState::save(NewCustomer customer)
 {
@@ -18,9 +19,10 @@ QCoro::Task<> CustomerCreateState::save(NewCustomer customer)
         emit created(*out);
 }
 
-ProductCreateState::ProductCreateState(PosApi api, QObject *parent) : FormSaveState(parent), m_api(std::move(api))
-{
-}
+ProductCreateState::ProductCreateState(PosApi api, QObject *parent)
+    : FormSaveState(parent),
+      m_api(std::move(api))
+{}
 
 QCoro::Task<> ProductCreateState::save(NewProduct product)
 {
@@ -33,9 +35,10 @@ QCoro::Task<> ProductCreateState::save(NewProduct product)
 }
 
 GroupCreateState::GroupCreateState(PosApi api, qint64 companyId, QObject *parent)
-    : FormSaveState(parent), m_api(std::move(api)), m_companyId(companyId)
-{
-}
+    : FormSaveState(parent),
+      m_api(std::move(api)),
+      m_companyId(companyId)
+{}
 
 QCoro::Task<> GroupCreateState::save(QString name)
 {

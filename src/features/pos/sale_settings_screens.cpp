@@ -71,9 +71,10 @@ void showSaved(QWidget *anchor, const QString &message, bool warning)
 // ---- FieldSettingsState ----
 
 FieldSettingsState::FieldSettingsState(Loader loader, Saver saver, QObject *parent)
-    : QObject(parent), m_loader(std::move(loader)), m_saver(std::move(saver))
-{
-}
+    : QObject(parent),
+      m_loader(std::move(loader)),
+      m_saver(std::move(saver))
+{}
 
 QCoro::Task<> FieldSettingsState::load()
 {
@@ -104,7 +105,8 @@ void FieldSettingsState::toggle(const QString &key, bool on)
         drain(m_writes, m_saver, QPointer<FieldSettingsState>(this));
 }
 
-QCoro::Task<> FieldSettingsState::drain(std::shared_ptr<WriteQueue> queue, Saver saver, QPointer<FieldSettingsState> self)
+QCoro::Task<> FieldSettingsState::drain(std::shared_ptr<WriteQueue> queue, Saver saver,
+                                        QPointer<FieldSettingsState> self)
 {
     // Concurrent requests may reach the server in any order; one at a time they cannot.
     queue->writing = true;
@@ -113,8 +115,7 @@ QCoro::Task<> FieldSettingsState::drain(std::shared_ptr<WriteQueue> queue, Saver
         QString serverError;
         try {
             serverError = co_await saver(set);
-        } catch (...) {
-        }
+        } catch (...) {}
         if (self && !serverError.isEmpty())
             emit self->serverNotUpdated(serverError);
     }
@@ -124,7 +125,9 @@ QCoro::Task<> FieldSettingsState::drain(std::shared_ptr<WriteQueue> queue, Saver
 // ---- FieldSettingsScreen ----
 
 FieldSettingsScreen::FieldSettingsScreen(Page page, FieldSettingsState *state, QWidget *parent)
-    : QWidget(parent), m_page(std::move(page)), m_state(state)
+    : QWidget(parent),
+      m_page(std::move(page)),
+      m_state(state)
 {
     setObjectName(QStringLiteral("fieldSettingsScreen"));
     state->setParent(this);
@@ -185,10 +188,13 @@ namespace {
 
 FieldSettingsScreen::Page saleVoucherPage()
 {
-    FieldSettingsScreen::Page page{QStringLiteral("Sale Voucher Fields"), QStringLiteral("tune"), AppColors::color(AppColors::violet),
-                                   QStringLiteral("VISIBLE FIELDS IN SALE SCREEN"),
-                                   QStringLiteral("Enabled fields appear in the Cart tab of the POS screen. Changes take effect immediately."),
-                                   {}};
+    FieldSettingsScreen::Page page{
+        QStringLiteral("Sale Voucher Fields"),
+        QStringLiteral("tune"),
+        AppColors::color(AppColors::violet),
+        QStringLiteral("VISIBLE FIELDS IN SALE SCREEN"),
+        QStringLiteral("Enabled fields appear in the Cart tab of the POS screen. Changes take effect immediately."),
+        {}};
     for (const SaleVoucherField &f : SaleVoucherField::all())
         page.rows.append({f.key, f.label, f.description, f.icon});
     return page;
@@ -196,10 +202,13 @@ FieldSettingsScreen::Page saleVoucherPage()
 
 FieldSettingsScreen::Page customerFieldsPage()
 {
-    FieldSettingsScreen::Page page{QStringLiteral("Customer Form Fields"), QStringLiteral("checklist"), AppColors::color(AppColors::warning),
-                                   QStringLiteral("VISIBLE FIELDS"),
-                                   QStringLiteral("Customer Name is always required. Other fields are shown based on your selection above."),
-                                   {}};
+    FieldSettingsScreen::Page
+        page{QStringLiteral("Customer Form Fields"),
+             QStringLiteral("checklist"),
+             AppColors::color(AppColors::warning),
+             QStringLiteral("VISIBLE FIELDS"),
+             QStringLiteral("Customer Name is always required. Other fields are shown based on your selection above."),
+             {}};
     for (const CustomerField &f : CustomerField::all())
         page.rows.append({f.key, f.label, QString(), f.icon});
     return page;
@@ -227,12 +236,15 @@ QCoro::Task<QString> saveCustomerFields(QStringList set)
 FieldSettingsState *saleVoucherState(PosApi api, qint64 companyId)
 {
     return new FieldSettingsState([api, companyId] { return SaleVoucherPrefs::load(api, companyId); },
-                                  [api, companyId](QStringList set) { return saveVoucherFields(std::move(set), api, companyId); });
+                                  [api, companyId](QStringList set) {
+                                      return saveVoucherFields(std::move(set), api, companyId);
+                                  });
 }
 
 FieldSettingsState *customerFieldsState()
 {
-    return new FieldSettingsState([] { return loadCustomerFields(); }, [](QStringList set) { return saveCustomerFields(std::move(set)); });
+    return new FieldSettingsState([] { return loadCustomerFields(); },
+                                  [](QStringList set) { return saveCustomerFields(std::move(set)); });
 }
 
 } // namespace
@@ -252,9 +264,11 @@ CustomerFieldsScreen::CustomerFieldsScreen(QWidget *parent)
 // ---- SaleBehaviourScreenState ----
 
 SaleBehaviourScreenState::SaleBehaviourScreenState(PosApi api, qint64 companyId, Session session, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_companyId(companyId), m_session(std::move(session))
-{
-}
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_companyId(companyId),
+      m_session(std::move(session))
+{}
 
 QCoro::Task<> SaleBehaviourScreenState::load()
 {
@@ -382,10 +396,13 @@ QCoro::Task<> SaleBehaviourScreenState::save()
 // ---- SaleBehaviourScreen ----
 
 SaleBehaviourScreen::SaleBehaviourScreen(PosApi api, qint64 companyId, Session session, QWidget *parent)
-    : QWidget(parent), m_state(new SaleBehaviourScreenState(std::move(api), companyId, std::move(session), this))
+    : QWidget(parent),
+      m_state(new SaleBehaviourScreenState(std::move(api), companyId, std::move(session), this))
 {
     setObjectName(QStringLiteral("saleBehaviourScreen"));
-    m_stack = pageFrame(this, settingsAppBar(QStringLiteral("Sale Behaviour"), QStringLiteral("settings"), AppColors::color(AppColors::violet), this));
+    m_stack = pageFrame(this,
+                        settingsAppBar(QStringLiteral("Sale Behaviour"), QStringLiteral("settings"),
+                                       AppColors::color(AppColors::violet), this));
     connect(m_state, &SaleBehaviourScreenState::changed, this, &SaleBehaviourScreen::refresh);
     connect(m_state, &SaleBehaviourScreenState::searchTextCleared, this, [this] {
         if (m_search) {
@@ -416,8 +433,10 @@ void SaleBehaviourScreen::build()
 
     auto *customerCard = new SettingsCard(QStringLiteral("DEFAULT CUSTOMER LEDGER"), content);
     m_defaultRow = new SettingsSwitchRow(QStringLiteral("person"), QStringLiteral("Default Customer"),
-                                         QStringLiteral("Auto-select a customer ledger on every new sale bill"), AppColors::color(AppColors::violet), customerCard);
-    connect(m_defaultRow, &SettingsSwitchRow::changeRequested, m_state, &SaleBehaviourScreenState::setUseDefaultCustomer);
+                                         QStringLiteral("Auto-select a customer ledger on every new sale bill"),
+                                         AppColors::color(AppColors::violet), customerCard);
+    connect(m_defaultRow, &SettingsSwitchRow::changeRequested, m_state,
+            &SaleBehaviourScreenState::setUseDefaultCustomer);
     customerCard->content()->addWidget(m_defaultRow);
 
     m_defaultBox = new QWidget(customerCard);
@@ -426,14 +445,20 @@ void SaleBehaviourScreen::build()
     boxCol->setSpacing(8);
     m_chip = new QFrame(m_defaultBox);
     m_chip->setObjectName(QStringLiteral("defaultCustomerChip"));
-    box(m_chip, QStringLiteral("chip"), QStringLiteral("background: %1; border-radius: 16px;").arg(tint(AppColors::color(AppColors::violet), 0.10).name()));
+    box(m_chip, QStringLiteral("chip"),
+        QStringLiteral("background: %1; border-radius: 16px;")
+            .arg(tint(AppColors::color(AppColors::violet), 0.10).name()));
     auto *chipRow = new QHBoxLayout(m_chip);
     chipRow->setContentsMargins(10, 4, 4, 4);
     chipRow->setSpacing(6);
     auto *personIcon = new PlainLabel(m_chip);
-    personIcon->setPixmap(Icons::pixmap(QStringLiteral("person"), 16, AppColors::color(AppColors::violet), devicePixelRatioF()));
+    personIcon->setPixmap(
+        Icons::pixmap(QStringLiteral("person"), 16, AppColors::color(AppColors::violet), devicePixelRatioF()));
     chipRow->addWidget(personIcon);
-    m_chipName = label(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::color(AppColors::violet).name()), m_chip);
+    m_chipName = label(QString(),
+                       QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
+                           .arg(AppColors::color(AppColors::violet).name()),
+                       m_chip);
     m_chipName->setObjectName(QStringLiteral("defaultCustomerName"));
     m_chipName->setAccessibleDescription(QStringLiteral("default customer"));
     chipRow->addWidget(m_chipName);
@@ -453,7 +478,8 @@ void SaleBehaviourScreen::build()
     m_search->setObjectName(QStringLiteral("Search customer"));
     m_search->setAccessibleName(QStringLiteral("Search customer"));
     m_search->setPlaceholderText(QStringLiteral("Search customer…"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::hint), 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::hint), 20),
+                        QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textEdited, m_state, &SaleBehaviourScreenState::setSearchText);
     searchRow->addWidget(m_search, 1);
     m_searchRing = new ProgressRing(16, AppColors::color(AppColors::violet), m_defaultBox);
@@ -463,7 +489,9 @@ void SaleBehaviourScreen::build()
 
     m_resultsBox = new QFrame(m_defaultBox);
     m_resultsBox->setObjectName(QStringLiteral("customerResults"));
-    box(m_resultsBox, QStringLiteral("results"), QStringLiteral("background: %1; border: 1px solid %2; border-radius: 10px;").arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    box(m_resultsBox, QStringLiteral("results"),
+        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 10px;")
+            .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     m_resultsLayout = new QVBoxLayout(m_resultsBox);
     m_resultsLayout->setContentsMargins(4, 4, 4, 4);
     m_resultsLayout->setSpacing(0);
@@ -473,30 +501,38 @@ void SaleBehaviourScreen::build()
 
     auto *paymentCard = new SettingsCard(QStringLiteral("PAYMENT"), content);
     m_autoFillRow = new SettingsSwitchRow(QStringLiteral("payments"), QStringLiteral("Auto-fill Cash Amount"),
-                                          QStringLiteral("Bill grand total is auto-entered in the cash input box"), AppColors::color(AppColors::violet), paymentCard);
+                                          QStringLiteral("Bill grand total is auto-entered in the cash input box"),
+                                          AppColors::color(AppColors::violet), paymentCard);
     connect(m_autoFillRow, &SettingsSwitchRow::changeRequested, m_state, &SaleBehaviourScreenState::setAutoFillCash);
     paymentCard->content()->addWidget(m_autoFillRow);
     col->addWidget(paymentCard);
 
     auto *cashCard = new SettingsCard(QStringLiteral("CASH CUSTOMER DETAILS"), content);
-    m_cashDetailsRow = new SettingsSwitchRow(QStringLiteral("badge"), QStringLiteral("Optional Customer Info"),
-                                             QStringLiteral("Show name, phone & address fields when customer is cash/default"), AppColors::color(AppColors::violet), cashCard);
-    connect(m_cashDetailsRow, &SettingsSwitchRow::changeRequested, m_state, &SaleBehaviourScreenState::setCashCustomerDetails);
-    cashCard->content()->addWidget(m_cashDetailsRow);
-    m_cashNote = settingsNote(QStringLiteral("Name, phone and address will appear as optional fields in the POS payment step. "
-                                             "These will show on the bill print and bill details."),
+    m_cashDetailsRow =
+        new SettingsSwitchRow(QStringLiteral("badge"), QStringLiteral("Optional Customer Info"),
+                              QStringLiteral("Show name, phone & address fields when customer is cash/default"),
                               AppColors::color(AppColors::violet), cashCard);
+    connect(m_cashDetailsRow, &SettingsSwitchRow::changeRequested, m_state,
+            &SaleBehaviourScreenState::setCashCustomerDetails);
+    cashCard->content()->addWidget(m_cashDetailsRow);
+    m_cashNote =
+        settingsNote(QStringLiteral("Name, phone and address will appear as optional fields in the POS payment step. "
+                                    "These will show on the bill print and bill details."),
+                     AppColors::color(AppColors::violet), cashCard);
     cashCard->content()->addWidget(m_cashNote);
     col->addWidget(cashCard);
 
-    m_save = new QPushButton(Icons::icon(QStringLiteral("save"), AppColors::color(AppColors::accentInk), 20), QStringLiteral("Save Settings"), content);
+    m_save = new QPushButton(Icons::icon(QStringLiteral("save"), AppColors::color(AppColors::accentInk), 20),
+                             QStringLiteral("Save Settings"), content);
     m_save->setObjectName(QStringLiteral("Save Settings"));
     m_save->setAccessibleName(QStringLiteral("Save Settings"));
     m_save->setMinimumHeight(52);
     m_save->setCursor(Qt::PointingHandCursor);
-    m_save->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700; font-size: 15px; border: none; border-radius: 14px;"
-                                         " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %2, stop:1 %2); }"
-                                         "QPushButton:disabled { background: %2; }").arg(AppColors::css(AppColors::accentInk), AppColors::css(AppColors::violet)));
+    m_save->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; font-weight: 700; font-size: 15px; border: none; border-radius: 14px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %2, stop:1 %2); }"
+                       "QPushButton:disabled { background: %2; }")
+            .arg(AppColors::css(AppColors::accentInk), AppColors::css(AppColors::violet)));
     connect(m_save, &QPushButton::clicked, this, [this] { m_state->save(); });
     col->addWidget(m_save);
     col->addStretch(1);
@@ -528,14 +564,18 @@ void SaleBehaviourScreen::refresh()
     const QList<LookupItem> &results = m_state->results();
     for (qsizetype i = 0; i < results.size() && i < 5; ++i) {
         const LookupItem item = results[i];
-        auto *b = new QPushButton(Icons::icon(QStringLiteral("person"), AppColors::color(AppColors::mutedInk), 18), Accessibility::literal(item.name), m_resultsBox);
+        auto *b = new QPushButton(Icons::icon(QStringLiteral("person"), AppColors::color(AppColors::mutedInk), 18),
+                                  Accessibility::literal(item.name), m_resultsBox);
         b->setObjectName(item.name);
         b->setAccessibleName(item.name);
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; border: none; color: %1; background: transparent;"
-                                        " min-height: -1px; font-weight: 400; }"
-                                        "QPushButton:hover { background: %2; }").arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::violetSoft)));
+        b->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { text-align: left; padding: 8px; border: none; color: %1; background: transparent;"
+                " min-height: -1px; font-weight: 400; }"
+                "QPushButton:hover { background: %2; }")
+                .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::violetSoft)));
         connect(b, &QPushButton::clicked, m_state, [state = m_state, item] { state->chooseCustomer(item); });
         m_resultsLayout->addWidget(b);
         m_resultButtons.append(b);

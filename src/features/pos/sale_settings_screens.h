@@ -75,7 +75,7 @@ public:
     {
         QString key;
         QString label;
-        QString description;   // empty: no second line
+        QString description; // empty: no second line
         QString icon;
     };
     struct Page
@@ -170,7 +170,7 @@ private:
     bool m_useDefaultCustomer = false;
     QList<LookupItem> m_results;
     QString m_searchText;
-    int m_searchSerial = 0;   // the newest search; replies of older ones are dropped
+    int m_searchSerial = 0; // the newest search; replies of older ones are dropped
 };
 
 class SaleBehaviourScreen : public QWidget

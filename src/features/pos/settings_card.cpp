@@ -40,7 +40,9 @@ AppBar *settingsAppBar(const QString &title, const QString &icon, const QColor &
 
 // ---- SettingsCard ----
 
-SettingsCard::SettingsCard(const QString &title, QWidget *parent) : QFrame(parent), m_title(title)
+SettingsCard::SettingsCard(const QString &title, QWidget *parent)
+    : QFrame(parent),
+      m_title(title)
 {
     setObjectName(title);
     ThemeRole::set(this, QStringLiteral("card"));
@@ -74,7 +76,9 @@ void SettingsCard::setTrailing(QWidget *trailing)
 
 // ---- ToggleSwitch ----
 
-ToggleSwitch::ToggleSwitch(const QColor &accent, QWidget *parent) : QAbstractButton(parent), m_accent(accent)
+ToggleSwitch::ToggleSwitch(const QColor &accent, QWidget *parent)
+    : QAbstractButton(parent),
+      m_accent(accent)
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -109,7 +113,10 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
 
 SettingsSwitchRow::SettingsSwitchRow(const QString &icon, const QString &title, const QString &subtitle,
                                      const QColor &accent, QWidget *parent)
-    : QFrame(parent), m_icon(icon), m_titleText(title), m_accent(accent)
+    : QFrame(parent),
+      m_icon(icon),
+      m_titleText(title),
+      m_accent(accent)
 {
     setObjectName(title);
     setCursor(Qt::PointingHandCursor);
@@ -126,7 +133,8 @@ SettingsSwitchRow::SettingsSwitchRow(const QString &icon, const QString &title, 
     m_title->setWordWrap(true);
     texts->addWidget(m_title);
     if (!subtitle.isEmpty()) {
-        auto *sub = label(subtitle, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this);
+        auto *sub = label(subtitle,
+                          QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this);
         sub->setWordWrap(true);
         texts->addWidget(sub);
     }
@@ -183,9 +191,12 @@ void SettingsSwitchRow::restyle()
     m_tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
                               .arg(on ? tint(m_accent, 0.12).name() : AppColors::css(AppColors::fieldFill)));
     if (m_dimsTitle && !on)
-        m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 400; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+        m_title->setStyleSheet(
+            QStringLiteral("font-size: 14px; font-weight: 400; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
     else
-        m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: %1; color: %2;").arg(m_dimsTitle ? 600 : 700).arg(AppColors::css(AppColors::ink)));
+        m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: %1; color: %2;")
+                                   .arg(m_dimsTitle ? 600 : 700)
+                                   .arg(AppColors::css(AppColors::ink)));
 }
 
 QFrame *settingsNote(const QString &text, const QColor &color, QWidget *parent)
@@ -193,7 +204,8 @@ QFrame *settingsNote(const QString &text, const QColor &color, QWidget *parent)
     auto *note = new QFrame(parent);
     note->setObjectName(QStringLiteral("settingsNote"));
     box(note, QStringLiteral("settingsNote"),
-        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;").arg(tint(color, 0.08).name(), tint(color, 0.25).name()));
+        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;")
+            .arg(tint(color, 0.08).name(), tint(color, 0.25).name()));
     auto *row = new QHBoxLayout(note);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);

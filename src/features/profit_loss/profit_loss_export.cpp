@@ -11,21 +11,29 @@ namespace profitlossexport {
 
 namespace {
 
-QString num(double v) { return ReportText::number(v); }
-QString money(double v) { return AppFormatters::currency(v); }
+QString num(double v)
+{
+    return ReportText::number(v);
+}
+QString money(double v)
+{
+    return AppFormatters::currency(v);
+}
 
-template <typename Row>
+template<typename Row>
 QByteArray document(const QString &heading, const QDate &from, const QDate &to, const ReportColumns<Row> &columns,
                     const QList<Row> &rows, double headerSize, double cellSize)
 {
     using namespace pdf;
     PdfDocument doc(PageFormat::a4().landscape().withMargins(22));
     doc.setTitle(heading);
-    const Block left = column({text(heading, TextStyle().sized(18).bolded()), spacer(4),
-                               text(ReportText::displayDate(from) + QStringLiteral(" to ") + ReportText::displayDate(to),
-                                    TextStyle().sized(10))});
-    doc.add(row({flex(left), fit(text(QStringLiteral("Profit & Loss Report"),
-                                      TextStyle().bolded().colored(AppColors::color(AppColors::highlight))))},
+    const Block left =
+        column({text(heading, TextStyle().sized(18).bolded()), spacer(4),
+                text(ReportText::displayDate(from) + QStringLiteral(" to ") + ReportText::displayDate(to),
+                     TextStyle().sized(10))});
+    doc.add(row({flex(left),
+                 fit(text(QStringLiteral("Profit & Loss Report"),
+                          TextStyle().bolded().colored(AppColors::color(AppColors::highlight))))},
                 8, Qt::AlignVCenter));
     doc.add(spacer(16));
 
@@ -39,7 +47,7 @@ QByteArray document(const QString &heading, const QDate &from, const QDate &to, 
 }
 
 // A column of either report: the party and item twice as wide in the PDF.
-template <typename Row>
+template<typename Row>
 typename ReportColumns<Row>::Column column(const QString &title, const QString &csvTitle,
                                            std::function<QString(const Row &)> text,
                                            std::function<QString(const Row &)> csv = {})
@@ -52,22 +60,23 @@ typename ReportColumns<Row>::Column column(const QString &title, const QString &
 }
 
 // Rupees in the PDF, the plain number in the CSV.
-template <typename Row>
+template<typename Row>
 typename ReportColumns<Row>::Column amount(const QString &title, const QString &csvTitle, double Row::*member)
 {
-    return column<Row>(title, csvTitle, [member](const Row &r) { return money(r.*member); },
-                       [member](const Row &r) { return num(r.*member); });
+    return column<Row>(
+        title, csvTitle, [member](const Row &r) { return money(r.*member); },
+        [member](const Row &r) { return num(r.*member); });
 }
 
-template <typename Row>
+template<typename Row>
 typename ReportColumns<Row>::Column percent(double Row::*member)
 {
-    return column<Row>(QStringLiteral("P/L %"), QStringLiteral("Profit Percent"),
-                       [member](const Row &r) { return percentText(r.*member); },
-                       [member](const Row &r) { return num(r.*member); });
+    return column<Row>(
+        QStringLiteral("P/L %"), QStringLiteral("Profit Percent"),
+        [member](const Row &r) { return percentText(r.*member); }, [member](const Row &r) { return num(r.*member); });
 }
 
-template <typename Row>
+template<typename Row>
 typename ReportColumns<Row>::Column date()
 {
     return column<Row>(QStringLiteral("Date"), {}, [](const Row &r) { return ReportText::displayDate(r.date); });
@@ -98,8 +107,9 @@ const ReportColumns<ItemProfitLossItem> &itemColumns()
         date<Row>(),
         column<Row>(QStringLiteral("Bill"), QStringLiteral("Bill No"), [](const Row &r) { return r.billNo; }),
         column<Row>(QStringLiteral("Item"), QStringLiteral("Item Name"), [](const Row &r) { return r.itemName; }),
-        column<Row>(QStringLiteral("Qty"), {}, [](const Row &r) { return QString::number(r.qty, 'f', 2); },
-                    [](const Row &r) { return num(r.qty); }),
+        column<Row>(
+            QStringLiteral("Qty"), {}, [](const Row &r) { return QString::number(r.qty, 'f', 2); },
+            [](const Row &r) { return num(r.qty); }),
         amount(QStringLiteral("Sale Rate"), {}, &Row::saleRate),
         amount(QStringLiteral("Cost Rate"), {}, &Row::costRate),
         amount(QStringLiteral("Item Disc"), QStringLiteral("Item Discount"), &Row::itemDiscount),

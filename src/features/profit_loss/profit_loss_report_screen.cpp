@@ -35,8 +35,10 @@
 
 namespace {
 
-
-QString css(const QColor &c) { return c.name(QColor::HexArgb); }
+QString css(const QColor &c)
+{
+    return c.name(QColor::HexArgb);
+}
 
 QFrame *card(QWidget *parent)
 {
@@ -165,8 +167,12 @@ protected:
         g.bottom = y + 36 + 12;
         return g;
     }
-    int rowHeight(const ProfitLossRowCard &row, int width) const override { return layout(row, QRect(0, 0, width, 0)).bottom; }
-    void paintRow(QPainter *p, const QRect &rect, const ProfitLossRowCard &r, const ReportRowState &state) const override
+    int rowHeight(const ProfitLossRowCard &row, int width) const override
+    {
+        return layout(row, QRect(0, 0, width, 0)).bottom;
+    }
+    void paintRow(QPainter *p, const QRect &rect, const ProfitLossRowCard &r,
+                  const ReportRowState &state) const override
     {
         const Fonts &f = fonts();
         const Geometry g = layout(r, rect);
@@ -180,7 +186,8 @@ protected:
         p->drawPixmap(g.icon.x() + 9, g.icon.y() + 9, 20, 20, ReportPaint::icon(r.icon, 20, mark));
         p->setFont(f.title);
         p->setPen(ink);
-        ReportPaint::drawText(p, g.title, Qt::AlignVCenter | Qt::AlignLeft, ReportPaint::elided(f.title, r.title, Qt::ElideRight, g.title.width()));
+        ReportPaint::drawText(p, g.title, Qt::AlignVCenter | Qt::AlignLeft,
+                              ReportPaint::elided(f.title, r.title, Qt::ElideRight, g.title.width()));
         p->setFont(f.body);
         p->setPen(muted);
         p->drawText(g.subtitle, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, r.subtitle);
@@ -201,10 +208,12 @@ protected:
             ReportPaint::fillRounded(p, b, 8);
             p->setFont(f.label);
             p->setPen(muted);
-            ReportPaint::drawText(p, b.adjusted(8, 2, -8, -b.height() / 2), Qt::AlignVCenter | Qt::AlignLeft, r.details[i].first);
+            ReportPaint::drawText(p, b.adjusted(8, 2, -8, -b.height() / 2), Qt::AlignVCenter | Qt::AlignLeft,
+                                  r.details[i].first);
             p->setFont(f.value);
             p->setPen(ink);
-            ReportPaint::drawText(p, b.adjusted(8, b.height() / 2 - 2, -8, -2), Qt::AlignVCenter | Qt::AlignLeft, r.details[i].second);
+            ReportPaint::drawText(p, b.adjusted(8, b.height() / 2 - 2, -8, -2), Qt::AlignVCenter | Qt::AlignLeft,
+                                  r.details[i].second);
         }
     }
 };
@@ -216,8 +225,11 @@ QPushButton *filterTile(const QString &icon, const QString &caption, QWidget *pa
     tile->setAccessibleName(caption);
     tile->setCursor(Qt::PointingHandCursor);
     tile->setMinimumHeight(52);
-    tile->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surfaceMuted) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px; }"
-                                       "QPushButton:hover { background: ") + AppColors::css(AppColors::fieldFill) + QStringLiteral("; }")));
+    tile->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surfaceMuted)
+                         + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::border)
+                         + QStringLiteral("; border-radius: 12px; }"
+                                          "QPushButton:hover { background: ")
+                         + AppColors::css(AppColors::fieldFill) + QStringLiteral("; }")));
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(10, 4, 10, 4);
     auto *i = new PlainLabel(tile);
@@ -226,15 +238,18 @@ QPushButton *filterTile(const QString &icon, const QString &caption, QWidget *pa
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto *l = new PlainLabel(caption, tile);
-    l->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 11px; background: transparent; border: none;")));
+    l->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk)
+                      + QStringLiteral("; font-size: 11px; background: transparent; border: none;")));
     auto *v = new PlainLabel(tile);
     v->setObjectName(caption + QStringLiteral(" value"));
-    v->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; font-weight: bold; background: transparent; border: none;")));
+    v->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink)
+                      + QStringLiteral("; font-weight: bold; background: transparent; border: none;")));
     texts->addWidget(l);
     texts->addWidget(v);
     row->addLayout(texts, 1);
     auto *arrow = new PlainLabel(tile);
-    arrow->setPixmap(Icons::pixmap(QStringLiteral("keyboard_arrow_down"), 20, AppColors::color(AppColors::mutedInk), parent->devicePixelRatioF()));
+    arrow->setPixmap(Icons::pixmap(QStringLiteral("keyboard_arrow_down"), 20, AppColors::color(AppColors::mutedInk),
+                                   parent->devicePixelRatioF()));
     row->addWidget(arrow);
     for (QLabel *lab : {i, l, v, arrow})
         lab->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -260,8 +275,9 @@ ReportExporter::Build building(std::function<QByteArray()> make)
 
 } // namespace
 
-ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, ProfitLossReportMode mode, Platform platform,
-                                               ProfitLossReportScreenState::Clock clock, QWidget *parent)
+ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, ProfitLossReportMode mode,
+                                               Platform platform, ProfitLossReportScreenState::Clock clock,
+                                               QWidget *parent)
     : QWidget(parent),
       m_state(new ProfitLossReportScreenState(std::move(api), std::move(session), mode, std::move(clock), this)),
       m_exporter(this, platform.pdfPrint, platform.share)
@@ -272,7 +288,8 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    m_scaffold = new ReportScaffold(new BrandedLoader(tr("Loading profit report..."), QStringLiteral("receipt_long"), AppColors::color(AppColors::focus)),
+    m_scaffold = new ReportScaffold(new BrandedLoader(tr("Loading profit report..."), QStringLiteral("receipt_long"),
+                                                      AppColors::color(AppColors::focus)),
                                     tr("Retry"), this);
     col->addWidget(m_scaffold);
     auto *appBar = new AppBar(m_state->title(), true, this);
@@ -301,7 +318,8 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto *caption = new PlainLabel(tile);
-        caption->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px; border: none;")));
+        caption->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk)
+                                + QStringLiteral("; font-size: 12px; border: none;")));
         auto *value = new PlainLabel(tile);
         texts->addWidget(caption);
         texts->addWidget(value);
@@ -365,8 +383,8 @@ QWidget *ProfitLossReportScreen::buildHeader()
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
     auto *icon = new PlainLabel(hero);
-    icon->setPixmap(Icons::pixmap(m_state->isBill() ? QStringLiteral("receipt_long") : QStringLiteral("inventory"), 28, AppColors::color(AppColors::focus),
-                                  devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(m_state->isBill() ? QStringLiteral("receipt_long") : QStringLiteral("inventory"), 28,
+                                  AppColors::color(AppColors::focus), devicePixelRatioF()));
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
     auto *titleRow = new QHBoxLayout;
@@ -374,12 +392,16 @@ QWidget *ProfitLossReportScreen::buildHeader()
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; border: none;"));
     titleRow->addWidget(title);
     auto *badge = new PlainLabel(tr("NEW"), hero);
-    badge->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::highlight) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-size: 10px; font-weight: bold;"
-                                        " border-radius: 8px; padding: 2px 6px; border: none;"))));
+    badge->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::highlight)
+                          + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk)
+                             + QStringLiteral("; font-size: 10px; font-weight: bold;"
+                                              " border-radius: 8px; padding: 2px 6px; border: none;"))));
     titleRow->addWidget(badge);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    auto *sub = new PlainLabel(m_state->isBill() ? tr("Check profit or loss by each sales bill") : tr("Check profit or loss by each item"), hero);
+    auto *sub = new PlainLabel(m_state->isBill() ? tr("Check profit or loss by each sales bill")
+                                                 : tr("Check profit or loss by each item"),
+                               hero);
     ThemeRole::set(sub, QStringLiteral("muted"));
     texts->addWidget(sub);
     row->addLayout(texts, 1);
@@ -410,8 +432,11 @@ QWidget *ProfitLossReportScreen::buildFilters()
         m_billNo->setObjectName(QStringLiteral("Bill No"));
         m_billNo->setAccessibleName(tr("Bill No"));
         m_billNo->setPlaceholderText(tr("Bill No"));
-        m_billNo->addAction(Icons::icon(QStringLiteral("receipt"), AppColors::color(AppColors::mutedInk), 18), QLineEdit::LeadingPosition);
-        QAction *search = m_billNo->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::focus), 18), QLineEdit::TrailingPosition);
+        m_billNo->addAction(Icons::icon(QStringLiteral("receipt"), AppColors::color(AppColors::mutedInk), 18),
+                            QLineEdit::LeadingPosition);
+        QAction *search =
+            m_billNo->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::focus), 18),
+                                QLineEdit::TrailingPosition);
         search->setText(tr("Search bill"));
         Accessibility::fieldButton(m_billNo, search);
         grid->addWidget(m_billNo, 2);
@@ -422,15 +447,21 @@ QWidget *ProfitLossReportScreen::buildFilters()
     col->addLayout(grid, 1);
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
-    for (const auto &[value, text] : QList<std::pair<QString, QString>>{
-             {QStringLiteral("all"), tr("All")}, {QStringLiteral("profit"), tr("Profit")}, {QStringLiteral("loss"), tr("Loss")}}) {
+    for (const auto &[value, text] : QList<std::pair<QString, QString>>{{QStringLiteral("all"), tr("All")},
+                                                                        {QStringLiteral("profit"), tr("Profit")},
+                                                                        {QStringLiteral("loss"), tr("Loss")}}) {
         auto *chip = new QPushButton(text, box);
         chip->setObjectName(text);
         chip->setAccessibleName(text);
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::fieldFill) + QStringLiteral("; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; border: none; border-radius: 14px; padding: 6px 14px; }"
-                                           "QPushButton:checked { background: ") + AppColors::css(AppColors::accent) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-weight: bold; }"))));
+        chip->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::fieldFill)
+                             + QStringLiteral("; color: ") + AppColors::css(AppColors::ink)
+                             + QStringLiteral("; border: none; border-radius: 14px; padding: 6px 14px; }"
+                                              "QPushButton:checked { background: ")
+                             + AppColors::css(AppColors::accent)
+                             + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk)
+                                + QStringLiteral("; font-weight: bold; }"))));
         const QString v = value;
         connect(chip, &QPushButton::toggled, this, [this, v] { m_state->setStatus(v); });
         chips->addWidget(chip);
@@ -450,14 +481,21 @@ QWidget *ProfitLossReportScreen::buildActions()
                                                             {tr("Excel"), QStringLiteral("table_chart"), false},
                                                             {tr("Share"), QStringLiteral("share"), false}};
     for (const auto &[text, icon, filled] : actions) {
-        auto *b = new QPushButton(Icons::icon(icon, filled ? Qt::white : AppColors::color(AppColors::focus), 18), text, bar);
+        auto *b =
+            new QPushButton(Icons::icon(icon, filled ? Qt::white : AppColors::color(AppColors::focus), 18), text, bar);
         b->setObjectName(text);
         b->setAccessibleName(text);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(filled ? (QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accent) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; border: none; border-radius: 10px;"
-                                                 " padding: 8px 14px; font-weight: bold; }")))
-                                : ((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; color: ")) + AppColors::css(AppColors::accent) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::focus) + QStringLiteral(";"
-                                                 " border-radius: 10px; padding: 8px 14px; font-weight: bold; }")));
+        b->setStyleSheet(filled ? (QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accent)
+                                   + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk)
+                                      + QStringLiteral("; border: none; border-radius: 10px;"
+                                                       " padding: 8px 14px; font-weight: bold; }")))
+                                : ((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface)
+                                    + QStringLiteral("; color: "))
+                                   + AppColors::css(AppColors::accent) + QStringLiteral("; border: 1px solid ")
+                                   + AppColors::css(AppColors::focus)
+                                   + QStringLiteral(";"
+                                                    " border-radius: 10px; padding: 8px 14px; font-weight: bold; }")));
         flow->addWidget(b);
         const QString name = text;
         connect(b, &QPushButton::clicked, this, [this, icon = icon] {
@@ -484,13 +522,16 @@ void ProfitLossReportScreen::refresh()
         auto [icon, caption, value] = m_tileWidgets[i];
         const ProfitLossTile &t = tiles[i];
         icon->setPixmap(Icons::pixmap(t.icon, 20, t.color, devicePixelRatioF()));
-        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(css(ReportPaint::tinted(t.color, 0.12))));
+        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;")
+                                .arg(css(ReportPaint::tinted(t.color, 0.12))));
         caption->setText(t.label);
         value->setObjectName(t.label);
         value->setText(t.value);
-        value->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 15px; border: none;").arg(css(t.color)));
+        value->setStyleSheet(
+            QStringLiteral("color: %1; font-weight: bold; font-size: 15px; border: none;").arg(css(t.color)));
     }
-    setTileValue(m_rangeTile, ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to()));
+    setTileValue(m_rangeTile,
+                 ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to()));
     setTileValue(m_partyTile, s.party() ? s.party()->name : tr("All parties"));
     if (m_itemTile)
         setTileValue(m_itemTile, s.product() ? s.product()->name : tr("All items"));
@@ -502,9 +543,10 @@ void ProfitLossReportScreen::refresh()
 QCoro::Task<> ProfitLossReportScreen::pickRange()
 {
     QPointer<ProfitLossReportScreen> self(this);
-    const std::optional<DateRange> range = co_await DateRangePickerDialog::pick(
-        this, QDate(2020, 1, 1), m_state->now().date().addDays(365), DateRange{m_state->from().date(), m_state->to().date()},
-        PickerColors::books());
+    const std::optional<DateRange> range =
+        co_await DateRangePickerDialog::pick(this, QDate(2020, 1, 1), m_state->now().date().addDays(365),
+                                             DateRange{m_state->from().date(), m_state->to().date()},
+                                             PickerColors::books());
     if (!self || !range)
         co_return;
     m_state->setPeriod(range->start, range->end);
@@ -513,7 +555,8 @@ QCoro::Task<> ProfitLossReportScreen::pickRange()
 QCoro::Task<> ProfitLossReportScreen::pickParty()
 {
     QPointer<ProfitLossReportScreen> self(this);
-    const std::optional<LookupItem> pick = co_await pickLookup(this, m_state->parties(), m_state->party(), tr("Select Party"));
+    const std::optional<LookupItem> pick =
+        co_await pickLookup(this, m_state->parties(), m_state->party(), tr("Select Party"));
     if (self)
         m_state->setParty(pick);
 }
@@ -521,13 +564,15 @@ QCoro::Task<> ProfitLossReportScreen::pickParty()
 QCoro::Task<> ProfitLossReportScreen::pickProduct()
 {
     QPointer<ProfitLossReportScreen> self(this);
-    const std::optional<LookupItem> pick = co_await pickLookup(this, m_state->products(), m_state->product(), tr("Select Item"));
+    const std::optional<LookupItem> pick =
+        co_await pickLookup(this, m_state->products(), m_state->product(), tr("Select Item"));
     if (self)
         m_state->setProduct(pick);
 }
 
 QCoro::Task<std::optional<LookupItem>> ProfitLossReportScreen::pickLookup(QWidget *anchor, QList<LookupItem> items,
-                                                                          std::optional<LookupItem> selected, QString title)
+                                                                          std::optional<LookupItem> selected,
+                                                                          QString title)
 {
     auto *sheet = new ReportSheet(title);
     sheet->setObjectName(QStringLiteral("lookupSheet"));
@@ -554,7 +599,8 @@ QCoro::Task<std::optional<LookupItem>> ProfitLossReportScreen::pickLookup(QWidge
         const bool picked = selected && selected->id == item.id;
         row->setText(item.name);
         row->setIcon(Icons::icon(picked ? QStringLiteral("check_circle") : QStringLiteral("chevron_right"),
-                                 picked ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk), 18));
+                                 picked ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk),
+                                 18));
         if (picked) {
             row->setBackground(ReportPaint::tinted(AppColors::color(AppColors::focus), 0.10));
             QFont f = row->font();
@@ -569,8 +615,10 @@ QCoro::Task<std::optional<LookupItem>> ProfitLossReportScreen::pickLookup(QWidge
             list->item(i)->setHidden(!items[i].name.toLower().contains(needle));
     });
     connect(all, &QPushButton::clicked, sheet, [sheet] { sheet->finish(0); });
-    connect(list, &QListWidget::itemClicked, sheet, [sheet, list](QListWidgetItem *item) { sheet->finish(list->row(item) + 1); });
-    connect(list, &QListWidget::itemActivated, sheet, [sheet, list](QListWidgetItem *item) { sheet->finish(list->row(item) + 1); });
+    connect(list, &QListWidget::itemClicked, sheet,
+            [sheet, list](QListWidgetItem *item) { sheet->finish(list->row(item) + 1); });
+    connect(list, &QListWidget::itemActivated, sheet,
+            [sheet, list](QListWidgetItem *item) { sheet->finish(list->row(item) + 1); });
 
     const int chosen = co_await sheet->exec(anchor);
     if (chosen >= 1 && chosen <= items.size())
@@ -585,8 +633,7 @@ QCoro::Task<> ProfitLossReportScreen::print()
 
 QCoro::Task<> ProfitLossReportScreen::exportPdf()
 {
-    co_await m_exporter.sharePdf(building(m_state->pdfMaker()),
-                                 m_state->filePrefix() + QStringLiteral(".pdf"));
+    co_await m_exporter.sharePdf(building(m_state->pdfMaker()), m_state->filePrefix() + QStringLiteral(".pdf"));
 }
 
 QCoro::Task<> ProfitLossReportScreen::sharePdf()
@@ -596,6 +643,5 @@ QCoro::Task<> ProfitLossReportScreen::sharePdf()
 
 QCoro::Task<> ProfitLossReportScreen::exportExcel()
 {
-    co_await m_exporter.shareCsv(building(m_state->csvMaker()),
-                                 m_state->filePrefix() + QStringLiteral(".csv"));
+    co_await m_exporter.shareCsv(building(m_state->csvMaker()), m_state->filePrefix() + QStringLiteral(".csv"));
 }

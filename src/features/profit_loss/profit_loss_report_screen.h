@@ -57,7 +57,7 @@ private:
     ReportScaffold *m_scaffold = nullptr;
     QWidget *m_content = nullptr;
     ReportBandLayout *m_tiles = nullptr;
-    QList<std::tuple<QLabel *, QLabel *, QLabel *>> m_tileWidgets;   // icon, label, value
+    QList<std::tuple<QLabel *, QLabel *, QLabel *>> m_tileWidgets; // icon, label, value
     QPushButton *m_rangeTile = nullptr;
     QPushButton *m_partyTile = nullptr;
     QPushButton *m_itemTile = nullptr;

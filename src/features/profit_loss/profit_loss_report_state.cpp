@@ -10,8 +10,10 @@
 
 namespace {
 
-
-QString money(double v) { return AppFormatters::currency(v); }
+QString money(double v)
+{
+    return AppFormatters::currency(v);
+}
 
 QString cardText(const ProfitLossRowCard &c)
 {
@@ -19,7 +21,7 @@ QString cardText(const ProfitLossRowCard &c)
     return parts.join(QStringLiteral(", "));
 }
 
-template <typename Row>
+template<typename Row>
 QList<ProfitLossRowCard> cardsOf(const QList<Row> &rows)
 {
     QList<ProfitLossRowCard> out;
@@ -33,7 +35,10 @@ QList<ProfitLossRowCard> cardsOf(const QList<Row> &rows)
 
 ProfitLossReportScreenState::ProfitLossReportScreenState(PosApi api, Session session, ProfitLossReportMode mode,
                                                          Clock clock, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_mode(mode),
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_mode(mode),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
       m_report(new PagedReport<ProfitLossQuery, ProfitLossReply, ProfitLossRowCard>(
           [this](const ProfitLossQuery &q, qint64) -> QCoro::Task<ProfitLossReply> {
@@ -65,9 +70,12 @@ ProfitLossReportScreenState::ProfitLossReportScreenState(PosApi api, Session ses
 QCoro::Task<> ProfitLossReportScreenState::load()
 {
     // Only the newest load's reply is shown: an older one arriving late would show other filters.
-    ProfitLossQuery q{ReportText::isoDate(m_from), ReportText::isoDate(m_to), m_status,
+    ProfitLossQuery q{ReportText::isoDate(m_from),
+                      ReportText::isoDate(m_to),
+                      m_status,
                       m_party ? std::optional<qint64>(m_party->id) : std::nullopt,
-                      m_product ? std::optional<qint64>(m_product->id) : std::nullopt, m_billNo.trimmed()};
+                      m_product ? std::optional<qint64>(m_product->id) : std::nullopt,
+                      m_billNo.trimmed()};
     return m_report->reload(std::move(q));
 }
 
@@ -102,7 +110,10 @@ void ProfitLossReportScreenState::submitBillNo(const QString &text)
     load();
 }
 
-QString ProfitLossReportScreenState::title() const { return profitlossexport::title(isBill()); }
+QString ProfitLossReportScreenState::title() const
+{
+    return profitlossexport::title(isBill());
+}
 
 QString ProfitLossReportScreenState::filePrefix() const
 {
@@ -125,15 +136,22 @@ QList<ProfitLossTile> ProfitLossReportScreenState::tiles() const
 {
     if (isBill()) {
         const BillProfitLossResponse d = m_billData.value_or(BillProfitLossResponse{});
-        return {{QStringLiteral("Total Sales"), money(d.totalSales), QStringLiteral("point_of_sale"), AppColors::color(AppColors::focus)},
-                {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"), AppColors::color(AppColors::accentDeep)},
-                {QStringLiteral("Total Profit"), money(d.totalProfit), QStringLiteral("trending_up"), AppColors::color(AppColors::success)},
-                {QStringLiteral("Total Loss"), money(d.totalLoss), QStringLiteral("trending_down"), AppColors::color(AppColors::danger)}};
+        return {{QStringLiteral("Total Sales"), money(d.totalSales), QStringLiteral("point_of_sale"),
+                 AppColors::color(AppColors::focus)},
+                {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"),
+                 AppColors::color(AppColors::accentDeep)},
+                {QStringLiteral("Total Profit"), money(d.totalProfit), QStringLiteral("trending_up"),
+                 AppColors::color(AppColors::success)},
+                {QStringLiteral("Total Loss"), money(d.totalLoss), QStringLiteral("trending_down"),
+                 AppColors::color(AppColors::danger)}};
     }
     const ItemProfitLossResponse d = m_itemData.value_or(ItemProfitLossResponse{});
-    return {{QStringLiteral("Total Qty"), QString::number(d.totalQty, 'f', 2), QStringLiteral("inventory"), AppColors::color(AppColors::highlight)},
-            {QStringLiteral("Total Final Sale"), money(d.totalFinalSale), QStringLiteral("point_of_sale"), AppColors::color(AppColors::focus)},
-            {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"), AppColors::color(AppColors::accentDeep)},
+    return {{QStringLiteral("Total Qty"), QString::number(d.totalQty, 'f', 2), QStringLiteral("inventory"),
+             AppColors::color(AppColors::highlight)},
+            {QStringLiteral("Total Final Sale"), money(d.totalFinalSale), QStringLiteral("point_of_sale"),
+             AppColors::color(AppColors::focus)},
+            {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"),
+             AppColors::color(AppColors::accentDeep)},
             {QStringLiteral("Net Profit / Loss"), money(d.netProfitLoss), QStringLiteral("account_balance_wallet"),
              d.netProfitLoss < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::success)}};
 }

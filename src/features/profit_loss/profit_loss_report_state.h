@@ -22,7 +22,7 @@ struct ProfitLossRowCard
     QString amount;
     QColor amountColor;
     QString percent;
-    QList<std::pair<QString, QString>> details;   // label, value
+    QList<std::pair<QString, QString>> details; // label, value
 };
 
 // One summary tile.
@@ -66,8 +66,8 @@ public:
 
     QCoro::Task<> load();
 
-    void setStatus(const QString &status);                // then loads, also when unchanged
-    void setParty(const std::optional<LookupItem> &party);  // then loads
+    void setStatus(const QString &status); // then loads, also when unchanged
+    void setParty(const std::optional<LookupItem> &party); // then loads
     void setProduct(const std::optional<LookupItem> &product);
     void setPeriod(const QDate &from, const QDate &to);
     // The bill-number field's text; only submitting it loads.

@@ -26,14 +26,29 @@ namespace {
 
 using State = SaleDetailScreenState;
 
-const int kPadding = 10;   // above and below an item row's text
+const int kPadding = 10; // above and below an item row's text
 
-QString money(double value) { return AppFormatters::currency(value); }
-QString money(Money value) { return AppFormatters::currency(value.rupees()); }
-Money m(double rupees) { return Money::fromRupees(rupees); }
+QString money(double value)
+{
+    return AppFormatters::currency(value);
+}
+QString money(Money value)
+{
+    return AppFormatters::currency(value.rupees());
+}
+Money m(double rupees)
+{
+    return Money::fromRupees(rupees);
+}
 
-QString two(double value) { return AppFormatters::fixed2(value); }
-QString two(Money value) { return AppFormatters::fixed2(value.rupees()); }
+QString two(double value)
+{
+    return AppFormatters::fixed2(value);
+}
+QString two(Money value)
+{
+    return AppFormatters::fixed2(value.rupees());
+}
 
 QString rgba(const QColor &c, double alpha)
 {
@@ -46,7 +61,9 @@ QFrame *card(const QString &name, QWidget *parent)
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(((QStringLiteral("QFrame#%1 { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px; }"))
+    frame->setStyleSheet(((QStringLiteral("QFrame#%1 { background: ") + AppColors::css(AppColors::surface)
+                           + QStringLiteral("; border: 1px solid "))
+                          + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px; }"))
                              .arg(name));
     auto *col = new QVBoxLayout(frame);
     col->setContentsMargins(14, 12, 14, 12);
@@ -54,15 +71,19 @@ QFrame *card(const QString &name, QWidget *parent)
     return frame;
 }
 
-QVBoxLayout *columnOf(QFrame *card) { return static_cast<QVBoxLayout *>(card->layout()); }
+QVBoxLayout *columnOf(QFrame *card)
+{
+    return static_cast<QVBoxLayout *>(card->layout());
+}
 
 QLabel *text(const QString &value, const QColor &color, int pixelSize, int weight, QWidget *parent)
 {
     auto *label = new PlainLabel(value, parent);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3; border: none; background: transparent;")
-                             .arg(color.name())
-                             .arg(pixelSize)
-                             .arg(weight));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: %2px; font-weight: %3; border: none; background: transparent;")
+            .arg(color.name())
+            .arg(pixelSize)
+            .arg(weight));
     return label;
 }
 
@@ -77,14 +98,15 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::border) + QStringLiteral("; border: none;")));
+    line->setStyleSheet(
+        (QStringLiteral("background: ") + AppColors::css(AppColors::border) + QStringLiteral("; border: none;")));
     return line;
 }
 
 // A label-value row: the label grey at the left, the value at the right. The value's object name
 // is the label, so that every figure can be found by what it is called on screen.
-QLabel *addRow(QVBoxLayout *col, const QString &label, const QString &value, const QColor &color = AppColors::color(AppColors::ink),
-               bool bold = false)
+QLabel *addRow(QVBoxLayout *col, const QString &label, const QString &value,
+               const QColor &color = AppColors::color(AppColors::ink), bool bold = false)
 {
     QWidget *parent = col->parentWidget();
     auto *row = new QHBoxLayout;
@@ -127,8 +149,9 @@ QLabel *badge(const QString &name, QWidget *parent)
     label->setAccessibleDescription(QStringLiteral("initial"));
     label->setFixedSize(40, 40);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 20px; font-size: 17px; font-weight: 700;")
-                             .arg(rgba(AppColors::color(AppColors::focus), 0.12), AppColors::color(AppColors::focus).name()));
+    label->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 20px; font-size: 17px; font-weight: 700;")
+            .arg(rgba(AppColors::color(AppColors::focus), 0.12), AppColors::color(AppColors::focus).name()));
     return label;
 }
 
@@ -157,7 +180,9 @@ QWidget *detailRow(const QString &iconName, const QString &value, const QString 
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     auto *icon = new PlainLabel(row);
-    icon->setPixmap(Icons::pixmap(iconName, 16, action ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk), row->devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(iconName, 16,
+                                  action ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk),
+                                  row->devicePixelRatioF()));
     line->addWidget(icon, 0, Qt::AlignTop);
     if (action) {
         auto *link = new QPushButton(value, row);
@@ -205,8 +230,12 @@ QLabel *infoChip(const QString &value, const QString &name, QWidget *parent)
     auto *chip = new PlainLabel(value, parent);
     chip->setObjectName(name);
     chip->setAccessibleDescription(name);
-    chip->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px; font-weight: 600; background: ") + AppColors::css(AppColors::fieldFill) + QStringLiteral(";"
-                                       " border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 10px; padding: 3px 10px;")));
+    chip->setStyleSheet(
+        (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk)
+         + QStringLiteral("; font-size: 12px; font-weight: 600; background: ") + AppColors::css(AppColors::fieldFill)
+         + QStringLiteral(";"
+                          " border: 1px solid ")
+         + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 10px; padding: 3px 10px;")));
     return chip;
 }
 
@@ -215,7 +244,8 @@ QLabel *infoChip(const QString &value, const QString &name, QWidget *parent)
 // ---------------------------------------------------------------------------------------------
 // Items
 
-SaleItemsModel::SaleItemsModel(QList<SaleDetailItem> items, QObject *parent) : QAbstractListModel(parent)
+SaleItemsModel::SaleItemsModel(QList<SaleDetailItem> items, QObject *parent)
+    : QAbstractListModel(parent)
 {
     m_rows.reserve(items.size());
     int number = 0;
@@ -310,7 +340,9 @@ void SaleItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 // Body
 
 SaleDetailBody::SaleDetailBody(const SaleDetail &detail, std::shared_ptr<UrlLauncher> launcher, QWidget *parent)
-    : QWidget(parent), m_launcher(std::move(launcher)), m_column(new QVBoxLayout(this))
+    : QWidget(parent),
+      m_launcher(std::move(launcher)),
+      m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("saleDetailBody"));
     m_column->setContentsMargins(12, 12, 12, 16);
@@ -344,7 +376,8 @@ void SaleDetailBody::addBillCard(const SaleDetail &detail)
 {
     QFrame *frame = card(QStringLiteral("billCard"), this);
     QVBoxLayout *col = columnOf(frame);
-    addRow(col, State::billNoLabel(State::kindOf(detail.voucherType)), detail.billNo, AppColors::color(AppColors::ink), true);
+    addRow(col, State::billNoLabel(State::kindOf(detail.voucherType)), detail.billNo, AppColors::color(AppColors::ink),
+           true);
     addRow(col, QStringLiteral("Date"), AppFormatters::dateTime(detail.billDate));
     m_column->addWidget(frame);
 }
@@ -376,8 +409,10 @@ void SaleDetailBody::addCustomerCard(const SaleDetail &detail)
     const QString gst = detail.customerGst.trimmed();
     const auto call = [this, phone] { openLink(State::callLink(phone)); };
     if (!phone.isEmpty()) {
-        QToolButton *callButton = roundAction(QStringLiteral("call"), QStringLiteral("Call"), AppColors::color(AppColors::focus), frame);
-        QToolButton *chat = roundAction(QStringLiteral("chat"), QStringLiteral("WhatsApp"), AppColors::color(AppColors::whatsapp), frame);
+        QToolButton *callButton =
+            roundAction(QStringLiteral("call"), QStringLiteral("Call"), AppColors::color(AppColors::focus), frame);
+        QToolButton *chat = roundAction(QStringLiteral("chat"), QStringLiteral("WhatsApp"),
+                                        AppColors::color(AppColors::whatsapp), frame);
         connect(callButton, &QToolButton::clicked, this, call);
         connect(chat, &QToolButton::clicked, this, [this, phone] { openLink(State::whatsAppLink(phone)); });
         head->addWidget(callButton);
@@ -410,7 +445,8 @@ void SaleDetailBody::addCashCustomerCard(const SaleDetail &detail)
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(badge(name, frame));
-    QLabel *shown = text(name.isEmpty() ? QStringLiteral("Walk-in Customer") : name, AppColors::color(AppColors::ink), 15, 700, frame);
+    QLabel *shown = text(name.isEmpty() ? QStringLiteral("Walk-in Customer") : name, AppColors::color(AppColors::ink),
+                         15, 700, frame);
     shown->setObjectName(QStringLiteral("customerName"));
     shown->setAccessibleDescription(QStringLiteral("customer name"));
     head->addWidget(shown, 1);
@@ -458,7 +494,8 @@ void SaleDetailBody::addSummaryCard(const SaleDetail &detail)
     col->addWidget(sectionTitle(QStringLiteral("Summary"), frame));
     addRow(col, QStringLiteral("Total"), money(m(detail.productTotal) + m(detail.gstTotal)));
     if (m(detail.discount).sign() > 0)
-        addRow(col, QStringLiteral("Less / Discount"), QStringLiteral("- ") + money(detail.discount), AppColors::color(AppColors::danger));
+        addRow(col, QStringLiteral("Less / Discount"), QStringLiteral("- ") + money(detail.discount),
+               AppColors::color(AppColors::danger));
     if (!m(detail.roundOff).isZero())
         addRow(col, QStringLiteral("Round Off"), money(detail.roundOff));
     col->addWidget(divider(frame));
@@ -485,13 +522,21 @@ void SaleDetailBody::addTaxSnapshotCard(const SaleDetail &detail)
     }
     auto *stats = new QGridLayout;
     stats->setSpacing(8);
-    stats->addWidget(miniStat(QStringLiteral("Taxable"), detail.productTotal, AppColors::color(AppColors::focus), frame), 0, 0);
-    stats->addWidget(miniStat(QStringLiteral("CGST"), heads.cgst.rupees(), AppColors::color(AppColors::success), frame), 0, 1);
+    stats->addWidget(miniStat(QStringLiteral("Taxable"), detail.productTotal, AppColors::color(AppColors::focus),
+                              frame),
+                     0, 0);
+    stats->addWidget(miniStat(QStringLiteral("CGST"), heads.cgst.rupees(), AppColors::color(AppColors::success), frame),
+                     0, 1);
     if (heads.igst > Money())
-        stats->addWidget(miniStat(QStringLiteral("IGST"), heads.igst.rupees(), AppColors::color(AppColors::highlight), frame), 1, 0);
+        stats->addWidget(miniStat(QStringLiteral("IGST"), heads.igst.rupees(), AppColors::color(AppColors::highlight),
+                                  frame),
+                         1, 0);
     else
-        stats->addWidget(miniStat(QStringLiteral("SGST"), heads.sgst.rupees(), AppColors::color(AppColors::highlight), frame), 1, 0);
-    stats->addWidget(miniStat(QStringLiteral("GST Total"), detail.gstTotal, AppColors::color(AppColors::danger), frame), 1, 1);
+        stats->addWidget(miniStat(QStringLiteral("SGST"), heads.sgst.rupees(), AppColors::color(AppColors::highlight),
+                                  frame),
+                         1, 0);
+    stats->addWidget(miniStat(QStringLiteral("GST Total"), detail.gstTotal, AppColors::color(AppColors::danger), frame),
+                     1, 1);
     col->addLayout(stats);
 
     // The pills wrap on a narrow window.
@@ -500,7 +545,8 @@ void SaleDetailBody::addTaxSnapshotCard(const SaleDetail &detail)
     chips->setContentsMargins(0, 2, 0, 0);
     chips->addWidget(infoChip(QString::number(detail.items.size()) + QStringLiteral(" item line(s)"),
                               QStringLiteral("itemLineCount"), chipRow));
-    chips->addWidget(infoChip(QString::number(hsnCodes.size()) + QStringLiteral(" HSN"), QStringLiteral("hsnCount"), chipRow));
+    chips->addWidget(
+        infoChip(QString::number(hsnCodes.size()) + QStringLiteral(" HSN"), QStringLiteral("hsnCount"), chipRow));
     chips->addWidget(infoChip(State::gstBucket(detail), QStringLiteral("gstBucket"), chipRow));
     col->addWidget(chipRow);
     m_column->addWidget(frame);
@@ -527,8 +573,9 @@ void SaleDetailBody::addGstCard(const SaleDetail &detail)
     connect(open, &QPushButton::clicked, this, &SaleDetailBody::openGstRequested);
 
     const QList<GstSummaryRow> rows = State::gstRows(detail);
-    const QStringList headers{QStringLiteral("HSN"), QStringLiteral("GST%"), QStringLiteral("Taxable"), QStringLiteral("CGST"),
-                              QStringLiteral("SGST"), QStringLiteral("IGST"), QStringLiteral("Total")};
+    const QStringList headers{QStringLiteral("HSN"),  QStringLiteral("GST%"), QStringLiteral("Taxable"),
+                              QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"),
+                              QStringLiteral("Total")};
     m_gstTable = new QTableWidget(int(rows.size()), int(headers.size()), frame);
     m_gstTable->setObjectName(QStringLiteral("gstTable"));
     m_gstTable->setAccessibleName(QStringLiteral("GST Breakdown"));

@@ -19,10 +19,10 @@ class SaleItemsModel : public QAbstractListModel
     Q_OBJECT
 public:
     enum Role {
-        TitleRole = Qt::UserRole + 1,   // "1. Soap Bar"
-        AmountRole,                     // "₹240.01"
-        QuantityRole,                   // "6 Pcs  ×  33.90"
-        HsnRole,                        // "HSN: 3401   GST: 18%" or ""
+        TitleRole = Qt::UserRole + 1, // "1. Soap Bar"
+        AmountRole, // "₹240.01"
+        QuantityRole, // "6 Pcs  ×  33.90"
+        HsnRole, // "HSN: 3401   GST: 18%" or ""
     };
 
     explicit SaleItemsModel(QList<SaleDetailItem> items, QObject *parent = nullptr);

@@ -27,7 +27,6 @@
 
 namespace {
 
-
 // A still progress ring for a menu entry, which cannot hold a spinning widget.
 QIcon ringIcon(const QColor &color)
 {
@@ -49,9 +48,14 @@ QPushButton *shareOption(const QString &iconName, const QString &title, const QS
     button->setAccessibleDescription(subtitle);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(64);
-    button->setStyleSheet(((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px;"
-                                         " text-align: left; padding: 0; }"
-                                         "QPushButton:hover, QPushButton:focus { border-color: ") + AppColors::css(AppColors::focus) + QStringLiteral("; background: ") + AppColors::css(AppColors::accentFaint) + QStringLiteral("; }")));
+    button->setStyleSheet(((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface)
+                            + QStringLiteral("; border: 1px solid "))
+                           + AppColors::css(AppColors::border)
+                           + QStringLiteral("; border-radius: 12px;"
+                                            " text-align: left; padding: 0; }"
+                                            "QPushButton:hover, QPushButton:focus { border-color: ")
+                           + AppColors::css(AppColors::focus) + QStringLiteral("; background: ")
+                           + AppColors::css(AppColors::accentFaint) + QStringLiteral("; }")));
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
@@ -62,10 +66,13 @@ QPushButton *shareOption(const QString &iconName, const QString &title, const QS
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *head = new PlainLabel(title, button);
-    head->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; font-size: 14px; font-weight: 600; border: none; background: transparent;")));
+    head->setStyleSheet(
+        (QStringLiteral("color: ") + AppColors::css(AppColors::ink)
+         + QStringLiteral("; font-size: 14px; font-weight: 600; border: none; background: transparent;")));
     head->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *sub = new PlainLabel(subtitle, button);
-    sub->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px; border: none; background: transparent;")));
+    sub->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk)
+                        + QStringLiteral("; font-size: 12px; border: none; background: transparent;")));
     sub->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(head);
     texts->addWidget(sub);
@@ -83,12 +90,14 @@ QCoro::Task<std::optional<QString>> askShareType(QWidget *anchor, QString billNo
     col->setSpacing(8);
     auto *title = new PlainLabel(QStringLiteral("Share Bill"), content);
     title->setObjectName(QStringLiteral("shareTitle"));
-    title->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; font-size: 17px; font-weight: 700;")));
+    title->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink)
+                          + QStringLiteral("; font-size: 17px; font-weight: 700;")));
     col->addWidget(title);
     auto *bill = new PlainLabel(QStringLiteral("Bill ") + billNo, content);
     bill->setObjectName(QStringLiteral("shareBillNo"));
     bill->setAccessibleDescription(QStringLiteral("bill number"));
-    bill->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 13px;")));
+    bill->setStyleSheet(
+        (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 13px;")));
     col->addWidget(bill);
     col->addSpacing(4);
     QPushButton *pdf = shareOption(QStringLiteral("picture_as_pdf"), QStringLiteral("Share as PDF"),
@@ -117,8 +126,9 @@ QCoro::Task<std::optional<QString>> askShareType(QWidget *anchor, QString billNo
 
 } // namespace
 
-SaleDetailScreen::SaleDetailScreen(PosApi api, Session session, qint64 saleId, BranchSettingsSaved onBranchSettingsSaved,
-                                   OpenGstReport onOpenGst, Platform platform, QWidget *parent)
+SaleDetailScreen::SaleDetailScreen(PosApi api, Session session, qint64 saleId,
+                                   BranchSettingsSaved onBranchSettingsSaved, OpenGstReport onOpenGst,
+                                   Platform platform, QWidget *parent)
     : QWidget(parent),
       m_state(new SaleDetailScreenState(std::move(api), std::move(session), saleId, std::move(platform), this)),
       m_onBranchSettingsSaved(std::move(onBranchSettingsSaved)),
@@ -186,7 +196,8 @@ void SaleDetailScreen::buildUi()
     m_more->setMenu(m_menu);
     m_more->setPopupMode(QToolButton::InstantPopup);
     // The menu arrow would crowd the round icon button.
-    m_more->setStyleSheet(m_more->styleSheet() + QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_more->setStyleSheet(m_more->styleSheet()
+                          + QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     col->addWidget(m_appBar);
 
     connect(m_edit, &QToolButton::clicked, this, &SaleDetailScreen::openEdit);
@@ -236,8 +247,12 @@ void SaleDetailScreen::refresh()
         m_return->setObjectName(label);
         m_return->setAccessibleName(label);
         m_return->setToolTip(label);
-        m_return->setIcon(Icons::icon(QStringLiteral("assignment_return"), purchase ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::mutedInk), 24));
-        m_return->setProperty("iconColor", (purchase ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::mutedInk)).name());
+        m_return->setIcon(
+            Icons::icon(QStringLiteral("assignment_return"),
+                        purchase ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::mutedInk), 24));
+        m_return->setProperty("iconColor",
+                              (purchase ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::mutedInk))
+                                  .name());
     }
     m_gstReport->setVisible(loaded && detail->gstTotal > 0);
     const QColor print = SaleDetailScreenState::printColor(kind);
@@ -284,7 +299,8 @@ void SaleDetailScreen::refreshSharing()
 {
     const bool sharing = m_state->isSharing();
     m_shareAction->setEnabled(!sharing);
-    m_shareAction->setIcon(sharing ? ringIcon(AppColors::color(AppColors::focus)) : Icons::icon(QStringLiteral("share"), AppColors::color(AppColors::mutedInk), 20));
+    m_shareAction->setIcon(sharing ? ringIcon(AppColors::color(AppColors::focus))
+                                   : Icons::icon(QStringLiteral("share"), AppColors::color(AppColors::mutedInk), 20));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -36,11 +36,13 @@ bool isWhole(double value)
 
 SaleDetailScreenState::SaleDetailScreenState(PosApi api, Session session, qint64 saleId, Platform platform,
                                              QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_saleId(saleId),
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_saleId(saleId),
       m_platform(std::move(platform)),
       m_printer(m_platform.bluetoothPrinter, m_platform.pdfPrint, m_platform.share)
-{
-}
+{}
 
 // ---------------------------------------------------------------------------------------------
 // Kind and locations
@@ -142,8 +144,10 @@ QString SaleDetailScreenState::editLocation() const
 
 QString SaleDetailScreenState::returnLocation() const
 {
-    const QString returnKind = kind() == Kind::Purchase ? QStringLiteral("purchasereturn") : QStringLiteral("salereturn");
-    return QStringLiteral("/pos?voucherType=") + returnKind + QStringLiteral("&returnSaleId=") + QString::number(m_saleId);
+    const QString returnKind =
+        kind() == Kind::Purchase ? QStringLiteral("purchasereturn") : QStringLiteral("salereturn");
+    return QStringLiteral("/pos?voucherType=") + returnKind + QStringLiteral("&returnSaleId=")
+        + QString::number(m_saleId);
 }
 
 QString SaleDetailScreenState::returnLabel() const
@@ -394,7 +398,8 @@ QCoro::Task<> SaleDetailScreenState::loadSavedPrinter()
         co_return;
     }
     emit printerChanged();
-    const std::optional<BluetoothPrinterDevice> device = co_await findSavedPrinterDevice(m_platform.bluetoothPrinter, *saved);
+    const std::optional<BluetoothPrinterDevice> device =
+        co_await findSavedPrinterDevice(m_platform.bluetoothPrinter, *saved);
     if (!self || !device)
         co_return;
     m_device = device;
@@ -448,7 +453,9 @@ QCoro::Task<> SaleDetailScreenState::print()
         const std::optional<SavedPrinter> current = m_savedPrinter;
         const PaperSize paper = m_paperSize;
         SavedPrinterJob job;
-        job.thermal = [bill, paper](const SavedPrinter &) { return ReceiptBuilder(PrinterConfig{rollOrMm80(paper)}, bill).build(); };
+        job.thermal = [bill, paper](const SavedPrinter &) {
+            return ReceiptBuilder(PrinterConfig{rollOrMm80(paper)}, bill).build();
+        };
         job.pdf = [printer, bill, paper] { return printer.printPdf(bill, paper); };
         done = co_await printToSavedPrinter(current, link, std::move(job));
     } catch (...) {

@@ -48,10 +48,10 @@ public:
 
     // ---- the voucher's kind and where it leads ----
     static Kind kindOf(const QString &voucherType);
-    static QString kindName(Kind kind);            // "Sale", "Sale Return", "Purchase", "Purchase Return"
+    static QString kindName(Kind kind); // "Sale", "Sale Return", "Purchase", "Purchase Return"
     static QColor titleColor(Kind kind);
-    static QColor printColor(Kind kind);           // a sale's print icon is sky blue, its title dark
-    static QString billNoLabel(Kind kind);         // "Bill No", "Return No", "Purchase No", "Debit Note No"
+    static QColor printColor(Kind kind); // a sale's print icon is sky blue, its title dark
+    static QString billNoLabel(Kind kind); // "Bill No", "Return No", "Purchase No", "Debit Note No"
     // "purchase" for purchases and purchase returns in any letter case, else "sale".
     static QString gstScopeForVoucher(const QString &voucherType);
     // No customer name, or the name "cash" in any letter case.
@@ -62,9 +62,9 @@ public:
     Kind kind() const;
     // Returns have neither; the locations carry this screen's id, not the record's.
     bool canEditOrReturn() const;
-    QString editLocation() const;                  // "/pos?editSaleId=<id>"
-    QString returnLocation() const;                // "/pos?voucherType=<return kind>&returnSaleId=<id>"
-    QString returnLabel() const;                   // "Purchase Return" for a purchase, else "Sale Return"
+    QString editLocation() const; // "/pos?editSaleId=<id>"
+    QString returnLocation() const; // "/pos?voucherType=<return kind>&returnSaleId=<id>"
+    QString returnLabel() const; // "Purchase Return" for a purchase, else "Sale Return"
     // The GST report of the voucher's day, searched by its bill number; none before it is loaded.
     std::optional<GstReportRequest> gstReportRequest() const;
 
@@ -74,11 +74,11 @@ public:
     static bool hasGstLines(const SaleDetail &detail);
     // What the payments exceed the grand total by, when that is more than half a paisa; else 0.
     static double change(const SaleDetail &detail);
-    static QString paymentLabel(const SalePayment &payment);   // "Cash" (exactly), else "Online (<bank>)"
+    static QString paymentLabel(const SalePayment &payment); // "Cash" (exactly), else "Online (<bank>)"
     // The line as it was counted: "6 Pcs  ×  33.90   Disc: 5%".
     static QString quantityLine(const SaleDetailItem &item);
-    static QString hsnLine(const SaleDetailItem &item);         // "" when it has no GST or no HSN
-    static QString pct(double rate);                            // "18%", "2.5%"
+    static QString hsnLine(const SaleDetailItem &item); // "" when it has no GST or no HSN
+    static QString pct(double rate); // "18%", "2.5%"
 
     // The links of the customer's phone; none when nothing usable is left of it.
     static std::optional<QUrl> callLink(const QString &phone);
@@ -103,13 +103,13 @@ public:
     QCoro::Task<> share(QString fileKind);
 
 signals:
-    void detailChanged();      // the voucher, the error or the loading flag
+    void detailChanged(); // the voucher, the error or the loading flag
     void printingChanged(bool printing);
     void sharingChanged(bool sharing);
     void printerChanged();
     void printed();
-    void printFailed(const QString &message);   // "Print failed: <text>"
-    void shareFailed(const QString &message);   // "Share failed: <text>"
+    void printFailed(const QString &message); // "Print failed: <text>"
+    void shareFailed(const QString &message); // "Share failed: <text>"
 
 private:
     void setPrinting(bool printing);

@@ -14,25 +14,40 @@ using namespace pdf;
 
 namespace {
 
-
 TextStyle ts(double size, const QColor &color = AppColors::color(AppColors::ink), bool bold = false)
 {
     return TextStyle().sized(size).colored(color).bolded(bold);
 }
 
-QString f2(double value) { return ReportText::fixed2(value); }
-QString f2(Money value) { return ReportText::fixed2(value.rupees()); }
-Money m(double rupees) { return Money::fromRupees(rupees); }
-QString rupees(double value) { return QStringLiteral("₹") + f2(value); }
-
-// A caption and its value in one paragraph, so a reader of the PDF's text finds them together.
-Block labelled(const QString &caption, const QString &value, double size, const QColor &valueColor = AppColors::color(AppColors::ink),
-               bool bold = false)
+QString f2(double value)
 {
-    return richText({Span{caption, ts(size, AppColors::color(AppColors::mutedInk))}, Span{value, ts(size, valueColor, bold)}});
+    return ReportText::fixed2(value);
+}
+QString f2(Money value)
+{
+    return ReportText::fixed2(value.rupees());
+}
+Money m(double rupees)
+{
+    return Money::fromRupees(rupees);
+}
+QString rupees(double value)
+{
+    return QStringLiteral("₹") + f2(value);
 }
 
-RowItem gap(double width) { return fixed(spacer(0), width); }
+// A caption and its value in one paragraph, so a reader of the PDF's text finds them together.
+Block labelled(const QString &caption, const QString &value, double size,
+               const QColor &valueColor = AppColors::color(AppColors::ink), bool bold = false)
+{
+    return richText(
+        {Span{caption, ts(size, AppColors::color(AppColors::mutedInk))}, Span{value, ts(size, valueColor, bold)}});
+}
+
+RowItem gap(double width)
+{
+    return fixed(spacer(0), width);
+}
 
 // The page header of both PDFs: the company banner, the title strip with the period, and the
 // server's totals for the whole report in boxes of equal width.
@@ -69,8 +84,8 @@ Block pageHeader(const SaleReportSnapshot &s, const QString &title, const QList<
     boxes.gap = 2;
     boxes.spacing = 6;
 
-    return column({ReportPdf::companyBand(band), ReportPdf::titleStrip(strip), spacer(6),
-                   ReportPdf::metricRow(metrics, boxes)});
+    return column(
+        {ReportPdf::companyBand(band), ReportPdf::titleStrip(strip), spacer(6), ReportPdf::metricRow(metrics, boxes)});
 }
 
 PdfDocument reportDocument(const SaleReportSnapshot &s, const QString &title, const QList<ReportPdf::Metric> &metrics)
@@ -79,7 +94,9 @@ PdfDocument reportDocument(const SaleReportSnapshot &s, const QString &title, co
     doc.setTitle(title);
     const Block header = pageHeader(s, title, metrics);
     doc.setPageHeader([header](int, int) { return header; }, 8);
-    doc.setPageFooter(ReportPdf::pageFooter(ReportPdf::generatedText(s.now), ts(7, AppColors::color(AppColors::mutedInk))), 8);
+    doc.setPageFooter(ReportPdf::pageFooter(ReportPdf::generatedText(s.now),
+                                            ts(7, AppColors::color(AppColors::mutedInk))),
+                      8);
     return doc;
 }
 
@@ -105,26 +122,31 @@ QColor bandFill(const SaleReportItem &r)
 
 Block voucherBand(const SaleReportItem &r)
 {
-    QList<RowItem> party{fit(labelled(QStringLiteral("Party: "), r.customerName, 8, AppColors::color(AppColors::ink), true))};
+    QList<RowItem> party{
+        fit(labelled(QStringLiteral("Party: "), r.customerName, 8, AppColors::color(AppColors::ink), true))};
     if (r.isCreditNote())
         party << gap(8) << fit(badge(QStringLiteral("CR NOTE"), AppColors::color(AppColors::danger)));
     else if (r.isSaleReturn())
         party << gap(8) << fit(badge(QStringLiteral("RETURN"), AppColors::color(AppColors::highlight)));
     party << flex(spacer(0));
 
-    const Block left = row({fit(labelled(QStringLiteral("Bill No: "), r.billNo, 8, AppColors::color(AppColors::ink), true)), gap(16),
-                            fit(labelled(QStringLiteral("Date: "), ReportText::shortDate(r.date), 8)), gap(16),
-                            flex(row(party, 0, Qt::AlignVCenter))},
-                           0, Qt::AlignVCenter);
-    const Block right = row({fit(labelled(QStringLiteral("Taxable: "), rupees(r.taxable), 8, AppColors::color(AppColors::ink), true)), gap(12),
-                             fit(labelled(QStringLiteral("GST: "), rupees(r.gstTotal), 8, AppColors::color(AppColors::focus), true)), gap(12),
-                             fit(labelled(QStringLiteral("Total: "), rupees(r.amount), 8, AppColors::color(AppColors::ink), true))},
-                            0, Qt::AlignVCenter);
+    const Block left =
+        row({fit(labelled(QStringLiteral("Bill No: "), r.billNo, 8, AppColors::color(AppColors::ink), true)), gap(16),
+             fit(labelled(QStringLiteral("Date: "), ReportText::shortDate(r.date), 8)), gap(16),
+             flex(row(party, 0, Qt::AlignVCenter))},
+            0, Qt::AlignVCenter);
+    const Block right =
+        row({fit(labelled(QStringLiteral("Taxable: "), rupees(r.taxable), 8, AppColors::color(AppColors::ink), true)),
+             gap(12),
+             fit(labelled(QStringLiteral("GST: "), rupees(r.gstTotal), 8, AppColors::color(AppColors::focus), true)),
+             gap(12),
+             fit(labelled(QStringLiteral("Total: "), rupees(r.amount), 8, AppColors::color(AppColors::ink), true))},
+            0, Qt::AlignVCenter);
     QList<Block> lines{row({flex(left), fit(right)}, 12, Qt::AlignVCenter)};
 
     // Phone, address and GSTIN flow as one paragraph, so a long address wraps instead of running off.
     QList<Span> second;
-    const QString blank = QStringLiteral("\u2003\u2003");   // two em spaces: 14 pt at 7 pt
+    const QString blank = QStringLiteral("\u2003\u2003"); // two em spaces: 14 pt at 7 pt
     auto add = [&](const QString &caption, const QString &value) {
         if (value.isEmpty())
             return;
@@ -161,7 +183,8 @@ Cell hCell(const QString &text, double size, Qt::Alignment align = Qt::AlignHCen
     return cell(text, ts(size, Qt::white, true).aligned(align));
 }
 
-Cell dCell(const QString &text, double size, bool right = false, const QColor &color = AppColors::color(AppColors::ink), bool bold = false)
+Cell dCell(const QString &text, double size, bool right = false, const QColor &color = AppColors::color(AppColors::ink),
+           bool bold = false)
 {
     return cell(text, ts(size, color, bold).aligned(right ? Qt::AlignRight : Qt::AlignLeft));
 }
@@ -173,9 +196,11 @@ QString splitCell(double rate, double amount)
 
 Block itemTable(const SaleReportItem &r)
 {
-    static const QList<std::pair<const char *, double>> columns{
-        {"#", 0.4},      {"Product", 2.8}, {"HSN", 1.0},  {"Unit", 0.6},  {"Qty", 0.6},  {"Rate", 1.0}, {"Disc%", 0.6},
-        {"Taxable", 1.1}, {"GST%", 0.6},   {"CGST", 1.0}, {"SGST", 1.0}, {"IGST", 1.0}, {"Total", 1.1}};
+    static const QList<std::pair<const char *, double>> columns{{"#", 0.4},     {"Product", 2.8}, {"HSN", 1.0},
+                                                                {"Unit", 0.6},  {"Qty", 0.6},     {"Rate", 1.0},
+                                                                {"Disc%", 0.6}, {"Taxable", 1.1}, {"GST%", 0.6},
+                                                                {"CGST", 1.0},  {"SGST", 1.0},    {"IGST", 1.0},
+                                                                {"Total", 1.1}};
     QList<TableColumn> widths;
     QList<Cell> header;
     for (const auto &[name, width] : columns) {
@@ -207,10 +232,13 @@ Block itemTable(const SaleReportItem &r)
         total += m(l.total);
     }
     const QString none;
-    rows << TableRow({dCell(none, 7), dCell(QStringLiteral("Sub-total"), 7, false, AppColors::color(AppColors::ink), true), dCell(none, 7),
-                      dCell(none, 7), dCell(none, 7), dCell(none, 7), dCell(none, 7),
-                      dCell(f2(taxable), 7, true, AppColors::color(AppColors::ink), true), dCell(none, 7), dCell(f2(cgst), 7, true, AppColors::color(AppColors::ink), true),
-                      dCell(f2(sgst), 7, true, AppColors::color(AppColors::ink), true), dCell(f2(igst), 7, true, AppColors::color(AppColors::ink), true),
+    rows << TableRow({dCell(none, 7),
+                      dCell(QStringLiteral("Sub-total"), 7, false, AppColors::color(AppColors::ink), true),
+                      dCell(none, 7), dCell(none, 7), dCell(none, 7), dCell(none, 7), dCell(none, 7),
+                      dCell(f2(taxable), 7, true, AppColors::color(AppColors::ink), true), dCell(none, 7),
+                      dCell(f2(cgst), 7, true, AppColors::color(AppColors::ink), true),
+                      dCell(f2(sgst), 7, true, AppColors::color(AppColors::ink), true),
+                      dCell(f2(igst), 7, true, AppColors::color(AppColors::ink), true),
                       dCell(f2(total), 7, true, AppColors::color(AppColors::focus), true)},
                      AppColors::color(AppColors::fieldFill));
     return table(widths, {TableRow(header)}, rows, style);
@@ -237,14 +265,20 @@ Block grandTotals(const SaleReportSnapshot &s)
     QList<Cell> header;
     for (const char *name : {"Taxable", "CGST", "SGST", "IGST", "Total GST", "Grand Total"})
         header << hCell(QString::fromLatin1(name), 7);
-    const QList<Cell> values{dCell(f2(taxable), 7, true, AppColors::color(AppColors::ink), true), dCell(f2(cgst), 7, true, AppColors::color(AppColors::ink), true),
-                             dCell(f2(sgst), 7, true, AppColors::color(AppColors::ink), true),    dCell(f2(igst), 7, true, AppColors::color(AppColors::ink), true),
-                             dCell(f2(gst), 7, true, AppColors::color(AppColors::focus), true),     dCell(f2(amount), 7, true, AppColors::color(AppColors::focus), true)};
+    const QList<Cell> values{dCell(f2(taxable), 7, true, AppColors::color(AppColors::ink), true),
+                             dCell(f2(cgst), 7, true, AppColors::color(AppColors::ink), true),
+                             dCell(f2(sgst), 7, true, AppColors::color(AppColors::ink), true),
+                             dCell(f2(igst), 7, true, AppColors::color(AppColors::ink), true),
+                             dCell(f2(gst), 7, true, AppColors::color(AppColors::focus), true),
+                             dCell(f2(amount), 7, true, AppColors::color(AppColors::focus), true)};
     const QList<TableColumn> widths(6, TableColumn::relative(1));
 
     const qsizetype shown = s.rows.size();
-    QList<Block> parts{text(QStringLiteral("GRAND TOTALS (%1 bills shown)").arg(shown), ts(9, AppColors::color(AppColors::focus), true)), spacer(6),
-                       table(widths, {TableRow(header)}, {TableRow(values, AppColors::color(AppColors::fieldFill))}, style)};
+    QList<Block> parts{text(QStringLiteral("GRAND TOTALS (%1 bills shown)").arg(shown),
+                            ts(9, AppColors::color(AppColors::focus), true)),
+                       spacer(6),
+                       table(widths, {TableRow(header)}, {TableRow(values, AppColors::color(AppColors::fieldFill))},
+                             style)};
     if (s.hasMore) {
         parts << spacer(6)
               << text(QStringLiteral("* PDF shows %1 of %2 bills (current page). Header summary reflects all %2 bills.")
@@ -260,7 +294,10 @@ Block grandTotals(const SaleReportSnapshot &s)
     return box(column(parts), frame);
 }
 
-QString slashDate(const DateTime &date) { return ReportText::slashDate(date.value()); }
+QString slashDate(const DateTime &date)
+{
+    return ReportText::slashDate(date.value());
+}
 
 QString periodLine(const QDate &from, const QDate &to)
 {
@@ -268,8 +305,14 @@ QString periodLine(const QDate &from, const QDate &to)
 }
 
 // What was paid of a voucher, to the paisa as its amount and balance read.
-double paidOf(const SaleReportItem &r) { return (m(r.amount) - m(r.balance)).rupees(); }
-bool isDue(const SaleReportItem &r) { return m(r.balance).sign() > 0; }
+double paidOf(const SaleReportItem &r)
+{
+    return (m(r.amount) - m(r.balance)).rupees();
+}
+bool isDue(const SaleReportItem &r)
+{
+    return m(r.balance).sign() > 0;
+}
 
 // The four sums of the summary's columns over some vouchers.
 struct SummarySums
@@ -328,7 +371,10 @@ struct SummaryTotals
 // The "No. of Bills" of a summary: the vouchers it lists when it lists the whole period, so the
 // count and the rows printed under it agree; else the server's count (with a note of how many
 // are shown).
-qint64 billCount(const SaleReportSnapshot &s) { return s.hasMore ? s.totalCount : s.rows.size(); }
+qint64 billCount(const SaleReportSnapshot &s)
+{
+    return s.hasMore ? s.totalCount : s.rows.size();
+}
 
 using SummaryColumns = ReportColumns<SaleReportItem>;
 
@@ -342,7 +388,8 @@ SummaryColumns::Column summaryField(const char *title, double pdfWidth, QString 
             .pdfHeaderAlign = headerAlign};
 }
 
-SummaryColumns::Column summaryAmount(const char *title, double pdfWidth, std::function<double(const SaleReportItem &)> value)
+SummaryColumns::Column summaryAmount(const char *title, double pdfWidth,
+                                     std::function<double(const SaleReportItem &)> value)
 {
     return {.title = QString::fromLatin1(title),
             .text = [value](const SaleReportItem &r) { return f2(value(r)); },
@@ -392,7 +439,8 @@ const SummaryColumns &summaryColumns()
             SummaryColumns::Column balance = summaryAmount("Balance", 1.0, [](const Row &r) { return r.balance; });
             balance.pdfStyle = [](const Row &r, const TextStyle &style) {
                 const bool due = isDue(r);
-                return style.colored(due ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::ink)).bolded(due);
+                return style.colored(due ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::ink))
+                    .bolded(due);
             };
             return balance;
         }(),
@@ -402,7 +450,9 @@ const SummaryColumns &summaryColumns()
 
 } // namespace
 
-SaleReportDocuments::SaleReportDocuments(SaleReportSnapshot snapshot) : m_s(std::move(snapshot)) {}
+SaleReportDocuments::SaleReportDocuments(SaleReportSnapshot snapshot)
+    : m_s(std::move(snapshot))
+{}
 
 QString SaleReportDocuments::periodText(const QDate &from, const QDate &to)
 {
@@ -411,30 +461,30 @@ QString SaleReportDocuments::periodText(const QDate &from, const QDate &to)
 
 QString SaleReportDocuments::gstDocumentName(const QDate &from, const QDate &to)
 {
-    return QStringLiteral("SaleReport-") + ReportText::slashDate(from) + u'-' + ReportText::slashDate(to) +
-           QStringLiteral(".pdf");
+    return QStringLiteral("SaleReport-") + ReportText::slashDate(from) + u'-' + ReportText::slashDate(to)
+        + QStringLiteral(".pdf");
 }
 
 QString SaleReportDocuments::summaryDocumentName(const QDate &from, const QDate &to)
 {
-    return QStringLiteral("SaleSummary-") + ReportText::slashDate(from) + u'-' + ReportText::slashDate(to) +
-           QStringLiteral(".pdf");
+    return QStringLiteral("SaleSummary-") + ReportText::slashDate(from) + u'-' + ReportText::slashDate(to)
+        + QStringLiteral(".pdf");
 }
 
 QString SaleReportDocuments::gstFileName(const QDate &from, const QDate &to, const QString &extension)
 {
-    return ReportText::safeFileName(QStringLiteral("SaleReport-") + ReportText::slashDate(from) + u'-' +
-                                        ReportText::slashDate(to),
-                                    true) +
-           u'.' + extension;
+    return ReportText::safeFileName(QStringLiteral("SaleReport-") + ReportText::slashDate(from) + u'-'
+                                        + ReportText::slashDate(to),
+                                    true)
+        + u'.' + extension;
 }
 
 QString SaleReportDocuments::summaryFileName(const QDate &from, const QDate &to, const QString &extension)
 {
-    return ReportText::safeFileName(QStringLiteral("SaleSummary-") + ReportText::slashDate(from) + u'-' +
-                                        ReportText::slashDate(to),
-                                    true) +
-           u'.' + extension;
+    return ReportText::safeFileName(QStringLiteral("SaleSummary-") + ReportText::slashDate(from) + u'-'
+                                        + ReportText::slashDate(to),
+                                    true)
+        + u'.' + extension;
 }
 
 QString SaleReportDocuments::kindLabel(const QString &voucherType)
@@ -459,11 +509,13 @@ QString SaleReportDocuments::summaryPdfKindLabel(const QString &voucherType)
 QByteArray SaleReportDocuments::gstPdf() const
 {
     const QString title = QStringLiteral("GST SALE TAXATION REPORT");
-    PdfDocument doc = reportDocument(m_s, title,
-                                     {{QStringLiteral("No. of Bills"), QString::number(m_s.totalCount), AppColors::color(AppColors::focus)},
-                                      {QStringLiteral("Total Taxable"), f2(m_s.totalTaxable), AppColors::color(AppColors::mutedInk)},
-                                      {QStringLiteral("Total GST"), f2(m_s.totalGst), AppColors::color(AppColors::focus)},
-                                      {QStringLiteral("Grand Total"), f2(m_s.totalSale), AppColors::color(AppColors::focus)}});
+    PdfDocument doc =
+        reportDocument(m_s, title,
+                       {{QStringLiteral("No. of Bills"), QString::number(m_s.totalCount),
+                         AppColors::color(AppColors::focus)},
+                        {QStringLiteral("Total Taxable"), f2(m_s.totalTaxable), AppColors::color(AppColors::mutedInk)},
+                        {QStringLiteral("Total GST"), f2(m_s.totalGst), AppColors::color(AppColors::focus)},
+                        {QStringLiteral("Grand Total"), f2(m_s.totalSale), AppColors::color(AppColors::focus)}});
     // Each voucher's band and table are made as they are laid out: a year's vouchers are never
     // held as blocks all at once.
     doc.add(generated(m_s.rows.size(), [rows = m_s.rows](qsizetype i) {
@@ -482,7 +534,8 @@ QByteArray SaleReportDocuments::summaryPdf() const
     // A mixed list's sale total is made from the same rows as its kind totals below.
     const QString totalSale = sums.mixed() ? f2(sums.netSales()) : f2(m_s.totalSale);
     PdfDocument doc = reportDocument(m_s, title,
-                                     {{QStringLiteral("No. of Bills"), QString::number(billCount(m_s)), AppColors::color(AppColors::focus)},
+                                     {{QStringLiteral("No. of Bills"), QString::number(billCount(m_s)),
+                                       AppColors::color(AppColors::focus)},
                                       {QStringLiteral("Total Sale"), totalSale, AppColors::color(AppColors::focus)}});
 
     struct Column
@@ -491,11 +544,12 @@ QByteArray SaleReportDocuments::summaryPdf() const
         double width;
         Qt::Alignment headerAlign;
     };
-    static const QList<Column> columns{
-        {"#", 0.5, Qt::AlignHCenter},       {"Bill No", 1.4, Qt::AlignHCenter}, {"Date", 1.1, Qt::AlignHCenter},
-        {"Party", 2.4, Qt::AlignLeft},      {"Phone", 1.4, Qt::AlignLeft},      {"Address", 2.0, Qt::AlignLeft},
-        {"GSTIN", 1.6, Qt::AlignLeft},      {"Type", 0.9, Qt::AlignHCenter},    {"Amount", 1.1, Qt::AlignHCenter},
-        {"GST", 1.0, Qt::AlignHCenter},     {"Paid", 1.0, Qt::AlignHCenter},    {"Balance", 1.0, Qt::AlignHCenter}};
+    static const QList<Column> columns{{"#", 0.5, Qt::AlignHCenter},      {"Bill No", 1.4, Qt::AlignHCenter},
+                                       {"Date", 1.1, Qt::AlignHCenter},   {"Party", 2.4, Qt::AlignLeft},
+                                       {"Phone", 1.4, Qt::AlignLeft},     {"Address", 2.0, Qt::AlignLeft},
+                                       {"GSTIN", 1.6, Qt::AlignLeft},     {"Type", 0.9, Qt::AlignHCenter},
+                                       {"Amount", 1.1, Qt::AlignHCenter}, {"GST", 1.0, Qt::AlignHCenter},
+                                       {"Paid", 1.0, Qt::AlignHCenter},   {"Balance", 1.0, Qt::AlignHCenter}};
     QList<TableColumn> widths;
     QList<Cell> header;
     for (const Column &c : columns) {
@@ -543,16 +597,17 @@ QByteArray SaleReportDocuments::summaryPdf() const
         gstinCell.style = gstinCell.style.shrinking();
         return TableRow({dCell(QString::number(i + 1), 8, true), dCell(r.billNo, 8),
                          dCell(ReportText::shortDate(r.date), 8), dCell(r.customerName, 8), dCell(r.customerPhone, 8),
-                         dCell(r.customerAddress, 8), gstinCell,
-                         dCell(summaryPdfKindLabel(r.voucherType), 8), dCell(f2(r.amount), 8, true),
-                         dCell(f2(r.gstTotal), 8, true), dCell(f2(paidHere), 8, true),
-                         dCell(f2(r.balance), 8, true, due ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::ink), due)});
+                         dCell(r.customerAddress, 8), gstinCell, dCell(summaryPdfKindLabel(r.voucherType), 8),
+                         dCell(f2(r.amount), 8, true), dCell(f2(r.gstTotal), 8, true), dCell(f2(paidHere), 8, true),
+                         dCell(f2(r.balance), 8, true,
+                               due ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::ink), due)});
     };
     doc.add(table(widths, {TableRow(header)}, count + totalRows.size(), rowAt, style));
     if (m_s.hasMore) {
         doc.add(spacer(6));
-        doc.add(text(QStringLiteral("* Report shows %1 of %2 bills (current page).").arg(m_s.rows.size()).arg(m_s.totalCount),
-                     ts(7, AppColors::color(AppColors::mutedInk))));
+        doc.add(text(
+            QStringLiteral("* Report shows %1 of %2 bills (current page).").arg(m_s.rows.size()).arg(m_s.totalCount),
+            ts(7, AppColors::color(AppColors::mutedInk))));
     }
     return doc.toPdf();
 }
@@ -619,13 +674,13 @@ CsvWriter SaleReportDocuments::gstCsvWriter(CsvWriter::Output output) const
     csv.quoted(QStringLiteral("Company")).quoted(m_s.companyName).endLine();
     csv.quoted(QStringLiteral("Period")).quoted(periodLine(m_s.from, m_s.to)).endLine();
     csv.endLine();
-    csv.line({QStringLiteral("Bill No"),   QStringLiteral("Date"),      QStringLiteral("Party"),
-              QStringLiteral("Phone"),     QStringLiteral("Address"),   QStringLiteral("Party GSTIN"),
-              QStringLiteral("Type"),      QStringLiteral("Product"),   QStringLiteral("HSN"),
-              QStringLiteral("Unit"),      QStringLiteral("Qty"),       QStringLiteral("Rate"),
-              QStringLiteral("Disc%"),     QStringLiteral("Taxable"),   QStringLiteral("GST%"),
-              QStringLiteral("CGST Rate"), QStringLiteral("CGST Amt"),  QStringLiteral("SGST Rate"),
-              QStringLiteral("SGST Amt"),  QStringLiteral("IGST Rate"), QStringLiteral("IGST Amt"),
+    csv.line({QStringLiteral("Bill No"),   QStringLiteral("Date"),       QStringLiteral("Party"),
+              QStringLiteral("Phone"),     QStringLiteral("Address"),    QStringLiteral("Party GSTIN"),
+              QStringLiteral("Type"),      QStringLiteral("Product"),    QStringLiteral("HSN"),
+              QStringLiteral("Unit"),      QStringLiteral("Qty"),        QStringLiteral("Rate"),
+              QStringLiteral("Disc%"),     QStringLiteral("Taxable"),    QStringLiteral("GST%"),
+              QStringLiteral("CGST Rate"), QStringLiteral("CGST Amt"),   QStringLiteral("SGST Rate"),
+              QStringLiteral("SGST Amt"),  QStringLiteral("IGST Rate"),  QStringLiteral("IGST Amt"),
               QStringLiteral("GST Total"), QStringLiteral("Grand Total")},
              CsvWriter::Plain);
     const QString none;
@@ -634,8 +689,13 @@ CsvWriter SaleReportDocuments::gstCsvWriter(CsvWriter::Output output) const
         const QString kind = kindLabel(r.voucherType);
         const QString date = slashDate(r.date);
         if (r.items.isEmpty()) {
-            csv.plain(r.billNo).plain(date).quoted(r.customerName).plain(r.customerPhone).quoted(r.customerAddress)
-                .plain(r.customerGst).plain(kind);
+            csv.plain(r.billNo)
+                .plain(date)
+                .quoted(r.customerName)
+                .plain(r.customerPhone)
+                .quoted(r.customerAddress)
+                .plain(r.customerGst)
+                .plain(kind);
             for (int i = 8; i <= 13; ++i)
                 csv.plain(none);
             csv.plain(f2(r.taxable));
@@ -646,14 +706,29 @@ CsvWriter SaleReportDocuments::gstCsvWriter(CsvWriter::Output output) const
         bool first = true;
         for (const SaleReportLineItem &l : r.items) {
             if (first) {
-                csv.plain(r.billNo).plain(date).quoted(r.customerName).plain(r.customerPhone)
-                    .quoted(r.customerAddress).plain(r.customerGst).plain(kind);
+                csv.plain(r.billNo)
+                    .plain(date)
+                    .quoted(r.customerName)
+                    .plain(r.customerPhone)
+                    .quoted(r.customerAddress)
+                    .plain(r.customerGst)
+                    .plain(kind);
             } else {
                 csv.plain(none).plain(none).quoted(none).plain(none).quoted(none).plain(none).plain(none);
             }
-            csv.quoted(l.productName).plain(l.hsn).plain(l.unit).plain(f2(l.quantity)).plain(f2(l.rate))
-                .plain(f2(l.discountPercent)).plain(f2(l.taxable)).plain(f2(l.gstRate)).plain(f2(l.cgstRate))
-                .plain(f2(l.cgstAmount)).plain(f2(l.sgstRate)).plain(f2(l.sgstAmount)).plain(f2(l.igstRate))
+            csv.quoted(l.productName)
+                .plain(l.hsn)
+                .plain(l.unit)
+                .plain(f2(l.quantity))
+                .plain(f2(l.rate))
+                .plain(f2(l.discountPercent))
+                .plain(f2(l.taxable))
+                .plain(f2(l.gstRate))
+                .plain(f2(l.cgstRate))
+                .plain(f2(l.cgstAmount))
+                .plain(f2(l.sgstRate))
+                .plain(f2(l.sgstAmount))
+                .plain(f2(l.igstRate))
                 .plain(f2(l.igstAmount));
             if (first)
                 csv.plain(f2(r.gstTotal)).plain(f2(r.amount));

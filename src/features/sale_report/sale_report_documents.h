@@ -21,12 +21,12 @@ struct SaleReportSnapshot
     double totalTaxable = 0;
     double totalGst = 0;
     double totalSale = 0;
-    bool hasMore = false;   // the server holds more vouchers than are loaded
+    bool hasMore = false; // the server holds more vouchers than are loaded
     QString companyName;
     QString companyGst;
     QString branchName;
     QString branchPhone;
-    QDateTime now;          // the "Generated: " stamp
+    QDateTime now; // the "Generated: " stamp
 };
 
 // The four documents of the sale report, built from one snapshot, without widgets:

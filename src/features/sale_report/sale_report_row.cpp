@@ -58,7 +58,7 @@ struct Pill
     QRect rect;
     QString caption;
     QString value;
-    QColor color;   // the pill's tint and icon; its caption (or action) is in inkOf(color)
+    QColor color; // the pill's tint and icon; its caption (or action) is in inkOf(color)
     bool action = false;
 };
 
@@ -114,8 +114,9 @@ Geometry layout(const SaleReportItem &r, const QRect &rect)
     g.iconBox = QRect(left, top, kIcon, kIcon);
     const QString date = ReportText::shortDate(r.date);
     const QString time = ReportText::time(r.date);
-    const int rightWidth = qMin(120, std::max({ReportPaint::advance(f.amount, r.billNo), ReportPaint::advance(f.date, date),
-                                           ReportPaint::advance(f.time, time)}));
+    const int rightWidth = qMin(120,
+                                std::max({ReportPaint::advance(f.amount, r.billNo), ReportPaint::advance(f.date, date),
+                                          ReportPaint::advance(f.time, time)}));
     g.right = QRect(right - rightWidth + 1, top, rightWidth, 18 + 18 + 16);
 
     const int mx = g.iconBox.right() + 13;
@@ -139,8 +140,9 @@ Geometry layout(const SaleReportItem &r, const QRect &rect)
     };
     int x = mx;
     for (Pill p : pills) {
-        const int w = p.action ? 20 + 14 + 4 + ReportPaint::advance(f.pillBold, p.value)
-                               : 20 + ReportPaint::advance(f.pill, p.caption) + ReportPaint::advance(f.pillBold, p.value);
+        const int w = p.action
+            ? 20 + 14 + 4 + ReportPaint::advance(f.pillBold, p.value)
+            : 20 + ReportPaint::advance(f.pill, p.caption) + ReportPaint::advance(f.pillBold, p.value);
         if (x > mx && x + w > mx + mw) {
             x = mx;
             y += kPillHeight + kGap;
@@ -172,12 +174,13 @@ void drawPair(QPainter *p, int x, const QRect &line, const QString &caption, con
 {
     p->setFont(captionFont);
     p->setPen(captionColor);
-    ReportPaint::drawText(p, QRect(x, line.top(), line.right() - x, line.height()), Qt::AlignVCenter | Qt::AlignLeft, caption);
+    ReportPaint::drawText(p, QRect(x, line.top(), line.right() - x, line.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                          caption);
     x += ReportPaint::advance(captionFont, caption);
     p->setFont(valueFont);
     p->setPen(valueColor);
-    ReportPaint::drawText(p, QRect(x, line.top(), qMax(0, line.right() - x + 1), line.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                          value);
+    ReportPaint::drawText(p, QRect(x, line.top(), qMax(0, line.right() - x + 1), line.height()),
+                          Qt::AlignVCenter | Qt::AlignLeft, value);
 }
 
 } // namespace
@@ -236,7 +239,7 @@ Geometry cachedLayout(const SaleReportItem &r, const QRect &rect)
         r.saleId, r, rect, samePainted,
         [](const SaleReportItem &row) {
             SaleReportItem kept = row;
-            kept.items.clear();   // the lines are not painted; the list need not keep them twice
+            kept.items.clear(); // the lines are not painted; the list need not keep them twice
             return kept;
         },
         [](const SaleReportItem &row, int width) { return layout(row, QRect(0, 0, width, 0)); });
@@ -244,7 +247,8 @@ Geometry cachedLayout(const SaleReportItem &r, const QRect &rect)
 
 } // namespace
 
-void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleReportItem &r, const ReportRowState &state) const
+void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleReportItem &r,
+                                     const ReportRowState &state) const
 {
     const Fonts &f = fonts();
     const Geometry g = cachedLayout(r, rect);
@@ -278,12 +282,14 @@ void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleR
         p->setBrush(ReportPaint::tinted(pill.color, pill.action ? 0.14 : 0.10));
         ReportPaint::fillRounded(p, pill.rect, 12);
         if (pill.action) {
-            p->drawPixmap(pill.rect.x() + 10, pill.rect.y() + 5, 14, 14, ReportPaint::icon(QStringLiteral("receipt_long"), 14, pill.color));
+            p->drawPixmap(pill.rect.x() + 10, pill.rect.y() + 5, 14, 14,
+                          ReportPaint::icon(QStringLiteral("receipt_long"), 14, pill.color));
             p->setFont(f.pillBold);
             p->setPen(inkOf(pill.color));
             ReportPaint::drawText(p, pill.rect.adjusted(28, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, pill.value);
         } else {
-            drawPair(p, pill.rect.x() + 10, pill.rect, pill.caption, f.pill, inkOf(pill.color), pill.value, f.pillBold, ink);
+            drawPair(p, pill.rect.x() + 10, pill.rect, pill.caption, f.pill, inkOf(pill.color), pill.value, f.pillBold,
+                     ink);
         }
     }
 
@@ -299,6 +305,6 @@ void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleR
     p->setPen(muted);
     ReportPaint::drawText(p, billLine.translated(0, 18), Qt::AlignVCenter | Qt::AlignRight, g.dateText);
     p->setFont(f.time);
-    ReportPaint::drawText(p, QRect(g.right.left(), g.right.top() + 36, g.right.width(), 16), Qt::AlignVCenter | Qt::AlignRight,
-                          g.timeText);
+    ReportPaint::drawText(p, QRect(g.right.left(), g.right.top() + 36, g.right.width(), 16),
+                          Qt::AlignVCenter | Qt::AlignRight, g.timeText);
 }

@@ -18,10 +18,11 @@ public:
     // The colour, icon and badge of a voucher's own kind.
     static QColor kindColor(const SaleReportItem &row);
     static QString kindIcon(const SaleReportItem &row);
-    static QString kindBadge(const SaleReportItem &row);   // "" for none
+    static QString kindBadge(const SaleReportItem &row); // "" for none
 
 protected:
     int rowHeight(const SaleReportItem &row, int width) const override;
-    void paintRow(QPainter *painter, const QRect &rect, const SaleReportItem &row, const ReportRowState &state) const override;
+    void paintRow(QPainter *painter, const QRect &rect, const SaleReportItem &row,
+                  const ReportRowState &state) const override;
     QList<ReportRowPart> rowParts(const SaleReportItem &row, const QRect &rect) const override;
 };

@@ -37,7 +37,6 @@
 
 namespace {
 
-
 // Voucher kinds of the "Txn Type" tab and payment choices of the "Payment" tab: value, label.
 const QList<std::pair<QString, QString>> kTxnTypes{
     {QStringLiteral("all"), QStringLiteral("All Vouchers")},
@@ -99,7 +98,9 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
                                    SaleReportScreenState::Clock clock, QWidget *parent)
     : QWidget(parent),
       m_state(new SaleReportScreenState(std::move(api), std::move(session), txnType, std::move(clock), this)),
-      m_onOpenSale(std::move(onOpenSale)), m_onOpenGst(std::move(onOpenGst)), m_platform(std::move(platform)),
+      m_onOpenSale(std::move(onOpenSale)),
+      m_onOpenGst(std::move(onOpenGst)),
+      m_platform(std::move(platform)),
       m_exporter(this, m_platform.pdfPrint, m_platform.share)
 {
     setObjectName(QStringLiteral("saleReportScreen"));
@@ -108,7 +109,9 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    m_scaffold = new ReportScaffold(new BrandedLoader(tr("Loading report…"), QStringLiteral("receipt_long"), AppColors::color(AppColors::focus)), tr("Retry"), this);
+    m_scaffold = new ReportScaffold(new BrandedLoader(tr("Loading report…"), QStringLiteral("receipt_long"),
+                                                      AppColors::color(AppColors::focus)),
+                                    tr("Retry"), this);
     col->addWidget(m_scaffold);
     buildAppBar(title);
 
@@ -130,7 +133,8 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
     m_list->setNearEndDistance(200);
     m_list->setBottomSpace(24);
     m_scaffold->setList(m_list);
-    m_scaffold->setEmptyView(new EmptyView(tr("No transactions found"), QStringLiteral("receipt_long"), AppColors::color(AppColors::hint)));
+    m_scaffold->setEmptyView(
+        new EmptyView(tr("No transactions found"), QStringLiteral("receipt_long"), AppColors::color(AppColors::hint)));
 
     connect(m_state, &SaleReportScreenState::changed, this, &SaleReportScreen::refresh);
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
@@ -188,9 +192,11 @@ QWidget *SaleReportScreen::buildReportHeader()
 {
     auto *header = new QFrame(this);
     header->setObjectName(QStringLiteral("reportHeader"));
-    header->setStyleSheet((QStringLiteral(
-        "QFrame#reportHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 ") + AppColors::css(AppColors::accent) + QStringLiteral(", stop:1 ") + AppColors::css(AppColors::accentPressed) + QStringLiteral(");"
-        " border-bottom-left-radius: 22px; border-bottom-right-radius: 22px; }")));
+    header->setStyleSheet(
+        (QStringLiteral("QFrame#reportHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 ")
+         + AppColors::css(AppColors::accent) + QStringLiteral(", stop:1 ") + AppColors::css(AppColors::accentPressed)
+         + QStringLiteral(");"
+                          " border-bottom-left-radius: 22px; border-bottom-right-radius: 22px; }")));
     auto *col = new QVBoxLayout(header);
     col->setContentsMargins(16, 12, 16, 16);
     col->setSpacing(12);
@@ -203,9 +209,12 @@ QWidget *SaleReportScreen::buildReportHeader()
     period->setToolTip(tr("Select Date Range"));
     period->setCursor(Qt::PointingHandCursor);
     period->setMinimumHeight(56);
-    period->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accentWash) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::accentWash) + QStringLiteral(";"
-                                         " border-radius: 14px; text-align: left; }"
-                                         "QPushButton:hover { background: ") + AppColors::css(AppColors::accentWash) + QStringLiteral("; }")));
+    period->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accentWash)
+                           + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::accentWash)
+                           + QStringLiteral(";"
+                                            " border-radius: 14px; text-align: left; }"
+                                            "QPushButton:hover { background: ")
+                           + AppColors::css(AppColors::accentWash) + QStringLiteral("; }")));
     auto *periodRow = new QHBoxLayout(period);
     periodRow->setContentsMargins(12, 6, 12, 6);
     periodRow->setSpacing(10);
@@ -215,11 +224,13 @@ QWidget *SaleReportScreen::buildReportHeader()
     m_periodLabel = new PlainLabel(period);
     m_periodLabel->setObjectName(QStringLiteral("periodLabel"));
     m_periodLabel->setAccessibleDescription(QStringLiteral("period"));
-    m_periodLabel->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-weight: bold; font-size: 15px; background: transparent;")));
+    m_periodLabel->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accentInk)
+                                  + QStringLiteral("; font-weight: bold; font-size: 15px; background: transparent;")));
     m_periodDates = new PlainLabel(period);
     m_periodDates->setObjectName(QStringLiteral("periodDates"));
     m_periodDates->setAccessibleDescription(QStringLiteral("period dates"));
-    m_periodDates->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-size: 12px; background: transparent;")));
+    m_periodDates->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accentInk)
+                                  + QStringLiteral("; font-size: 12px; background: transparent;")));
     for (QLabel *l : {m_periodLabel, m_periodDates})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(m_periodLabel);
@@ -236,8 +247,10 @@ QWidget *SaleReportScreen::buildReportHeader()
     filters->setFixedSize(56, 56);
     filters->setIcon(Icons::icon(QStringLiteral("tune"), Qt::white, 24));
     filters->setIconSize(QSize(24, 24));
-    filters->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::highlight) + QStringLiteral("; border: none; border-radius: 14px; }"
-                                          "QPushButton:hover { background: ") + AppColors::css(AppColors::highlight) + QStringLiteral("; }")));
+    filters->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::highlight)
+                            + QStringLiteral("; border: none; border-radius: 14px; }"
+                                             "QPushButton:hover { background: ")
+                            + AppColors::css(AppColors::highlight) + QStringLiteral("; }")));
     row->addWidget(filters);
     col->addLayout(row);
 
@@ -260,7 +273,10 @@ QWidget *SaleReportScreen::buildSummary()
     auto card = [band, row](const QString &name) {
         auto *frame = new QFrame(band);
         frame->setObjectName(name);
-        frame->setStyleSheet(((QStringLiteral("QFrame#%1 { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 14px; }")).arg(name));
+        frame->setStyleSheet(((QStringLiteral("QFrame#%1 { background: ") + AppColors::css(AppColors::surface)
+                               + QStringLiteral("; border: 1px solid "))
+                              + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 14px; }"))
+                                 .arg(name));
         auto *h = new QHBoxLayout(frame);
         h->setContentsMargins(12, 10, 12, 10);
         h->setSpacing(10);
@@ -271,7 +287,8 @@ QWidget *SaleReportScreen::buildSummary()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto *caption = new PlainLabel(frame);
-        caption->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px; border: none;")));
+        caption->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk)
+                                + QStringLiteral("; font-size: 12px; border: none;")));
         auto *value = new PlainLabel(frame);
         texts->addWidget(caption);
         texts->addWidget(value);
@@ -283,10 +300,12 @@ QWidget *SaleReportScreen::buildSummary()
     m_total = card(QStringLiteral("totalCard"));
     m_count.caption->setText(tr("No of Txns"));
     m_count.icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 22, Qt::white, devicePixelRatioF()));
-    m_count.icon->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::focus) + QStringLiteral("; border-radius: 10px; border: none;")));
+    m_count.icon->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::focus)
+                                 + QStringLiteral("; border-radius: 10px; border: none;")));
     m_count.value->setObjectName(QStringLiteral("txnCount"));
     m_count.value->setAccessibleDescription(QStringLiteral("number of vouchers"));
-    m_count.value->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accent) + QStringLiteral("; font-weight: bold; font-size: 17px; border: none;")));
+    m_count.value->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accent)
+                                  + QStringLiteral("; font-weight: bold; font-size: 17px; border: none;")));
     m_total.caption->setObjectName(QStringLiteral("totalCaption"));
     m_total.value->setObjectName(QStringLiteral("totalValue"));
     m_total.value->setAccessibleDescription(QStringLiteral("total"));
@@ -314,9 +333,16 @@ void SaleReportScreen::refresh()
     m_list->setLoadingMore(report.isLoadingMore());
 
     const SaleReportFilters f = s.filters();
-    const QString header = QStringList{QString::number(int(s.period())), ReportText::isoDate(s.from()), ReportText::isoDate(s.to()),
-                                       txnType, f.txnType, f.partyName, f.dueStatus, f.searchText,
-                                       QString::number(s.totalCount()), QString::number(s.totalSale(), 'f', 4)}
+    const QString header = QStringList{QString::number(int(s.period())),
+                                       ReportText::isoDate(s.from()),
+                                       ReportText::isoDate(s.to()),
+                                       txnType,
+                                       f.txnType,
+                                       f.partyName,
+                                       f.dueStatus,
+                                       f.searchText,
+                                       QString::number(s.totalCount()),
+                                       QString::number(s.totalSale(), 'f', 4)}
                                .join(QChar(0x1F));
     if (header == m_headerShown)
         return;
@@ -355,9 +381,11 @@ void SaleReportScreen::refresh()
     }
     m_total.caption->setText(caption);
     m_total.value->setText(AppFormatters::currency(s.totalSale()));
-    m_total.value->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 17px; border: none;").arg(totalColor.name()));
+    m_total.value->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold; font-size: 17px; border: none;").arg(totalColor.name()));
     m_total.icon->setPixmap(Icons::pixmap(QStringLiteral("currency_rupee"), 22, Qt::white, devicePixelRatioF()));
-    m_total.icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(totalColor.name()));
+    m_total.icon->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(totalColor.name()));
 }
 
 void SaleReportScreen::onRowActivated(int row, const QString &part)
@@ -405,8 +433,9 @@ QCoro::Task<> SaleReportScreen::showPeriodPicker()
         m_state->choosePeriod(period);
         co_return;
     }
-    const std::optional<DateRange> range = co_await DateRangePickerDialog::pick(
-        this, QDate(2020, 1, 1), m_state->now().date(), DateRange{m_state->from(), m_state->to()}, PickerColors::saleReport());
+    const std::optional<DateRange> range =
+        co_await DateRangePickerDialog::pick(this, QDate(2020, 1, 1), m_state->now().date(),
+                                             DateRange{m_state->from(), m_state->to()}, PickerColors::saleReport());
     if (!self || !range)
         co_return;
     m_state->chooseCustomRange(range->start, range->end);
@@ -421,7 +450,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
 
     auto *sheet = new ReportSheet(tr("Report Filters"));
     sheet->setObjectName(QStringLiteral("filtersSheet"));
-    sheet->setFixedHeight(520 - 22);   // 520 with the sheet's drag handle
+    sheet->setFixedHeight(520 - 22); // 520 with the sheet's drag handle
     sheet->addActions(tr("Reset"), tr("Apply"), AppColors::color(AppColors::highlight));
 
     auto *row = new QHBoxLayout;
@@ -449,9 +478,13 @@ QCoro::Task<> SaleReportScreen::showFilters()
         tab->setCheckable(true);
         tab->setCursor(Qt::PointingHandCursor);
         tab->setMinimumHeight(52);
-        tab->setStyleSheet((QStringLiteral(
-            "QPushButton { background: ") + AppColors::css(AppColors::fieldFill) + QStringLiteral("; border: none; text-align: left; padding-left: 12px; color: ") + AppColors::css(AppColors::mutedInk) + (QStringLiteral("; font-weight: normal; }"
-            "QPushButton:checked { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; color: ")) + AppColors::css(AppColors::ink) + QStringLiteral("; font-weight: bold; }")));
+        tab->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::fieldFill)
+                            + QStringLiteral("; border: none; text-align: left; padding-left: 12px; color: ")
+                            + AppColors::css(AppColors::mutedInk)
+                            + (QStringLiteral("; font-weight: normal; }"
+                                              "QPushButton:checked { background: ")
+                               + AppColors::css(AppColors::surface) + QStringLiteral("; color: "))
+                            + AppColors::css(AppColors::ink) + QStringLiteral("; font-weight: bold; }")));
         group->addButton(tab, i);
         tabCol->addWidget(tab);
         tabButtons << tab;
@@ -482,7 +515,9 @@ QCoro::Task<> SaleReportScreen::showFilters()
     for (const auto &entry : kTxnTypes) {
         const QString value = entry.first;
         const QString label = entry.second;
-        auto *option = new OptionRow(label, value == u"creditnote" ? QStringLiteral("assignment_return") : QStringLiteral("receipt_long"));
+        auto *option = new OptionRow(label,
+                                     value == u"creditnote" ? QStringLiteral("assignment_return")
+                                                            : QStringLiteral("receipt_long"));
         option->setValue(value);
         txnCol->addWidget(option);
         marks->append({option, [draft, value] { return draft->txnType == value; }});
@@ -523,8 +558,10 @@ QCoro::Task<> SaleReportScreen::showFilters()
     for (const auto &entry : kDueStatuses) {
         const QString value = entry.first;
         const QString label = entry.second;
-        auto *option = new OptionRow(label, value == u"due" ? QStringLiteral("pending_actions")
-                                            : value == u"paid" ? QStringLiteral("task_alt") : QStringLiteral("receipt_long"));
+        auto *option = new OptionRow(label,
+                                     value == u"due"        ? QStringLiteral("pending_actions")
+                                         : value == u"paid" ? QStringLiteral("task_alt")
+                                                            : QStringLiteral("receipt_long"));
         option->setValue(value);
         dueCol->addWidget(option);
         marks->append({option, [draft, value] { return draft->dueStatus == value; }});
@@ -545,7 +582,8 @@ QCoro::Task<> SaleReportScreen::showFilters()
     searchCol->addWidget(search);
     auto *note = new PlainLabel(tr("Search works with bill number, customer name and mobile number."), searchPage);
     note->setWordWrap(true);
-    note->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px;")));
+    note->setStyleSheet(
+        (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px;")));
     searchCol->addWidget(note);
     searchCol->addStretch(1);
     pages->addWidget(searchPage);
@@ -555,9 +593,13 @@ QCoro::Task<> SaleReportScreen::showFilters()
             return;
         pages->setCurrentIndex(id);
         for (int i = 0; i < tabButtons.size(); ++i) {
-            const QString icon = i == 0 ? QStringLiteral("receipt_long") : i == 1 ? QStringLiteral("person")
-                               : i == 2 ? QStringLiteral("payments") : QStringLiteral("search");
-            tabButtons[i]->setIcon(Icons::icon(icon, i == id ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::hint), 20));
+            const QString icon = i == 0 ? QStringLiteral("receipt_long")
+                : i == 1                ? QStringLiteral("person")
+                : i == 2                ? QStringLiteral("payments")
+                                        : QStringLiteral("search");
+            tabButtons[i]->setIcon(
+                Icons::icon(icon, i == id ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::hint),
+                            20));
         }
         if (id == 3)
             search->input()->setFocus();
@@ -678,7 +720,8 @@ QCoro::Task<> SaleReportScreen::showXlsOptions()
 QCoro::Task<> SaleReportScreen::showNormalXlsOptions()
 {
     QPointer<SaleReportScreen> self(this);
-    const QString fileName = SaleReportDocuments::summaryFileName(m_state->from(), m_state->to(), QStringLiteral("csv"));
+    const QString fileName =
+        SaleReportDocuments::summaryFileName(m_state->from(), m_state->to(), QStringLiteral("csv"));
     const int chosen = co_await execExportOptions(this, tr("Summary Export"), QStringLiteral("summaryExportSheet"),
                                                   {{tr("Open Excel"), QStringLiteral("table_view"), {}},
                                                    {tr("Share Excel"), QStringLiteral("share"), {}},

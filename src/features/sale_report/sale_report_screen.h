@@ -45,10 +45,10 @@ public:
 
     // The exports of the loaded vouchers. The PDFs are built before their sheet opens (a build
     // that fails shows its text and opens nothing); the CSVs when a share option is picked.
-    QCoro::Task<> showPdfOptions();         // GST sale taxation PDF
-    QCoro::Task<> showNormalPdfOptions();   // sale summary PDF
-    QCoro::Task<> showXlsOptions();         // GST sale taxation CSV
-    QCoro::Task<> showNormalXlsOptions();   // sale summary CSV
+    QCoro::Task<> showPdfOptions(); // GST sale taxation PDF
+    QCoro::Task<> showNormalPdfOptions(); // sale summary PDF
+    QCoro::Task<> showXlsOptions(); // GST sale taxation CSV
+    QCoro::Task<> showNormalXlsOptions(); // sale summary CSV
     QCoro::Task<> showShareWithCA();
 
 private:

@@ -11,7 +11,10 @@
 namespace {
 
 // A voucher is listed once, however the pages shift while they are read.
-qint64 saleReportRowKey(const SaleReportItem &r) { return r.saleId; }
+qint64 saleReportRowKey(const SaleReportItem &r)
+{
+    return r.saleId;
+}
 
 QString rowText(const SaleReportItem &r)
 {
@@ -37,9 +40,12 @@ QString rowText(const SaleReportItem &r)
 
 SaleReportScreenState::SaleReportScreenState(PosApi api, Session session, const QString &txnType, Clock clock,
                                              QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)),
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_report(new SaleReportPaging([this](const SaleReportQuery &q, qint64 page) { return request(m_api, m_session, q, page); },
+      m_report(new SaleReportPaging([this](const SaleReportQuery &q,
+                                           qint64 page) { return request(m_api, m_session, q, page); },
                                     [](const SaleReportResponse &r) { return r.items; },
                                     PagedRules::replyFlag<SaleReportResponse>(), rowText, this))
 {
@@ -65,9 +71,8 @@ SaleReportScreenState::SaleReportScreenState(PosApi api, Session session, const 
 QCoro::Task<SaleReportResponse> SaleReportScreenState::request(const PosApi &api, const Session &session,
                                                                const SaleReportQuery &q, qint64 page)
 {
-    return api.saleReport(session.companyId, session.branchId, ReportText::isoDate(q.from),
-                            ReportText::isoDate(q.to), q.filters.txnType, q.filters.dueStatus, q.filters.searchText,
-                            page, q.filters.partyId);
+    return api.saleReport(session.companyId, session.branchId, ReportText::isoDate(q.from), ReportText::isoDate(q.to),
+                          q.filters.txnType, q.filters.dueStatus, q.filters.searchText, page, q.filters.partyId);
 }
 
 QCoro::Task<> SaleReportScreenState::load()
@@ -199,8 +204,8 @@ namespace {
 QCoro::Task<QByteArray> buildWholePeriod(PosApi api, Session session, SaleReportQuery query, SaleReportDocument which,
                                          SaleReportSnapshot loaded, SaleReportScreenState::DocumentBuilder builder)
 {
-    const SaleReportSnapshot whole =
-        co_await SaleReportScreenState::wholePeriod(std::move(api), std::move(session), std::move(query), std::move(loaded));
+    const SaleReportSnapshot whole = co_await SaleReportScreenState::wholePeriod(std::move(api), std::move(session),
+                                                                                 std::move(query), std::move(loaded));
     co_return co_await ExportRun::offThread([which, whole, builder] {
         return builder ? builder(which, whole) : SaleReportScreenState::defaultBuild(which, whole);
     });

@@ -23,7 +23,7 @@ struct SaleReportFilters
     std::optional<qint64> partyId;
     QString partyName = QStringLiteral("All Party");
     QString dueStatus = QStringLiteral("all");
-    QString searchText;   // trimmed
+    QString searchText; // trimmed
 
     bool operator==(const SaleReportFilters &) const = default;
 };

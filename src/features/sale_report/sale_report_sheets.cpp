@@ -24,12 +24,12 @@
 
 namespace {
 
-
 // The picture at the top of the CA sheet: a phone receiving a file, with three small captions.
 class CaIllustration : public QWidget
 {
 public:
-    explicit CaIllustration(QWidget *parent) : QWidget(parent)
+    explicit CaIllustration(QWidget *parent)
+        : QWidget(parent)
     {
         setFixedHeight(140);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -49,7 +49,8 @@ protected:
         p.drawRoundedRect(area, 16, 16);
         const int icon = 64;
         p.drawPixmap(QPointF(area.center().x() - icon / 2.0, area.center().y() - icon / 2.0),
-                     Icons::pixmap(QStringLiteral("send_to_mobile"), icon, AppColors::color(AppColors::focus), devicePixelRatioF()));
+                     Icons::pixmap(QStringLiteral("send_to_mobile"), icon, AppColors::color(AppColors::focus),
+                                   devicePixelRatioF()));
         QFont f = font();
         f.setPixelSize(11);
         f.setBold(true);
@@ -78,17 +79,23 @@ QLabel *caption(const QString &text, bool required, QWidget *parent)
     label->setTextFormat(Qt::RichText);
     QString html = text.toHtmlEscaped();
     if (required)
-        html += (QStringLiteral("<span style=\"color:") + AppColors::css(AppColors::danger) + QStringLiteral("\"> *</span>"));
+        html += (QStringLiteral("<span style=\"color:") + AppColors::css(AppColors::danger)
+                 + QStringLiteral("\"> *</span>"));
     label->setText(html);
-    label->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; font-size: 13px; font-weight: 600;")));
+    label->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink)
+                          + QStringLiteral("; font-size: 13px; font-weight: 600;")));
     return label;
 }
 
 QString fieldStyle()
 {
-    return (QStringLiteral("QLineEdit { border: 1px solid ") + AppColors::css(AppColors::borderStrong) + (QStringLiteral("; border-radius: 10px; padding: 8px 12px;"
-                          " background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; font-size: 14px; }"
-                          "QLineEdit:focus { border: 1.5px solid ")) + AppColors::css(AppColors::focus) + QStringLiteral("; }"));
+    return (QStringLiteral("QLineEdit { border: 1px solid ") + AppColors::css(AppColors::borderStrong)
+            + (QStringLiteral("; border-radius: 10px; padding: 8px 12px;"
+                              " background: ")
+               + AppColors::css(AppColors::surface)
+               + QStringLiteral("; font-size: 14px; }"
+                                "QLineEdit:focus { border: 1.5px solid "))
+            + AppColors::css(AppColors::focus) + QStringLiteral("; }"));
 }
 
 QLineEdit *field(const QString &name, QWidget *parent)
@@ -107,7 +114,9 @@ QLineEdit *field(const QString &name, QWidget *parent)
 // ExportOptionTile
 
 ExportOptionTile::ExportOptionTile(const QString &title, const QString &iconName, const QString &badge, QWidget *parent)
-    : QAbstractButton(parent), m_icon(iconName), m_badge(badge)
+    : QAbstractButton(parent),
+      m_icon(iconName),
+      m_badge(badge)
 {
     setText(title);
     setObjectName(title);
@@ -132,7 +141,8 @@ void ExportOptionTile::paintEvent(QPaintEvent *)
     p.setBrush(tint);
     p.drawRoundedRect(square, 10, 10);
     if (!m_icon.isEmpty())
-        p.drawPixmap(square.x() + 7, square.y() + 7, Icons::pixmap(m_icon, 22, AppColors::color(AppColors::focus), devicePixelRatioF()));
+        p.drawPixmap(square.x() + 7, square.y() + 7,
+                     Icons::pixmap(m_icon, 22, AppColors::color(AppColors::focus), devicePixelRatioF()));
 
     QFont f = font();
     f.setPixelSize(15);
@@ -144,7 +154,8 @@ void ExportOptionTile::paintEvent(QPaintEvent *)
     const int room = width() - x - 16;
     // Rounded up: an advance rounded down would elide a title that fits.
     const int textWidth = std::min(int(std::ceil(QFontMetricsF(p.font()).horizontalAdvance(text()))) + 1, room);
-    p.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(text(), Qt::ElideRight, room));
+    p.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft,
+               fm.elidedText(text(), Qt::ElideRight, room));
     if (m_badge.isEmpty())
         return;
     QFont b = font();
@@ -185,8 +196,13 @@ QCoro::Task<int> execExportOptions(QWidget *anchor, const QString &title, const 
 ShareWithCaForm::ShareWithCaForm(FileContent pdf, QString fileName, QDate from, QDate to,
                                  std::shared_ptr<UrlLauncher> launcher, std::shared_ptr<ShareService> share,
                                  QWidget *parent)
-    : QWidget(parent), m_pdf(std::move(pdf)), m_fileName(std::move(fileName)), m_from(from), m_to(to),
-      m_launcher(std::move(launcher)), m_share(std::move(share))
+    : QWidget(parent),
+      m_pdf(std::move(pdf)),
+      m_fileName(std::move(fileName)),
+      m_from(from),
+      m_to(to),
+      m_launcher(std::move(launcher)),
+      m_share(std::move(share))
 {
     setObjectName(QStringLiteral("shareWithCaForm"));
     auto *col = new QVBoxLayout(this);
@@ -209,14 +225,18 @@ ShareWithCaForm::ShareWithCaForm(FileContent pdf, QString fileName, QDate from, 
     // The number is typed after a fixed "+91" prefix, as in the shop's other phone fields.
     auto *phoneBox = new QFrame(this);
     phoneBox->setObjectName(QStringLiteral("phoneBox"));
-    phoneBox->setStyleSheet((QStringLiteral("QFrame#phoneBox { border: 1px solid ") + AppColors::css(AppColors::borderStrong) + (QStringLiteral("; border-radius: 10px; background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; }"))));
+    phoneBox->setStyleSheet((QStringLiteral("QFrame#phoneBox { border: 1px solid ")
+                             + AppColors::css(AppColors::borderStrong)
+                             + (QStringLiteral("; border-radius: 10px; background: ")
+                                + AppColors::css(AppColors::surface) + QStringLiteral("; }"))));
     phoneBox->setMinimumHeight(42);
     auto *phoneRow = new QHBoxLayout(phoneBox);
     phoneRow->setContentsMargins(12, 0, 12, 0);
     phoneRow->setSpacing(4);
     auto *prefix = new PlainLabel(QStringLiteral("🇮🇳 +91  "), phoneBox);
     prefix->setAccessibleDescription(tr("country code"));
-    prefix->setStyleSheet((QStringLiteral("border: none; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; font-size: 14px;")));
+    prefix->setStyleSheet((QStringLiteral("border: none; color: ") + AppColors::css(AppColors::ink)
+                           + QStringLiteral("; font-size: 14px;")));
     phoneRow->addWidget(prefix);
     phoneRow->addWidget(m_phone, 1);
 
@@ -267,11 +287,11 @@ std::optional<QUrl> ShareWithCaForm::chatLink(const QString &phone, const QStrin
 
 QUrl ShareWithCaForm::mailLink(const QString &address, const QDate &from, const QDate &to, const QString &caName)
 {
-    const QString subject = QStringLiteral("Sale Report ") + ReportText::slashDate(from) + QStringLiteral(" to ") +
-                            ReportText::slashDate(to);
-    const QByteArray text = QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(address.trimmed(), "@+") +
-                            QByteArrayLiteral("?subject=") + PosApi::uriComponent(subject).toUtf8() +
-                            QByteArrayLiteral("&body=") + PosApi::uriComponent(message(caName)).toUtf8();
+    const QString subject = QStringLiteral("Sale Report ") + ReportText::slashDate(from) + QStringLiteral(" to ")
+        + ReportText::slashDate(to);
+    const QByteArray text = QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(address.trimmed(), "@+")
+        + QByteArrayLiteral("?subject=") + PosApi::uriComponent(subject).toUtf8() + QByteArrayLiteral("&body=")
+        + PosApi::uriComponent(message(caName)).toUtf8();
     return QUrl::fromEncoded(text, QUrl::StrictMode);
 }
 

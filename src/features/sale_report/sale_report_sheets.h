@@ -19,7 +19,8 @@ class ExportOptionTile : public QAbstractButton
 {
     Q_OBJECT
 public:
-    ExportOptionTile(const QString &title, const QString &iconName, const QString &badge = {}, QWidget *parent = nullptr);
+    ExportOptionTile(const QString &title, const QString &iconName, const QString &badge = {},
+                     QWidget *parent = nullptr);
 
     QString badge() const { return m_badge; }
     QSize sizeHint() const override { return {260, 52}; }

@@ -48,7 +48,9 @@ qreal pingPong(qint64 ms, qint64 period)
 
 } // namespace
 
-SplashScreen::SplashScreen(QWidget *parent) : QWidget(parent), m_ticker(new QVariantAnimation(this))
+SplashScreen::SplashScreen(QWidget *parent)
+    : QWidget(parent),
+      m_ticker(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("splashScreen"));
     setAccessibleName(QStringLiteral("BrookQVale"));
@@ -72,8 +74,14 @@ qreal SplashScreen::interval(qreal t, qreal a, qreal b)
     return qBound(0.0, (t - a) / (b - a), 1.0);
 }
 
-qreal SplashScreen::easeOut(qreal x) { return cubicBezier(x, 0, 0, 0.58, 1); }
-qreal SplashScreen::easeInOut(qreal x) { return cubicBezier(x, 0.42, 0, 0.58, 1); }
+qreal SplashScreen::easeOut(qreal x)
+{
+    return cubicBezier(x, 0, 0, 0.58, 1);
+}
+qreal SplashScreen::easeInOut(qreal x)
+{
+    return cubicBezier(x, 0.42, 0, 0.58, 1);
+}
 
 qreal SplashScreen::elasticOut(qreal x)
 {

@@ -17,9 +17,9 @@ public:
     // ---- the animation's arithmetic, public for tests ----
     // clamp((t - a) / (b - a), 0, 1)
     static qreal interval(qreal t, qreal a, qreal b);
-    static qreal easeOut(qreal x);     // cubic Bézier (0, 0, 0.58, 1)
-    static qreal easeInOut(qreal x);   // cubic Bézier (0.42, 0, 0.58, 1)
-    static qreal elasticOut(qreal x);  // period 0.4
+    static qreal easeOut(qreal x); // cubic Bézier (0, 0, 0.58, 1)
+    static qreal easeInOut(qreal x); // cubic Bézier (0.42, 0, 0.58, 1)
+    static qreal elasticOut(qreal x); // period 0.4
     // The two faint background circles in a window of this size.
     static QRectF blueCircle(const QSizeF &window);
     static QRectF orangeCircle(const QSizeF &window);
@@ -40,10 +40,10 @@ private:
     // Controller values at the given time since the state started.
     struct Frame
     {
-        qreal entry;    // 0..1 once
-        qreal pulse;    // 0..1..0, eased
-        qreal dots;     // 0..1..0
-        qreal shimmer;  // 0..1, repeating
+        qreal entry; // 0..1 once
+        qreal pulse; // 0..1..0, eased
+        qreal dots; // 0..1..0
+        qreal shimmer; // 0..1, repeating
     };
     static Frame frameAt(qint64 ms);
     void paintBrand(QPainter &p, const QPointF &centreTop, qreal shimmer) const;

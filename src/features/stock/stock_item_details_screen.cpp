@@ -122,7 +122,8 @@ void paintCardTop(QPainter *p, const QRect &inner, const QString &icon, const QC
     const int top = inner.top() + (kSquare - tm.height() - 2 - sm.height()) / 2;
     p->setFont(titleFont());
     p->setPen(AppColors::color(AppColors::ink));
-    p->drawText(QRect(x, top, w, tm.height()), Qt::AlignLeft | Qt::AlignVCenter, tm.elidedText(title, Qt::ElideRight, w));
+    p->drawText(QRect(x, top, w, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                tm.elidedText(title, Qt::ElideRight, w));
     p->setFont(smallFont());
     p->setPen(AppColors::color(AppColors::mutedInk));
     p->drawText(QRect(x, top + tm.height() + 2, w, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -136,12 +137,14 @@ QWidget *miniMetric(const QString &label, QWidget *parent)
     box->setObjectName(label);
     box->setAccessibleName(label);
     box->setFixedWidth(150);
-    box->setStyleSheet((QStringLiteral("QFrame { background: ") + AppColors::css(AppColors::surfaceMuted) + QStringLiteral("; border-radius: 10px; }")));
+    box->setStyleSheet((QStringLiteral("QFrame { background: ") + AppColors::css(AppColors::surfaceMuted)
+                        + QStringLiteral("; border-radius: 10px; }")));
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(10, 8, 10, 8);
     col->setSpacing(2);
     auto *l = new PlainLabel(label, box);
-    l->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 11px;")));
+    l->setStyleSheet(
+        (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 11px;")));
     col->addWidget(l);
     auto *v = new PlainLabel(box);
     v->setObjectName(QStringLiteral("metricValue"));
@@ -209,7 +212,8 @@ QList<QColor> chipColors(const QList<QPair<QString, QColor>> &chips)
 } // namespace
 
 TransactionDelegate::TransactionDelegate(bool timeline, QObject *parent)
-    : ReportRowDelegate<StockTransactionItem>(parent), m_timeline(timeline)
+    : ReportRowDelegate<StockTransactionItem>(parent),
+      m_timeline(timeline)
 {
     setRowMargins(QMargins(12, 5, 12, 5));
 }
@@ -260,7 +264,8 @@ void TransactionDelegate::paintRow(QPainter *p, const QRect &rect, const StockTr
 // CostRateDelegate
 
 CostRateDelegate::CostRateDelegate(QString icon, QObject *parent)
-    : ReportRowDelegate<CostRateRow>(parent), m_icon(std::move(icon))
+    : ReportRowDelegate<CostRateRow>(parent),
+      m_icon(std::move(icon))
 {
     setRowMargins(QMargins(12, 5, 12, 5));
 }
@@ -268,8 +273,8 @@ CostRateDelegate::CostRateDelegate(QString icon, QObject *parent)
 QStringList CostRateDelegate::chips(const CostRateRow &r)
 {
     return {QStringLiteral("Qty: ") + stock::qty(r.qty), QStringLiteral("Rate: ") + stock::money(r.rate),
-            QStringLiteral("Discount: ") + stock::money(r.discount), QStringLiteral("Net Rate: ") + stock::money(r.netRate),
-            QStringLiteral("Total: ") + stock::money(r.total)};
+            QStringLiteral("Discount: ") + stock::money(r.discount),
+            QStringLiteral("Net Rate: ") + stock::money(r.netRate), QStringLiteral("Total: ") + stock::money(r.total)};
 }
 
 QString CostRateDelegate::subtitle(const CostRateRow &r)
@@ -345,10 +350,11 @@ QWidget *StockItemDetailsScreen::buildContent()
     m_tabs->setDocumentMode(true);
     m_tabs->tabBar()->setUsesScrollButtons(true);
     m_tabs->tabBar()->setExpanding(false);
-    m_tabs->addTab(listTab(timelineTab, m_timeline, new TransactionDelegate(true, this), tr("No movement found"), nullptr),
-                   tr("Timeline"));
-    m_tabs->addTab(listTab(transactionsTab, m_movements, new TransactionDelegate(false, this), tr("No transaction found"),
+    m_tabs->addTab(listTab(timelineTab, m_timeline, new TransactionDelegate(true, this), tr("No movement found"),
                            nullptr),
+                   tr("Timeline"));
+    m_tabs->addTab(listTab(transactionsTab, m_movements, new TransactionDelegate(false, this),
+                           tr("No transaction found"), nullptr),
                    tr("Transactions"));
     m_tabs->addTab(listTab(purchaseCostTab, m_costs, new CostRateDelegate(QStringLiteral("shopping_bag"), this),
                            tr("No purchase cost history found"), &m_costTiles),
@@ -356,7 +362,8 @@ QWidget *StockItemDetailsScreen::buildContent()
     m_tabs->addTab(listTab(saleCostTab, m_rates, new CostRateDelegate(QStringLiteral("sell"), this),
                            tr("No sale rate history found"), &m_rateTiles),
                    tr("Sale Cost"));
-    m_tabs->addTab(listTab(ledgerTab, m_ledger, new TransactionDelegate(false, this), tr("No stock ledger found"), nullptr),
+    m_tabs->addTab(listTab(ledgerTab, m_ledger, new TransactionDelegate(false, this), tr("No stock ledger found"),
+                           nullptr),
                    tr("Stock Ledger"));
     col->addWidget(m_tabs, 1);
     return page;
@@ -375,8 +382,10 @@ QWidget *StockItemDetailsScreen::buildHeader()
     auto *icon = new PlainLabel(card);
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::accentSoft) + QStringLiteral("; border-radius: 12px;")));
-    icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 24, AppColors::color(AppColors::focus), devicePixelRatioF()));
+    icon->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::accentSoft)
+                         + QStringLiteral("; border-radius: 12px;")));
+    icon->setPixmap(
+        Icons::pixmap(QStringLiteral("inventory_2"), 24, AppColors::color(AppColors::focus), devicePixelRatioF()));
     top->addWidget(icon, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
@@ -384,13 +393,15 @@ QWidget *StockItemDetailsScreen::buildHeader()
     m_name->setObjectName(QStringLiteral("itemName"));
     m_name->setAccessibleDescription(QStringLiteral("item name"));
     m_name->setWordWrap(true);
-    m_name->setStyleSheet((QStringLiteral("font-size: 17px; font-weight: 700; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")));
+    m_name->setStyleSheet((QStringLiteral("font-size: 17px; font-weight: 700; color: ") + AppColors::css(AppColors::ink)
+                           + QStringLiteral(";")));
     m_name->setMaximumHeight(QFontMetrics(sized(17, true)).lineSpacing() * 2 + 4);
     names->addWidget(m_name);
     m_subtitle = new PlainLabel(card);
     m_subtitle->setObjectName(QStringLiteral("itemCategory"));
     m_subtitle->setAccessibleDescription(QStringLiteral("category and barcode"));
-    m_subtitle->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px;")));
+    m_subtitle->setStyleSheet(
+        (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px;")));
     names->addWidget(m_subtitle);
     top->addLayout(names, 1);
     m_status = new stock::StatusBadge(card);
@@ -422,9 +433,14 @@ QWidget *StockItemDetailsScreen::buildQuickActions()
         b->setAccessibleName(label);
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumHeight(40);
-        b->setStyleSheet(((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; color: ")) + AppColors::css(AppColors::accentDeep) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::accentLine) + QStringLiteral(";"
-                                        " border-radius: 12px; font-weight: 600; padding: 0 6px; }"
-                                        "QPushButton:hover { background: ") + AppColors::css(AppColors::accentFaint) + QStringLiteral("; }")));
+        b->setStyleSheet(((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface)
+                           + QStringLiteral("; color: "))
+                          + AppColors::css(AppColors::accentDeep) + QStringLiteral("; border: 1px solid ")
+                          + AppColors::css(AppColors::accentLine)
+                          + QStringLiteral(";"
+                                           " border-radius: 12px; font-weight: 600; padding: 0 6px; }"
+                                           "QPushButton:hover { background: ")
+                          + AppColors::css(AppColors::accentFaint) + QStringLiteral("; }")));
         layout->addWidget(b, 1);
         return b;
     };
@@ -458,7 +474,8 @@ QWidget *StockItemDetailsScreen::listTab(int tab, ReportListModelBase *model, Re
         grid->setContentsMargins(12, 0, 12, 0);
         grid->setSpacing(10);
         for (int i = 0; i < 4; ++i) {
-            auto *tile = new stock::SummaryTile({labels[i], stock::money(0), icons[i], QColor::fromRgba(colors[i])}, listPage);
+            auto *tile =
+                new stock::SummaryTile({labels[i], stock::money(0), icons[i], QColor::fromRgba(colors[i])}, listPage);
             tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             grid->addWidget(tile, i / 2, i % 2);
             *rateTiles << tile;
@@ -558,7 +575,8 @@ void StockItemDetailsScreen::showData()
     setTiles(m_costTiles, cost ? QList<double>{cost->latest, cost->average, cost->min, cost->max} : QList<double>{});
     setTiles(m_rateTiles, rate ? QList<double>{rate->latest, rate->average, rate->min, rate->max} : QList<double>{});
 
-    const QList<int> counts{int(moves.size()), int(moves.size()), int(costs.size()), int(rates.size()), int(ledger.size())};
+    const QList<int> counts{int(moves.size()), int(moves.size()), int(costs.size()), int(rates.size()),
+                            int(ledger.size())};
     for (int tab = 0; tab < m_tabStacks.size(); ++tab)
         m_tabStacks[tab]->setCurrentIndex(counts[tab] > 0 ? 0 : 1);
 }
@@ -580,6 +598,5 @@ QCoro::Task<> StockItemDetailsScreen::print()
 
 QCoro::Task<> StockItemDetailsScreen::sharePdf()
 {
-    co_await m_exporter.sharePdf(historyBuild(*m_state),
-                                 QStringLiteral("StockHistory-%1.pdf").arg(m_state->itemId()));
+    co_await m_exporter.sharePdf(historyBuild(*m_state), QStringLiteral("StockHistory-%1.pdf").arg(m_state->itemId()));
 }

@@ -59,7 +59,8 @@ public:
 
 protected:
     int rowHeight(const CostRateRow &row, int width) const override;
-    void paintRow(QPainter *painter, const QRect &rect, const CostRateRow &row, const ReportRowState &state) const override;
+    void paintRow(QPainter *painter, const QRect &rect, const CostRateRow &row,
+                  const ReportRowState &state) const override;
 
 private:
     QString m_icon;

@@ -21,15 +21,17 @@ CostRateRow CostRateRow::of(const SaleRateHistoryItem &r)
 
 StockItemDetailsState::StockItemDetailsState(PosApi api, Session session, qint64 itemId, QString closingDate,
                                              QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_itemId(itemId),
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_itemId(itemId),
       m_closingDate(std::move(closingDate))
-{
-}
+{}
 
 namespace {
 // Awaits one of the four requests; its failure is noted (the first one only) and not raised, so
 // that the load still waits for the others.
-template <typename T>
+template<typename T>
 QCoro::Task<std::optional<T>> settle(QCoro::Task<T> task, std::optional<QString> *failure)
 {
     try {
@@ -81,8 +83,9 @@ StockTransactionItem StockItemDetailsState::ledgerEntry(const StockTransactionIt
 {
     StockTransactionItem line = m;
     line.transactionType = m.transactionType + QStringLiteral(" Ledger");
-    line.partyName = QStringLiteral("In: ") + stock::qty(m.inQty) + QStringLiteral(" | ") + stock::money(m.inQty * m.rate)
-        + QStringLiteral("   Out: ") + stock::qty(m.outQty) + QStringLiteral(" | ") + stock::money(m.outQty * m.rate);
+    line.partyName = QStringLiteral("In: ") + stock::qty(m.inQty) + QStringLiteral(" | ")
+        + stock::money(m.inQty * m.rate) + QStringLiteral("   Out: ") + stock::qty(m.outQty) + QStringLiteral(" | ")
+        + stock::money(m.outQty * m.rate);
     return line;
 }
 

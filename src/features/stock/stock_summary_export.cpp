@@ -36,9 +36,18 @@ Columns::Column field(const char *title, const char *csvTitle, QString Row::*mem
             .csvTitle = QString::fromLatin1(csvTitle)};
 }
 
-QString qty(double v) { return stock::qty(v); }
-QString money(double v) { return stock::money(v); }
-QString pct(double v) { return stock::pct(v); }
+QString qty(double v)
+{
+    return stock::qty(v);
+}
+QString money(double v)
+{
+    return stock::money(v);
+}
+QString pct(double v)
+{
+    return stock::pct(v);
+}
 
 // The stock summary's columns: the CSV and the PDF table (its widths keep every heading on one
 // line at 7 points).
@@ -84,11 +93,12 @@ QByteArray pdf(const QList<StockSummaryItem> &items, const QDate &closingDate)
     PdfDocument doc(PageFormat::a4().landscape().withMargins(22));
     doc.setTitle(QStringLiteral("Stock Summary"));
 
-    const Block heading = column({text(QStringLiteral("Stock Summary"), TextStyle().sized(18).bolded()), spacer(4),
-                                  text(QStringLiteral("Closing Date: ") + ReportText::displayDate(closingDate),
-                                       TextStyle().sized(10))});
-    doc.add(row({flex(heading), fit(text(QStringLiteral("Inventory Report"),
-                                         TextStyle().bolded().colored(AppColors::color(AppColors::warning))))},
+    const Block heading =
+        column({text(QStringLiteral("Stock Summary"), TextStyle().sized(18).bolded()), spacer(4),
+                text(QStringLiteral("Closing Date: ") + ReportText::displayDate(closingDate), TextStyle().sized(10))});
+    doc.add(row({flex(heading),
+                 fit(text(QStringLiteral("Inventory Report"),
+                          TextStyle().bolded().colored(AppColors::color(AppColors::warning))))},
                 8, Qt::AlignVCenter));
     doc.add(spacer(16));
 

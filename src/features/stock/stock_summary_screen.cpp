@@ -58,7 +58,10 @@ class SheetTile : public QAbstractButton
 {
 public:
     SheetTile(const QString &icon, const QString &label, const QString &value, QWidget *parent = nullptr)
-        : QAbstractButton(parent), m_icon(icon), m_label(label), m_value(value)
+        : QAbstractButton(parent),
+          m_icon(icon),
+          m_label(label),
+          m_value(value)
     {
         setObjectName(label);
         setAccessibleName(label);
@@ -78,9 +81,11 @@ protected:
         p.setPen(QPen(hasFocus() ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::border), 1));
         p.setBrush(underMouse() ? AppColors::color(AppColors::surfaceMuted) : QColor(Qt::white));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        p.drawPixmap(12, (height() - 22) / 2, Icons::pixmap(m_icon, 22, AppColors::color(AppColors::focus), devicePixelRatioF()));
+        p.drawPixmap(12, (height() - 22) / 2,
+                     Icons::pixmap(m_icon, 22, AppColors::color(AppColors::focus), devicePixelRatioF()));
         p.drawPixmap(width() - 34, (height() - 22) / 2,
-                     Icons::pixmap(QStringLiteral("keyboard_arrow_down"), 22, AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
+                     Icons::pixmap(QStringLiteral("keyboard_arrow_down"), 22, AppColors::color(AppColors::mutedInk),
+                                   devicePixelRatioF()));
         const int x = 46;
         const int w = width() - x - 40;
         const QFont labelFont = sized(font(), 11, false), valueFont = sized(font(), 14, true);
@@ -106,7 +111,8 @@ private:
 class FilterSummaryRow : public QAbstractButton
 {
 public:
-    explicit FilterSummaryRow(QWidget *parent = nullptr) : QAbstractButton(parent)
+    explicit FilterSummaryRow(QWidget *parent = nullptr)
+        : QAbstractButton(parent)
     {
         setObjectName(QStringLiteral("Filter"));
         setAccessibleName(tr("Filter"));
@@ -130,7 +136,9 @@ protected:
         p.setPen(QPen(hasFocus() ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::border), 1));
         p.setBrush(underMouse() ? AppColors::color(AppColors::fieldFill) : AppColors::color(AppColors::surfaceMuted));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        p.drawPixmap(10, (height() - 20) / 2, Icons::pixmap(QStringLiteral("tune"), 20, AppColors::color(AppColors::accentDeep), devicePixelRatioF()));
+        p.drawPixmap(10, (height() - 20) / 2,
+                     Icons::pixmap(QStringLiteral("tune"), 20, AppColors::color(AppColors::accentDeep),
+                                   devicePixelRatioF()));
         const QFont bold = sized(font(), 13, true), plain = sized(font(), 13, false);
         const QString word = tr("Filter");
         const int wordWidth = QFontMetrics(bold).horizontalAdvance(word);
@@ -155,10 +163,20 @@ QPushButton *statusChip(const QString &label, bool selected, QWidget *parent)
     chip->setCheckable(true);
     chip->setChecked(selected);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; color: ")) + AppColors::css(AppColors::ink) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::borderStrong) + QStringLiteral(";"
-                                       " border-radius: 15px; padding: 5px 14px; min-height: 18px; font-weight: 600; }"
-                                       "QPushButton:checked { background: ") + AppColors::css(AppColors::accent) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; border-color: ")) + AppColors::css(AppColors::accent) + QStringLiteral("; }"
-                                       "QPushButton:focus { border-color: ") + AppColors::css(AppColors::accentDeep) + QStringLiteral("; }")));
+    chip->setStyleSheet(
+        ((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface)
+          + QStringLiteral("; color: "))
+         + AppColors::css(AppColors::ink) + QStringLiteral("; border: 1px solid ")
+         + AppColors::css(AppColors::borderStrong)
+         + QStringLiteral(";"
+                          " border-radius: 15px; padding: 5px 14px; min-height: 18px; font-weight: 600; }"
+                          "QPushButton:checked { background: ")
+         + AppColors::css(AppColors::accent)
+         + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; border-color: "))
+         + AppColors::css(AppColors::accent)
+         + QStringLiteral("; }"
+                          "QPushButton:focus { border-color: ")
+         + AppColors::css(AppColors::accentDeep) + QStringLiteral("; }")));
     return chip;
 }
 
@@ -194,7 +212,8 @@ QString StockItemCard::accessibleText(const StockSummaryItem &item)
 // ---------------------------------------------------------------------------------------------
 // StockItemDelegate
 
-StockItemDelegate::StockItemDelegate(QObject *parent) : ReportRowDelegate<StockSummaryItem>(parent)
+StockItemDelegate::StockItemDelegate(QObject *parent)
+    : ReportRowDelegate<StockSummaryItem>(parent)
 {
     const QFont base;
     m_name = sized(base, 15, true);
@@ -207,8 +226,8 @@ int StockItemDelegate::rowHeight(const StockSummaryItem &item, int width) const
 {
     const QFontMetrics nm(m_name);
     const int lines = stock::linesNeeded(nm, item.itemName, width - 2 * kPad - 28, 2);
-    return kPad + (lines - 1) * nm.lineSpacing() + nm.height() + kNameGap + kBadgeHeight + kBadgeGap + QFontMetrics(m_small).height()
-        + kPad;
+    return kPad + (lines - 1) * nm.lineSpacing() + nm.height() + kNameGap + kBadgeHeight + kBadgeGap
+        + QFontMetrics(m_small).height() + kPad;
 }
 
 void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSummaryItem &item,
@@ -221,7 +240,8 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
     p->setFont(m_name);
     p->setPen(AppColors::color(AppColors::ink));
     const int nameHeight = stock::paintLines(p, QRect(inner.left(), y, inner.width() - 28, 1000), item.itemName, 2);
-    p->drawPixmap(inner.right() - 20, y, 20, 20, ReportPaint::icon(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk)));
+    p->drawPixmap(inner.right() - 20, y, 20, 20,
+                  ReportPaint::icon(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk)));
     y += nameHeight + kNameGap;
 
     const QString badge = StockItemCard::stockBadge(item);
@@ -240,15 +260,18 @@ void StockItemDelegate::paintRow(QPainter *p, const QRect &rect, const StockSumm
     p->setFont(m_small);
     p->setPen(AppColors::color(AppColors::mutedInk));
     ReportPaint::drawText(p, QRect(inner.left(), y, categoryWidth, kBadgeHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                          ReportPaint::elided(m_small, StockItemCard::categoryText(item), Qt::ElideRight, categoryWidth));
+                          ReportPaint::elided(m_small, StockItemCard::categoryText(item), Qt::ElideRight,
+                                              categoryWidth));
     y += kBadgeHeight + kBadgeGap;
 
     // Whole pixels round the text's width down: with that width exactly, a status with room
     // ("Negative Stock") was cut.
-    const int statusWidth = qMin(int(std::ceil(ReportPaint::exactAdvance(m_smallBold, item.stockStatus))) + 2, inner.width() / 2);
+    const int statusWidth =
+        qMin(int(std::ceil(ReportPaint::exactAdvance(m_smallBold, item.stockStatus))) + 2, inner.width() / 2);
     p->setFont(m_smallBold);
     p->setPen(stock::statusColor(item.stockStatus));
-    ReportPaint::drawText(p, QRect(inner.right() - statusWidth + 1, y, statusWidth, sm.height()), Qt::AlignRight | Qt::AlignVCenter,
+    ReportPaint::drawText(p, QRect(inner.right() - statusWidth + 1, y, statusWidth, sm.height()),
+                          Qt::AlignRight | Qt::AlignVCenter,
                           ReportPaint::elided(m_smallBold, item.stockStatus, Qt::ElideRight, statusWidth));
     const int rateWidth = inner.width() - statusWidth - 10;
     p->setFont(m_small);
@@ -312,7 +335,8 @@ void StockSummaryScreen::buildSummary()
     tileScroll->setWidgetResizable(true);
     tileScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tileScroll->setFixedHeight(64 + 12);
-    tileScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    tileScroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *tileRow = new QWidget;
     auto *tiles = new QHBoxLayout(tileRow);
     tiles->setContentsMargins(12, 0, 12, 0);
@@ -353,7 +377,8 @@ QWidget *StockSummaryScreen::buildFilterCard()
     col->setContentsMargins(14, 12, 14, 14);
     auto *heading = new PlainLabel(tr("Filters"), card);
     heading->setObjectName(QStringLiteral("filtersHeading"));
-    heading->setStyleSheet((QStringLiteral("font-size: 14px; font-weight: 700; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; border: none;")));
+    heading->setStyleSheet((QStringLiteral("font-size: 14px; font-weight: 700; color: ")
+                            + AppColors::css(AppColors::ink) + QStringLiteral("; border: none;")));
     col->addWidget(heading, 0);
 
     auto *searchRow = new QHBoxLayout;
@@ -364,11 +389,18 @@ QWidget *StockSummaryScreen::buildFilterCard()
     m_search->setAccessibleName(hint);
     m_search->setPlaceholderText(hint);
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20),
+                        QLineEdit::LeadingPosition);
     m_search->setMinimumHeight(40);
-    m_search->setStyleSheet((QStringLiteral("QLineEdit { border: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 10px; padding: 0 8px;"
-                                           " background: ") + AppColors::css(AppColors::surfaceMuted) + QStringLiteral("; font-size: 14px; }"
-                                           "QLineEdit:focus { border-color: ") + AppColors::css(AppColors::focus) + (QStringLiteral("; background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; }"))));
+    m_search->setStyleSheet(
+        (QStringLiteral("QLineEdit { border: 1px solid ") + AppColors::css(AppColors::border)
+         + QStringLiteral("; border-radius: 10px; padding: 0 8px;"
+                          " background: ")
+         + AppColors::css(AppColors::surfaceMuted)
+         + QStringLiteral("; font-size: 14px; }"
+                          "QLineEdit:focus { border-color: ")
+         + AppColors::css(AppColors::focus)
+         + (QStringLiteral("; background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; }"))));
     connect(m_search, &QLineEdit::returnPressed, this, [this] { reload(); });
     searchRow->addWidget(m_search, 1);
     auto *go = new QToolButton(card);
@@ -378,8 +410,10 @@ QWidget *StockSummaryScreen::buildFilterCard()
     go->setIcon(Icons::icon(QStringLiteral("arrow_forward"), Qt::white, 20));
     go->setFixedSize(40, 40);
     go->setCursor(Qt::PointingHandCursor);
-    go->setStyleSheet((QStringLiteral("QToolButton { background: ") + AppColors::css(AppColors::accent) + QStringLiteral("; border: none; border-radius: 10px; }"
-                                     "QToolButton:hover { background: ") + AppColors::css(AppColors::accentPressed) + QStringLiteral("; }")));
+    go->setStyleSheet((QStringLiteral("QToolButton { background: ") + AppColors::css(AppColors::accent)
+                       + QStringLiteral("; border: none; border-radius: 10px; }"
+                                        "QToolButton:hover { background: ")
+                       + AppColors::css(AppColors::accentPressed) + QStringLiteral("; }")));
     connect(go, &QToolButton::clicked, this, [this] { reload(); });
     searchRow->addWidget(go);
     col->addLayout(searchRow, 3);
@@ -469,14 +503,16 @@ QCoro::Task<> StockSummaryScreen::openFilterSheet()
     col->addWidget(dateTile);
     col->addWidget(groupTile);
     auto *caption = new PlainLabel(tr("Stock Status"), content);
-    caption->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; font-weight: 700; font-size: 13px;")));
+    caption->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink)
+                            + QStringLiteral("; font-weight: 700; font-size: 13px;")));
     col->addWidget(caption);
     auto *chipsHost = new QWidget(content);
     auto *chips = new FlowLayout(chipsHost, 8, 8);
     chips->setContentsMargins(0, 0, 0, 0);
     const QStringList &values = StockSummaryScreenState::statusValues();
     for (int i = 0; i < values.size(); ++i) {
-        QPushButton *chip = statusChip(StockSummaryScreenState::statusLabel(values[i]), values[i] == m_state->status(), chipsHost);
+        QPushButton *chip =
+            statusChip(StockSummaryScreenState::statusLabel(values[i]), values[i] == m_state->status(), chipsHost);
         connect(chip, &QPushButton::toggled, sheet, [sheet, i] { sheet->finish(kStatusChip + i); });
         chips->addWidget(chip);
     }
@@ -499,8 +535,9 @@ QCoro::Task<> StockSummaryScreen::openFilterSheet()
 QCoro::Task<> StockSummaryScreen::pickDate()
 {
     QPointer<StockSummaryScreen> self(this);
-    const std::optional<QDate> picked = co_await DatePickerDialog::pick(
-        this, QDate(2020, 1, 1), QDate::currentDate().addDays(365), m_state->closingDate(), PickerColors::books());
+    const std::optional<QDate> picked =
+        co_await DatePickerDialog::pick(this, QDate(2020, 1, 1), QDate::currentDate().addDays(365),
+                                        m_state->closingDate(), PickerColors::books());
     if (!self || !picked)
         co_return;
     m_state->setClosingDate(*picked);
@@ -525,7 +562,8 @@ QCoro::Task<> StockSummaryScreen::pickGroup()
     query->setObjectName(QStringLiteral("Search categories"));
     query->setAccessibleName(tr("Search categories"));
     query->setPlaceholderText(tr("Search..."));
-    query->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20), QLineEdit::LeadingPosition);
+    query->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20),
+                     QLineEdit::LeadingPosition);
     query->setMinimumHeight(40);
     top->addWidget(query, 1);
     auto *all = new QPushButton(Icons::icon(QStringLiteral("clear_all"), AppColors::color(AppColors::focus), 20),
@@ -565,7 +603,8 @@ QCoro::Task<> StockSummaryScreen::pickGroup()
     if (!self)
         co_return;
     // Closed without a choice (or with "All categories"): all categories.
-    m_state->setCategory(result >= 0 && result < groups.size() ? std::optional<LookupItem>(groups[result]) : std::nullopt);
+    m_state->setCategory(result >= 0 && result < groups.size() ? std::optional<LookupItem>(groups[result])
+                                                               : std::nullopt);
     co_await reload();
 }
 
@@ -576,7 +615,7 @@ void StockSummaryScreen::runExport(const QString &value)
     else if (value == u"excel")
         exportExcel();
     else
-        exportPdf();   // "pdf" and "share"
+        exportPdf(); // "pdf" and "share"
 }
 
 QCoro::Task<> StockSummaryScreen::exportExcel()
@@ -599,7 +638,8 @@ QCoro::Task<> StockSummaryScreen::print()
 {
     const QList<StockSummaryItem> items = m_state->exportItems();
     const QDate date = m_state->exportDate();
-    co_await m_exporter.printPdf(stock::building([items, date] { return stockexport::pdf(items, date); }), tr("Stock Summary"));
+    co_await m_exporter.printPdf(stock::building([items, date] { return stockexport::pdf(items, date); }),
+                                 tr("Stock Summary"));
 }
 
 void StockSummaryScreen::openItem(int row)

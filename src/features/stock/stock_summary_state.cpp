@@ -7,7 +7,10 @@
 #include <utility>
 
 StockSummaryScreenState::StockSummaryScreenState(PosApi api, Session session, QDate closingDate, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session)), m_closingDate(closingDate),
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session)),
+      m_closingDate(closingDate),
       m_report(new PagedReport<StockSummaryQuery, StockSummaryResponse, StockSummaryItem>(
           [this](const StockSummaryQuery &q, qint64) -> QCoro::Task<StockSummaryResponse> {
               // The client and session live in this frame: the screen may close while the reply is

@@ -67,7 +67,10 @@ public:
 
     // ---- exports: read the stored reply when they start ----
     // The stored reply's items (none without one).
-    QList<StockSummaryItem> exportItems() const { return m_stored ? m_stored->summary.items : QList<StockSummaryItem>{}; }
+    QList<StockSummaryItem> exportItems() const
+    {
+        return m_stored ? m_stored->summary.items : QList<StockSummaryItem>{};
+    }
     // The closing date the exports are headed with: the stored reply's, else the one chosen.
     QDate exportDate() const { return m_stored ? m_stored->closingDate : m_closingDate; }
 

@@ -24,7 +24,7 @@ namespace stock {
 QString qty(double value)
 {
     if (std::fmod(value, 1.0) == 0.0)
-        return QString::number(value == 0.0 ? 0.0 : value, 'f', 0);   // no "-0" for a negative zero
+        return QString::number(value == 0.0 ? 0.0 : value, 'f', 0); // no "-0" for a negative zero
     return QString::number(value, 'f', 2);
 }
 
@@ -72,11 +72,16 @@ TxnKind txnKind(const QString &type)
 QColor txnColor(const QString &type)
 {
     switch (txnKind(type)) {
-    case TxnKind::purchase: return AppColors::color(AppColors::success);
-    case TxnKind::sales: return AppColors::color(AppColors::danger);
-    case TxnKind::returned: return AppColors::color(AppColors::highlight);
-    case TxnKind::adjustment: return AppColors::color(AppColors::focus);
-    case TxnKind::other: break;
+    case TxnKind::purchase:
+        return AppColors::color(AppColors::success);
+    case TxnKind::sales:
+        return AppColors::color(AppColors::danger);
+    case TxnKind::returned:
+        return AppColors::color(AppColors::highlight);
+    case TxnKind::adjustment:
+        return AppColors::color(AppColors::focus);
+    case TxnKind::other:
+        break;
     }
     return AppColors::color(AppColors::mutedInk);
 }
@@ -84,11 +89,16 @@ QColor txnColor(const QString &type)
 QString txnIcon(const QString &type)
 {
     switch (txnKind(type)) {
-    case TxnKind::purchase: return QStringLiteral("call_received");
-    case TxnKind::sales: return QStringLiteral("call_made");
-    case TxnKind::returned: return QStringLiteral("assignment_return");
-    case TxnKind::adjustment: return QStringLiteral("tune");
-    case TxnKind::other: break;
+    case TxnKind::purchase:
+        return QStringLiteral("call_received");
+    case TxnKind::sales:
+        return QStringLiteral("call_made");
+    case TxnKind::returned:
+        return QStringLiteral("assignment_return");
+    case TxnKind::adjustment:
+        return QStringLiteral("tune");
+    case TxnKind::other:
+        break;
     }
     return QStringLiteral("inventory_2");
 }
@@ -111,10 +121,11 @@ QFont tileValueFont(const QFont &base)
     return f;
 }
 constexpr int kTilePad = 10;
-constexpr int kTileText = kTilePad + 32 + 9;   // where label and value start
+constexpr int kTileText = kTilePad + 32 + 9; // where label and value start
 } // namespace
 
-SummaryTile::SummaryTile(const SummaryData &data, QWidget *parent) : QFrame(parent)
+SummaryTile::SummaryTile(const SummaryData &data, QWidget *parent)
+    : QFrame(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedHeight(64);
@@ -165,7 +176,8 @@ void SummaryTile::paintEvent(QPaintEvent *)
     const int top = (height() - lm.height() - 2 - vm.height()) / 2;
     p.setFont(labelFont);
     p.setPen(AppColors::color(AppColors::mutedInk));
-    p.drawText(QRect(x, top, w, lm.height()), Qt::AlignLeft | Qt::AlignVCenter, lm.elidedText(m_data.label, Qt::ElideRight, w));
+    p.drawText(QRect(x, top, w, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               lm.elidedText(m_data.label, Qt::ElideRight, w));
     p.setFont(valueFont);
     p.setPen(AppColors::color(AppColors::ink));
     p.drawText(QRect(x, top + lm.height() + 2, w, vm.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -175,7 +187,8 @@ void SummaryTile::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------------------------------------
 // StatusBadge
 
-StatusBadge::StatusBadge(QWidget *parent) : QLabel(parent)
+StatusBadge::StatusBadge(QWidget *parent)
+    : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
     setObjectName(QStringLiteral("stockStatus"));
@@ -204,12 +217,15 @@ namespace {
 class DottedRing : public QWidget
 {
 public:
-    explicit DottedRing(QWidget *parent) : QWidget(parent), m_ring(new ProgressRing(34, AppColors::color(AppColors::focus), this))
+    explicit DottedRing(QWidget *parent)
+        : QWidget(parent),
+          m_ring(new ProgressRing(34, AppColors::color(AppColors::focus), this))
     {
         setFixedSize(34, 34);
         auto *dot = new QWidget(this);
         dot->setGeometry(13, 13, 8, 8);
-        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(AppColors::css(AppColors::highlight)));
+        dot->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 4px;").arg(AppColors::css(AppColors::highlight)));
     }
 
 private:
@@ -217,7 +233,8 @@ private:
 };
 } // namespace
 
-StockLoader::StockLoader(QWidget *parent) : QWidget(parent)
+StockLoader::StockLoader(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("stockLoader"));
     auto *outer = new QVBoxLayout(this);
@@ -232,14 +249,16 @@ StockLoader::StockLoader(QWidget *parent) : QWidget(parent)
 
     auto *card = new QFrame(content);
     card->setObjectName(QStringLiteral("loadingCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#loadingCard { background: %1; border-radius: 14px; }").arg(AppColors::css(AppColors::surface)));
+    card->setStyleSheet(QStringLiteral("QFrame#loadingCard { background: %1; border-radius: 14px; }")
+                            .arg(AppColors::css(AppColors::surface)));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(14);
     row->addWidget(new DottedRing(card));
     auto *text = new PlainLabel(QObject::tr("Loading stock data..."), card);
     text->setObjectName(QStringLiteral("loadingText"));
-    text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(AppColors::css(AppColors::ink)));
+    text->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(AppColors::css(AppColors::ink)));
     row->addWidget(text, 1);
     col->addWidget(card);
     for (int i = 0; i < 5; ++i)
@@ -250,7 +269,8 @@ StockLoader::StockLoader(QWidget *parent) : QWidget(parent)
     setAccessibleName(text->text());
 }
 
-SkeletonCard::SkeletonCard(QWidget *parent) : QWidget(parent)
+SkeletonCard::SkeletonCard(QWidget *parent)
+    : QWidget(parent)
 {
     setFixedHeight(98);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -306,7 +326,7 @@ int paintLines(QPainter *painter, const QRect &rect, const QString &text, int ma
     layout.beginLayout();
     int y = 0;
     int shown = 0;
-    QList<QPair<int, int>> spans;   // start, length of each line
+    QList<QPair<int, int>> spans; // start, length of each line
     while (shown < maxLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
@@ -319,7 +339,8 @@ int paintLines(QPainter *painter, const QRect &rect, const QString &text, int ma
     for (int i = 0; i < spans.size(); ++i) {
         const bool last = i == spans.size() - 1;
         const QString part = last ? text.mid(spans[i].first) : text.mid(spans[i].first, spans[i].second);
-        ReportPaint::drawText(painter, QRect(rect.x(), rect.y() + y, rect.width(), fm.height()), flags | Qt::AlignVCenter,
+        ReportPaint::drawText(painter, QRect(rect.x(), rect.y() + y, rect.width(), fm.height()),
+                              flags | Qt::AlignVCenter,
                               ReportPaint::elided(painter->font(), part.trimmed(), Qt::ElideRight, rect.width()));
         y += fm.lineSpacing();
     }

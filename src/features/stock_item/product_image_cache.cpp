@@ -10,12 +10,14 @@
 namespace {
 // A product picture larger than this is not a thumbnail worth decoding.
 constexpr qint64 kMaxImageBytes = 8 * 1024 * 1024;
-}
+} // namespace
 
 ProductImageCache::ProductImageCache(int maxImages, int side, QObject *parent)
-    : QObject(parent), m_net(new QNetworkAccessManager(this)), m_images(std::max(1, maxImages)), m_side(side)
-{
-}
+    : QObject(parent),
+      m_net(new QNetworkAccessManager(this)),
+      m_images(std::max(1, maxImages)),
+      m_side(side)
+{}
 
 ProductImageCache::~ProductImageCache() = default;
 
@@ -54,8 +56,8 @@ void ProductImageCache::put(const QUrl &url, const QImage &image)
     if (url.isEmpty() || image.isNull())
         return;
     const QImage scaled = image.width() > m_side || image.height() > m_side
-                              ? image.scaled(m_side, m_side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                              : image;
+        ? image.scaled(m_side, m_side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        : image;
     m_failed.remove(url);
     m_images.insert(url, new QImage(scaled), 1);
 }

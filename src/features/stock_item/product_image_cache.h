@@ -48,7 +48,7 @@ private:
     QCache<QUrl, QImage> m_images;
     QSet<QUrl> m_failed;
     QSet<QUrl> m_inFlight;
-    std::deque<QUrl> m_queue;   // newest request first: the rows the user looks at now
+    std::deque<QUrl> m_queue; // newest request first: the rows the user looks at now
     int m_side;
     int m_maxConcurrent = 6;
     int m_maxQueued = 64;

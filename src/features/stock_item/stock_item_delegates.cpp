@@ -15,7 +15,6 @@ using namespace stockitem;
 
 namespace {
 
-
 QColor tint(const QColor &c, qreal alpha)
 {
     QColor t = c;
@@ -115,7 +114,8 @@ void copies(QPainter *p, const QRect &rect, qint64 count)
     p->setPen(QPen(AppColors::color(AppColors::border), 1));
     p->setBrush(Qt::white);
     p->drawRoundedRect(QRectF(f).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    drawIcon(p, copiesMinus(rect).adjusted(8, 8, -8, -8), QStringLiteral("remove"), count > 0 ? AppColors::color(AppColors::mutedInk) : tint(AppColors::color(AppColors::mutedInk), 0.35));
+    drawIcon(p, copiesMinus(rect).adjusted(8, 8, -8, -8), QStringLiteral("remove"),
+             count > 0 ? AppColors::color(AppColors::mutedInk) : tint(AppColors::color(AppColors::mutedInk), 0.35));
     drawIcon(p, copiesPlus(rect).adjusted(8, 8, -8, -8), QStringLiteral("add"), AppColors::color(AppColors::mutedInk));
     p->setPen(count > 0 ? AppColors::color(AppColors::accentDeep) : AppColors::color(AppColors::mutedInk));
     p->setFont(sized(p->font(), 13, true));
@@ -127,10 +127,12 @@ void copies(QPainter *p, const QRect &rect, qint64 count)
 
 // ---- StockItemDelegateBase ----
 
-StockItemDelegateBase::StockItemDelegateBase(const StockItemListModel *model, ProductImageCache *images, QObject *parent)
-    : QStyledItemDelegate(parent), m_model(model), m_images(images)
-{
-}
+StockItemDelegateBase::StockItemDelegateBase(const StockItemListModel *model, ProductImageCache *images,
+                                             QObject *parent)
+    : QStyledItemDelegate(parent),
+      m_model(model),
+      m_images(images)
+{}
 
 bool StockItemDelegateBase::clickCopies(const QRect &rect, const QPoint &pos, int row)
 {
@@ -198,7 +200,9 @@ void StockItemTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &opti
     const StockItem &item = m_model->at(index.row());
     const QRect r = option.rect;
     p->save();
-    p->fillRect(r, (option.state & QStyle::State_MouseOver) ? AppColors::color(AppColors::surfaceMuted) : QColor(Qt::white));
+    p->fillRect(r,
+                (option.state & QStyle::State_MouseOver) ? AppColors::color(AppColors::surfaceMuted)
+                                                         : QColor(Qt::white));
     p->setPen(AppColors::color(AppColors::border));
     p->drawLine(r.bottomLeft(), r.bottomRight());
     p->setFont(sized(option.font, 13, false));
@@ -224,7 +228,8 @@ void StockItemTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &opti
         break;
     case StockItemListModel::ActionColumn:
         drawIcon(p, editRect(r).adjusted(6, 6, -6, -6), QStringLiteral("edit"), AppColors::color(AppColors::focus));
-        drawIcon(p, deleteRect(r).adjusted(6, 6, -6, -6), QStringLiteral("delete"), AppColors::color(AppColors::danger));
+        drawIcon(p, deleteRect(r).adjusted(6, 6, -6, -6), QStringLiteral("delete"),
+                 AppColors::color(AppColors::danger));
         break;
     default:
         p->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
@@ -266,9 +271,11 @@ bool StockItemTableDelegate::editorEvent(QEvent *event, QAbstractItemModel *mode
 
 StockItemCardDelegate::StockItemCardDelegate(const LabelCopies *copies, QString baseUrl, ProductImageCache *images,
                                              QObject *parent)
-    : ReportRowDelegate<StockItem>(parent), m_copies(copies), m_baseUrl(std::move(baseUrl)), m_images(images)
-{
-}
+    : ReportRowDelegate<StockItem>(parent),
+      m_copies(copies),
+      m_baseUrl(std::move(baseUrl)),
+      m_images(images)
+{}
 
 QRect StockItemCardDelegate::copiesRect(const QRect &card)
 {
@@ -288,10 +295,12 @@ QList<ReportRowPart> StockItemCardDelegate::rowParts(const StockItem &, const QR
             {QStringLiteral("menu"), menuRect(rect)}};
 }
 
-void StockItemCardDelegate::paintRow(QPainter *p, const QRect &c, const StockItem &item, const ReportRowState &state) const
+void StockItemCardDelegate::paintRow(QPainter *p, const QRect &c, const StockItem &item,
+                                     const ReportRowState &state) const
 {
     const QFont font = p->font();
-    p->setPen(QPen(state.selected ? tint(AppColors::color(AppColors::focus), 0.6) : AppColors::color(AppColors::border), 1));
+    p->setPen(
+        QPen(state.selected ? tint(AppColors::color(AppColors::focus), 0.6) : AppColors::color(AppColors::border), 1));
     p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : QColor(Qt::white));
     p->drawRoundedRect(QRectF(c).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 

@@ -85,7 +85,8 @@ public:
 
 protected:
     int rowHeight(const StockItem &, int) const override { return cardHeight; }
-    void paintRow(QPainter *painter, const QRect &rect, const StockItem &row, const ReportRowState &state) const override;
+    void paintRow(QPainter *painter, const QRect &rect, const StockItem &row,
+                  const ReportRowState &state) const override;
     QList<ReportRowPart> rowParts(const StockItem &row, const QRect &rect) const override;
 
 private:

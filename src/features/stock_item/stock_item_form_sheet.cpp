@@ -33,13 +33,18 @@ using namespace stockitem;
 
 namespace {
 
-
 // White filled inputs with a light outline, as on the product list's filter panel.
-const QString kFormStyle = ((QStringLiteral(
-    "QLineEdit, QComboBox, QPlainTextEdit { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 8px;"
-    " padding: 6px 8px; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; }"
-    "QComboBox::drop-down { border: none; width: 24px; }"
-    "QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 1px solid ") + AppColors::css(AppColors::focus) + QStringLiteral("; }"));
+const QString kFormStyle =
+    ((QStringLiteral("QLineEdit, QComboBox, QPlainTextEdit { background: ") + AppColors::css(AppColors::surface)
+      + QStringLiteral("; border: 1px solid "))
+     + AppColors::css(AppColors::border)
+     + QStringLiteral("; border-radius: 8px;"
+                      " padding: 6px 8px; color: ")
+     + AppColors::css(AppColors::ink)
+     + QStringLiteral("; }"
+                      "QComboBox::drop-down { border: none; width: 24px; }"
+                      "QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 1px solid ")
+     + AppColors::css(AppColors::focus) + QStringLiteral("; }"));
 
 QString comboText(const QString &text)
 {
@@ -74,7 +79,10 @@ bool listsId(const QList<LookupItem> &items, qint64 id)
 
 StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLookups lookups,
                                        std::optional<StockItem> item, ProductImageCache *images, QWidget *parent)
-    : QWidget(parent), m_session(std::move(session)), m_lookups(std::move(lookups)), m_item(std::move(item)),
+    : QWidget(parent),
+      m_session(std::move(session)),
+      m_lookups(std::move(lookups)),
+      m_item(std::move(item)),
       m_images(images)
 {
     setObjectName(QStringLiteral("stockItemFormSheet"));
@@ -97,21 +105,25 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
 
     auto *title = new PlainLabel(this->title(), this);
     title->setObjectName(QStringLiteral("sheetTitle"));
-    title->setStyleSheet((QStringLiteral("font-size: 18px; font-weight: 700; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")));
+    title->setStyleSheet((QStringLiteral("font-size: 18px; font-weight: 700; color: ") + AppColors::css(AppColors::ink)
+                          + QStringLiteral(";")));
     col->addWidget(title);
 
     // Error box
     m_errorBox = new QFrame(this);
     m_errorBox->setObjectName(QStringLiteral("errorBox"));
-    m_errorBox->setStyleSheet((QStringLiteral("QFrame#errorBox { background: ") + AppColors::css(AppColors::dangerSoft) + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::dangerSoft) + QStringLiteral(";"
-                                             " border-radius: 10px; }")));
+    m_errorBox->setStyleSheet((QStringLiteral("QFrame#errorBox { background: ") + AppColors::css(AppColors::dangerSoft)
+                               + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::dangerSoft)
+                               + QStringLiteral(";"
+                                                " border-radius: 10px; }")));
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(12, 10, 12, 10);
     m_errorText = new PlainLabel(m_errorBox);
     m_errorText->setObjectName(QStringLiteral("errorText"));
     m_errorText->setAccessibleDescription(QStringLiteral("error message"));
     m_errorText->setWordWrap(true);
-    m_errorText->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::danger) + QStringLiteral("; font-weight: 600; border: none;")));
+    m_errorText->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::danger)
+                                + QStringLiteral("; font-weight: 600; border: none;")));
     errorRow->addWidget(m_errorText);
     m_errorBox->hide();
     col->addWidget(m_errorBox);
@@ -119,8 +131,11 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     // Image tile
     auto *tile = new QFrame(this);
     tile->setObjectName(QStringLiteral("imageTile"));
-    tile->setStyleSheet(((QStringLiteral("QFrame#imageTile { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral(";"
-                                       " border-radius: 12px; }")));
+    tile->setStyleSheet(((QStringLiteral("QFrame#imageTile { background: ") + AppColors::css(AppColors::surface)
+                          + QStringLiteral("; border: 1px solid "))
+                         + AppColors::css(AppColors::border)
+                         + QStringLiteral(";"
+                                          " border-radius: 12px; }")));
     auto *tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(10, 10, 10, 10);
     tileRow->setSpacing(12);
@@ -133,11 +148,15 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     auto *tileTexts = new QVBoxLayout;
     tileTexts->setSpacing(2);
     auto *tileTitle = new PlainLabel(QStringLiteral("Product image"), tile);
-    tileTitle->setStyleSheet((QStringLiteral("font-weight: 600; color: ") + AppColors::css(AppColors::ink) + QStringLiteral("; border: none;")));
-    m_imageLine = new PlainLabel(m_imageUrl.isEmpty() ? QStringLiteral("No image selected") : QStringLiteral("Image saved"), tile);
+    tileTitle->setStyleSheet((QStringLiteral("font-weight: 600; color: ") + AppColors::css(AppColors::ink)
+                              + QStringLiteral("; border: none;")));
+    m_imageLine =
+        new PlainLabel(m_imageUrl.isEmpty() ? QStringLiteral("No image selected") : QStringLiteral("Image saved"),
+                       tile);
     m_imageLine->setObjectName(QStringLiteral("imageStatus"));
     m_imageLine->setAccessibleDescription(QStringLiteral("image status"));
-    m_imageLine->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px; border: none;")));
+    m_imageLine->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk)
+                                + QStringLiteral("; font-size: 12px; border: none;")));
     tileTexts->addWidget(tileTitle);
     tileTexts->addWidget(m_imageLine);
     tileRow->addLayout(tileTexts, 1);
@@ -185,7 +204,8 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     m_branch->addItem(QStringLiteral("No branch"));
     for (const LookupItem &b : m_lookups.branches)
         m_branch->addItem(comboText(b.name), b.id);
-    pair(labelled(m_openingStock, QStringLiteral("Opening stock")), labelled(m_branch, QStringLiteral("Opening branch")));
+    pair(labelled(m_openingStock, QStringLiteral("Opening stock")),
+         labelled(m_branch, QStringLiteral("Opening branch")));
 
     m_barcode = addLine(QStringLiteral("Barcode"), QStringLiteral("qr_code"), false);
     m_hsn = addLine(QStringLiteral("HSN"), QStringLiteral("tag"), false);
@@ -279,10 +299,12 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
         // A group, unit or branch the lookups no longer list stays chosen under its own name,
         // so that saving does not move the product elsewhere.
         if (indexOfId(m_group, stored.groupId) < 0)
-            m_group->addItem(stored.group.isEmpty() ? QStringLiteral("Group %1").arg(stored.groupId) : stored.group, stored.groupId);
+            m_group->addItem(stored.group.isEmpty() ? QStringLiteral("Group %1").arg(stored.groupId) : stored.group,
+                             stored.groupId);
         m_group->setCurrentIndex(indexOfId(m_group, stored.groupId));
         if (indexOfId(m_unit, stored.unitId) < 0)
-            m_unit->addItem(stored.unit.isEmpty() ? QStringLiteral("Unit %1").arg(stored.unitId) : stored.unit, stored.unitId);
+            m_unit->addItem(stored.unit.isEmpty() ? QStringLiteral("Unit %1").arg(stored.unitId) : stored.unit,
+                            stored.unitId);
         m_unit->setCurrentIndex(indexOfId(m_unit, stored.unitId));
         const std::optional<qint64> branch = stored.branchId ? stored.branchId : sessionBranch;
         if (indexOfId(m_branch, branch) < 0)
@@ -305,12 +327,14 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     if (!m_subUnit.isEmpty() && m_subUnitBox->findData(m_subUnit) < 0)
         m_subUnitBox->addItem(comboText(m_subUnit), m_subUnit);
     m_subUnitBox->setCurrentIndex(std::max(0, m_subUnitBox->findData(m_subUnit)));
-    m_stockTracking->setCurrentIndex(std::max(0, m_stockTracking->findData(
-                                                     tracking.contains(m_stockTrackingType) ? m_stockTrackingType
-                                                                                            : QStringLiteral("None"))));
+    m_stockTracking->setCurrentIndex(
+        std::max(0,
+                 m_stockTracking->findData(tracking.contains(m_stockTrackingType) ? m_stockTrackingType
+                                                                                  : QStringLiteral("None"))));
     m_commissionType->setCurrentIndex(m_commissionTypeValue == u"Percentage" ? 1 : 0);
     // Only a pick by the user replaces the held value.
-    connect(m_subUnitBox, &QComboBox::activated, this, [this](int i) { m_subUnit = m_subUnitBox->itemData(i).toString(); });
+    connect(m_subUnitBox, &QComboBox::activated, this,
+            [this](int i) { m_subUnit = m_subUnitBox->itemData(i).toString(); });
     connect(m_stockTracking, &QComboBox::activated, this,
             [this](int i) { m_stockTrackingType = m_stockTracking->itemData(i).toString(); });
     connect(m_commissionType, &QComboBox::activated, this,
@@ -354,7 +378,8 @@ QWidget *StockItemFormSheet::labelled(QWidget *input, const QString &caption)
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(4);
     auto *label = new PlainLabel(caption, host);
-    label->setStyleSheet((QStringLiteral("font-size: 12px; font-weight: 600; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")));
+    label->setStyleSheet((QStringLiteral("font-size: 12px; font-weight: 600; color: ") + AppColors::css(AppColors::ink)
+                          + QStringLiteral(";")));
     label->setBuddy(input);
     c->addWidget(label);
     input->setParent(host);
@@ -393,10 +418,12 @@ void StockItemFormSheet::refreshPreview()
     const QImage image = m_images ? m_images->image(m_imageUrl) : QImage();
     if (!image.isNull()) {
         p.setClipPath(clip);
-        const QImage scaled = image.scaled(QSize(58, 58) * dpr, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QImage scaled =
+            image.scaled(QSize(58, 58) * dpr, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         QRectF source(QPointF(0, 0), QSizeF(scaled.size()));
         const QSizeF want = QSizeF(58, 58) * dpr;
-        source = QRectF((source.width() - want.width()) / 2, (source.height() - want.height()) / 2, want.width(), want.height());
+        source = QRectF((source.width() - want.width()) / 2, (source.height() - want.height()) / 2, want.width(),
+                        want.height());
         p.drawImage(QRectF(0, 0, 58, 58), scaled, source);
     } else {
         p.fillPath(clip, AppColors::color(AppColors::accentFaint));
@@ -471,7 +498,8 @@ QCoro::Task<> StockItemFormSheet::save()
 QCoro::Task<bool> StockItemFormSheet::open(QWidget *anchor, PosApi api, Session session, StockItemLookups lookups,
                                            std::optional<StockItem> item, ProductImageCache *images)
 {
-    auto *content = new StockItemFormSheet(std::move(api), std::move(session), std::move(lookups), std::move(item), images);
+    auto *content =
+        new StockItemFormSheet(std::move(api), std::move(session), std::move(lookups), std::move(item), images);
     auto *sheet = new BottomSheet(anchor, content);
     sheet->setObjectName(QStringLiteral("stockItemFormBottomSheet"));
     connect(content, &StockItemFormSheet::saved, sheet, [sheet] { sheet->done(1); });

@@ -2,9 +2,10 @@
 
 #include "core/api/unanswered_save.h"
 
-StockItemSaveState::StockItemSaveState(PosApi api, QObject *parent) : FormSaveState(parent), m_api(std::move(api))
-{
-}
+StockItemSaveState::StockItemSaveState(PosApi api, QObject *parent)
+    : FormSaveState(parent),
+      m_api(std::move(api))
+{}
 
 QCoro::Task<> StockItemSaveState::save(SaveStockItemArgs item)
 {

@@ -46,7 +46,9 @@ using namespace stockitem;
 
 namespace {
 
-const QString kCardStyle = ((QStringLiteral("background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px;"));
+const QString kCardStyle =
+    ((QStringLiteral("background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid "))
+     + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px;"));
 
 QString rgba(const QColor &c, qreal alpha)
 {
@@ -59,8 +61,11 @@ QString chipStyle(const QColor &c, bool selected)
         return QStringLiteral("QPushButton { background: %1; border: 1.5px solid %2; color: %3; border-radius: 16px;"
                               " padding: 6px 14px; font-weight: 600; }")
             .arg(rgba(c, 0.12), rgba(c, 0.7), c.name());
-    return ((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral(";"
-                          " border-radius: 16px; padding: 6px 14px; }"));
+    return ((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface)
+             + QStringLiteral("; border: 1px solid "))
+            + AppColors::css(AppColors::border) + QStringLiteral("; color: ") + AppColors::css(AppColors::mutedInk)
+            + QStringLiteral(";"
+                             " border-radius: 16px; padding: 6px 14px; }"));
 }
 
 QWidget *ringRow(const QString &text, ProgressRing **ring, QWidget *parent)
@@ -99,7 +104,8 @@ void fillFilter(QComboBox *box, const QString &allText, const QList<LookupItem> 
 } // namespace
 
 StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<UrlLauncher> urlLauncher, QWidget *parent)
-    : QWidget(parent), m_urlLauncher(std::move(urlLauncher))
+    : QWidget(parent),
+      m_urlLauncher(std::move(urlLauncher))
 {
     setObjectName(QStringLiteral("stockItemScreen"));
     // The strip under the page, where "New Item" floats, is the page's canvas too.
@@ -117,8 +123,10 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_badge->setObjectName(QStringLiteral("labelsBadge"));
     m_badge->setAccessibleDescription(QStringLiteral("labels selected"));
     m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::danger) + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; border-radius: 8px; font-size: 10px;"
-                                          " font-weight: 700; padding: 0 4px;"))));
+    m_badge->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::danger)
+                            + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk)
+                               + QStringLiteral("; border-radius: 8px; font-size: 10px;"
+                                                " font-weight: 700; padding: 0 4px;"))));
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_badge->hide();
     connect(m_labels, &QToolButton::clicked, this, [this] { printLabels(); });
@@ -158,7 +166,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(2);
         auto *title = new PlainLabel(QStringLiteral("Product Master"), header);
-        title->setStyleSheet((QStringLiteral("font-size: 18px; font-weight: 700; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")));
+        title->setStyleSheet((QStringLiteral("font-size: 18px; font-weight: 700; color: ")
+                              + AppColors::css(AppColors::ink) + QStringLiteral(";")));
         m_count = new PlainLabel(header);
         m_count->setObjectName(QStringLiteral("headerCount"));
         m_count->setAccessibleDescription(QStringLiteral("item count"));
@@ -185,10 +194,12 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         auto *c = new QVBoxLayout(m_empty);
         c->setContentsMargins(16, 28, 16, 28);
         auto *icon = new PlainLabel(m_empty);
-        icon->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), 40, AppColors::color(AppColors::hint), devicePixelRatioF()));
+        icon->setPixmap(
+            Icons::pixmap(QStringLiteral("inventory_2"), 40, AppColors::color(AppColors::hint), devicePixelRatioF()));
         c->addWidget(icon, 0, Qt::AlignHCenter);
         auto *t1 = new PlainLabel(QStringLiteral("No product found"), m_empty);
-        t1->setStyleSheet((QStringLiteral("font-weight: 700; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")));
+        t1->setStyleSheet(
+            (QStringLiteral("font-weight: 700; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")));
         auto *t2 = new PlainLabel(QStringLiteral("Tap New Item to create one."), m_empty);
         ThemeRole::set(t2, QStringLiteral("muted"));
         c->addWidget(t1, 0, Qt::AlignHCenter);
@@ -223,9 +234,13 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_table->horizontalHeader()->setSectionResizeMode(StockItemListModel::ItemColumn, QHeaderView::Stretch);
         m_table->horizontalHeader()->setMinimumSectionSize(60);
     }
-    m_table->setStyleSheet(QStringLiteral("QTableView { ") + kCardStyle
-                           + (QStringLiteral(" } QHeaderView::section { background: ") + AppColors::css(AppColors::surfaceMuted) + QStringLiteral("; color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; border: none;"
-                                            " border-bottom: 1px solid ") + AppColors::css(AppColors::border) + QStringLiteral("; padding: 8px 10px; font-weight: 600; }")));
+    m_table->setStyleSheet(
+        QStringLiteral("QTableView { ") + kCardStyle
+        + (QStringLiteral(" } QHeaderView::section { background: ") + AppColors::css(AppColors::surfaceMuted)
+           + QStringLiteral("; color: ") + AppColors::css(AppColors::mutedInk)
+           + QStringLiteral("; border: none;"
+                            " border-bottom: 1px solid ")
+           + AppColors::css(AppColors::border) + QStringLiteral("; padding: 8px 10px; font-weight: 600; }")));
     m_cards = new ReportListView(m_lists);
     m_cards->setObjectName(QStringLiteral("Stock items cards"));
     m_cards->setAccessibleName(QStringLiteral("Stock items cards"));
@@ -252,11 +267,12 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     bodyColumn->addWidget(m_lists, 1);
 
     StockItemDelegateBase *d = m_tableDelegate;
-    connect(d, &StockItemDelegateBase::copiesRequested, this, [this](int row, qint64 copies) {
-        m_state->setPrintCopies(m_state->report()->rows().at(row).id, copies);
-    });
-    connect(d, &StockItemDelegateBase::editRequested, this, [this](int row) { openForm(m_state->report()->rows().at(row)); });
-    connect(d, &StockItemDelegateBase::deleteRequested, this, [this](int row) { confirmDelete(m_state->report()->rows().at(row)); });
+    connect(d, &StockItemDelegateBase::copiesRequested, this,
+            [this](int row, qint64 copies) { m_state->setPrintCopies(m_state->report()->rows().at(row).id, copies); });
+    connect(d, &StockItemDelegateBase::editRequested, this,
+            [this](int row) { openForm(m_state->report()->rows().at(row)); });
+    connect(d, &StockItemDelegateBase::deleteRequested, this,
+            [this](int row) { confirmDelete(m_state->report()->rows().at(row)); });
     // What the mouse reaches in a row, from the keyboard.
     RowKeyActions keys;
     keys.open = [this](int row) { openForm(m_state->report()->rows().at(row)); };
@@ -328,9 +344,13 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
     m_filterPanel = new QWidget(host);
     m_filterPanel->setObjectName(QStringLiteral("filterPanel"));
     m_filterPanel->setAttribute(Qt::WA_StyledBackground);
-    m_filterPanel->setStyleSheet(QStringLiteral("QWidget#filterPanel { ") + kCardStyle + ((QStringLiteral(" }"
-                                 "QLineEdit, QComboBox { background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid ")) + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 8px;"
-                                 " padding: 6px 8px; }")));
+    m_filterPanel->setStyleSheet(QStringLiteral("QWidget#filterPanel { ") + kCardStyle
+                                 + ((QStringLiteral(" }"
+                                                    "QLineEdit, QComboBox { background: ")
+                                     + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid "))
+                                    + AppColors::css(AppColors::border)
+                                    + QStringLiteral("; border-radius: 8px;"
+                                                     " padding: 6px 8px; }")));
     auto *c = new QVBoxLayout(m_filterPanel);
     c->setContentsMargins(12, 12, 12, 12);
     c->setSpacing(10);
@@ -339,7 +359,8 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
     m_search->setObjectName(QStringLiteral("Search item / barcode / HSN"));
     m_search->setAccessibleName(QStringLiteral("Search item / barcode / HSN"));
     m_search->setPlaceholderText(QStringLiteral("Search item / barcode / HSN"));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::hint), 18), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::hint), 18),
+                        QLineEdit::LeadingPosition);
     m_search->setTextMargins(0, 0, 24, 0);
     m_searchRing = new ProgressRing(14, AppColors::color(AppColors::focus), m_search);
     m_searchRing->hide();
@@ -438,7 +459,8 @@ void StockItemScreen::applyState()
     m_scaffold->showState(report.isLoading(), report.error());
 
     m_newItem->setEnabled(s->lookups().has_value());
-    m_count->setText(QStringLiteral("%1 %2items").arg(s->totalCount()).arg(s->activeOnly() ? QStringLiteral("active ") : QString()));
+    m_count->setText(
+        QStringLiteral("%1 %2items").arg(s->totalCount()).arg(s->activeOnly() ? QStringLiteral("active ") : QString()));
     for (QPushButton *c : m_chips) {
         const QString value = c->property("statusValue").toString();
         const bool selected = value == s->status();
@@ -540,7 +562,8 @@ void StockItemScreen::showMenu(int row, const QPoint &globalPos)
     // A chosen entry only hides the menu; it goes once hidden (its action has run by then).
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     QAction *edit = menu->addAction(Icons::icon(QStringLiteral("edit")), QStringLiteral("Edit"));
-    QAction *remove = menu->addAction(Icons::icon(QStringLiteral("delete"), AppColors::color(AppColors::danger)), QStringLiteral("Delete"));
+    QAction *remove = menu->addAction(Icons::icon(QStringLiteral("delete"), AppColors::color(AppColors::danger)),
+                                      QStringLiteral("Delete"));
     connect(edit, &QAction::triggered, this, [this, item] { openForm(item); });
     connect(remove, &QAction::triggered, this, [this, item] { confirmDelete(item); });
     menu->popup(globalPos);
@@ -562,7 +585,8 @@ QCoro::Task<> StockItemScreen::confirmDelete(StockItem item)
     QPointer<StockItemScreen> self(this);
     auto *dialog = new OverlayDialog(this, QStringLiteral("Delete product?"));
     dialog->setObjectName(QStringLiteral("deleteProductDialog"));
-    QLabel *text = dialog->addText(QStringLiteral("If this item has transactions it will be marked inactive.\n\n") + item.name);
+    QLabel *text =
+        dialog->addText(QStringLiteral("If this item has transactions it will be marked inactive.\n\n") + item.name);
     text->setObjectName(QStringLiteral("dialogText"));
     text->setWordWrap(true);
     dialog->addCloseButton(QStringLiteral("Cancel"), 0);

@@ -13,7 +13,10 @@ using namespace stockitem;
 
 StockItemListModel::StockItemListModel(const ReportListModel<StockItem> *rows, const LabelCopies *copies,
                                        QString baseUrl, QObject *parent)
-    : QAbstractTableModel(parent), m_rows(rows), m_copies(copies), m_baseUrl(std::move(baseUrl))
+    : QAbstractTableModel(parent),
+      m_rows(rows),
+      m_copies(copies),
+      m_baseUrl(std::move(baseUrl))
 {
     // The rows change only by pages appended and a reload removing them all: both pass on as they
     // are, so the table keeps its scroll position as the cards do.
@@ -39,15 +42,15 @@ int StockItemListModel::columnCount(const QModelIndex &parent) const
 
 QStringList StockItemListModel::columnTitles()
 {
-    return {QStringLiteral("Item"), QStringLiteral("Group"), QStringLiteral("Unit"), QStringLiteral("Barcode"),
-            QStringLiteral("GST"), QStringLiteral("Sale Rate"), QStringLiteral("Stock"), QStringLiteral("Print Qty"),
-            QStringLiteral("Action")};
+    return {QStringLiteral("Item"),    QStringLiteral("Group"),     QStringLiteral("Unit"),
+            QStringLiteral("Barcode"), QStringLiteral("GST"),       QStringLiteral("Sale Rate"),
+            QStringLiteral("Stock"),   QStringLiteral("Print Qty"), QStringLiteral("Action")};
 }
 
 QVariant StockItemListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        && section >= 0 && section < ColumnCount)
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) && section >= 0
+        && section < ColumnCount)
         return columnTitles().at(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
@@ -130,7 +133,9 @@ const QList<StockItemScreenState::StatusOption> &StockItemScreenState::statusOpt
 }
 
 StockItemScreenState::StockItemScreenState(PosApi api, Session session, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_session(std::move(session))
+    : QObject(parent),
+      m_api(std::move(api)),
+      m_session(std::move(session))
 {
     const PosApi *pages = &m_api;
     const Session *where = &m_session;
@@ -142,7 +147,11 @@ StockItemScreenState::StockItemScreenState(PosApi api, Session session, QObject 
         &StockItemListResponse::items, PagedRules::replyFlag<StockItemListResponse>(),
         // What a screen reader says for a card: the row's texts in the order the card shows them.
         [this](const StockItem &i) {
-            QStringList parts{i.name, i.group, i.unit, i.barcode, stockStatusLabel(i) + u' ' + qty(i.currentStock),
+            QStringList parts{i.name,
+                              i.group,
+                              i.unit,
+                              i.barcode,
+                              stockStatusLabel(i) + u' ' + qty(i.currentStock),
                               AppFormatters::currency(i.saleRate)};
             parts.removeAll(QString());
             parts.append(QStringLiteral("Print Qty %1").arg(m_copies.copies(i.id)));
@@ -167,8 +176,7 @@ StockItemScreenState::StockItemScreenState(PosApi api, Session session, QObject 
     });
     connect(m_report, &PagedReportBase::changed, this, &StockItemScreenState::changed);
     // The page and the more-rows flag stay, so the next try asks for the same page.
-    connect(m_report, &PagedReportBase::moreFailed, this,
-            [this](const QString &text) { emit toast(text); });
+    connect(m_report, &PagedReportBase::moreFailed, this, [this](const QString &text) { emit toast(text); });
     m_model = new StockItemListModel(m_report->model(), &m_copies, m_api.baseUrl(), this);
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(searchDelayMs);

@@ -19,8 +19,18 @@ class StockItemListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { ItemColumn, GroupColumn, UnitColumn, BarcodeColumn, GstColumn, SaleRateColumn, StockColumn,
-                  PrintQtyColumn, ActionColumn, ColumnCount };
+    enum Column {
+        ItemColumn,
+        GroupColumn,
+        UnitColumn,
+        BarcodeColumn,
+        GstColumn,
+        SaleRateColumn,
+        StockColumn,
+        PrintQtyColumn,
+        ActionColumn,
+        ColumnCount
+    };
     enum Role { CopiesRole = Qt::UserRole + 1, ImageUrlRole };
 
     // rows: the list's rows; copies: the label selection the "Print Qty" cells show; baseUrl: for

@@ -8,7 +8,11 @@
 #include <QVariantAnimation>
 
 BrandedLoader::BrandedLoader(const QString &text, const QString &iconName, const QColor &color, QWidget *parent)
-    : QWidget(parent), m_text(text), m_icon(iconName), m_color(color), m_pulse(new QVariantAnimation(this)),
+    : QWidget(parent),
+      m_text(text),
+      m_icon(iconName),
+      m_color(color),
+      m_pulse(new QVariantAnimation(this)),
       m_slide(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("loadingView"));

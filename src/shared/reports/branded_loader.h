@@ -12,7 +12,8 @@ class BrandedLoader : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BrandedLoader(const QString &text = tr("Loading report…"), const QString &iconName = QStringLiteral("receipt_long"),
+    explicit BrandedLoader(const QString &text = tr("Loading report…"),
+                           const QString &iconName = QStringLiteral("receipt_long"),
                            const QColor &color = AppColors::color(AppColors::focus), QWidget *parent = nullptr);
 
     QString text() const { return m_text; }

@@ -53,8 +53,8 @@ QString dayText(const QDate &d)
 // ---------------------------------------------------------------------------------------------
 // DatePickerDialog
 
-DatePickerDialog::DatePickerDialog(QWidget *anchor, const QDate &firstDate, const QDate &lastDate,
-                                   const QDate &initial, const PickerColors &colors, const QString &title)
+DatePickerDialog::DatePickerDialog(QWidget *anchor, const QDate &firstDate, const QDate &lastDate, const QDate &initial,
+                                   const PickerColors &colors, const QString &title)
     : OverlayDialog(anchor, title, QStringLiteral("event"))
 {
     setObjectName(QStringLiteral("datePicker"));

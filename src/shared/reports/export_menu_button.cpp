@@ -5,21 +5,23 @@
 
 #include <QMenu>
 
-ExportMenuButton::ExportMenuButton(const QString &label, const QColor &foreground, const QColor &background, QWidget *parent)
-    : BusyButton(label, {}, parent), m_menu(new QMenu(this))
+ExportMenuButton::ExportMenuButton(const QString &label, const QColor &foreground, const QColor &background,
+                                   QWidget *parent)
+    : BusyButton(label, {}, parent),
+      m_menu(new QMenu(this))
 {
     setObjectName(label);
     setToolTip(label);
     setCursor(Qt::PointingHandCursor);
     setIconName(QStringLiteral("arrow_drop_down"), foreground);
-    setLayoutDirection(Qt::RightToLeft);   // the arrow after the label
+    setLayoutDirection(Qt::RightToLeft); // the arrow after the label
     setRingColor(foreground);
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
                                  " padding: 0 10px 0 14px; min-height: 32px; font-weight: 600; }"
                                  "QPushButton:disabled { color: %3; }")
                       .arg(background.name(QColor::HexArgb), foreground.name(),
                            QColor(foreground.red(), foreground.green(), foreground.blue(), 140).name(QColor::HexArgb)));
-    m_menu->setLayoutDirection(Qt::LeftToRight);   // only the button puts its arrow last
+    m_menu->setLayoutDirection(Qt::LeftToRight); // only the button puts its arrow last
     m_menu->setObjectName(label + QStringLiteral(" menu"));
     m_menu->setAccessibleName(label);
     connect(this, &QPushButton::clicked, this, &ExportMenuButton::openMenu);

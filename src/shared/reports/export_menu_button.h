@@ -20,7 +20,8 @@ class ExportMenuButton : public BusyButton
 {
     Q_OBJECT
 public:
-    ExportMenuButton(const QString &label, const QColor &foreground, const QColor &background, QWidget *parent = nullptr);
+    ExportMenuButton(const QString &label, const QColor &foreground, const QColor &background,
+                     QWidget *parent = nullptr);
 
     QAction *addEntry(const QString &label, const QString &value, const QString &iconName = {});
     void setEntryEnabled(const QString &value, bool enabled);
@@ -49,9 +50,9 @@ struct ReportExports
     QString label = QObject::tr("Export"); // the button's text and object name
     QColor ink;
     QColor fill;
-    QString toolTip;                        // none: the label
-    QString icon;                           // before the label in place of the arrow; none: the arrow
-    QColor ring;                            // of the busy ring; none: ink
+    QString toolTip; // none: the label
+    QString icon; // before the label in place of the arrow; none: the arrow
+    QColor ring; // of the busy ring; none: ink
     QString print;
     QString pdf;
     QString pdfIcon = QStringLiteral("picture_as_pdf");

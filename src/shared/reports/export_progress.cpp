@@ -24,8 +24,11 @@ QString grouped(qint64 n)
 } // namespace
 
 ExportProgress::ExportProgress(QWidget *anchor, std::shared_ptr<ExportRun> run)
-    : QFrame(anchor->window()), m_run(std::move(run)), m_label(new PlainLabel(this)),
-      m_cancel(new QPushButton(tr("Cancel"), this)), m_timer(new QTimer(this))
+    : QFrame(anchor->window()),
+      m_run(std::move(run)),
+      m_label(new PlainLabel(this)),
+      m_cancel(new QPushButton(tr("Cancel"), this)),
+      m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("exportProgress"));
     setAccessibleName(tr("Export progress"));

@@ -22,7 +22,10 @@ QString FinanceMovement::shownTitle() const
     return t.isEmpty() ? QStringLiteral("CASH") : t;
 }
 
-QString FinanceMovement::dateText() const { return AppFormatters::date(date); }
+QString FinanceMovement::dateText() const
+{
+    return AppFormatters::date(date);
+}
 
 QString FinanceMovement::subtitle() const
 {
@@ -34,16 +37,25 @@ QString FinanceMovement::subtitle() const
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
-QString FinanceMovement::shownNarration() const { return narration.trimmed(); }
+QString FinanceMovement::shownNarration() const
+{
+    return narration.trimmed();
+}
 
 QString FinanceMovement::balanceText() const
 {
     return balance ? QStringLiteral("Balance ") + AppFormatters::currency(*balance) : QString();
 }
 
-QString FinanceMovement::amountText() const { return AppFormatters::currency(std::abs(amount)); }
+QString FinanceMovement::amountText() const
+{
+    return AppFormatters::currency(std::abs(amount));
+}
 
-QColor FinanceMovement::accentColor() const { return color ? *color : colorFor(kind); }
+QColor FinanceMovement::accentColor() const
+{
+    return color ? *color : colorFor(kind);
+}
 
 QColor FinanceMovement::colorFor(const QString &kind)
 {
@@ -68,7 +80,9 @@ struct Fonts
     QFont amount;
 
     explicit Fonts(const QFont &base)
-        : title(base), small(base), amount(base)
+        : title(base),
+          small(base),
+          amount(base)
     {
         title.setPixelSize(14);
         title.setBold(true);
@@ -84,7 +98,7 @@ struct Geometry
     int smallHeight;
     int amountHeight;
     QStringList narration;
-    int height;   // the card's box, without the gap below
+    int height; // the card's box, without the gap below
 };
 
 Geometry measure(const FinanceMovement &m, int width, const Fonts &f)
@@ -124,8 +138,8 @@ int FinanceMovementCardPainter::heightFor(const FinanceMovement &movement, int w
     return measure(movement, width, Fonts(font)).height + kGap;
 }
 
-void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, const FinanceMovement &m, const QFont &font,
-                                       State state)
+void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, const FinanceMovement &m,
+                                       const QFont &font, State state)
 {
     const Fonts f(font);
     const Geometry g = measure(m, rect.width(), f);
@@ -145,9 +159,10 @@ void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, con
     // Title and date: the date keeps its room, the title is cut.
     const QString date = m.dateText();
     const int dateWidth = advance(painter, f.small, date);
-    drawText(painter, QRect(left + inner - dateWidth, y, dateWidth, g.titleHeight), f.small, AppColors::color(AppColors::mutedInk), date,
-             Qt::AlignRight | Qt::AlignVCenter, false);
-    drawText(painter, QRect(left, y, std::max(0, inner - dateWidth - 8), g.titleHeight), f.title, AppColors::color(AppColors::ink), m.shownTitle());
+    drawText(painter, QRect(left + inner - dateWidth, y, dateWidth, g.titleHeight), f.small,
+             AppColors::color(AppColors::mutedInk), date, Qt::AlignRight | Qt::AlignVCenter, false);
+    drawText(painter, QRect(left, y, std::max(0, inner - dateWidth - 8), g.titleHeight), f.title,
+             AppColors::color(AppColors::ink), m.shownTitle());
     y += g.titleHeight + kLineGap;
 
     drawText(painter, QRect(left, y, inner, g.smallHeight), f.small, accent, m.subtitle());
@@ -156,7 +171,8 @@ void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, con
     if (!g.narration.isEmpty()) {
         y += kLineGap;
         for (const QString &line : g.narration) {
-            drawText(painter, QRect(left, y, inner, g.smallHeight), f.small, AppColors::color(AppColors::mutedInk), line);
+            drawText(painter, QRect(left, y, inner, g.smallHeight), f.small, AppColors::color(AppColors::mutedInk),
+                     line);
             y += g.smallHeight;
         }
     }
@@ -165,7 +181,8 @@ void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, con
     const int rowHeight = std::max({g.smallHeight, g.amountHeight, kChevron});
     int right = left + inner;
     if (state.chevron) {
-        const QPixmap chevron = Icons::pixmap(QStringLiteral("chevron_right"), kChevron, accent, painter.device()->devicePixelRatioF());
+        const QPixmap chevron =
+            Icons::pixmap(QStringLiteral("chevron_right"), kChevron, accent, painter.device()->devicePixelRatioF());
         painter.drawPixmap(QPoint(right - kChevron, y + (rowHeight - kChevron) / 2), chevron);
         right -= kChevron + 2;
     }
@@ -176,7 +193,8 @@ void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, con
              Qt::AlignRight | Qt::AlignVCenter, false);
     const QString balance = m.balanceText();
     if (!balance.isEmpty())
-        drawText(painter, QRect(left, y, std::max(0, right - amountWidth - 8 - left), rowHeight), f.small, AppColors::color(AppColors::mutedInk), balance);
+        drawText(painter, QRect(left, y, std::max(0, right - amountWidth - 8 - left), rowHeight), f.small,
+                 AppColors::color(AppColors::mutedInk), balance);
 
     painter.restore();
 }
@@ -184,7 +202,9 @@ void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, con
 // ---- the widget ----
 
 FinanceMovementCard::FinanceMovementCard(FinanceMovement movement, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_movement(std::move(movement)), m_onTap(std::move(onTap))
+    : QWidget(parent),
+      m_movement(std::move(movement)),
+      m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("financeMovementCard"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -225,7 +245,9 @@ void FinanceMovementCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     FinanceMovementCardPainter::paint(p, rect(), m_movement, font(),
-                                      {.chevron = showsChevron(), .hovered = m_hovered && isTappable(), .focused = hasFocus()});
+                                      {.chevron = showsChevron(),
+                                       .hovered = m_hovered && isTappable(),
+                                       .focused = hasFocus()});
 }
 
 void FinanceMovementCard::mouseReleaseEvent(QMouseEvent *event)
@@ -266,11 +288,13 @@ void FinanceMovementCard::leaveEvent(QEvent *event)
 // ---- the delegate ----
 
 FinanceMovementDelegate::FinanceMovementDelegate(RowReader rowAt, bool tappable, QObject *parent)
-    : QStyledItemDelegate(parent), m_rowAt(std::move(rowAt)), m_tappable(tappable)
-{
-}
+    : QStyledItemDelegate(parent),
+      m_rowAt(std::move(rowAt)),
+      m_tappable(tappable)
+{}
 
-void FinanceMovementDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void FinanceMovementDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
 {
     const FinanceMovement m = m_rowAt(index);
     FinanceMovementCardPainter::paint(*painter, option.rect, m, option.font,

@@ -16,24 +16,24 @@ class QPainter;
 // row, a cash/bank book row). The caller chooses every text.
 struct FinanceMovement
 {
-    QString title;        // party, voucher number or account; blank shows "CASH"
+    QString title; // party, voucher number or account; blank shows "CASH"
     DateTime date;
-    QString kind;         // "Receipt", "Payment" ...: first item of the subtitle, key of the colour
-    double amount = 0;    // shown without sign
-    std::optional<double> balance;   // after the movement, with its sign; none: no balance line
+    QString kind; // "Receipt", "Payment" ...: first item of the subtitle, key of the colour
+    double amount = 0; // shown without sign
+    std::optional<double> balance; // after the movement, with its sign; none: no balance line
     QString reference;
-    QString detail;       // mode, mode and bank, or a party
+    QString detail; // mode, mode and bank, or a party
     QString narration;
-    std::optional<QColor> color;     // none: by the kind (colorFor)
-    bool showChevron = false;        // the chevron also without a tap action
+    std::optional<QColor> color; // none: by the kind (colorFor)
+    bool showChevron = false; // the chevron also without a tap action
 
     // What the card shows, line by line.
-    QString shownTitle() const;       // trimmed title, "CASH" when blank
-    QString dateText() const;         // "17 Mar 2026"
-    QString subtitle() const;         // kind, trimmed reference, trimmed detail joined by " · "
-    QString shownNarration() const;   // trimmed; empty: no narration line
-    QString balanceText() const;      // "Balance -₹250.00"; empty without a balance
-    QString amountText() const;       // "₹1,500.00" for -1500
+    QString shownTitle() const; // trimmed title, "CASH" when blank
+    QString dateText() const; // "17 Mar 2026"
+    QString subtitle() const; // kind, trimmed reference, trimmed detail joined by " · "
+    QString shownNarration() const; // trimmed; empty: no narration line
+    QString balanceText() const; // "Balance -₹250.00"; empty without a balance
+    QString amountText() const; // "₹1,500.00" for -1500
     QColor accentColor() const;
 
     // Orange for "payment", "expense" and "withdraw" (trimmed, any letter case), sky blue for
@@ -48,7 +48,7 @@ struct FinanceMovement
 //     FinanceMovementCardPainter::paint(painter, option.rect, movement, option.font, {.chevron = true});
 struct FinanceMovementPaintState
 {
-    bool chevron = false;   // a tap action exists (or showChevron): the chevron is drawn
+    bool chevron = false; // a tap action exists (or showChevron): the chevron is drawn
     bool hovered = false;
     bool focused = false;
 };
@@ -58,7 +58,7 @@ class FinanceMovementCardPainter
 public:
     using State = FinanceMovementPaintState;
 
-    static constexpr int kGap = 8;   // below every card, before the next
+    static constexpr int kGap = 8; // below every card, before the next
 
     static int heightFor(const FinanceMovement &movement, int width, const QFont &font);
     static void paint(QPainter &painter, const QRect &rect, const FinanceMovement &movement, const QFont &font,

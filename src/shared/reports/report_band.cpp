@@ -11,7 +11,9 @@ bool ReportBandLayout::isWideWindow(const QWidget *widget)
 }
 
 ReportBandLayout::ReportBandLayout(QWidget *parent, int narrowColumns, int spacing)
-    : QLayout(parent), m_narrowColumns(qMax(1, narrowColumns)), m_spacing(spacing)
+    : QLayout(parent),
+      m_narrowColumns(qMax(1, narrowColumns)),
+      m_spacing(spacing)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -80,8 +82,8 @@ namespace {
 int naturalWidth(const QLayoutItem *item)
 {
     int hint = item->sizeHint().width();
-    if (const auto *strip = qobject_cast<const QScrollArea *>(item->widget()); strip && strip->widget()
-        && strip->widgetResizable())
+    if (const auto *strip = qobject_cast<const QScrollArea *>(item->widget());
+        strip && strip->widget() && strip->widgetResizable())
         hint = qMax(hint, strip->widget()->sizeHint().width() + 2 * strip->frameWidth());
     return qBound(item->minimumSize().width(), hint, item->maximumSize().width());
 }

@@ -36,7 +36,9 @@ void showFailure(const Context &c, std::exception_ptr error)
 class Running
 {
 public:
-    explicit Running(const Context &c) : m_run(std::make_shared<ExportRun>()), m_scope(m_run)
+    explicit Running(const Context &c)
+        : m_run(std::make_shared<ExportRun>()),
+          m_scope(m_run)
     {
         if (c.anchor)
             m_progress = new ExportProgress(c.anchor, m_run);
@@ -81,7 +83,8 @@ void showCut(const Context &c, const ExportRun &run)
         SnackBar::show(c.anchor, run.cutText(), SnackBar::Info);
 }
 
-QCoro::Task<Outcome> runPrint(Context c, ReportExporter::Build build, std::shared_ptr<PdfPrintService> print, QString jobName)
+QCoro::Task<Outcome> runPrint(Context c, ReportExporter::Build build, std::shared_ptr<PdfPrintService> print,
+                              QString jobName)
 {
     setBusy(c, true);
     Running running(c);
@@ -112,8 +115,9 @@ QCoro::Task<Outcome> runShare(Context c, ReportExporter::Build build, std::share
     std::exception_ptr error;
     try {
         FileContent content = co_await buildIn(running, std::move(build), mimeType == u"text/csv");
-        outcome = (co_await share->share(SharedFile{std::move(content), mimeType, fileName}, subject)) ? Outcome::Done
-                                                                                           : Outcome::Cancelled;
+        outcome = (co_await share->share(SharedFile{std::move(content), mimeType, fileName}, subject))
+            ? Outcome::Done
+            : Outcome::Cancelled;
     } catch (const ExportCancelled &) {
         outcome = Outcome::Cancelled;
     } catch (...) {
@@ -151,9 +155,10 @@ QCoro::Task<std::optional<FileContent>> runBuild(Context c, ReportExporter::Buil
 
 ReportExporter::ReportExporter(QWidget *anchor, std::shared_ptr<PdfPrintService> print,
                                std::shared_ptr<ShareService> share)
-    : m_anchor(anchor), m_print(std::move(print)), m_share(std::move(share))
-{
-}
+    : m_anchor(anchor),
+      m_print(std::move(print)),
+      m_share(std::move(share))
+{}
 
 QCoro::Task<ReportExporter::Outcome> ReportExporter::printPdf(Build build, QString jobName, BusyButton *busy) const
 {
@@ -163,7 +168,8 @@ QCoro::Task<ReportExporter::Outcome> ReportExporter::printPdf(Build build, QStri
 QCoro::Task<ReportExporter::Outcome> ReportExporter::sharePdf(Build build, QString fileName, BusyButton *busy,
                                                               QString subject) const
 {
-    return shareFile(std::move(build), QStringLiteral("application/pdf"), std::move(fileName), busy, std::move(subject));
+    return shareFile(std::move(build), QStringLiteral("application/pdf"), std::move(fileName), busy,
+                     std::move(subject));
 }
 
 QCoro::Task<ReportExporter::Outcome> ReportExporter::shareCsv(Build build, QString fileName, BusyButton *busy) const
@@ -185,8 +191,8 @@ QCoro::Task<ReportExporter::Outcome> ReportExporter::shareFile(Build build, QStr
                                                                BusyButton *busy, QString subject) const
 {
     // Names come from data (a party, a bank, a period): every shared file gets a name a disk takes.
-    return runShare(Context{m_anchor, busy}, std::move(build), m_share, std::move(mimeType),
-                    fileNameForDisk(fileName), std::move(subject));
+    return runShare(Context{m_anchor, busy}, std::move(build), m_share, std::move(mimeType), fileNameForDisk(fileName),
+                    std::move(subject));
 }
 
 QCoro::Task<std::optional<FileContent>> ReportExporter::build(Build build, BusyButton *busy) const
@@ -211,4 +217,3 @@ QString ReportExporter::fileName(const QString &stem, const QString &extension, 
 {
     return fileNameForDisk(ReportText::safeFileName(stem, trimEnds) + QLatin1Char('.') + extension);
 }
-

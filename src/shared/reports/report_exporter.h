@@ -40,7 +40,8 @@ public:
     QCoro::Task<Outcome> printPdf(Build build, QString jobName, BusyButton *busy = nullptr) const;
     // One file, "application/pdf" or "text/csv", with a subject when one is given; the file name
     // is handed on as fileNameForDisk() makes it.
-    QCoro::Task<Outcome> sharePdf(Build build, QString fileName, BusyButton *busy = nullptr, QString subject = {}) const;
+    QCoro::Task<Outcome> sharePdf(Build build, QString fileName, BusyButton *busy = nullptr,
+                                  QString subject = {}) const;
     QCoro::Task<Outcome> shareCsv(Build build, QString fileName, BusyButton *busy = nullptr) const;
     QCoro::Task<Outcome> shareFile(Build build, QString mimeType, QString fileName, BusyButton *busy = nullptr,
                                    QString subject = {}) const;
@@ -59,8 +60,9 @@ public:
     // A build step that fetches a report's rows (every page the export holds), then makes the
     // document of them off the window's thread. Both steps hold only what they were given, so the
     // screen may reload or close meanwhile.
-    template <typename Row>
-    static Build fromRows(std::function<QCoro::Task<QList<Row>>()> rows, std::function<QByteArray(const QList<Row> &)> make)
+    template<typename Row>
+    static Build fromRows(std::function<QCoro::Task<QList<Row>>()> rows,
+                          std::function<QByteArray(const QList<Row> &)> make)
     {
         return [rows = std::move(rows), make = std::move(make)]() -> QCoro::Task<QByteArray> {
             const QList<Row> fetched = co_await rows();
@@ -68,8 +70,9 @@ public:
         };
     }
     // The same for a CSV: its text as UTF-8.
-    template <typename Row>
-    static Build csvFromRows(std::function<QCoro::Task<QList<Row>>()> rows, std::function<QString(const QList<Row> &)> csv)
+    template<typename Row>
+    static Build csvFromRows(std::function<QCoro::Task<QList<Row>>()> rows,
+                             std::function<QString(const QList<Row> &)> csv)
     {
         return fromRows<Row>(std::move(rows), [csv = std::move(csv)](const QList<Row> &r) { return csv(r).toUtf8(); });
     }

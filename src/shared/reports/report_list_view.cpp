@@ -68,7 +68,7 @@ QSize ReportRowDelegateBase::sizeHint(const QStyleOptionViewItem &option, const 
     const int width = viewWidth(option);
     const int inner = qMax(1, measureWidth(option) - m_margins.left() - m_margins.right());
     if (m_heights.size() > 3 && !m_heights.contains(inner))
-        m_heights.clear();   // keep the widths of the last few layouts only
+        m_heights.clear(); // keep the widths of the last few layouts only
     QList<int> &heights = m_heights[inner];
     const int row = index.row();
     if (heights.size() <= row)
@@ -103,7 +103,9 @@ void ReportRowDelegateBase::clearHeights() const
 // ---------------------------------------------------------------------------------------------
 // ReportListView
 
-ReportListView::ReportListView(QWidget *parent) : QListView(parent), m_footerWidget(new QWidget(viewport()))
+ReportListView::ReportListView(QWidget *parent)
+    : QListView(parent),
+      m_footerWidget(new QWidget(viewport()))
 {
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -297,7 +299,7 @@ QColor ReportListView::findBackdrop() const
         if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255)
             return brush.color();
         if (w->isWindow() || (brush.style() != Qt::NoBrush && brush.color().alpha() != 0))
-            return {};   // a gradient, a picture or a tint over something else
+            return {}; // a gradient, a picture or a tint over something else
     }
     return {};
 }
@@ -419,7 +421,8 @@ void ReportListView::mousePressEvent(QMouseEvent *event)
     const QModelIndex index = indexAt(event->position().toPoint());
     m_pressed = index;
     m_pressedPart = (index.isValid() && m_delegate)
-        ? m_delegate->partAt(index, visualRect(index), event->position().toPoint()) : QString();
+        ? m_delegate->partAt(index, visualRect(index), event->position().toPoint())
+        : QString();
     QListView::mousePressEvent(event);
 }
 
@@ -430,7 +433,8 @@ void ReportListView::mouseReleaseEvent(QMouseEvent *event)
         return;
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
-    const QString part = (index.isValid() && m_delegate) ? m_delegate->partAt(index, visualRect(index), pos) : QString();
+    const QString part =
+        (index.isValid() && m_delegate) ? m_delegate->partAt(index, visualRect(index), pos) : QString();
     const bool same = index == QModelIndex(m_pressed) && part == m_pressedPart;
     const int row = index.row();
     m_pressed = QPersistentModelIndex();

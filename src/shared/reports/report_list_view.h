@@ -24,7 +24,7 @@ struct ReportRowPart
 struct ReportRowState
 {
     bool hovered = false;
-    bool selected = false;   // the keyboard's current row
+    bool selected = false; // the keyboard's current row
     bool pressed = false;
 };
 
@@ -49,7 +49,11 @@ public:
     int measureCount() const { return m_measured; }
 
     // The row's part of the width the view gives it: rows are drawn inside these margins.
-    void setRowMargins(const QMargins &margins) { m_margins = margins; clearHeights(); }
+    void setRowMargins(const QMargins &margins)
+    {
+        m_margins = margins;
+        clearHeights();
+    }
     QMargins rowMargins() const { return m_margins; }
 
 protected:
@@ -59,12 +63,12 @@ protected:
     virtual QList<ReportRowPart> rowParts(const QModelIndex &, const QRect &) const { return {}; }
 
 private:
-    mutable QHash<int, QList<int>> m_heights;   // per inner width, per row (-1: not measured)
+    mutable QHash<int, QList<int>> m_heights; // per inner width, per row (-1: not measured)
     mutable int m_measured = 0;
     QMargins m_margins{12, 6, 12, 6};
 };
 
-template <typename T>
+template<typename T>
 class ReportRowDelegate : public ReportRowDelegateBase
 {
 public:
@@ -82,7 +86,8 @@ protected:
         return *static_cast<const T *>(index.data(ReportListModelBase::RowRole).template value<ReportRowRef>().row);
     }
     // A delegate that paints from the index's roles (the cells of a wide table) overrides this one.
-    void paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index, const ReportRowState &state) const override
+    void paintRow(QPainter *painter, const QRect &rect, const QModelIndex &index,
+                  const ReportRowState &state) const override
     {
         paintRow(painter, rect, rowOf(index), state);
     }
@@ -159,7 +164,7 @@ protected:
 
 private:
     int footerHeight() const;
-    int rowsBottom() const;   // content y of the end of the last row
+    int rowsBottom() const; // content y of the end of the last row
     void placeFooter();
     void checkNearEnd();
     // The rows of the model under any filter proxies, loaded so far.

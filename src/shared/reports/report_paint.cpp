@@ -40,9 +40,9 @@ size_t qHash(const TextKey &k, size_t seed = 0)
 struct LaidText
 {
     QTextLayout layout;
-    qreal advance = 0;   // the line's advance, which right and centred alignment go by
-    qreal natural = 0;   // its natural width, which decides whether it overflows its rectangle
-    qreal height = 0;    // ascent and descent, which vertical alignment goes by
+    qreal advance = 0; // the line's advance, which right and centred alignment go by
+    qreal natural = 0; // its natural width, which decides whether it overflows its rectangle
+    qreal height = 0; // ascent and descent, which vertical alignment goes by
 };
 
 // What a laid-out text keeps in memory, as Qt 6 lays out one line: its engine, item and line and
@@ -207,7 +207,8 @@ void drawText(QPainter *painter, const QRect &rect, int flags, const QString &te
         dx = (r.width() - laid->advance) / 2;
         boundsX = (r.width() - laid->natural) / 2;
     }
-    const bool clip = !(flags & Qt::TextDontClip) && !r.contains(QRectF(r.x() + boundsX, r.y() + dy, laid->natural, laid->height));
+    const bool clip =
+        !(flags & Qt::TextDontClip) && !r.contains(QRectF(r.x() + boundsX, r.y() + dy, laid->natural, laid->height));
     if (clip) {
         painter->save();
         painter->setClipRect(r, Qt::IntersectClip);
@@ -247,7 +248,7 @@ namespace {
 struct FrameKey
 {
     QString name;
-    quint64 detail = 0;   // what the name leaves open (a colour, a radius)
+    quint64 detail = 0; // what the name leaves open (a colour, a radius)
     int margin = 0;
     QSize size;
     qreal ratio = 1;
@@ -267,8 +268,8 @@ void drawKeyedFrame(QPainter *painter, const QRect &rect, const QString &name, q
 {
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
     const QTransform &t = painter->deviceTransform();
-    const bool plain = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy())
-        && ratio == std::floor(ratio) && painter->opacity() == 1.0
+    const bool plain = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx())
+        && t.dy() == std::floor(t.dy()) && ratio == std::floor(ratio) && painter->opacity() == 1.0
         && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
     if (!plain || rect.isEmpty() || margin <= 0) {
         painter->save();
@@ -295,7 +296,7 @@ void drawKeyedFrame(QPainter *painter, const QRect &rect, const QString &name, q
     auto it = frames.constFind(key);
     if (it == frames.constEnd()) {
         if (frames.size() > 256)
-            frames.clear();   // a list has a few row sizes and looks; never grow without bound
+            frames.clear(); // a list has a few row sizes and looks; never grow without bound
         // The part of a frame of frameSize whose origin is at offset that falls in an image of size.
         auto render = [&](const QSize &size, const QPoint &offset, const QSize &frameSize) {
             QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);

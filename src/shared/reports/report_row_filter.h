@@ -8,14 +8,15 @@
 // The loaded rows of a report that a filter over them lets through (an entry type picked on the
 // screen): a proxy over the rows' model, so changing the filter neither copies nor reloads rows,
 // and pages appended to the source show here as they arrive.
-template <typename T>
+template<typename T>
 class ReportRowFilter : public QSortFilterProxyModel
 {
 public:
     using Accepts = std::function<bool(const T &)>;
 
     explicit ReportRowFilter(ReportListModel<T> *source, QObject *parent = nullptr)
-        : QSortFilterProxyModel(parent), m_source(source)
+        : QSortFilterProxyModel(parent),
+          m_source(source)
     {
         setSourceModel(source);
         setDynamicSortFilter(false);

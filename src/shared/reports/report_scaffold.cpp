@@ -11,7 +11,8 @@
 #include <QVBoxLayout>
 
 ReportScaffold::ReportScaffold(QWidget *loadingView, const QString &actionText, QWidget *parent)
-    : QWidget(parent), m_column(new QVBoxLayout(this))
+    : QWidget(parent),
+      m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("reportScaffold"));
     m_column->setContentsMargins(0, 0, 0, 0);

@@ -19,7 +19,8 @@ int wheelPixels(const QWheelEvent *event)
 }
 } // namespace
 
-ReportScrollPage::ReportScrollPage(QWidget *parent) : QWidget(parent)
+ReportScrollPage::ReportScrollPage(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("reportScrollPage"));
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { onFocusChanged(now); });
@@ -130,7 +131,7 @@ bool ReportScrollPage::eventFilter(QObject *watched, QEvent *event)
     if (!area)
         return false;
     auto *wheel = static_cast<QWheelEvent *>(event);
-    const int pixels = -wheelPixels(wheel);   // positive: down the page
+    const int pixels = -wheelPixels(wheel); // positive: down the page
     const QScrollBar *bar = area->verticalScrollBar();
     if (pixels > 0 && m_offset < maxHeaderOffset()) {
         scrollHeaderBy(pixels);

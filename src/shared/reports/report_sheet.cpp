@@ -31,7 +31,9 @@ QFrame *divider(QWidget *parent)
 // ---------------------------------------------------------------------------------------------
 // RadioMark
 
-RadioMark::RadioMark(Style style, QWidget *parent) : QWidget(parent), m_style(style)
+RadioMark::RadioMark(Style style, QWidget *parent)
+    : QWidget(parent),
+      m_style(style)
 {
     setFixedSize(20, 20);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -84,7 +86,9 @@ void RadioMark::paintEvent(QPaintEvent *)
 // OptionRow
 
 OptionRow::OptionRow(const QString &label, const QString &iconName, RadioMark::Style mark, QWidget *parent)
-    : QAbstractButton(parent), m_icon(iconName), m_mark(mark)
+    : QAbstractButton(parent),
+      m_icon(iconName),
+      m_mark(mark)
 {
     setText(label);
     setObjectName(label);
@@ -102,7 +106,10 @@ OptionRow::OptionRow(const QString &label, const QString &iconName, RadioMark::S
     });
 }
 
-void OptionRow::setSelected(bool selected) { ChoiceButtons::setCheckedQuietly(this, selected); }
+void OptionRow::setSelected(bool selected)
+{
+    ChoiceButtons::setCheckedQuietly(this, selected);
+}
 
 QSize OptionRow::sizeHint() const
 {
@@ -128,7 +135,8 @@ void OptionRow::paintEvent(QPaintEvent *)
         const QColor iconColor = AppColors::color(AppColors::mutedInk);
         // A chosen entry shows its icon in the accent, on the soft accent.
         const QColor chosenIcon = AppColors::color(AppColors::accent);
-        p.drawPixmap(square.x() + 7, square.y() + 7, Icons::pixmap(m_icon, 20, selected ? chosenIcon : iconColor, devicePixelRatioF()));
+        p.drawPixmap(square.x() + 7, square.y() + 7,
+                     Icons::pixmap(m_icon, 20, selected ? chosenIcon : iconColor, devicePixelRatioF()));
         x = square.right() + 13;
     }
     QFont f = font();
@@ -138,14 +146,16 @@ void OptionRow::paintEvent(QPaintEvent *)
     p.setPen(AppColors::color(AppColors::ink));
     const QRect mark(width() - 16 - 20, (height() - 20) / 2, 20, 20);
     const QRect text(x, 0, mark.left() - 12 - x, height());
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(this->text(), Qt::ElideRight, text.width()));
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+               p.fontMetrics().elidedText(this->text(), Qt::ElideRight, text.width()));
     RadioMark::paint(&p, QRectF(mark), selected, m_mark);
 }
 
 // ---------------------------------------------------------------------------------------------
 // FitScrollArea
 
-FitScrollArea::FitScrollArea(QWidget *parent) : QScrollArea(parent)
+FitScrollArea::FitScrollArea(QWidget *parent)
+    : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -169,7 +179,8 @@ QSize FitScrollArea::sizeHint() const
 // ---------------------------------------------------------------------------------------------
 // ReportSheet
 
-ReportSheet::ReportSheet(const QString &title, QWidget *parent) : QWidget(parent)
+ReportSheet::ReportSheet(const QString &title, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("reportSheet"));
     m_column = new QVBoxLayout(this);
@@ -180,7 +191,8 @@ ReportSheet::ReportSheet(const QString &title, QWidget *parent) : QWidget(parent
     titleRow->setContentsMargins(20, 4, 12, 10);
     auto *titleLabel = new PlainLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("sheetTitle"));
-    titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: %1;").arg(AppColors::css(AppColors::ink)));
+    titleLabel->setStyleSheet(
+        QStringLiteral("font-size: 17px; font-weight: bold; color: %1;").arg(AppColors::css(AppColors::ink)));
     titleRow->addWidget(titleLabel, 1);
     m_close = new QPushButton(this);
     m_close->setObjectName(QStringLiteral("Close"));
@@ -190,7 +202,8 @@ ReportSheet::ReportSheet(const QString &title, QWidget *parent) : QWidget(parent
     m_close->setFlat(true);
     m_close->setFixedSize(36, 36);
     m_close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 18px; }"
-                                          "QPushButton:hover { background: %1; }").arg(AppColors::css(AppColors::fieldFill)));
+                                          "QPushButton:hover { background: %1; }")
+                               .arg(AppColors::css(AppColors::fieldFill)));
     m_close->setCursor(Qt::PointingHandCursor);
     titleRow->addWidget(m_close);
     m_column->addLayout(titleRow);

@@ -93,7 +93,8 @@ public:
     QVBoxLayout *bodyLayout() const { return m_body; }
     QPushButton *closeButton() const { return m_close; }
     // The "Reset" and "Apply" row; null until addActions.
-    void addActions(const QString &resetText = QStringLiteral("Reset"), const QString &applyText = QStringLiteral("Apply"),
+    void addActions(const QString &resetText = QStringLiteral("Reset"),
+                    const QString &applyText = QStringLiteral("Apply"),
                     const QColor &applyColor = AppColors::color(AppColors::highlight));
     QPushButton *resetButton() const { return m_reset; }
     QPushButton *applyButton() const { return m_apply; }

@@ -5,7 +5,10 @@
 #include <QStackedLayout>
 
 ReportStateStack::ReportStateStack(QWidget *loadingView, const QString &actionText, QWidget *parent)
-    : QWidget(parent), m_stack(new QStackedLayout(this)), m_loadingView(loadingView), m_errorView(new ErrorView({}, this))
+    : QWidget(parent),
+      m_stack(new QStackedLayout(this)),
+      m_loadingView(loadingView),
+      m_errorView(new ErrorView({}, this))
 {
     m_errorView->setActionText(actionText);
     m_stack->addWidget(m_loadingView);

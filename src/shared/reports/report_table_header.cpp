@@ -9,7 +9,10 @@
 #include <QPainter>
 
 ReportTableHeader::ReportTableHeader(QAbstractItemModel *model, Widths widths, const Look &look, QWidget *parent)
-    : QFrame(parent), m_view(new QHeaderView(Qt::Horizontal, this)), m_widths(std::move(widths)), m_margins(look.margins)
+    : QFrame(parent),
+      m_view(new QHeaderView(Qt::Horizontal, this)),
+      m_widths(std::move(widths)),
+      m_margins(look.margins)
 {
     setObjectName(QStringLiteral("reportTableHeader"));
     setFixedHeight(look.height);
@@ -18,16 +21,18 @@ ReportTableHeader::ReportTableHeader(QAbstractItemModel *model, Widths widths, c
     row->setSpacing(0);
     auto *strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("reportTableHeaderStrip"));
-    const QString border = look.border.isValid() ? QStringLiteral("1px solid ") + look.border.name() : QStringLiteral("none");
-    strip->setStyleSheet(QStringLiteral("QFrame#reportTableHeaderStrip { background: %1; border: %2; border-radius: %3px; }"
-                                        " QHeaderView { background: transparent; border: none; }"
-                                        " QHeaderView::section { background: transparent; color: %4; border: none;"
-                                        " font-size: %5px; font-weight: bold; padding: 0px %6px; }")
-                             .arg(look.fill.name(), border)
-                             .arg(look.radius)
-                             .arg(look.ink.name())
-                             .arg(look.fontPixels)
-                             .arg(look.padding));
+    const QString border =
+        look.border.isValid() ? QStringLiteral("1px solid ") + look.border.name() : QStringLiteral("none");
+    strip->setStyleSheet(
+        QStringLiteral("QFrame#reportTableHeaderStrip { background: %1; border: %2; border-radius: %3px; }"
+                       " QHeaderView { background: transparent; border: none; }"
+                       " QHeaderView::section { background: transparent; color: %4; border: none;"
+                       " font-size: %5px; font-weight: bold; padding: 0px %6px; }")
+            .arg(look.fill.name(), border)
+            .arg(look.radius)
+            .arg(look.ink.name())
+            .arg(look.fontPixels)
+            .arg(look.padding));
     auto *inner = new QHBoxLayout(strip);
     // The strip's border is drawn inside it and moves its contents in: the titles still start
     // where the rows' cells do.

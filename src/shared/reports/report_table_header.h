@@ -25,13 +25,13 @@ public:
     {
         QColor fill;
         QColor ink;
-        QColor border;          // none: no border
+        QColor border; // none: no border
         int radius = 0;
         int fontPixels = 12;
         int height = 32;
-        QMargins margins;       // around the strip, as the rows' margins
-        int inset = 0;          // inside the strip, before the first column
-        int padding = 6;        // each side of a title inside its column
+        QMargins margins; // around the strip, as the rows' margins
+        int inset = 0; // inside the strip, before the first column
+        int padding = 6; // each side of a title inside its column
     };
 
     ReportTableHeader(QAbstractItemModel *model, Widths widths, const Look &look, QWidget *parent = nullptr);
@@ -60,7 +60,7 @@ namespace ReportTableCells {
 // Paints the declared cells of index's row across rect, each in its width with padding on both
 // sides: the cell's text (elided), alignment and colour (ink when it has none), bold when the
 // model says so. Everything is read from the model's roles.
-void paint(QPainter *painter, const QRect &rect, const QModelIndex &index, const QList<int> &widths,
-           const QFont &font, const QColor &ink, int padding = 6);
+void paint(QPainter *painter, const QRect &rect, const QModelIndex &index, const QList<int> &widths, const QFont &font,
+           const QColor &ink, int padding = 6);
 
 } // namespace ReportTableCells

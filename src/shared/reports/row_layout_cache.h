@@ -8,13 +8,13 @@
 // rows at every scroll step. An entry is checked against its row before use (same(kept, row)),
 // so a row whose painted fields changed, or another row with the same id, is laid out afresh.
 // Geometry is laid out at (0, 0) and has translated(QPoint).
-template <typename Row, typename Geometry>
+template<typename Row, typename Geometry>
 class RowLayoutCache
 {
 public:
     // keep: the copy of the row the entry is checked against (it may drop what is not painted);
     // build: the row's geometry at (0, 0) for a width.
-    template <typename Same, typename Keep, typename Build>
+    template<typename Same, typename Keep, typename Build>
     Geometry at(qint64 id, const Row &row, const QRect &rect, Same same, Keep keep, Build build)
     {
         const quint64 key = (quint64(id) << 16) ^ quint64(rect.width());
@@ -32,7 +32,7 @@ private:
     struct Entry
     {
         Row row;
-        Geometry geometry;   // at (0, 0)
+        Geometry geometry; // at (0, 0)
     };
     QHash<quint64, Entry> m_entries;
 };

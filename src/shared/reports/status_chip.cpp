@@ -21,7 +21,9 @@ QFont chipFont(const QFont &base)
 } // namespace
 
 StatusChip::StatusChip(const QString &text, const QColor &color, const QString &iconName, QWidget *parent)
-    : QWidget(parent), m_color(color), m_icon(iconName)
+    : QWidget(parent),
+      m_color(color),
+      m_icon(iconName)
 {
     setObjectName(QStringLiteral("statusChip"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

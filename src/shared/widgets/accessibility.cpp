@@ -59,7 +59,9 @@ QString plainTextOf(const QLabel *label)
 class ControlInterface : public QAccessibleWidget
 {
 public:
-    explicit ControlInterface(QWidget *w) : QAccessibleWidget(w) {}
+    explicit ControlInterface(QWidget *w)
+        : QAccessibleWidget(w)
+    {}
 
     QAccessible::Role role() const override
     {
@@ -135,7 +137,9 @@ public:
 class FieldButtonInterface : public QAccessibleWidget
 {
 public:
-    explicit FieldButtonInterface(QToolButton *b) : QAccessibleWidget(b) {}
+    explicit FieldButtonInterface(QToolButton *b)
+        : QAccessibleWidget(b)
+    {}
 
     QToolButton *button() const { return static_cast<QToolButton *>(widget()); }
     bool decorative() const
@@ -192,7 +196,8 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     auto *w = static_cast<QWidget *>(object);
     if (controlOf(object))
         return new ControlInterface(w);
-    if (auto *b = qobject_cast<QToolButton *>(object); b && b->defaultAction() && qobject_cast<QLineEdit *>(b->parentWidget()))
+    if (auto *b = qobject_cast<QToolButton *>(object);
+        b && b->defaultAction() && qobject_cast<QLineEdit *>(b->parentWidget()))
         return new FieldButtonInterface(b);
     return nullptr;
 }
@@ -236,7 +241,8 @@ protected:
             // Not for a click (the widget is where the pointer is) nor for the window coming
             // back to the front (the user may have scrolled away on purpose).
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason
+                && reason != Qt::ActiveWindowFocusReason)
                 scrollIntoView(static_cast<QWidget *>(watched));
             if (reason != Qt::ActiveWindowFocusReason)
                 FocusRing::focusChanged(static_cast<QWidget *>(watched), reason);

@@ -25,13 +25,16 @@ QToolButton *iconButton(QWidget *parent, const QString &iconName, const QString 
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedSize(40, 40);
     b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
-                                    "QToolButton:hover { background: %1; }").arg(AppColors::css(AppColors::fieldFill)));
+                                    "QToolButton:hover { background: %1; }")
+                         .arg(AppColors::css(AppColors::fieldFill)));
     return b;
 }
 } // namespace
 
 AppBar::AppBar(const QString &title, bool showBack, QWidget *parent)
-    : QWidget(parent), m_title(new PlainLabel(title, this)), m_back(iconButton(this, QStringLiteral("arrow_back"), tr("Back"))),
+    : QWidget(parent),
+      m_title(new PlainLabel(title, this)),
+      m_back(iconButton(this, QStringLiteral("arrow_back"), tr("Back"))),
       m_row(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("appBar"));
@@ -113,5 +116,6 @@ void AppBar::setColors(const QColor &background, const QColor &foreground)
             b->setIcon(Icons::icon(b->property("appBarIcon").toString(), foreground, 24));
     }
     m_back->setStyleSheet((QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
-                                         "QToolButton:hover { background: ") + AppColors::css(AppColors::accentWash) + QStringLiteral("; }")));
+                                          "QToolButton:hover { background: ")
+                           + AppColors::css(AppColors::accentWash) + QStringLiteral("; }")));
 }

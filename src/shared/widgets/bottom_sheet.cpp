@@ -8,12 +8,15 @@ namespace {
 constexpr int kHandleArea = 22;
 }
 
-BottomSheet::BottomSheet(QWidget *anchor, QWidget *content) : WindowOverlay(anchor), m_content(content)
+BottomSheet::BottomSheet(QWidget *anchor, QWidget *content)
+    : WindowOverlay(anchor),
+      m_content(content)
 {
     setObjectName(QStringLiteral("bottomSheet"));
-    panel()->setStyleSheet(QStringLiteral(
-        "QFrame#overlayPanel { background: %1; border-top-left-radius: 20px; border-top-right-radius: 20px; }")
-        .arg(AppColors::css(AppColors::surface)));
+    panel()->setStyleSheet(
+        QStringLiteral(
+            "QFrame#overlayPanel { background: %1; border-top-left-radius: 20px; border-top-right-radius: 20px; }")
+            .arg(AppColors::css(AppColors::surface)));
     auto *col = new QVBoxLayout(panel());
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -24,7 +27,8 @@ BottomSheet::BottomSheet(QWidget *anchor, QWidget *content) : WindowOverlay(anch
     handleLayout->setContentsMargins(0, 10, 0, 6);
     auto *handle = new QFrame(handleRow);
     handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(AppColors::css(AppColors::borderStrong)));
+    handle->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 2px;").arg(AppColors::css(AppColors::borderStrong)));
     handleLayout->addWidget(handle, 0, Qt::AlignHCenter);
     col->addWidget(handleRow);
 

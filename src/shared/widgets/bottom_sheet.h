@@ -22,9 +22,17 @@ public:
     // scrolls. The sheet takes it over.
     void setFooter(QWidget *footer);
     QWidget *footer() const { return m_footer; }
-    void setMaxWidth(int w) { m_maxWidth = w; relayout(); }
+    void setMaxWidth(int w)
+    {
+        m_maxWidth = w;
+        relayout();
+    }
     // The share of the window's height the sheet may take (0.9 unless set).
-    void setMaxHeightFactor(qreal factor) { m_maxHeightFactor = factor; relayout(); }
+    void setMaxHeightFactor(qreal factor)
+    {
+        m_maxHeightFactor = factor;
+        relayout();
+    }
 
     // The topmost open sheet of the anchor's window, if any.
     static BottomSheet *current(QWidget *anchor);

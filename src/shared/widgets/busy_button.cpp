@@ -8,7 +8,9 @@
 #include <utility>
 
 BusyButton::BusyButton(const QString &text, const QString &iconName, QWidget *parent)
-    : QPushButton(Accessibility::literal(text), parent), m_label(text), m_ring(new ProgressRing(18, Qt::white, this))
+    : QPushButton(Accessibility::literal(text), parent),
+      m_label(text),
+      m_ring(new ProgressRing(18, Qt::white, this))
 {
     Accessibility::install();
     setAccessibleName(text);

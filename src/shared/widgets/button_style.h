@@ -11,4 +11,4 @@ namespace ButtonStyle {
 QString filled(const QString &color = AppColors::css(AppColors::accent));
 QString outlined(const QString &color = AppColors::css(AppColors::accent));
 QString text(const QString &color = AppColors::css(AppColors::accent));
-}
+} // namespace ButtonStyle

@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 EmptyView::EmptyView(const QString &text, const QString &iconName, const QColor &iconColor, QWidget *parent)
-    : QWidget(parent), m_text(new PlainLabel(text, this))
+    : QWidget(parent),
+      m_text(new PlainLabel(text, this))
 {
     setObjectName(QStringLiteral("emptyView"));
     auto *col = new QVBoxLayout(this);

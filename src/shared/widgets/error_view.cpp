@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 
 ErrorView::ErrorView(const QString &text, QWidget *parent)
-    : QWidget(parent), m_text(new PlainLabel(text, this)), m_retry(new QPushButton(tr("Retry"), this))
+    : QWidget(parent),
+      m_text(new PlainLabel(text, this)),
+      m_retry(new QPushButton(tr("Retry"), this))
 {
     setObjectName(QStringLiteral("errorView"));
     auto *col = new QVBoxLayout(this);
@@ -17,7 +19,8 @@ ErrorView::ErrorView(const QString &text, QWidget *parent)
     col->setSpacing(12);
     col->addStretch(1);
     auto *icon = new PlainLabel(this);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), 40, AppColors::color(AppColors::danger), devicePixelRatioF()));
+    icon->setPixmap(
+        Icons::pixmap(QStringLiteral("error_outline"), 40, AppColors::color(AppColors::danger), devicePixelRatioF()));
     col->addWidget(icon, 0, Qt::AlignHCenter);
     m_text->setObjectName(QStringLiteral("errorText"));
     m_text->setAccessibleDescription(QStringLiteral("error"));

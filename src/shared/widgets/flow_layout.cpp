@@ -3,7 +3,9 @@
 #include <QWidget>
 
 FlowLayout::FlowLayout(QWidget *parent, int hSpacing, int vSpacing)
-    : QLayout(parent), m_hSpacing(hSpacing), m_vSpacing(vSpacing)
+    : QLayout(parent),
+      m_hSpacing(hSpacing),
+      m_vSpacing(vSpacing)
 {
     setContentsMargins(0, 0, 0, 0);
 }

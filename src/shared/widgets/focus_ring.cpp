@@ -16,7 +16,8 @@ QPointer<FocusRing> &ring()
 
 } // namespace
 
-FocusRing::FocusRing() : QWidget(nullptr)
+FocusRing::FocusRing()
+    : QWidget(nullptr)
 {
     setObjectName(QStringLiteral("focusRing"));
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -34,6 +34,6 @@ private:
     void place();
 
     QPointer<QWidget> m_target;
-    QPointer<QAbstractItemView> m_view;   // set when the target is a list: the ring marks its row
+    QPointer<QAbstractItemView> m_view; // set when the target is a list: the ring marks its row
     QList<QMetaObject::Connection> m_connections;
 };

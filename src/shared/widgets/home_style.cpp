@@ -25,9 +25,8 @@ QLabel *iconTile(const QString &icon, const QColor &color, int size, int iconSiz
     tile->setFixedSize(size, size);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(Icons::pixmap(icon, iconSize, color, parent ? parent->devicePixelRatioF() : 1.0));
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                            .arg(tint(color, opacity).name())
-                            .arg(size / 4));
+    tile->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: %2px;").arg(tint(color, opacity).name()).arg(size / 4));
     return tile;
 }
 

@@ -5,7 +5,8 @@
 
 #include <QVBoxLayout>
 
-LoadingView::LoadingView(QWidget *parent) : QWidget(parent)
+LoadingView::LoadingView(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("loadingView"));
     auto *col = new QVBoxLayout(this);

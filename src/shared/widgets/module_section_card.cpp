@@ -37,12 +37,13 @@ QString twoLines(const QString &text, const QFont &font, int width)
 
 } // namespace
 
-ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent) : QWidget(parent)
+ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(item.title);
     setFixedWidth(64 + 8);
     auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 8, 8, 0);   // room for the badge over the corner
+    col->setContentsMargins(0, 8, 8, 0); // room for the badge over the corner
     col->setSpacing(6);
 
     m_tile = new TapFrame(this);
@@ -62,7 +63,10 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent) : QWidget(pare
     tl->addWidget(icon);
     col->addWidget(m_tile, 0, Qt::AlignHCenter);
 
-    auto *title = label(item.title, QStringLiteral("font-size: 11px; font-weight: 500; color: %1;").arg(AppColors::css(AppColors::ink)), this);
+    auto *title =
+        label(item.title,
+              QStringLiteral("font-size: 11px; font-weight: 500; color: %1;").arg(AppColors::css(AppColors::ink)),
+              this);
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     title->setFixedWidth(64);
     // At most two lines, the second cut with an ellipsis; the whole title is the tooltip then.
@@ -91,9 +95,11 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent) : QWidget(pare
 // ---- ModuleSectionCard ----
 
 ModuleSectionCard::ModuleSectionCard(const ModuleSection &section, QWidget *parent)
-    : QFrame(parent), m_section(section)
+    : QFrame(parent),
+      m_section(section)
 {
-    box(this, QStringLiteral("moduleSection"), QStringLiteral("background: %1; border-radius: 16px;").arg(AppColors::css(AppColors::surface)));
+    box(this, QStringLiteral("moduleSection"),
+        QStringLiteral("background: %1; border-radius: 16px;").arg(AppColors::css(AppColors::surface)));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(14, 14, 14, 12);
     col->setSpacing(10);
@@ -103,8 +109,12 @@ ModuleSectionCard::ModuleSectionCard(const ModuleSection &section, QWidget *pare
     header->addWidget(iconTile(section.icon, section.color, 44, 22, 0.12, this));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(section.title, QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(section.color.name()), this));
-    texts->addWidget(label(section.subtitle, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this));
+    texts->addWidget(label(section.title,
+                           QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(section.color.name()),
+                           this));
+    texts->addWidget(label(section.subtitle,
+                           QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
+                           this));
     header->addLayout(texts, 1);
     if (section.items.size() > 5) {
         m_toggle = new TapFrame(this);
@@ -114,7 +124,9 @@ ModuleSectionCard::ModuleSectionCard(const ModuleSection &section, QWidget *pare
         auto *tl = new QHBoxLayout(m_toggle);
         tl->setContentsMargins(10, 4, 8, 4);
         tl->setSpacing(2);
-        m_toggleText = label(QString(), QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(section.color.name()), m_toggle);
+        m_toggleText =
+            label(QString(), QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(section.color.name()),
+                  m_toggle);
         m_toggleIcon = new PlainLabel(m_toggle);
         tl->addWidget(m_toggleText);
         tl->addWidget(m_toggleIcon);
@@ -165,7 +177,8 @@ void ModuleSectionCard::rebuildTiles()
     if (m_toggle) {
         m_toggleText->setText(m_expanded ? QStringLiteral("Less") : QStringLiteral("More"));
         m_toggle->setAccessibleName(m_toggleText->text());
-        m_toggleIcon->setPixmap(Icons::pixmap(m_expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 16,
-                                              m_section.color, devicePixelRatioF()));
+        m_toggleIcon->setPixmap(
+            Icons::pixmap(m_expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 16,
+                          m_section.color, devicePixelRatioF()));
     }
 }

@@ -11,12 +11,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-
 OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, const QString &iconName)
     : WindowOverlay(anchor)
 {
     setObjectName(QStringLiteral("overlayDialog"));
-    panel()->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: %1; border-radius: 20px; }").arg(AppColors::css(AppColors::surface)));
+    panel()->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: %1; border-radius: 20px; }")
+                               .arg(AppColors::css(AppColors::surface)));
     auto *col = new QVBoxLayout(panel());
     col->setContentsMargins(24, 22, 24, 18);
     col->setSpacing(14);
@@ -30,7 +30,8 @@ OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, const QStrin
     }
     m_title = new PlainLabel(title, panel());
     m_title->setObjectName(QStringLiteral("dialogTitle"));
-    m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
+    m_title->setStyleSheet(
+        QStringLiteral("font-size: 18px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
     m_title->setWordWrap(true);
     head->addWidget(m_title, 1);
     col->addLayout(head);
@@ -129,8 +130,8 @@ QCoro::Task<bool> OverlayDialog::confirm(QWidget *anchor, const QString &title, 
 QRect OverlayDialog::panelGeometry(const QSize &host) const
 {
     const int width = qMin(m_maxWidth, qMax(200, host.width() - 48));
-    const int height = qMin(panel()->heightForWidth(width) > 0 ? panel()->heightForWidth(width)
-                                                                : panel()->sizeHint().height(),
-                            host.height() - 48);
+    const int height =
+        qMin(panel()->heightForWidth(width) > 0 ? panel()->heightForWidth(width) : panel()->sizeHint().height(),
+             host.height() - 48);
     return QRect((host.width() - width) / 2, (host.height() - height) / 2, width, height);
 }

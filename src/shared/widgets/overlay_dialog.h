@@ -34,7 +34,11 @@ public:
     BusyButton *addButton(const QString &text, ButtonKind kind = Text, const QString &iconName = {});
     // A button that closes the dialog with the given result.
     BusyButton *addCloseButton(const QString &text, int result = 0, ButtonKind kind = Text);
-    void setMaxWidth(int w) { m_maxWidth = w; relayout(); }
+    void setMaxWidth(int w)
+    {
+        m_maxWidth = w;
+        relayout();
+    }
 
     // The topmost open dialog of the anchor's window, if any.
     static OverlayDialog *current(QWidget *anchor);

@@ -1,11 +1,13 @@
 #include "shared/widgets/plain_label.h"
 
-PlainLabel::PlainLabel(QWidget *parent, Qt::WindowFlags flags) : QLabel(parent, flags)
+PlainLabel::PlainLabel(QWidget *parent, Qt::WindowFlags flags)
+    : QLabel(parent, flags)
 {
     setTextFormat(Qt::PlainText);
 }
 
-PlainLabel::PlainLabel(const QString &text, QWidget *parent, Qt::WindowFlags flags) : QLabel(parent, flags)
+PlainLabel::PlainLabel(const QString &text, QWidget *parent, Qt::WindowFlags flags)
+    : QLabel(parent, flags)
 {
     setTextFormat(Qt::PlainText);
     setText(text);

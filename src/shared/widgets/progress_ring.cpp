@@ -4,7 +4,10 @@
 #include <QVariantAnimation>
 
 ProgressRing::ProgressRing(int diameter, const QColor &color, QWidget *parent)
-    : QWidget(parent), m_diameter(diameter), m_color(color), m_spin(new QVariantAnimation(this))
+    : QWidget(parent),
+      m_diameter(diameter),
+      m_color(color),
+      m_spin(new QVariantAnimation(this))
 {
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -11,7 +11,8 @@ class ProgressRing : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ProgressRing(int diameter = 20, const QColor &color = AppColors::color(AppColors::focus), QWidget *parent = nullptr);
+    explicit ProgressRing(int diameter = 20, const QColor &color = AppColors::color(AppColors::focus),
+                          QWidget *parent = nullptr);
 
     void setColor(const QColor &color);
     QColor color() const { return m_color; }

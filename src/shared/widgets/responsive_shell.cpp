@@ -5,7 +5,10 @@
 #include <QtMath>
 
 ResponsiveCenter::ResponsiveCenter(QWidget *child, qreal maxWidth, QMargins padding, QWidget *parent)
-    : QWidget(parent), m_child(child), m_maxWidth(maxWidth), m_padding(padding)
+    : QWidget(parent),
+      m_child(child),
+      m_maxWidth(maxWidth),
+      m_padding(padding)
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     policy.setHeightForWidth(true);
@@ -22,7 +25,8 @@ int ResponsiveCenter::childHeightFor(int innerWidth) const
 {
     if (!m_child)
         return 0;
-    const int wanted = m_child->hasHeightForWidth() ? m_child->heightForWidth(innerWidth) : m_child->sizeHint().height();
+    const int wanted =
+        m_child->hasHeightForWidth() ? m_child->heightForWidth(innerWidth) : m_child->sizeHint().height();
     return qMax(wanted, m_child->minimumSizeHint().height());
 }
 
@@ -38,7 +42,8 @@ QSize ResponsiveCenter::minimumSizeHint() const
     // No minimum width: a narrow window squeezes the box; the height is what the child needs.
     const int childMin = m_child ? qMax(0, m_child->minimumSizeHint().width()) : 0;
     const int inner = childMin;
-    return QSize(inner + m_padding.left() + m_padding.right(), childHeightFor(inner) + m_padding.top() + m_padding.bottom());
+    return QSize(inner + m_padding.left() + m_padding.right(),
+                 childHeightFor(inner) + m_padding.top() + m_padding.bottom());
 }
 
 int ResponsiveCenter::heightForWidth(int width) const

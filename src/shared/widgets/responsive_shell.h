@@ -12,8 +12,8 @@ public:
     static constexpr qreal defaultMaxWidth = 400.0;
     static QMargins defaultPadding() { return QMargins(28, 36, 28, 36); }
 
-    explicit ResponsiveCenter(QWidget *child, qreal maxWidth = defaultMaxWidth,
-                              QMargins padding = defaultPadding(), QWidget *parent = nullptr);
+    explicit ResponsiveCenter(QWidget *child, qreal maxWidth = defaultMaxWidth, QMargins padding = defaultPadding(),
+                              QWidget *parent = nullptr);
 
     QWidget *child() const { return m_child; }
     qreal maxWidth() const { return m_maxWidth; }

@@ -9,7 +9,10 @@ namespace {
 class RowKeys : public QObject
 {
 public:
-    RowKeys(QAbstractItemView *view, RowKeyActions actions) : QObject(view), m_view(view), m_actions(std::move(actions))
+    RowKeys(QAbstractItemView *view, RowKeyActions actions)
+        : QObject(view),
+          m_view(view),
+          m_actions(std::move(actions))
     {
         view->installEventFilter(this);
     }

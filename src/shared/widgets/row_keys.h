@@ -18,7 +18,7 @@ struct RowKeyActions
     // global: where the menu opens (under the row).
     std::function<void(int row, const QPoint &global)> menu;
     std::function<void(int row, int step)> step;
-    QString stepName = QStringLiteral("the count");   // what "+" and "-" change, as heard
+    QString stepName = QStringLiteral("the count"); // what "+" and "-" change, as heard
 };
 
 void installRowKeys(QAbstractItemView *view, RowKeyActions actions);

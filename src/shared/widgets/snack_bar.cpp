@@ -15,7 +15,10 @@
 #include <QTimer>
 
 SnackBar::SnackBar(QWidget *host, const QString &text, Style style, int durationMs)
-    : QFrame(host), m_label(new PlainLabel(text, this)), m_style(style), m_timer(new QTimer(this))
+    : QFrame(host),
+      m_label(new PlainLabel(text, this)),
+      m_style(style),
+      m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("snackBar"));
     setAccessibleDescription(QStringLiteral("message"));
@@ -96,7 +99,8 @@ QList<QRect> controlsOf(QWidget *host, QWidget *layer, const QWidget *self)
         if (!(w->focusPolicy() & Qt::TabFocus) && !pressable)
             continue;
         // A list or a scrolling page is where controls are, not one itself.
-        if (qobject_cast<QAbstractScrollArea *>(w) && !qobject_cast<QTextEdit *>(w) && !qobject_cast<QPlainTextEdit *>(w))
+        if (qobject_cast<QAbstractScrollArea *>(w) && !qobject_cast<QTextEdit *>(w)
+            && !qobject_cast<QPlainTextEdit *>(w))
             continue;
         QRect r(w->mapTo(host, QPoint(0, 0)), w->size());
         for (QWidget *p = w->parentWidget(); p && p != host; p = p->parentWidget())

@@ -20,7 +20,10 @@ public:
 
     // anchor: any widget of the window. The message stays for durationMs.
     static SnackBar *show(QWidget *anchor, const QString &text, Style style = Normal, int durationMs = 4000);
-    static SnackBar *show(QWidget *anchor, const QString &text, bool error) { return show(anchor, text, error ? Error : Normal); }
+    static SnackBar *show(QWidget *anchor, const QString &text, bool error)
+    {
+        return show(anchor, text, error ? Error : Normal);
+    }
     // The message shown in the anchor's window now, or null.
     static SnackBar *current(QWidget *anchor);
 

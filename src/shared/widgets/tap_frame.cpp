@@ -5,7 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-TapFrame::TapFrame(QWidget *parent) : QFrame(parent)
+TapFrame::TapFrame(QWidget *parent)
+    : QFrame(parent)
 {
     // Focusable once it has something to do.
     setFocusPolicy(Qt::NoFocus);

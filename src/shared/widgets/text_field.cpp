@@ -26,7 +26,10 @@ void markError(QLineEdit *input, bool error)
 } // namespace
 
 TextField::TextField(const QString &label, const QString &iconName, QWidget *parent)
-    : QWidget(parent), m_label(new PlainLabel(label, this)), m_input(new QLineEdit(this)), m_error(new PlainLabel(this))
+    : QWidget(parent),
+      m_label(new PlainLabel(label, this)),
+      m_input(new QLineEdit(this)),
+      m_error(new PlainLabel(this))
 {
     Accessibility::install();
     auto *col = new QVBoxLayout(this);
@@ -99,7 +102,8 @@ void TextField::setObscured(bool obscured)
 {
     m_input->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
     if (m_eye) {
-        m_eye->setIcon(Icons::icon(obscured ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), AppColors::color(AppColors::mutedInk), 20));
+        m_eye->setIcon(Icons::icon(obscured ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
+                                   AppColors::color(AppColors::mutedInk), 20));
         m_eye->setText(obscured ? tr("Show password") : tr("Hide password"));
         m_eye->setToolTip(m_eye->text());
     }

@@ -62,7 +62,8 @@ void resumeLater(std::shared_ptr<OverlayEnd> end)
     Q_UNUSED(atExit);
     droppedEnds().push_back(end);
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [end] { resumeDropped(end); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [end] { resumeDropped(end); }, Qt::QueuedConnection);
 }
 
 struct OverlayEndAwaiter
@@ -95,11 +96,14 @@ struct OverlayEndAwaiter
 
 } // namespace
 
-WindowOverlay::WindowOverlay(QWidget *anchor) : QWidget(hostOf(anchor)), m_panel(new QFrame(this))
+WindowOverlay::WindowOverlay(QWidget *anchor)
+    : QWidget(hostOf(anchor)),
+      m_panel(new QFrame(this))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_panel->setObjectName(QStringLiteral("overlayPanel"));
-    m_panel->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: %1; }").arg(AppColors::css(AppColors::surface)));
+    m_panel->setStyleSheet(
+        QStringLiteral("QFrame#overlayPanel { background: %1; }").arg(AppColors::css(AppColors::surface)));
     m_panel->installEventFilter(this);
     if (parentWidget())
         parentWidget()->installEventFilter(this);

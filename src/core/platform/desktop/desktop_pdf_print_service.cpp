@@ -59,8 +59,8 @@ QCoro::Task<bool> DesktopPdfPrintService::printPdf(FileContent pdf, QString jobN
     if (!points.isEmpty()) {
         const bool landscape = points.width() > points.height();
         const QPageSize paper(landscape ? points.transposed() : points, QPageSize::Point);
-        printer.setPageLayout(QPageLayout(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                          QMarginsF(0, 0, 0, 0)));
+        printer.setPageLayout(
+            QPageLayout(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     }
 
     // Declared after the printer so that it is deleted first: it refers to the printer.

@@ -9,11 +9,13 @@
 QCoro::Task<int> waitForDialog(QDialog *dialog);
 
 // Deletes the dialog when the waiting step ends, unless its parent window has deleted it already.
-template <class D>
+template<class D>
 class DialogHolder
 {
 public:
-    explicit DialogHolder(D *dialog) : m_dialog(dialog) {}
+    explicit DialogHolder(D *dialog)
+        : m_dialog(dialog)
+    {}
     ~DialogHolder() { delete m_dialog.data(); }
     DialogHolder(const DialogHolder &) = delete;
     DialogHolder &operator=(const DialogHolder &) = delete;
