@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the run need. Quiet when all is present.
 set -euo pipefail
-PACKAGES=(clang g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins qcoro-qt6-dev qtkeychain-qt6-dev
+PACKAGES=(clang clang-format g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins qcoro-qt6-dev qtkeychain-qt6-dev
   qt6-pdf-dev qt6-httpserver-dev libzxing-dev qt6-connectivity-dev qt6-multimedia-dev qt6-svg-dev
   nlohmann-json3-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-dejavu-core xvfb
   poppler-utils dbus gnome-keyring libsecret-1-0 libsecret-tools libbenchmark-dev ccache

@@ -3,8 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
-# An include that climbs the layers fails the run before anything is built.
+# An include that climbs the layers, or a file not laid out as .clang-format says, fails the run
+# before anything is built.
 bash scripts/check-layers.sh
+bash scripts/check-format.sh
 # A warning fails the build, and Q_ASSERT checks stay in.
 BUILD_DIR=${BUILD_DIR:-build} bash scripts/build.sh -DBROOKQVALE_WERROR=ON -DBROOKQVALE_FORCE_ASSERTS=ON
 BUILD_DIR=${BUILD_DIR:-build}
