@@ -1,5 +1,6 @@
 // Reading a large sale-report page: the whole client path (reply bytes -> decoded JSON -> records)
-// against nlohmann's plain parse of the same text. The goal is at most 1.5x the plain parse.
+// against nlohmann's plain parse of the same text. The goal is at most 1.0x the plain parse.
+// Every voucher has its own customer, amount and time, as real books do.
 #include "bench_support.h"
 #include "core/api/pos_api.h"
 
@@ -12,7 +13,7 @@ QByteArray reportText()
     static const QByteArray text = [] {
         Json items = Json::array();
         for (int i = 0; i < kVouchers; ++i) {
-            const double taxable = 100.0 + i % 97;
+            const double taxable = 100.0 + i * 0.37;
             const double gst = taxable * 0.18;
             Json line = {{"productName", "Assam Tea 250g pack " + std::to_string(i % 50)},
                          {"hsn", "0902"},
@@ -30,24 +31,28 @@ QByteArray reportText()
                          {"igstAmount", 0.0},
                          {"gstAmount", gst},
                          {"total", taxable + gst}};
-            items.push_back(
-                {{"saleId", 100000 + i},
-                 {"billNo", "S-" + std::to_string(2500 + i)},
-                 {"date",
-                  "2025-03-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "T14:07:09.123"},
-                 {"customerName", "Customer " + std::to_string(i % 300)},
-                 {"customerPhone", "98450" + std::to_string(10000 + i % 90000)},
-                 {"customerAddress", "12 Market Road, Bengaluru"},
-                 {"customerGst", i % 3 ? "" : "29ABCDE1234F1Z5"},
-                 {"taxable", taxable},
-                 {"cgstAmount", gst / 2},
-                 {"sgstAmount", gst / 2},
-                 {"igstAmount", 0.0},
-                 {"gstTotal", gst},
-                 {"amount", taxable + gst},
-                 {"balance", i % 4 ? 0.0 : 25.5},
-                 {"voucherType", i % 10 ? "sale" : "salereturn"},
-                 {"items", Json::array({line})}});
+            items.push_back({{"saleId", 100000 + i},
+                             {"billNo", "S-" + std::to_string(2500 + i)},
+                             {"date",
+                              QStringLiteral("2025-03-%1T%2:%3:%4.123")
+                                  .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                                  .arg(8 + i % 12, 2, 10, QLatin1Char('0'))
+                                  .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                                  .arg(i % 60, 2, 10, QLatin1Char('0'))
+                                  .toStdString()},
+                             {"customerName", "Customer " + std::to_string(i)},
+                             {"customerPhone", "98450" + std::to_string(10000 + i % 90000)},
+                             {"customerAddress", "12 Market Road, Bengaluru"},
+                             {"customerGst", i % 3 ? "" : "29ABCDE1234F1Z5"},
+                             {"taxable", taxable},
+                             {"cgstAmount", gst / 2},
+                             {"sgstAmount", gst / 2},
+                             {"igstAmount", 0.0},
+                             {"gstTotal", gst},
+                             {"amount", taxable + gst},
+                             {"balance", i % 4 ? 0.0 : 25.5},
+                             {"voucherType", i % 10 ? "sale" : "salereturn"},
+                             {"items", Json::array({line})}});
         }
         Json parties = Json::array();
         for (int i = 0; i < 300; ++i)
