@@ -10,6 +10,8 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
 #include "shared/widgets/text_field.h"
+#include "shared/widgets/theme_role.h"
+#include "support/theme_checks.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -27,6 +29,8 @@
 #include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -569,6 +573,63 @@ private slots:
         tile.setMinimumHeight(112);
         tile.ensurePolished();
         QCOMPARE(tile.minimumSize(), QSize(220, 112));
+        qApp->setStyleSheet(QString());
+    }
+
+    // A tone colours what each kind of widget shows: a label's ink (never a wash behind it, though
+    // a label is a frame), a frame's wash, a button's fill, a badge's ink on its wash; the selected
+    // state and the corner scale reach the painted widget too.
+    void tonesColourEachKind()
+    {
+        const AppTheme theme = AppTheme::light();
+        theme.install();
+        using ThemeRole::Tone;
+        QLabel *label = ThemeRole::label(QStringLiteral("Overdue"), QStringLiteral("strong"), Tone::Danger, nullptr);
+        std::unique_ptr<QLabel> labelOwner(label);
+        QCOMPARE(ThemeChecks::inkOf(label).rgb(), AppColors::danger);
+        label->resize(label->sizeHint());
+        QVERIFY(!ThemeChecks::paints(label, AppColors::dangerSoft));
+
+        QLabel badge(QStringLiteral("Paid"));
+        ThemeRole::set(&badge, QStringLiteral("badge"));
+        ThemeRole::setTone(&badge, Tone::Success);
+        badge.resize(badge.sizeHint());
+        QCOMPARE(ThemeChecks::inkOf(&badge).rgb(), AppColors::success);
+        QVERIFY(ThemeChecks::paints(&badge, AppColors::successSoft));
+
+        QFrame wash;
+        wash.resize(40, 40);
+        ThemeRole::setTone(&wash, Tone::Warning);
+        QVERIFY(ThemeChecks::paints(&wash, AppColors::warningSoft));
+        // A tone changed on a widget already drawn is drawn at once.
+        ThemeRole::setTone(&wash, Tone::Violet);
+        QVERIFY(ThemeChecks::paints(&wash, AppColors::violetSoft));
+        ThemeRole::setTone(&wash, Tone::None);
+        QVERIFY(!ThemeChecks::paints(&wash, AppColors::violetSoft));
+        ThemeRole::setSelected(&wash, true);
+        QVERIFY(ThemeChecks::paints(&wash, AppColors::accentSoft));
+
+        QPushButton pay(QStringLiteral("Pay"));
+        pay.resize(120, 48);
+        ThemeRole::setTone(&pay, Tone::Success);
+        QCOMPARE(pay.grab().toImage().pixelColor(10, 24).rgb(), AppColors::success);
+        QPushButton outlined(QStringLiteral("Cancel bill"));
+        ThemeRole::set(&outlined, QStringLiteral("outlined"));
+        ThemeRole::setTone(&outlined, Tone::Danger);
+        outlined.resize(160, 48);
+        QCOMPARE(ThemeChecks::inkOf(&outlined).rgb(), AppColors::danger);
+        QVERIFY(!ThemeChecks::paints(&outlined, AppColors::accent));
+
+        // Round corners leave the corner pixel to what is behind.
+        QWidget page;
+        page.resize(80, 80);
+        auto *card = new QFrame(&page);
+        card->setGeometry(10, 10, 60, 60);
+        ThemeRole::setTone(card, Tone::Accent);
+        QCOMPARE(page.grab().toImage().pixelColor(10, 10).rgb(), AppColors::accentSoft);
+        ThemeRole::setRadius(card, ThemeRole::Radius::Large);
+        QVERIFY(page.grab().toImage().pixelColor(10, 10).rgb() != AppColors::accentSoft);
+        QCOMPARE(page.grab().toImage().pixelColor(40, 40).rgb(), AppColors::accentSoft);
         qApp->setStyleSheet(QString());
     }
 

@@ -32,9 +32,9 @@ QScrollArea[themeRole="canvas"] > QWidget > QWidget { background: @canvas; }
 
 QFrame[themeRole="topbar"] { background: @surface; color: @ink; border: none; }
 QFrame[themeRole="topbar"][scrolledUnder="true"] { border-bottom: 1px solid @border; }
-QFrame[themeRole="topbar"] QToolButton { color: @muted; background: transparent; border: none; padding: 6px; }
+QFrame[themeRole="topbar"] QToolButton { color: @mutedInk; background: transparent; border: none; padding: 6px; }
 QToolBar { background: @surface; border: none; spacing: 4px; }
-QToolBar QToolButton { color: @muted; }
+QToolBar QToolButton { color: @mutedInk; }
 QLabel[themeRole="title"] { color: @ink; font-size: 16px; font-weight: 600; font-family: @families; }
 
 QFrame[themeRole="card"] { background: @surface; border: 1px solid @border; border-radius: 12px; }
@@ -45,12 +45,14 @@ QFrame[themeRole="hero"] QLabel, QLabel[themeRole="heroInk"] { color: @accentInk
 QFrame[themeRole="heroStat"] { background: @heroWash; border: none; border-radius: 12px; }
 QLabel[themeRole="heroCaption"] { color: @accentInk; background: transparent; font-size: 12px; }
 QLabel[themeRole="heading"] { color: @ink; font-size: 16px; font-weight: 700; }
-QLabel[themeRole="caption"] { color: @muted; font-size: 12px; font-weight: 600; }
-QLabel[themeRole="overline"] { color: @muted; font-size: 11px; font-weight: 700; letter-spacing: 1px; }
-QLabel[themeRole="muted"] { color: @muted; }
-QLabel[themeRole="note"] { color: @muted; font-size: 12px; }
+QLabel[themeRole="caption"] { color: @mutedInk; font-size: 12px; font-weight: 600; }
+QLabel[themeRole="overline"] { color: @mutedInk; font-size: 11px; font-weight: 700; letter-spacing: 1px; }
+QLabel[themeRole="muted"] { color: @mutedInk; }
+QLabel[themeRole="note"] { color: @mutedInk; font-size: 12px; }
+QLabel[themeRole="body"] { color: @ink; font-size: 14px; }
 QLabel[themeRole="strong"] { color: @ink; font-size: 14px; font-weight: 700; }
 QLabel[themeRole="figure"] { color: @ink; font-size: 17px; font-weight: 800; }
+QLabel[themeRole="badge"] { color: @mutedInk; background: @fill; border-radius: 8px; padding: 2px 8px; font-size: 12px; font-weight: 700; }
 QLabel[themeRole="danger"] { color: @danger; }
 QLabel[themeRole="success"] { color: @success; }
 QLabel[themeRole="warning"] { color: @warning; }
@@ -69,7 +71,7 @@ QLineEdit:disabled, QComboBox:disabled { color: @hint; }
 QComboBox::drop-down { border: none; width: 28px; }
 QComboBox QAbstractItemView { background: @surface; color: @ink; border: 1px solid @border;
     selection-background-color: @accentSoft; selection-color: @accentSoftInk; outline: none; }
-QLabel[themeRole="fieldLabel"] { color: @muted; font-size: 13px; }
+QLabel[themeRole="fieldLabel"] { color: @mutedInk; font-size: 13px; }
 QLabel[themeRole="fieldError"] { color: @error; font-size: 12px; }
 
 QPushButton {
@@ -78,21 +80,21 @@ QPushButton {
 }
 QPushButton:hover { background: @accentPressed; }
 QPushButton:pressed { background: @accentSoftInk; }
-QPushButton:disabled { background: @border; color: @muted; }
+QPushButton:disabled { background: @border; color: @mutedInk; }
 QPushButton[themeRole="outlined"] { background: @surface; color: @accent; border: 1px solid @accent; }
 QPushButton[themeRole="outlined"]:hover, QPushButton[themeRole="text"]:hover { background: @accentSoft; }
-QPushButton[themeRole="outlined"]:disabled { color: @muted; border-color: @border; background: @surface; }
+QPushButton[themeRole="outlined"]:disabled { color: @mutedInk; border-color: @border; background: @surface; }
 QPushButton[themeRole="text"] {
     background: transparent; color: @accent; border: none; min-height: 36px; padding: 0 12px;
     font-size: 13px; font-weight: 500;
 }
-QPushButton[themeRole="text"]:disabled { color: @muted; background: transparent; }
+QPushButton[themeRole="text"]:disabled { color: @mutedInk; background: transparent; }
 /* The full-width button that commits a form: taller than a button in a row. */
 QPushButton[themeRole="commit"] {
     min-height: 52px; border-radius: 14px; font-size: 15px; font-weight: 700;
     background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 @accent, stop:1 @accentPressed);
 }
-QPushButton[themeRole="commit"]:disabled { background: @border; color: @muted; }
+QPushButton[themeRole="commit"]:disabled { background: @border; color: @mutedInk; }
 QPushButton[themeRole="danger"] { background: @danger; color: @surface; }
 QPushButton[themeRole="danger"]:hover { background: @ink; }
 QPushButton[themeRole="dangerText"] { background: @surface; color: @danger; border: 1px solid @danger; }
@@ -115,14 +117,14 @@ QPushButton[themeRole="row"]:checked { background: @accentSoft; border: 1px soli
 QPushButton[themeRole="row"] QLabel { background: transparent; border: none; }
 /* A chip's text keeps one weight checked or not: its width is measured once. */
 QPushButton[themeRole="chip"], QToolButton[themeRole="chip"] {
-    background: @surface; color: @muted; border: 1px solid @border; border-radius: 14px; padding: 6px 14px; font-weight: 600;
+    background: @surface; color: @mutedInk; border: 1px solid @border; border-radius: 14px; padding: 6px 14px; font-weight: 600;
 }
 QPushButton[themeRole="chip"]:checked, QToolButton[themeRole="chip"]:checked {
     background: @accentSoft; color: @accentSoftInk; border: 1px solid @accent;
 }
 QPushButton[themeRole="chip"]:hover, QToolButton[themeRole="chip"]:hover { border: 1px solid @accent; }
 QPushButton[themeRole="icon"], QToolButton[themeRole="icon"] {
-    background: transparent; color: @muted; border: none; border-radius: 8px; padding: 4px;
+    background: transparent; color: @mutedInk; border: none; border-radius: 8px; padding: 4px;
 }
 QPushButton[themeRole="icon"]:hover, QToolButton[themeRole="icon"]:hover { background: @fill; }
 /* A button that opens a menu shows what it opens through its own text or icon. */
@@ -143,7 +145,7 @@ QFrame[frameShape="5"] { background: @border; border: none; max-width: 1px; min-
 QListView, QTreeView, QTableView { background: transparent; color: @ink; border: none; outline: none; }
 QListView::item, QTreeView::item { padding: 4px 16px; }
 QListView::item:selected, QTreeView::item:selected, QTableView::item:selected { background: @accentSoft; color: @accentSoftInk; }
-QHeaderView::section { background: @fill; color: @muted; border: none; border-bottom: 1px solid @border; padding: 6px 8px; }
+QHeaderView::section { background: @fill; color: @mutedInk; border: none; border-bottom: 1px solid @border; padding: 6px 8px; }
 QTableView[themeRole="table"] { background: @surface; alternate-background-color: @surfaceMuted; gridline-color: @border; }
 
 /* A calendar's days are a table too: they sit on the surface, never on whatever is under the
@@ -163,8 +165,89 @@ QCalendarWidget QAbstractItemView:disabled { color: @hint; }
 QMenu { background: @surface; color: @ink; border: 1px solid @border; border-radius: 10px; padding: 4px 0; }
 QMenu::item { padding: 8px 16px; }
 QMenu::item:selected { background: @fill; }
-QTabBar::tab { color: @muted; padding: 10px 16px; border: none; background: transparent; }
+QTabBar::tab { color: @mutedInk; padding: 10px 16px; border: none; background: transparent; }
 QTabBar::tab:selected { color: @accent; border-bottom: 2px solid @accent; }
+
+/* Big figures typed into a field read as the figure they become. */
+QLineEdit[themeRole="figure"] { font-size: 17px; font-weight: 800; }
+
+/* Tones: the property "tone" colours a widget in one of the theme's hues whatever its role.
+   A label takes the hue as its ink; a frame the soft wash of the hue; a filled button the hue
+   itself, an outlined or text button the hue as its ink and outline; a checked chip the wash. */
+QLabel[tone="accent"] { color: @accent; }
+QLabel[tone="success"] { color: @success; }
+QLabel[tone="warning"] { color: @warning; }
+QLabel[tone="danger"] { color: @danger; }
+QLabel[tone="violet"] { color: @violet; }
+QLabel[tone="highlight"] { color: @highlightInk; }
+QLabel[tone="muted"] { color: @mutedInk; }
+QFrame[tone="accent"] { background: @accentSoft; }
+QFrame[tone="success"] { background: @successSoft; }
+QFrame[tone="warning"] { background: @warningSoft; }
+QFrame[tone="danger"] { background: @dangerSoft; }
+QFrame[tone="violet"] { background: @violetSoft; }
+QFrame[tone="highlight"] { background: @highlightSoft; }
+QFrame[tone="muted"] { background: @fill; }
+QFrame[themeRole="card"][tone="accent"], QFrame[themeRole="band"][tone="accent"] { border-color: @accentLine; }
+QFrame[themeRole="card"][tone="success"], QFrame[themeRole="band"][tone="success"] { border-color: @success; }
+QFrame[themeRole="card"][tone="warning"], QFrame[themeRole="band"][tone="warning"] { border-color: @warning; }
+QFrame[themeRole="card"][tone="danger"], QFrame[themeRole="band"][tone="danger"] { border-color: @danger; }
+QFrame[themeRole="card"][tone="violet"], QFrame[themeRole="band"][tone="violet"] { border-color: @violet; }
+QFrame[themeRole="card"][tone="highlight"], QFrame[themeRole="band"][tone="highlight"] { border-color: @highlight; }
+QFrame[themeRole="hero"][tone="deep"] { background: @accentDeep; }
+QFrame[themeRole="hero"][tone="success"] { background: @success; }
+QFrame[themeRole="hero"][tone="warning"] { background: @warning; }
+QFrame[themeRole="hero"][tone="danger"] { background: @danger; }
+QFrame[themeRole="hero"][tone="violet"] { background: @violet; }
+/* A label is a frame too: its tone is its ink alone, unless it is a badge (a word on the wash). */
+QLabel[tone] { background: transparent; }
+QLabel[themeRole="badge"][tone="accent"] { background: @accentSoft; color: @accentSoftInk; }
+QLabel[themeRole="badge"][tone="success"] { background: @successSoft; }
+QLabel[themeRole="badge"][tone="warning"] { background: @warningSoft; }
+QLabel[themeRole="badge"][tone="danger"] { background: @dangerSoft; }
+QLabel[themeRole="badge"][tone="violet"] { background: @violetSoft; }
+QLabel[themeRole="badge"][tone="highlight"] { background: @highlightSoft; }
+QPushButton[tone="accent"] { background: @accent; color: @accentInk; }
+QPushButton[tone="success"] { background: @success; color: @accentInk; }
+QPushButton[tone="warning"] { background: @warning; color: @accentInk; }
+QPushButton[tone="danger"] { background: @danger; color: @accentInk; }
+QPushButton[tone="violet"] { background: @violet; color: @accentInk; }
+QPushButton[tone="highlight"] { background: @highlightInk; color: @accentInk; }
+QPushButton[themeRole="outlined"][tone="success"], QPushButton[themeRole="text"][tone="success"] { color: @success; border-color: @success; }
+QPushButton[themeRole="outlined"][tone="warning"], QPushButton[themeRole="text"][tone="warning"] { color: @warning; border-color: @warning; }
+QPushButton[themeRole="outlined"][tone="danger"], QPushButton[themeRole="text"][tone="danger"] { color: @danger; border-color: @danger; }
+QPushButton[themeRole="outlined"][tone="violet"], QPushButton[themeRole="text"][tone="violet"] { color: @violet; border-color: @violet; }
+QPushButton[themeRole="outlined"][tone="highlight"], QPushButton[themeRole="text"][tone="highlight"] { color: @highlightInk; border-color: @highlightInk; }
+QPushButton[themeRole="outlined"][tone], QPushButton[themeRole="text"][tone] { background: transparent; }
+QPushButton[themeRole="outlined"][tone]:hover, QPushButton[themeRole="text"][tone]:hover { background: @fill; }
+QPushButton[themeRole="outlined"][tone]:disabled, QPushButton[themeRole="text"][tone]:disabled { color: @mutedInk; border-color: @border; }
+QPushButton[tone]:disabled { background: @border; color: @mutedInk; }
+QPushButton[themeRole="chip"][tone="success"]:checked, QToolButton[themeRole="chip"][tone="success"]:checked { background: @successSoft; color: @success; border-color: @success; }
+QPushButton[themeRole="chip"][tone="warning"]:checked, QToolButton[themeRole="chip"][tone="warning"]:checked { background: @warningSoft; color: @warning; border-color: @warning; }
+QPushButton[themeRole="chip"][tone="danger"]:checked, QToolButton[themeRole="chip"][tone="danger"]:checked { background: @dangerSoft; color: @danger; border-color: @danger; }
+QPushButton[themeRole="chip"][tone="violet"]:checked, QToolButton[themeRole="chip"][tone="violet"]:checked { background: @violetSoft; color: @violet; border-color: @violet; }
+QPushButton[themeRole="chip"][tone="highlight"]:checked, QToolButton[themeRole="chip"][tone="highlight"]:checked { background: @highlightSoft; color: @highlightInk; border-color: @highlight; }
+
+/* The selected state: the one row, tile or card of a set that is chosen now. */
+QFrame[selected="true"], QPushButton[selected="true"], QToolButton[selected="true"] {
+    background: @accentSoft; color: @accentSoftInk; border: 1px solid @accent; }
+QLabel[selected="true"] { color: @accentSoftInk; background: transparent; border: none; }
+
+/* The corner scale: "small" for marks and fields inside a card, "medium" for cards and
+   buttons, "large" for tiles, hero bands and sheets, "round" for a pill. */
+QFrame[radius="small"], QLabel[radius="small"], QPushButton[radius="small"], QToolButton[radius="small"], QLineEdit[radius="small"] { border-radius: 8px; }
+QFrame[radius="medium"], QLabel[radius="medium"], QPushButton[radius="medium"], QToolButton[radius="medium"], QLineEdit[radius="medium"] { border-radius: 12px; }
+QFrame[radius="large"], QLabel[radius="large"], QPushButton[radius="large"], QToolButton[radius="large"], QLineEdit[radius="large"] { border-radius: 16px; }
+
+/* --- sale and settings --- */
+
+/* --- finance and accounting --- */
+
+/* --- reports and ledgers --- */
+
+/* --- home, stock, sign-in and bills --- */
+
+/* --- shared widgets --- */
 )");
     QList<QPair<QString, QString>> vars{
         {QStringLiteral("@surfaceMuted"), hex(AppColors::surfaceMuted)},
@@ -172,7 +255,7 @@ QTabBar::tab:selected { color: @accent; border-bottom: 2px solid @accent; }
         {QStringLiteral("@canvas"), hex(AppColors::canvas)},
         {QStringLiteral("@fill"), hex(AppColors::fieldFill)},
         {QStringLiteral("@ink"), hex(AppColors::ink)},
-        {QStringLiteral("@muted"), hex(AppColors::mutedInk)},
+        {QStringLiteral("@mutedInk"), hex(AppColors::mutedInk)},
         {QStringLiteral("@hint"), hex(AppColors::hint)},
         {QStringLiteral("@accentPressed"), hex(AppColors::accentPressed)},
         {QStringLiteral("@accentInk"), hex(AppColors::accentInk)},
@@ -187,6 +270,15 @@ QTabBar::tab:selected { color: @accent; border-bottom: 2px solid @accent; }
         {QStringLiteral("@focus"), hex(AppColors::focus)},
         {QStringLiteral("@error"), hex(AppColors::error)},
         {QStringLiteral("@heroWash"), AppColors::css(AppColors::heroWash)},
+        {QStringLiteral("@accentDeep"), hex(AppColors::accentDeep)},
+        {QStringLiteral("@accentLine"), hex(AppColors::accentLine)},
+        {QStringLiteral("@successSoft"), hex(AppColors::successSoft)},
+        {QStringLiteral("@warningSoft"), hex(AppColors::warningSoft)},
+        {QStringLiteral("@violetSoft"), hex(AppColors::violetSoft)},
+        {QStringLiteral("@violet"), hex(AppColors::violet)},
+        {QStringLiteral("@highlightSoft"), hex(AppColors::highlightSoft)},
+        {QStringLiteral("@highlightInk"), AppColors::readableOn(AppColors::color(AppColors::highlight)).name()},
+        {QStringLiteral("@highlight"), hex(AppColors::highlight)},
         {QStringLiteral("@families"), families},
     };
     // Longer names first, so that "@accent" never eats the front of "@accentInk".

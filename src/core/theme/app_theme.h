@@ -118,7 +118,16 @@ inline constexpr InkPair inkPairs[] = {
 //   QWidget: "canvas" (a page on the canvas colour)
 //   QLabel: "title" (top bar title), "heading", "caption", "muted", "note" (small muted text), "figure", "heroInk",
 //     "heroCaption", "danger", "success", "warning", "fieldLabel", "snackbarText"
+//   QLabel text roles, smallest first: "overline", "caption", "note", "body", "strong", "title",
+//     "heading", "figure"; "badge" is a small word on a wash (a status)
+//   QLineEdit: "figure" (an amount typed big)
 //   QLineEdit / QComboBox / QPlainTextEdit: the property "error" = true draws the error outline
+// Beside its role a widget may carry (see ThemeRole in shared/widgets):
+//   "tone": accent, success, warning, danger, violet, highlight, muted (and "deep" for a hero):
+//     a label's ink, a frame's wash (a card's outline too, a hero's band), a button's fill or an
+//     outlined or text button's ink, a checked chip's wash, a badge's ink on its wash
+//   "radius": small (8 px), medium (12 px), large (16 px)
+//   "selected" = true: the chosen one of a set (the soft accent wash and outline)
 // A changed property needs style()->unpolish(w); style()->polish(w); to take effect.
 class AppTheme
 {
