@@ -17,6 +17,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/text_field.h"
 #include "report_fixtures.h"
+#include "theme_checks.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -188,13 +189,14 @@ private slots:
 
     void purchaseRouteUntilAllVouchers()
     {
+        const ThemeChecks::InstalledTheme theme;
         Fixture t;
         t.server.onJson("GET", kReport, page(vouchers(2), false, 2));
         t.open(QStringLiteral("purchase"), QStringLiteral("Purchase Report"));
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("txnType")), QStringLiteral("purchase"));
         auto *bar = t.screen->findChild<AppBar *>();
         QCOMPARE(bar->title(), QStringLiteral("Purchase Report"));
-        QVERIFY(bar->styleSheet().contains(AppColors::css(AppColors::success)));
+        QCOMPARE(ThemeChecks::fillOf(bar).rgb(), AppColors::success);
         QCOMPARE(t.totalCaption(), QStringLiteral("Total Purchase"));
         QCOMPARE(t.chips().first(), QStringLiteral("Purchase"));
 
@@ -206,7 +208,7 @@ private slots:
         QTRY_COMPARE(t.reports(), 2);
         QTRY_VERIFY(!t.state()->report()->isLoading());
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("txnType")), QStringLiteral("all"));
-        QVERIFY(bar->styleSheet().contains(AppColors::css(AppColors::accentPressed)));
+        QCOMPARE(ThemeChecks::fillOf(bar).rgb(), AppColors::accentPressed);
         QCOMPARE(t.totalCaption(), QStringLiteral("Total Sale"));
         QVERIFY(t.screen->findChild<QLabel *>(QStringLiteral("totalValue"))
                     ->styleSheet()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/theme/app_theme.h"
+
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QWidget>
@@ -7,6 +10,16 @@
 // What the application's style sheet gives a widget, read the way the user sees it: the ink and
 // fill of its polished palette, and whether its painted pixels show a colour.
 namespace ThemeChecks {
+
+// The application's theme for one test's scope; the sheet is taken off again at its end, so a
+// failing check leaves no sheet behind for the next test.
+struct InstalledTheme
+{
+    InstalledTheme() { AppTheme::light().install(); }
+    ~InstalledTheme() { qApp->setStyleSheet(QString()); }
+    InstalledTheme(const InstalledTheme &) = delete;
+    InstalledTheme &operator=(const InstalledTheme &) = delete;
+};
 
 inline QColor inkOf(QWidget *widget)
 {

@@ -248,6 +248,16 @@ QFrame[radius="large"], QLabel[radius="large"], QPushButton[radius="large"], QTo
 /* --- home, stock, sign-in and bills --- */
 
 /* --- shared widgets --- */
+AppBar { background: @surface; border: none; border-bottom: 1px solid @border; }
+AppBar[tone] { border-bottom: none; }
+AppBar[tone="accent"] { background: @accentPressed; }
+AppBar[tone="success"] { background: @success; }
+AppBar[tone="danger"] { background: @danger; }
+AppBar[tone="deep"] { background: @accentDeep; }
+AppBar[tone] QLabel#appBarTitle { color: @accentInk; }
+AppBar QToolButton { border: none; border-radius: 20px; background: transparent; }
+AppBar QToolButton:hover { background: @fill; }
+AppBar[tone] QToolButton:hover { background: @accentWash; }
 )");
     QList<QPair<QString, QString>> vars{
         {QStringLiteral("@surfaceMuted"), hex(AppColors::surfaceMuted)},
@@ -270,6 +280,7 @@ QFrame[radius="large"], QLabel[radius="large"], QPushButton[radius="large"], QTo
         {QStringLiteral("@focus"), hex(AppColors::focus)},
         {QStringLiteral("@error"), hex(AppColors::error)},
         {QStringLiteral("@heroWash"), AppColors::css(AppColors::heroWash)},
+        {QStringLiteral("@accentWash"), AppColors::css(AppColors::accentWash)},
         {QStringLiteral("@accentDeep"), hex(AppColors::accentDeep)},
         {QStringLiteral("@accentLine"), hex(AppColors::accentLine)},
         {QStringLiteral("@successSoft"), hex(AppColors::successSoft)},

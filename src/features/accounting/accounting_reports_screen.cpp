@@ -187,7 +187,7 @@ void AccountingReportsScreen::buildAppBar()
 {
     m_appBar = new AppBar(tr("Accounting Reports"), true, this);
     m_scaffold->setAppBar(m_appBar);
-    m_appBar->setColors(AppColors::color(AppColors::accentDeep), AppColors::color(AppColors::accentInk));
+    m_appBar->setTone(ThemeRole::Tone::Deep);
     // Round icon buttons on the bar itself: the theme's filled button would draw a light block
     // that the white icon hardly stands out from.
     const QString barButton = themedSheet(

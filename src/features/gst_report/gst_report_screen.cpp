@@ -185,7 +185,7 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
     m_scaffold->setAppBar(appBar);
     m_scaffold->offerExports(ReportExports::standard(Qt::white, AppColors::color(AppColors::accentWash)));
     QToolButton *refreshButton = appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
-    appBar->setColors(AppColors::color(AppColors::accentDeep), Qt::white);
+    appBar->setTone(ThemeRole::Tone::Deep);
 
     m_errorView = new GstStateView({}, false);
     m_errorView->setObjectName(QStringLiteral("errorView"));

@@ -55,13 +55,13 @@ const QList<std::pair<QString, QString>> kDueStatuses{
 
 // The bar carries white text and icons ("Report", "GST", back): the report's hue in a shade deep
 // enough for thin white strokes to read on it (sky 800, green 800, red 800).
-QColor appBarColor(const QString &txnType)
+ThemeRole::Tone appBarTone(const QString &txnType)
 {
     if (txnType == u"purchase")
-        return AppColors::color(AppColors::success);
+        return ThemeRole::Tone::Success;
     if (txnType == u"purchasereturn")
-        return AppColors::color(AppColors::danger);
-    return AppColors::color(AppColors::accentPressed);
+        return ThemeRole::Tone::Danger;
+    return ThemeRole::Tone::Accent;
 }
 
 QLabel *iconLabel(const QString &name, int size, const QColor &color, QWidget *parent)
@@ -319,9 +319,9 @@ void SaleReportScreen::refresh()
     const QString txnType = s.txnType();
     // Restyling the bar and rebuilding the header's chips cost more than the page of rows that
     // comes with each change, so they are done only when what they show has changed.
-    if (appBarColor(txnType) != m_appBarShown) {
-        m_appBarShown = appBarColor(txnType);
-        m_appBar->setColors(m_appBarShown, Qt::white);
+    if (appBarTone(txnType) != m_appBarShown) {
+        m_appBarShown = appBarTone(txnType);
+        m_appBar->setTone(m_appBarShown);
     }
     m_reportMenu->setEnabled(!report.isLoading());
     m_gstMenu->setEnabled(!report.isLoading());

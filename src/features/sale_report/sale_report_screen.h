@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/theme_role.h"
+
 #include "nav/route_args.h"
 #include "core/platform/platform.h"
 #include "features/sale_report/sale_report_screen_state.h"
@@ -88,6 +90,6 @@ private:
     ReportListView *m_list = nullptr;
     SaleReportRowDelegate *m_delegate = nullptr;
     // What the app bar and the header show now: each further page changes neither.
-    QColor m_appBarShown;
+    ThemeRole::Tone m_appBarShown = ThemeRole::Tone::None;
     QString m_headerShown;
 };

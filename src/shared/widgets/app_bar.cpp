@@ -24,9 +24,6 @@ QToolButton *iconButton(QWidget *parent, const QString &iconName, const QString 
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedSize(40, 40);
-    b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
-                                    "QToolButton:hover { background: %1; }")
-                         .arg(AppColors::css(AppColors::fieldFill)));
     return b;
 }
 } // namespace
@@ -39,8 +36,6 @@ AppBar::AppBar(const QString &title, bool showBack, QWidget *parent)
 {
     setObjectName(QStringLiteral("appBar"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#appBar { background: %1; border-bottom: 1px solid %2; }")
-                      .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
     setFixedHeight(56);
     m_row->setContentsMargins(8, 0, 8, 0);
     m_row->setSpacing(4);
@@ -104,18 +99,17 @@ void AppBar::addWidget(QWidget *widget)
     m_row->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
-void AppBar::setColors(const QColor &background, const QColor &foreground)
+void AppBar::setTone(ThemeRole::Tone tone)
 {
-    setStyleSheet(QStringLiteral("QWidget#appBar { background: %1; border: none; }").arg(background.name()));
-    m_title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: %1;").arg(foreground.name()));
+    ThemeRole::setTone(this, tone);
+    // The icons are drawn, not styled: on a coloured bar they take the bar's white ink, as the
+    // title does through the sheet (slate on a dark bar cannot be seen).
+    const QColor foreground =
+        AppColors::color(tone == ThemeRole::Tone::None ? AppColors::mutedInk : AppColors::accentInk);
     m_back->setIcon(Icons::icon(QStringLiteral("arrow_back"), foreground, 24));
-    // The bar's own icon buttons take the bar's ink too: slate on a dark bar cannot be seen.
     setProperty("foreground", foreground);
     for (QToolButton *b : findChildren<QToolButton *>()) {
         if (b != m_back && b->property("appBarIcon").isValid())
             b->setIcon(Icons::icon(b->property("appBarIcon").toString(), foreground, 24));
     }
-    m_back->setStyleSheet((QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
-                                          "QToolButton:hover { background: ")
-                           + AppColors::css(AppColors::accentWash) + QStringLiteral("; }")));
 }

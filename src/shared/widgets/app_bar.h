@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/theme_role.h"
+
 #include <QWidget>
 
 class QAbstractButton;
@@ -22,8 +24,9 @@ public:
     QToolButton *addAction(const QString &iconName, const QString &purpose);
     // Any control at the end of the bar (a menu pill ...).
     void addWidget(QWidget *widget);
-    // A coloured bar: background, and the colour of the title and the back arrow.
-    void setColors(const QColor &background, const QColor &foreground);
+    // A coloured bar in the theme's hue (accent, success, danger or deep) with white ink, or the
+    // plain surface bar for None.
+    void setTone(ThemeRole::Tone tone);
 
     // Marks the control that leaves its page (a back arrow, a close button): Escape on the page
     // presses it, so that the page asks what its back arrow asks before leaving.
