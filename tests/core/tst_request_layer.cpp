@@ -2,7 +2,6 @@
 #include "core/api/pos_api.h"
 #include "core/api/reply_finished.h"
 #include "core/api/unanswered_save.h"
-#include "core/reports/export_run.h"
 #include "core/models/date_time_utf8.h"
 #include "core/models/json_parse.h"
 #include "fake_pos_server.h"
@@ -627,10 +626,7 @@ private slots:
         PosApi::setTimeouts(limits);
         FakePosServer server;
         server.on(method, "/api/pos/rows", tricklingJsonReply(Json::parse(reply.toStdString()), 10));
-        PosApi api(server.baseUrl());
-        std::optional<ExportRun::Scope> exporting;
-        if (forExport)
-            exporting.emplace(std::make_shared<ExportRun>());
+        const PosApi api = forExport ? PosApi(server.baseUrl()).forExport() : PosApi(server.baseUrl());
         const QUrl url = PosApiInternals::address(api, QStringLiteral("rows"));
         try {
             const HttpReply got = syncWait(PosApiInternals::send(api, method, url));

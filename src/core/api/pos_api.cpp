@@ -2,7 +2,6 @@
 #include "core/api/requests_in_flight.h"
 #include "core/api/reply_finished.h"
 #include "core/models/json_parse.h"
-#include "core/reports/export_run.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -397,9 +396,7 @@ QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, c
     const Timeouts limits = sharedTimeouts();
     const bool read = method == "GET";
     const int idleMs = read ? limits.readMs : limits.saveMs;
-    const int totalMs = !read  ? limits.saveTotalMs
-        : ExportRun::current() ? limits.exportPageTotalMs
-                               : limits.readTotalMs;
+    const int totalMs = !read ? limits.saveTotalMs : m_exportReads ? limits.exportPageTotalMs : limits.readTotalMs;
     int timedOutAfterMs = 0;
     bool requestSent = false;
     QTimer deadline;

@@ -33,6 +33,15 @@ public:
     explicit PosApi(const QString &baseUrl);
 
     QString baseUrl() const { return m_baseUrl; }
+    // The same client for the pages of an export: each of its reads may take the export page's
+    // longer total (Timeouts::exportPageTotalMs) in place of a read's, since one page of every row
+    // can be large. The exports ask for it where they fetch; nothing else reads the longer limit.
+    PosApi forExport() const
+    {
+        PosApi api = *this;
+        api.m_exportReads = true;
+        return api;
+    }
 
     static void setAccessToken(const QString &token);
     static QString accessToken();
@@ -295,6 +304,7 @@ private:
     static QByteArray bodyBytes(const Json &body);
 
     QString m_baseUrl;
+    bool m_exportReads = false;
 };
 
 // Test and fuzz access to the layer's internals.

@@ -305,7 +305,7 @@ QCoro::Task<QList<AccountingDayBookItem>> AccountingReportsState::dayBookRowsFor
     const DayBookPaging::Rows taken = m_dayBook->exportRows();
     if (taken.rows.size() >= m_dayBook->reply()->totalCount)
         co_return taken.rows;
-    const PosApi api = m_api;
+    const PosApi api = m_api.forExport();
     const Session session = m_session;
     const AccountingFilterSnapshot f = taken.query;
     const QString key =

@@ -285,7 +285,7 @@ QCoro::Task<QList<BankStatementRow>> BankStatementScreenState::exportRows(PosApi
     const QString from = ReportText::isoDate(q.from), to = ReportText::isoDate(q.to);
     const QList<BankStatementRow> rows = co_await rowsForExport(
         what.loaded, what.statement.totalCount,
-        [api, session, q, from, to](qint64 page, qint64 size) {
+        [api = api.forExport(), session, q, from, to](qint64 page, qint64 size) {
             return api.bankStatement(session, from, to, q.search, page, size, q.bankId);
         },
         exportPageSize, PageStopRule::emptyPageOrComplete);

@@ -341,7 +341,7 @@ QCoro::Task<QList<CashBankBookRow>> CashBankBookScreenState::exportRows(PosApi a
         co_await ExportRowsCache<CashBankBookRow>::rows(what.cache, key, [what, api, session, q, from, to] {
             return rowsForExport(
                 what.book.items, what.book.totalCount,
-                [api, session, q, from, to](qint64 page, qint64 size) {
+                [api = api.forExport(), session, q, from, to](qint64 page, qint64 size) {
                     return api.cashBankBook(session, from, to, q.scope, page, size, q.search, q.bankId);
                 },
                 kExportPageSize, PageStopRule::emptyPageOrComplete);

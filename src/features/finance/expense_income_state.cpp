@@ -278,7 +278,7 @@ QCoro::Task<QList<ExpenseIncomeItem>> ExpenseIncomeScreenState::exportRows(PosAp
     const QString from = ReportText::isoDate(q.from), to = ReportText::isoDate(q.to);
     co_return co_await rowsForExport(
         what.loaded, what.reply.totalCount,
-        [api, session, q, from, to](qint64 page, qint64 size) {
+        [api = api.forExport(), session, q, from, to](qint64 page, qint64 size) {
             return api.expenseIncomeReport(session, from, to, q.type, q.mode, q.search, page, size);
         },
         exportPageSize, PageStopRule::emptyPageOrComplete);

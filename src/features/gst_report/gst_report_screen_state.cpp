@@ -222,7 +222,7 @@ QCoro::Task<QList<GstInvoiceItem>> GstReportScreenState::allRows(ExportJob job)
         co_return QList<GstInvoiceItem>();
     if (job.content.invoices.size() >= job.totalCount)
         co_return job.content.invoices;
-    const PosApi api = job.api;
+    const PosApi api = job.api.forExport();
     const Session session = job.session;
     const QString from = ReportText::isoDate(job.content.from);
     const QString to = ReportText::isoDate(job.content.to);

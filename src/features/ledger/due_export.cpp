@@ -154,7 +154,8 @@ DueExportJob DueExportJob::from(const DueScreenState &state)
 QCoro::Task<QList<DueSummaryItem>> dueExportRows(DueExportJob job)
 {
     // The fetch reads the job's own copies, never the screen's present filters.
-    auto fetch = [api = job.api, session = job.session, type = job.type, query = job.query](qint64 page, qint64 size) {
+    auto fetch = [api = job.api.forExport(), session = job.session, type = job.type, query = job.query](qint64 page,
+                                                                                                        qint64 size) {
         return api.dueSummary(session, type, ReportText::isoDate(query.from), ReportText::isoDate(query.to),
                               query.groupId, query.status, query.search, page, size);
     };

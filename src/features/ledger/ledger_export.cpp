@@ -24,8 +24,8 @@ QCoro::Task<QList<LedgerParty>> ledgerExportRows(LedgerExportJob job)
     if (job.totalCount == 0)
         co_return job.loaded;
     // The fetch reads the job's own copies, never the screen's present filters.
-    auto fetch = [api = job.api, companyId = job.session.companyId, type = job.type, query = job.query](qint64 page,
-                                                                                                        qint64 size) {
+    auto fetch = [api = job.api.forExport(), companyId = job.session.companyId, type = job.type,
+                  query = job.query](qint64 page, qint64 size) {
         return api.ledgers(companyId, type, query.search, query.groupId, page, size);
     };
     co_return co_await rowsForExport(job.loaded, job.totalCount, std::move(fetch), kExportPageSize,

@@ -82,8 +82,8 @@ StatementExportJob StatementExportJob::from(const PartyStatementScreenState &sta
 QCoro::Task<QList<PartyStatementRow>> statementExportRows(StatementExportJob job)
 {
     // The fetch reads the job's own copies, never the screen's present filters.
-    auto fetch = [api = job.api, session = job.session, partyId = job.partyId, query = job.query](qint64 page,
-                                                                                                  qint64 size) {
+    auto fetch = [api = job.api.forExport(), session = job.session, partyId = job.partyId,
+                  query = job.query](qint64 page, qint64 size) {
         return api.partyStatement(session, partyId, ReportText::isoDate(query.from), ReportText::isoDate(query.to),
                                   query.tab, query.search, page, size);
     };

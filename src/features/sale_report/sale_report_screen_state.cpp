@@ -176,7 +176,7 @@ QCoro::Task<SaleReportSnapshot> SaleReportScreenState::wholePeriod(PosApi api, S
     // screen loaded are in both, never in the rows alone.
     auto firstPage = std::make_shared<std::optional<SaleReportResponse>>();
     QList<SaleReportItem> rows = co_await fetchAllPages(
-        [api, session, query, firstPage](qint64 page, qint64) -> QCoro::Task<SaleReportResponse> {
+        [api = api.forExport(), session, query, firstPage](qint64 page, qint64) -> QCoro::Task<SaleReportResponse> {
             SaleReportResponse reply = co_await request(api, session, query, page);
             if (page == 1)
                 *firstPage = reply;
