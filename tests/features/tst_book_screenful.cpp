@@ -381,8 +381,6 @@ private slots:
         auto *breakdowns = o.screen->findChild<QWidget *>(QStringLiteral("breakdowns"));
         QVERIFY(breakdowns && breakdowns->isVisible());
         const int rows = screenful::rowsOnOpen(o.list);
-        QEXPECT_FAIL("1366x768", "the summary's breakdown of four categories still stands 280 pixels tall beside it",
-                     Continue);
         QVERIFY2(rows >= 8,
                  qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
                                 .arg(rows)
