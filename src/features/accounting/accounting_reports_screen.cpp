@@ -465,6 +465,7 @@ void AccountingReportsScreen::updateWidth()
         else
             m_headerColumn->addWidget(m_alertBox);
         m_alertBox->setVisible(shown);
+        refreshAlerts();
     }
 
     // In the header each total is as wide as its label or amount needs, so that six stand on one
@@ -556,6 +557,7 @@ void AccountingReportsScreen::refreshHero()
 void AccountingReportsScreen::refreshAlerts()
 {
     clearLayout(m_alerts);
+    const bool oneLine = m_alertBox->parentWidget() == m_tabRow;
     const QList<AccountingAlert> alerts = m_state->alerts();
     for (const AccountingAlert &a : alerts) {
         auto *card = new QFrame(m_alertBox);
@@ -564,13 +566,30 @@ void AccountingReportsScreen::refreshAlerts()
         card->setStyleSheet(
             QStringLiteral("QFrame#accountingAlert { background: %1; border: 1px solid %2; border-radius: 16px; }")
                 .arg(rgba(a.color, 0.08), rgba(a.color, 0.24)));
-        // A note of one line, its title before its message: no taller than the tabs it stands by.
+        // Beside the tabs a note of one line, its title before its message, no taller than the
+        // tabs; under the filters of a narrow window a card whose message wraps.
         auto *row = new QHBoxLayout(card);
-        row->setContentsMargins(10, 4, 12, 4);
-        row->setSpacing(6);
-        row->addWidget(iconLabel(a.icon, 18, a.color, card), 0, Qt::AlignVCenter);
-        row->addWidget(text(a.title, QStringLiteral("color: %1; font-weight: 900;").arg(a.color.name()), card));
-        row->addWidget(text(a.message, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), card), 1);
+        auto *title = text(a.title, QStringLiteral("color: %1; font-weight: 900;").arg(a.color.name()), card);
+        auto *message = text(a.message, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), card);
+        if (oneLine) {
+            row->setContentsMargins(10, 4, 12, 4);
+            row->setSpacing(6);
+            row->addWidget(iconLabel(a.icon, 18, a.color, card), 0, Qt::AlignVCenter);
+            row->addWidget(title);
+            row->addWidget(message, 1);
+        } else {
+            card->setMinimumWidth(240);
+            card->setMaximumWidth(390);
+            row->setContentsMargins(12, 10, 12, 10);
+            row->setSpacing(10);
+            row->addWidget(iconLabel(a.icon, 22, a.color, card), 0, Qt::AlignTop);
+            auto *texts = new QVBoxLayout;
+            texts->setSpacing(2);
+            texts->addWidget(title);
+            message->setWordWrap(true);
+            texts->addWidget(message);
+            row->addLayout(texts, 1);
+        }
         m_alerts->addWidget(card);
     }
     m_alertBox->setVisible(!alerts.isEmpty());

@@ -257,8 +257,8 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     auto *pcol = new ReportBandLayout(page, 1, 12);
     pcol->setContentsMargins(14, 14, 14, 6);
     pcol->addWidget(buildHero(), 1, 0);
+    // Notes of one line on a desktop window (see updateLayoutMode).
     m_alerts = newBookAlertStrip(page);
-    m_alerts.oneLine = true;
     pcol->addWidget(m_alerts.host, 0, 0);
 
     m_panel = new BooksFilterPanel(tr("Search category / narration / bank"), page);
@@ -354,6 +354,7 @@ QWidget *ExpenseIncomeScreen::buildHero()
     const BookHero banner = newBookHero(QStringLiteral("expenseHero"), nullptr, 4);
     QFrame *hero = banner.frame;
     banner.column->setContentsMargins(16, 12, 16, 12);
+    // The figures beside the title and its line.
     auto *line = new QHBoxLayout;
     line->setSpacing(12);
     banner.column->addLayout(line);
@@ -371,12 +372,15 @@ QWidget *ExpenseIncomeScreen::buildHero()
     ThemeRole::set(m_heroLine, QStringLiteral("heroCaption"));
     col->addWidget(m_heroLine);
     col->addStretch(1);
-    // The three figures beside the title and its line, each as wide as its amount needs.
-    auto *figures = new QHBoxLayout;
-    figures->setSpacing(10);
+    // Each figure as wide as its amount needs; they wrap where a narrow window leaves them less
+    // than one line, and take what room the title leaves them on a wide one.
+    m_heroFigures = new QWidget(hero);
+    m_heroFigures->setObjectName(QStringLiteral("heroFigures"));
+    auto *figures = new FlowLayout(m_heroFigures, 10, 10);
+    figures->setContentsMargins(0, 0, 0, 0);
     for (const QString &name : {tr("Expense"), tr("Income"), tr("Net")})
-        figures->addWidget(newBookHeroStat(hero, name, QString(), 16, 0, m_heroValues), 0, Qt::AlignVCenter);
-    line->addLayout(figures);
+        figures->addWidget(newBookHeroStat(m_heroFigures, name, QString(), 16, 0, m_heroValues));
+    line->addWidget(m_heroFigures, 1);
     return hero;
 }
 
@@ -415,6 +419,21 @@ void ExpenseIncomeScreen::updateLayoutMode()
     }
     m_fab->setVisible(m_pageShown && !inBar);
     m_newEntry->setVisible(m_pageShown);
+    // On a desktop window the three figures keep one line beside the title (a flow asks only for
+    // its widest item).
+    int figuresWidth = 0;
+    if (inBar) {
+        for (const QWidget *figure :
+             m_heroFigures->findChildren<QWidget *>(QStringLiteral("heroStat"), Qt::FindDirectChildrenOnly))
+            figuresWidth += figure->sizeHint().width() + (figuresWidth > 0 ? 10 : 0);
+    }
+    m_heroFigures->setMinimumWidth(figuresWidth);
+    // The alerts beside the summary are notes of one line; on a narrow window, cards whose
+    // message wraps.
+    if (inBar != m_alerts.oneLine) {
+        m_alerts.oneLine = inBar;
+        m_alerts.fill(m_shownAlerts);
+    }
 
     const bool table = width() >= tableWidth;
     if (table != m_rows.delegate->isTable()) {
