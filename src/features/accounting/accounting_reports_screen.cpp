@@ -113,7 +113,8 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     col->addWidget(m_scaffold);
     buildAppBar();
 
-    // Hero and filters scroll away; the tab bar then stays at the top over its tab.
+    // Hero, filters (and on a narrow window the alerts) scroll away; the tab bar then stays at the
+    // top over its tab.
     auto *header = new QWidget(this);
     auto *content = new QVBoxLayout(header);
     content->setContentsMargins(12, 12, 12, 10);
