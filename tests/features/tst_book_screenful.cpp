@@ -358,14 +358,9 @@ private slots:
     }
 
     // The on-open measure with a month of real-sized books: four categories, a net loss, long
-    // narrations. At least 8 rows (or 4 cards) in sight, with the figures and breakdowns showing.
-    // (Only the laptop's window: on a 1920 x 1080 one the header still settles at 398 or 534
-    // pixels, as the breakdowns and notes come in, so the count there is not yet one figure.)
-    void onOpenWithAMonthsBooks_data()
-    {
-        QTest::addColumn<QRect>("area");
-        QTest::newRow("1366x768") << QRect(0, 0, 1366, 728);
-    }
+    // narrations. At least 8 rows (or 4 cards) in sight, with the figures and breakdowns showing,
+    // in the window of a 1366 x 768 laptop and of a 1920 x 1080 screen.
+    void onOpenWithAMonthsBooks_data() { windowSizes(); }
     void onOpenWithAMonthsBooks()
     {
         QFETCH(QRect, area);
@@ -381,8 +376,6 @@ private slots:
         auto *breakdowns = o.screen->findChild<QWidget *>(QStringLiteral("breakdowns"));
         QVERIFY(breakdowns && breakdowns->isVisible());
         const int rows = screenful::rowsOnOpen(o.list);
-        QEXPECT_FAIL("1366x768", "the summary's breakdown of four categories still stands 280 pixels tall beside it",
-                     Continue);
         QVERIFY2(rows >= 8,
                  qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
                                 .arg(rows)

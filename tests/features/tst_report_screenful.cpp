@@ -334,9 +334,6 @@ private slots:
             return;
         QCOMPARE(report.opened.page->headerOffset(), 0);
         const int rows = screenful::rowsOnOpen(report.opened.list);
-        QEXPECT_FAIL("day book at 1366x768",
-                     "the hero, the quick dates, the six totals and the pinned tabs over the table leave it six rows",
-                     Continue);
         QVERIFY2(rows >= onOpen,
                  qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
                                 .arg(rows)

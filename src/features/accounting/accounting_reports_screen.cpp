@@ -113,15 +113,14 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     col->addWidget(m_scaffold);
     buildAppBar();
 
-    // Hero, filters and alerts scroll away; the tab bar then stays at the top over its tab.
+    // Hero, filters (and on a narrow window the alerts) scroll away; the tab bar then stays at the
+    // top over its tab.
     auto *header = new QWidget(this);
     auto *content = new QVBoxLayout(header);
     content->setContentsMargins(12, 12, 12, 10);
     content->setSpacing(10);
-    // The alerts stand beside the hero on a desktop window, not in a band of their own.
-    auto *top = new ReportBandLayout(nullptr, 1, 10);
-    content->addLayout(top);
-    top->addWidget(buildHero(), 1);
+    m_headerColumn = content;
+    content->addWidget(buildHero());
     content->addWidget(buildFilters());
     m_refreshBar = new QProgressBar(header);
     m_refreshBar->setObjectName(QStringLiteral("refreshing"));
@@ -132,19 +131,28 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     m_refreshBar->hide();
     content->addWidget(m_refreshBar);
     m_alertBox = new QWidget(header);
-    m_alerts = new FlowLayout(m_alertBox, 10, 10);
+    m_alerts = new FlowLayout(m_alertBox, 8, 6);
     m_alerts->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(m_alertBox, 0);
+    content->addWidget(m_alertBox);
     m_scaffold->setHeader(header);
 
-    m_tabBar = new QTabBar(this);
+    // On a desktop window the alerts, each a note of one line, stand right of the tabs, where the
+    // row has room to spare, rather than in a band of their own over the rows (see updateWidth).
+    m_tabRow = new QWidget(this);
+    m_tabRow->setObjectName(QStringLiteral("accountingTabRow"));
+    auto *tabRow = new QHBoxLayout(m_tabRow);
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(12);
+    m_tabBar = new QTabBar(m_tabRow);
     m_tabBar->setObjectName(QStringLiteral("Accounting tabs"));
     m_tabBar->setAccessibleName(tr("Accounting tabs"));
     m_tabBar->setExpanding(false);
     m_tabBar->setDrawBase(false);
     for (const QString &title : AccountingReportsState::tabTitles())
         m_tabBar->addTab(Accessibility::literal(title));
-    m_scaffold->setTabBar(m_tabBar);
+    tabRow->addWidget(m_tabBar, 0, Qt::AlignBottom);
+    tabRow->addStretch(1);
+    m_scaffold->setTabBar(m_tabRow);
     m_scaffold->setBodyMargins(QMargins(12, 0, 12, 0), 10);
 
     m_tabs = new QStackedWidget(this);
@@ -228,7 +236,7 @@ QWidget *AccountingReportsScreen::buildHero()
         themedSheet(QStringLiteral("QFrame#accountingHero { background: @accentDeep; border-radius: 20px; }")));
     // Its texts beside its figures on a desktop window.
     auto *col = new ReportBandLayout(hero, 1, 6);
-    col->setContentsMargins(16, 14, 16, 14);
+    col->setContentsMargins(16, 10, 16, 10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
     col->addLayout(texts, 2);
@@ -243,7 +251,7 @@ QWidget *AccountingReportsScreen::buildHero()
     auto *statsBox = new QWidget(hero);
     statsBox->setObjectName(QStringLiteral("heroStats"));
     auto *stats = new FlowLayout(statsBox, 8, 8);
-    stats->setContentsMargins(0, 4, 0, 0);
+    stats->setContentsMargins(0, 0, 0, 0);
     const QStringList roles{QStringLiteral("debit"), QStringLiteral("credit"), QStringLiteral("net result"),
                             QStringLiteral("assets")};
     for (int i = 0; i < 4; ++i) {
@@ -251,9 +259,10 @@ QWidget *AccountingReportsScreen::buildHero()
         stat->setObjectName(QStringLiteral("heroStat"));
         stat->setFixedWidth(150);
         ThemeRole::set(stat, QStringLiteral("heroStat"));
+        // Tight above and below: the figure's box is no taller than the title and period beside it.
         auto *s = new QVBoxLayout(stat);
-        s->setContentsMargins(10, 8, 10, 8);
-        s->setSpacing(2);
+        s->setContentsMargins(10, 4, 10, 4);
+        s->setSpacing(0);
         auto *label = text({}, {}, stat);
         label->setAccessibleDescription(roles.at(i) + QStringLiteral(" label"));
         auto *value =
@@ -299,6 +308,8 @@ QWidget *AccountingReportsScreen::buildFilters()
             themedSheet(QStringLiteral("QPushButton { background: @accentFaint; color: @accentDeep; border: none;"
                                        " border-radius: 14px; padding: 6px 12px; font-weight: 700; }"
                                        "QPushButton:hover { background: @accentSoft; }")));
+        // A chip, not a full-size button: as tall as its text, so the filters take two short lines.
+        ThemeRole::set(chip, QStringLiteral("chip"));
         connect(chip, &QPushButton::clicked, this, [this, v = value] { m_state->applyQuickDate(v); });
         chips->addWidget(chip);
     }
@@ -321,9 +332,11 @@ QWidget *AccountingReportsScreen::buildFilters()
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     m_periodButton = outlined(tr("Period"), QStringLiteral("date_range"), card);
+    ThemeRole::set(m_periodButton, QStringLiteral("chip"));
     connect(m_periodButton, &QPushButton::clicked, this, [this] { pickDateRange(); });
     row->addWidget(m_periodButton);
     auto *clear = outlined(tr("Clear"), QStringLiteral("filter_alt_off"), card);
+    ThemeRole::set(clear, QStringLiteral("chip"));
     connect(clear, &QPushButton::clicked, this, [this] {
         m_search->blockSignals(true);
         m_search->clear();
@@ -441,6 +454,19 @@ void AccountingReportsScreen::updateWidth()
         else
             m_dayBookColumn->insertWidget(0, m_dayBookSummaryBox);
         m_dayBookSummaryBox->setVisible(m_state->dayBook().has_value() && m_state->isDayBook());
+        // The table's titles right under the tabs once the totals have gone up into the header.
+        m_dayBookColumn->setContentsMargins(0, totalsInHeader ? 0 : 8, 0, 0);
+    }
+    // The alerts' notes right of the tabs on a desktop window; on a narrow one the tabs fill their
+    // row, and the notes stand under the filters.
+    if (totalsInHeader != (m_alertBox->parentWidget() == m_tabRow)) {
+        const bool shown = !m_alertBox->isHidden();
+        if (totalsInHeader)
+            static_cast<QBoxLayout *>(m_tabRow->layout())->addWidget(m_alertBox, 0, Qt::AlignVCenter);
+        else
+            m_headerColumn->addWidget(m_alertBox);
+        m_alertBox->setVisible(shown);
+        refreshAlerts();
     }
 
     // In the header each total is as wide as its label or amount needs, so that six stand on one
@@ -532,33 +558,46 @@ void AccountingReportsScreen::refreshHero()
 void AccountingReportsScreen::refreshAlerts()
 {
     clearLayout(m_alerts);
+    const bool oneLine = m_alertBox->parentWidget() == m_tabRow;
     const QList<AccountingAlert> alerts = m_state->alerts();
     for (const AccountingAlert &a : alerts) {
         auto *card = new QFrame(m_alertBox);
         card->setObjectName(QStringLiteral("accountingAlert"));
         card->setAccessibleName(a.title);
-        card->setMinimumWidth(240);
-        card->setMaximumWidth(390);
         card->setStyleSheet(
             QStringLiteral("QFrame#accountingAlert { background: %1; border: 1px solid %2; border-radius: 16px; }")
                 .arg(rgba(a.color, 0.08), rgba(a.color, 0.24)));
+        // Beside the tabs a note of one line, its title before its message, no taller than the
+        // tabs; under the filters of a narrow window a card whose message wraps.
         auto *row = new QHBoxLayout(card);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(10);
-        row->addWidget(iconLabel(a.icon, 22, a.color, card), 0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(text(a.title, QStringLiteral("color: %1; font-weight: 900;").arg(a.color.name()), card));
+        auto *title = text(a.title, QStringLiteral("color: %1; font-weight: 900;").arg(a.color.name()), card);
         auto *message = text(a.message, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), card);
-        message->setWordWrap(true);
-        texts->addWidget(message);
-        row->addLayout(texts, 1);
+        if (oneLine) {
+            row->setContentsMargins(10, 4, 12, 4);
+            row->setSpacing(6);
+            row->addWidget(iconLabel(a.icon, 18, a.color, card), 0, Qt::AlignVCenter);
+            row->addWidget(title);
+            row->addWidget(message, 1);
+        } else {
+            card->setMinimumWidth(240);
+            card->setMaximumWidth(390);
+            row->setContentsMargins(12, 10, 12, 10);
+            row->setSpacing(10);
+            row->addWidget(iconLabel(a.icon, 22, a.color, card), 0, Qt::AlignTop);
+            auto *texts = new QVBoxLayout;
+            texts->setSpacing(2);
+            texts->addWidget(title);
+            message->setWordWrap(true);
+            texts->addWidget(message);
+            row->addLayout(texts, 1);
+        }
         m_alerts->addWidget(card);
     }
     m_alertBox->setVisible(!alerts.isEmpty());
 }
 
-QWidget *AccountingReportsScreen::summaryCard(const QString &label, const QColor &color, double amount, QWidget *parent)
+QWidget *AccountingReportsScreen::summaryCard(const QString &label, const QColor &color, double amount, QWidget *parent,
+                                              bool compact)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("summaryCard"));
@@ -567,9 +606,10 @@ QWidget *AccountingReportsScreen::summaryCard(const QString &label, const QColor
     card->setMinimumWidth(148);
     card->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     ThemeRole::set(card, QStringLiteral("card"));
+    // Compact: the day book's totals, whose row is no taller than the search beside them.
     auto *col = new QVBoxLayout(card);
-    col->setContentsMargins(10, 8, 10, 8);
-    col->setSpacing(2);
+    col->setContentsMargins(compact ? QMargins(8, 2, 8, 2) : QMargins(10, 8, 10, 8));
+    col->setSpacing(compact ? 0 : 2);
     col->addWidget(text(label, QStringLiteral("color: %1; font-weight: 800;").arg(color.name()), card));
     auto *value =
         text(AppFormatters::currency(amount), themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card);
@@ -583,11 +623,11 @@ void AccountingReportsScreen::refreshDayBook()
     clearLayout(m_dayBookSummary);
     const auto &page = m_state->dayBook();
     if (page) {
-        m_dayBookSummary->addWidget(
-            summaryCard(tr("Total"), AppColors::color(AppColors::accent), page->totalAmount, m_dayBookSummaryBox));
+        m_dayBookSummary->addWidget(summaryCard(tr("Total"), AppColors::color(AppColors::accent), page->totalAmount,
+                                                m_dayBookSummaryBox, true));
         for (const AccountingDayBookSummary &s : page->summaries.mid(0, 5))
             m_dayBookSummary->addWidget(
-                summaryCard(s.label, AccountingReportsState::typeColor(s.type), s.amount, m_dayBookSummaryBox));
+                summaryCard(s.label, AccountingReportsState::typeColor(s.type), s.amount, m_dayBookSummaryBox, true));
         // In the header each total is as wide as its label or amount needs (see updateWidth).
         const bool inHeader = m_dayBookSummaryBox->parentWidget() != m_dayBookColumn->parentWidget();
         for (int i = 0; inHeader && i < m_dayBookSummary->count(); ++i)

@@ -73,7 +73,8 @@ private:
     void updateWidth();
     void toast(const QString &text);
     std::function<void()> lineAction(const QString &label);
-    QWidget *summaryCard(const QString &label, const QColor &color, double amount, QWidget *parent);
+    QWidget *summaryCard(const QString &label, const QColor &color, double amount, QWidget *parent,
+                         bool compact = false);
     QWidget *lineRow(const QString &label, const QString &note, double amount, const QColor &color, QWidget *parent);
     // The titles over the trial balance's columns, amountWidth wide each.
     QWidget *trialHeading(int amountWidth, QWidget *parent);
@@ -99,6 +100,8 @@ private:
     QLineEdit *m_search = nullptr;
     QProgressBar *m_refreshBar = nullptr;
     QWidget *m_alertBox = nullptr;
+    QWidget *m_tabRow = nullptr;
+    QVBoxLayout *m_headerColumn = nullptr;
     FlowLayout *m_alerts = nullptr;
     QTabBar *m_tabBar = nullptr;
     QStackedWidget *m_tabs = nullptr;

@@ -52,7 +52,7 @@ void BookAlertStrip::fill(const QList<BookAlert> &alerts) const
         delete item;
     }
     for (const BookAlert &a : alerts)
-        flow->addWidget(new BookAlertCard(a, host));
+        flow->addWidget(new BookAlertCard(a, host, oneLine));
     host->setVisible(!alerts.isEmpty());
 }
 
@@ -115,35 +115,42 @@ QStringList BookAlertStrip::titles() const
     return out;
 }
 
-BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent)
+BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent, bool oneLine)
     : QWidget(parent),
       m_alert(alert)
 {
     setObjectName(alert.title);
     setAccessibleName(alert.title);
     setAccessibleDescription(alert.message);
-    setMinimumWidth(240);
-    setMaximumWidth(360);
+    // On one line as wide as its texts: never cut to a narrower card.
+    if (!oneLine) {
+        setMinimumWidth(240);
+        setMaximumWidth(360);
+    }
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("BookAlertCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
                       .arg(rgba(alert.color, 0.08), rgba(alert.color, 0.24)));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(10);
+    row->setContentsMargins(oneLine ? QMargins(10, 4, 12, 4) : QMargins(12, 10, 12, 10));
+    row->setSpacing(oneLine ? 8 : 10);
     auto *icon = new PlainLabel(this);
-    icon->setPixmap(Icons::pixmap(alert.icon, 22, alert.color, devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(alert.icon, oneLine ? 18 : 22, alert.color, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignTop);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    auto *col = new QVBoxLayout;
-    col->setSpacing(2);
+    row->addWidget(icon, 0, oneLine ? Qt::AlignVCenter : Qt::AlignTop);
+    QBoxLayout *col = oneLine ? static_cast<QBoxLayout *>(new QHBoxLayout) : new QVBoxLayout;
+    col->setSpacing(oneLine ? 8 : 2);
     auto *title = new PlainLabel(alert.title, this);
     title->setStyleSheet(
         QStringLiteral("color: %1; font-weight: 800; font-size: 14px; background: transparent; border: none;")
             .arg(alert.color.name()));
     auto *message = new PlainLabel(alert.message, this);
-    message->setWordWrap(true);
-    message->setStyleSheet(
-        themedSheet(QStringLiteral("color: @mutedInk; font-size: 12pt; background: transparent; border: none;")));
+    message->setWordWrap(!oneLine);
+    // On one line the message is a small note after the title, so the card stays short.
+    if (oneLine)
+        ThemeRole::set(message, QStringLiteral("note"));
+    else
+        message->setStyleSheet(
+            themedSheet(QStringLiteral("color: @mutedInk; font-size: 12pt; background: transparent; border: none;")));
     col->addWidget(title);
     col->addWidget(message);
     row->addLayout(col, 1);

@@ -25,12 +25,13 @@ class ReportScaffold;
 
 // Shows one BookAlert: icon and heavy title in the alert's colour, the message in grey below, on
 // a panel tinted with the colour (8 % fill, 24 % border), 240 to 360 logical pixels wide. Its
-// accessible name is the title, its description the message.
+// accessible name is the title, its description the message. On one line, the message follows the
+// title and the card is as wide as both need: a note that stands beside a book's summary.
 class BookAlertCard : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BookAlertCard(const BookAlert &alert, QWidget *parent = nullptr);
+    explicit BookAlertCard(const BookAlert &alert, QWidget *parent = nullptr, bool oneLine = false);
 
     const BookAlert &alert() const { return m_alert; }
 
@@ -44,6 +45,8 @@ struct BookAlertStrip
 {
     QWidget *host = nullptr;
     FlowLayout *flow = nullptr;
+    // Each alert a note of one line (see BookAlertCard).
+    bool oneLine = false;
 
     // The old cards are deleted at once, then one BookAlertCard per alert is added.
     void fill(const QList<BookAlert> &alerts) const;

@@ -70,7 +70,9 @@ FinanceMovement movementOf(const ExpenseIncomeItem &i)
     return m;
 }
 
-// One breakdown group: label, net magnitude, a bar to the card's largest magnitude, the sums.
+// One breakdown group as a small figure: its label over its net magnitude, on a bar filled to the
+// card's largest magnitude. As wide as its texts need, so a card's groups stand on one line; the
+// sums (entries, expense, income) are in its tooltip.
 class BreakdownRow : public QWidget
 {
 public:
@@ -83,76 +85,95 @@ public:
         m_color = g.net() >= 0 ? AppColors::color(AppColors::success) : AppColors::color(AppColors::warning);
         setAccessibleName(g.label);
         setAccessibleDescription(AppFormatters::currency(magnitude));
-        setMinimumHeight(52);
+        setToolTip(QString::number(g.count) + QStringLiteral(" entries - Expense ") + AppFormatters::currency(g.expense)
+                   + QStringLiteral(" / Income ") + AppFormatters::currency(g.income));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
-    QString text() const
+    QString text() const { return m_group.label + QStringLiteral(" | ") + amount(); }
+    // Measured in the font the figure is drawn in, which the style sheet gives it once polished.
+    QSize sizeHint() const override
     {
-        return m_group.label + QStringLiteral(" | ") + AppFormatters::currency(std::abs(m_group.net()));
+        ensurePolished();
+        const int width = std::max(QFontMetrics(labelFont()).horizontalAdvance(m_group.label),
+                                   QFontMetrics(amountFont()).horizontalAdvance(amount()));
+        return QSize(width + 2 * padding, figureHeight);
     }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QFont f = font();
-        f.setPixelSize(13);
-        f.setBold(true);
-        p.setFont(f);
-        const QFontMetrics fm(f);
-        const QString amount = AppFormatters::currency(std::abs(m_group.net()));
-        const int aw = fm.horizontalAdvance(amount);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::color(AppColors::surfaceMuted));
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        const QRect text = rect().adjusted(padding, 2, -padding, 0);
+        p.setFont(labelFont());
         p.setPen(AppColors::color(AppColors::ink));
-        p.drawText(QRect(0, 0, width() - aw - 8, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(m_group.label, Qt::ElideRight, width() - aw - 8));
+        p.drawText(QRect(text.x(), text.y(), text.width(), 16), Qt::AlignLeft | Qt::AlignVCenter, m_group.label);
+        p.setFont(amountFont());
         p.setPen(m_color);
-        p.drawText(QRect(0, 0, width(), 18), Qt::AlignRight | Qt::AlignVCenter, amount);
-        const QRectF track(0, 22, width(), 7);
+        p.drawText(QRect(text.x(), text.y() + 16, text.width(), 18), Qt::AlignLeft | Qt::AlignVCenter, amount());
+        const QRectF track(padding, figureHeight - 5, width() - 2 * padding, 3);
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::color(AppColors::border));
-        p.drawRoundedRect(track, 3.5, 3.5);
+        p.drawRoundedRect(track, 1.5, 1.5);
         if (m_fill > 0) {
             p.setBrush(m_color);
-            p.drawRoundedRect(QRectF(0, 22, width() * m_fill, 7), 3.5, 3.5);
+            p.drawRoundedRect(QRectF(track.x(), track.y(), track.width() * m_fill, 3), 1.5, 1.5);
         }
-        f.setBold(false);
-        f.setPixelSize(11);
-        p.setFont(f);
-        p.setPen(AppColors::color(AppColors::mutedInk));
-        p.drawText(QRect(0, 32, width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::number(m_group.count) + QStringLiteral(" entries - Expense ")
-                       + AppFormatters::currency(m_group.expense) + QStringLiteral(" / Income ")
-                       + AppFormatters::currency(m_group.income));
     }
 
 private:
+    static constexpr int padding = 6;
+    static constexpr int figureHeight = 42;
+    QString amount() const { return AppFormatters::currency(std::abs(m_group.net())); }
+    QFont labelFont() const
+    {
+        QFont f = font();
+        f.setPixelSize(12);
+        return f;
+    }
+    QFont amountFont() const
+    {
+        QFont f = font();
+        f.setPixelSize(13);
+        f.setBold(true);
+        return f;
+    }
+
     ExpenseBreakdown m_group;
     double m_fill = 0;
     QColor m_color;
 };
 
-QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &groups, const QString &title,
+// A breakdown's groups on one line after its title where the window has room, else flowing onto
+// more lines.
+QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &groups, const QString &title, bool wide,
                        QWidget *parent)
 {
     auto *c = new QFrame(parent);
     c->setObjectName(QStringLiteral("breakdownCard"));
     c->setAccessibleName(title);
     ThemeRole::set(c, QStringLiteral("card"));
-    auto *col = new QVBoxLayout(c);
-    col->setContentsMargins(14, 12, 14, 12);
-    auto *head = new QHBoxLayout;
-    auto *i = new PlainLabel(c);
-    i->setPixmap(Icons::pixmap(icon, 20, AppColors::color(AppColors::focus), c->devicePixelRatioF()));
-    head->addWidget(i);
+    QLayout *line = wide ? static_cast<QLayout *>(new QHBoxLayout(c)) : new FlowLayout(c, 6, 6);
+    line->setContentsMargins(8, 5, 8, 5);
+    line->setSpacing(6);
+    // The icon only where the figures may flow onto more lines: one line leaves it no room.
+    if (!wide) {
+        auto *i = new PlainLabel(c);
+        i->setPixmap(Icons::pixmap(icon, 20, AppColors::color(AppColors::focus), c->devicePixelRatioF()));
+        line->addWidget(i);
+    }
     auto *t = new PlainLabel(title, c);
     ThemeRole::set(t, QStringLiteral("strong"));
-    head->addWidget(t, 1);
-    col->addLayout(head);
+    line->addWidget(t);
     double largest = 0;
     for (const ExpenseBreakdown &g : groups)
         largest = std::max(largest, std::abs(g.net()));
     for (const ExpenseBreakdown &g : groups)
-        col->addWidget(new BreakdownRow(g, largest, c));
+        line->addWidget(new BreakdownRow(g, largest, c));
     return c;
 }
 
@@ -231,11 +252,14 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("expensePage"));
     ThemeRole::set(page, QStringLiteral("canvas"));
-    // On a desktop window the breakdowns stand beside the summary, over the filters.
+    // On a desktop window the alerts' notes stand beside the summary, and the breakdowns in one
+    // line under it, over the filters.
     auto *pcol = new ReportBandLayout(page, 1, 12);
     pcol->setContentsMargins(14, 14, 14, 6);
-    // The summary's three figures stand on one line beside the two breakdown cards.
-    pcol->addWidget(buildHero(), 6, 0);
+    pcol->addWidget(buildHero(), 1, 0);
+    // Notes of one line on a desktop window (see updateLayoutMode).
+    m_alerts = newBookAlertStrip(page);
+    pcol->addWidget(m_alerts.host, 0, 0);
 
     m_panel = new BooksFilterPanel(tr("Search category / narration / bank"), page);
     connectBookFilters(m_panel, m_state, [this] { pickDateRange(); });
@@ -253,7 +277,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     connect(m_modeBox, &QComboBox::activated, this,
             [this](int i) { m_state->setMode(m_modeBox->itemData(i).toString()); });
     m_panel->addControl(m_modeBox);
-    pcol->addWidget(m_panel, 1, 1);
+    pcol->addWidget(m_panel, 1, 2);
 
     m_refreshing = new QProgressBar(page);
     m_refreshing->setObjectName(QStringLiteral("refreshingBar"));
@@ -261,16 +285,14 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_refreshing->setRange(0, 0);
     m_refreshing->setFixedHeight(2);
     m_refreshing->setTextVisible(false);
-    pcol->addWidget(m_refreshing, 1, 2);
-
-    m_alerts = newBookAlertStrip(page);
-    pcol->addWidget(m_alerts.host, 1, 3);
+    pcol->addWidget(m_refreshing, 1, 3);
 
     m_breakdownHost = new QWidget(page);
     m_breakdownHost->setObjectName(QStringLiteral("breakdowns"));
-    new QBoxLayout(QBoxLayout::TopToBottom, m_breakdownHost);
-    m_breakdownHost->layout()->setContentsMargins(0, 0, 0, 0);
-    pcol->addWidget(m_breakdownHost, 7, 0);
+    auto *breakdowns = new QBoxLayout(QBoxLayout::TopToBottom, m_breakdownHost);
+    breakdowns->setContentsMargins(0, 0, 0, 0);
+    breakdowns->setSpacing(12);
+    pcol->addWidget(m_breakdownHost, 1, 1);
 
     m_state->report()->model()->setColumns(expenseIncomeColumns());
     m_rows =
@@ -329,21 +351,36 @@ ExpenseIncomeScreen::~ExpenseIncomeScreen()
 
 QWidget *ExpenseIncomeScreen::buildHero()
 {
-    const BookHero banner = newBookHero(QStringLiteral("expenseHero"), nullptr, 10);
+    const BookHero banner = newBookHero(QStringLiteral("expenseHero"), nullptr, 4);
     QFrame *hero = banner.frame;
-    QVBoxLayout *col = banner.column;
+    banner.column->setContentsMargins(16, 12, 16, 12);
+    // The figures beside the title and its line.
+    auto *line = new QHBoxLayout;
+    line->setSpacing(12);
+    banner.column->addLayout(line);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(4);
+    line->addLayout(col, 1);
     auto *title = new PlainLabel(tr("Operational Finance"), hero);
     title->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")));
     col->addWidget(title);
     m_heroLine = new PlainLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
     m_heroLine->setAccessibleDescription(tr("entries and period"));
+    // It wraps rather than push the figures under the title where the notes leave it less room.
+    m_heroLine->setWordWrap(true);
     ThemeRole::set(m_heroLine, QStringLiteral("heroCaption"));
     col->addWidget(m_heroLine);
-    auto *row = new FlowLayout(nullptr, 10, 10);
+    col->addStretch(1);
+    // Each figure as wide as its amount needs; they wrap where a narrow window leaves them less
+    // than one line, and take what room the title leaves them on a wide one.
+    m_heroFigures = new QWidget(hero);
+    m_heroFigures->setObjectName(QStringLiteral("heroFigures"));
+    auto *figures = new FlowLayout(m_heroFigures, 10, 10);
+    figures->setContentsMargins(0, 0, 0, 0);
     for (const QString &name : {tr("Expense"), tr("Income"), tr("Net")})
-        row->addWidget(newBookHeroStat(hero, name, QString(), 16, 160, m_heroValues));
-    col->addLayout(row);
+        figures->addWidget(newBookHeroStat(m_heroFigures, name, QString(), 16, 0, m_heroValues));
+    line->addWidget(m_heroFigures, 1);
     return hero;
 }
 
@@ -382,6 +419,21 @@ void ExpenseIncomeScreen::updateLayoutMode()
     }
     m_fab->setVisible(m_pageShown && !inBar);
     m_newEntry->setVisible(m_pageShown);
+    // On a desktop window the three figures keep one line beside the title (a flow asks only for
+    // its widest item).
+    int figuresWidth = 0;
+    if (inBar) {
+        for (const QWidget *figure :
+             m_heroFigures->findChildren<QWidget *>(QStringLiteral("heroStat"), Qt::FindDirectChildrenOnly))
+            figuresWidth += figure->sizeHint().width() + (figuresWidth > 0 ? 10 : 0);
+    }
+    m_heroFigures->setMinimumWidth(figuresWidth);
+    // The alerts beside the summary are notes of one line; on a narrow window, cards whose
+    // message wraps.
+    if (inBar != m_alerts.oneLine) {
+        m_alerts.oneLine = inBar;
+        m_alerts.fill(m_shownAlerts);
+    }
 
     const bool table = width() >= tableWidth;
     if (table != m_rows.delegate->isTable()) {
@@ -445,15 +497,17 @@ void ExpenseIncomeScreen::fillBreakdowns()
     m_breakdownHost->setVisible(!items.isEmpty());
     if (items.isEmpty())
         return;
-    box->setDirection(width() >= tableWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    box->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     box->addWidget(
         breakdownCard(QStringLiteral("category"),
                       ExpenseIncomeScreenState::breakdowns(items, ExpenseIncomeScreenState::categoryKey).mid(0, 5),
-                      tr("Top Categories"), m_breakdownHost));
+                      tr("Top Categories"), wide, m_breakdownHost));
     box->addWidget(
         breakdownCard(QStringLiteral("payments"),
                       ExpenseIncomeScreenState::breakdowns(items, ExpenseIncomeScreenState::modeKey).mid(0, 4),
-                      tr("Mode Mix"), m_breakdownHost));
+                      tr("Mode Mix"), wide, m_breakdownHost));
+    if (wide)
+        box->addStretch(1);
 }
 
 QStringList ExpenseIncomeScreen::alertTitles() const

@@ -92,6 +92,7 @@ private:
     bool m_pageShown = false;
     QLabel *m_heroLine = nullptr;
     QList<QLabel *> m_heroValues;
+    QWidget *m_heroFigures = nullptr;
     BooksFilterPanel *m_panel = nullptr;
     BookSegments *m_typeSegments = nullptr;
     QComboBox *m_modeBox = nullptr;
