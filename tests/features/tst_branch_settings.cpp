@@ -6,6 +6,7 @@
 #include "print_screens_support.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/error_view.h"
+#include "theme_checks.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -113,6 +114,7 @@ private slots:
 
     void loads()
     {
+        ThemeChecks::InstalledTheme theme;
         PageHost host;
         BranchSettingsScreen *screen = open(host);
         const QList<StubRequest> &r = m_server->requests();
@@ -130,10 +132,12 @@ private slots:
         QCOMPARE(valueOf(screen, QStringLiteral("Debit Note")), QStringLiteral("DN-1"));
         QCOMPARE(valueOf(screen, QStringLiteral("Order")), QStringLiteral("0"));
 
-        // A tap on another card shows it.
+        // A tap on another card shows it, and the theme draws that card as the chosen one.
         click(screen->findChild<QWidget *>(QStringLiteral("branch-1")));
         QCOMPARE(screen->state()->selectedId(), 1);
         QCOMPARE(valueOf(screen, QStringLiteral("Mobile Number")), QStringLiteral("98450 00001"));
+        QVERIFY(ThemeChecks::paints(screen->findChild<QWidget *>(QStringLiteral("branch-1")), AppColors::accentSoft));
+        QVERIFY(!ThemeChecks::paints(screen->findChild<QWidget *>(QStringLiteral("branch-2")), AppColors::accentSoft));
     }
 
     void sessionBranchMissingShowsFirst()

@@ -240,6 +240,55 @@ QFrame[radius="medium"], QLabel[radius="medium"], QPushButton[radius="medium"], 
 QFrame[radius="large"], QLabel[radius="large"], QPushButton[radius="large"], QToolButton[radius="large"], QLineEdit[radius="large"] { border-radius: 16px; }
 
 /* --- sale and settings --- */
+/* A card marked on its leading edge (a line of a cart among other cards). */
+QFrame[themeRole="card"][edge="highlight"] { border-left: 3px solid @highlight; }
+/* A frame drawn as a field, holding the field's parts (an icon, a bare line edit, a button). */
+QFrame[themeRole="field"] { background: @fill; border: 1px solid @border; border-radius: 10px; }
+/* A bar closing a column at its foot. */
+QFrame[themeRole="footer"] { background: @surface; border: none; border-top: 1px solid @border; }
+/* A row of a list under another: a rule above it. */
+QFrame[themeRole="ruled"] { border: none; border-top: 1px solid @border; }
+/* Bare: no fill or outline of its own; what it sits in draws the box. */
+QLineEdit[themeRole="bare"], QLineEdit[themeRole="bare"]:focus { background: transparent; border: none; padding: 0 2px; }
+QScrollArea[themeRole="bare"], QScrollArea[themeRole="bare"] > QWidget, QScrollArea[themeRole="bare"] > QWidget > QWidget {
+    background: transparent; }
+/* Small fields on a card: "compact" for a short text, "count" for a number stepped up and down. */
+QLineEdit[themeRole="compact"], QLineEdit[themeRole="count"] { background: @surface; border-radius: 8px; padding: 0 4px; font-size: 13px; }
+QLineEdit[themeRole="compact"]:focus { padding: 0 3px; }
+QLineEdit[themeRole="count"] { padding: 0 2px; font-size: 14px; font-weight: 700; }
+QLineEdit[themeRole="count"]:focus { padding: 0 1px; }
+/* A big total; its tone gives its hue. */
+QLabel[themeRole="display"] { font-size: 24px; font-weight: 800; }
+/* A line of information on the accent's soft wash. */
+QLabel[themeRole="callout"] { background: @accentSoft; color: @accentSoftInk; border-radius: 8px; padding: 8px; font-size: 12px; }
+/* One of a few choices side by side, its text centred. */
+QPushButton[themeRole="option"] {
+    background: @surfaceMuted; color: @ink; border: 1px solid @border; border-radius: 12px; font-size: 14px; font-weight: 600; }
+QPushButton[themeRole="option"]:hover, QPushButton[themeRole="option"]:focus { background: @accentSoft; border-color: @focus; }
+/* A small action beside a caption. */
+QToolButton[themeRole="pill"] {
+    background: @accentSoft; color: @accent; border: none; border-radius: 9px; padding: 1px 8px; font-size: 11px; font-weight: 600; }
+/* An icon button filled like the default button. */
+QToolButton[themeRole="filled"] { background: @accent; border: none; border-radius: 10px; }
+QToolButton[themeRole="filled"]:hover { background: @accentPressed; }
+/* An icon button with a tone sits on the hue's wash; "deep" is a deeper disc on an accent band. */
+QToolButton[themeRole="icon"][tone="accent"] { background: @accentSoft; }
+QToolButton[themeRole="icon"][tone="accent"]:hover { background: @accentLine; }
+QToolButton[themeRole="icon"][tone="muted"] { background: @fill; }
+QToolButton[themeRole="icon"][tone="muted"]:hover { background: @border; }
+QToolButton[themeRole="icon"][tone="deep"] { background: @accentPressed; }
+QToolButton[themeRole="icon"][tone="deep"]:hover { background: @accentSoftInk; }
+QPushButton[themeRole="icon"][tone="accent"] { background: @accentSoft; }
+QPushButton[themeRole="icon"][tone="accent"]:hover { background: @accentLine; }
+QPushButton[themeRole="icon"][tone="accent"]:disabled { background: @fill; }
+/* A badge in the deeper shade that reads on an accent band. */
+QLabel[themeRole="badge"][tone="deep"] { background: @accentPressed; color: @accentInk; }
+/* One line of a short list of results, pressed as a whole; its tone gives the hover's wash. */
+QPushButton[themeRole="listItem"] {
+    min-width: -1px; min-height: -1px; text-align: left; padding: 8px; border: none; border-radius: 8px;
+    color: @ink; background: transparent; font-weight: 400; }
+QPushButton[themeRole="listItem"]:hover { background: @accentSoft; }
+QPushButton[themeRole="listItem"][tone="violet"]:hover { background: @violetSoft; }
 
 /* --- finance and accounting --- */
 

@@ -3,7 +3,6 @@
 #include "core/theme/app_theme.h"
 #include "nav/router.h"
 #include "core/base/app_error.h"
-#include "shared/widgets/home_style.h"
 #include "features/pos/settings_card.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/empty_view.h"
@@ -16,6 +15,7 @@
 #include "shared/widgets/theme_role.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,8 +29,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-using namespace HomeStyle;
 
 namespace {
 constexpr int kSideBySideWidth = 840;
@@ -91,11 +89,8 @@ BranchSettingsScreen::BranchSettingsScreen(PosApi api, Session session,
     m_add->setAccessibleName(QStringLiteral("Add Branch"));
     m_add->setCursor(Qt::PointingHandCursor);
     m_add->setMinimumHeight(48);
-    m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
-                                        " padding: 0 18px; font-weight: 700; }"
-                                        "QPushButton:disabled { background: %3; }")
-                             .arg(AppColors::css(AppColors::success), AppColors::css(AppColors::accentInk),
-                                  AppColors::css(AppColors::hint)));
+    ThemeRole::setTone(m_add, ThemeRole::Tone::Success);
+    ThemeRole::setRadius(m_add, ThemeRole::Radius::Large);
     m_add->hide();
     connect(m_add, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
 
@@ -222,34 +217,24 @@ QWidget *BranchSettingsScreen::branchList(QWidget *parent)
         auto *card = new TapFrame(list);
         card->setObjectName(QStringLiteral("branch-%1").arg(b.id));
         card->setAccessibleName(name);
-        card->setProperty("selected", selected);
-        box(card, QStringLiteral("branchCard"),
-            selected ? QStringLiteral("background: %1; border: 1.5px solid %2; border-radius: 14px;")
-                           .arg(tint(AppColors::color(AppColors::success), 0.08).name())
-                           .arg(AppColors::css(AppColors::success))
-                     : QStringLiteral("background: %1; border: 1px solid %2; border-radius: 14px;")
-                           .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+        ThemeRole::set(card, QStringLiteral("card"));
+        ThemeRole::setSelected(card, selected);
         auto *h = new QHBoxLayout(card);
         h->setContentsMargins(12, 10, 8, 10);
         h->setSpacing(10);
         auto *icon = new PlainLabel(card);
         icon->setPixmap(
             Icons::pixmap(QStringLiteral("store"), 22,
-                          selected ? AppColors::color(AppColors::success) : AppColors::color(AppColors::mutedInk),
+                          selected ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::mutedInk),
                           card->devicePixelRatioF()));
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto *title =
-            label(name,
-                  QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)),
-                  card);
+        auto *title = ThemeRole::label(name, QStringLiteral("strong"), card);
         title->setObjectName(QStringLiteral("branchName"));
         texts->addWidget(title);
         if (!b.mobileNo.isEmpty())
-            texts->addWidget(
-                label(b.mobileNo,
-                      QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), card));
+            texts->addWidget(ThemeRole::label(b.mobileNo, QStringLiteral("note"), card));
         h->addLayout(texts, 1);
         if (editor) {
             auto *edit = new QToolButton(card);
@@ -285,15 +270,10 @@ QWidget *BranchSettingsScreen::branchDetail(const BranchSettings &b, QWidget *pa
         for (const auto &[labelText, value] : rows) {
             auto *row = new QHBoxLayout;
             row->setSpacing(8);
-            auto *l =
-                label(labelText, QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
-                      card);
+            auto *l = ThemeRole::label(labelText, QStringLiteral("fieldLabel"), card);
             l->setFixedWidth(150);
             row->addWidget(l, 0, Qt::AlignTop);
-            auto *v = label(value.isEmpty() ? QStringLiteral("-") : value,
-                            QStringLiteral("font-size: 13px; font-weight: 700; color: %1;")
-                                .arg(AppColors::css(AppColors::ink)),
-                            card);
+            auto *v = ThemeRole::label(value.isEmpty() ? QStringLiteral("-") : value, QStringLiteral("strong"), card);
             v->setObjectName(labelText);
             v->setAccessibleDescription(labelText);
             v->setWordWrap(true);
@@ -317,10 +297,7 @@ QWidget *BranchSettingsScreen::branchDetail(const BranchSettings &b, QWidget *pa
         connect(edit, &QPushButton::clicked, this, [this, b] { openEditor(b); });
         trailing = edit;
     } else {
-        auto *caption = label(QStringLiteral("VIEW ONLY"),
-                              QStringLiteral("font-size: 10px; font-weight: 700; color: %1;")
-                                  .arg(AppColors::css(AppColors::mutedInk)),
-                              detail);
+        auto *caption = ThemeRole::label(QStringLiteral("VIEW ONLY"), QStringLiteral("overline"), detail);
         caption->setObjectName(QStringLiteral("viewOnly"));
         trailing = caption;
     }
@@ -468,9 +445,7 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
     field(print->content(), QStringLiteral("pageFooter2"), QStringLiteral("Sale Bill Footer 2"), 5);
     SettingsCard *bankCard = card(QStringLiteral("BANK / STYLE"));
     {
-        auto *bankLabel =
-            label(QStringLiteral("Bank Show on Voucher"),
-                  QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), bankCard);
+        auto *bankLabel = ThemeRole::label(QStringLiteral("Bank Show on Voucher"), QStringLiteral("note"), bankCard);
         bankCard->content()->addWidget(bankLabel);
         m_bank = new QComboBox(bankCard);
         m_bank->setObjectName(QStringLiteral("Bank Show on Voucher"));
@@ -500,11 +475,9 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
     page->addWidget(scroll, 1);
 
     if (m_canEdit) {
-        auto *bar = new QWidget(this);
+        auto *bar = new QFrame(this);
         bar->setObjectName(QStringLiteral("saveBar"));
-        bar->setAttribute(Qt::WA_StyledBackground);
-        bar->setStyleSheet(QStringLiteral("QWidget#saveBar { background: %1; border-top: 1px solid %2; }")
-                               .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+        ThemeRole::set(bar, QStringLiteral("footer"));
         auto *h = new QHBoxLayout(bar);
         h->setContentsMargins(16, 10, 16, 12);
         m_save = new QPushButton(Icons::icon(QStringLiteral("save"), AppColors::color(AppColors::accentInk), 20),
@@ -513,10 +486,8 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
         m_save->setAccessibleName(QStringLiteral("Save Branch"));
         m_save->setMinimumHeight(48);
         m_save->setCursor(Qt::PointingHandCursor);
-        m_save->setStyleSheet(
-            QStringLiteral(
-                "QPushButton { background: %1; color: %2; border: none; border-radius: 12px; font-weight: 700; }")
-                .arg(AppColors::css(AppColors::success), AppColors::css(AppColors::accentInk)));
+        ThemeRole::setTone(m_save, ThemeRole::Tone::Success);
+        ThemeRole::setRadius(m_save, ThemeRole::Radius::Medium);
         connect(m_save, &QPushButton::clicked, this, &BranchEditScreen::save);
         h->addWidget(m_save);
         page->addWidget(bar);
@@ -535,8 +506,7 @@ QWidget *BranchEditScreen::field(QVBoxLayout *into, const QString &key, const QS
     auto *col = new QVBoxLayout(wrap);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    col->addWidget(
-        label(labelText, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), wrap));
+    col->addWidget(ThemeRole::label(labelText, QStringLiteral("note"), wrap));
     QWidget *input = nullptr;
     if (maxLines > 1) {
         auto *edit = new QPlainTextEdit(wrap);
@@ -555,8 +525,7 @@ QWidget *BranchEditScreen::field(QVBoxLayout *into, const QString &key, const QS
     input->setObjectName(key);
     input->setAccessibleName(labelText);
     col->addWidget(input);
-    auto *error =
-        label(QString(), QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::danger)), wrap);
+    auto *error = ThemeRole::label(QString(), QStringLiteral("fieldError"), wrap);
     error->setObjectName(key + QStringLiteral("Error"));
     error->setAccessibleDescription(QStringLiteral("error"));
     error->setWordWrap(true);

@@ -55,11 +55,9 @@ QToolButton *stepperButton(const QString &icon, const QString &name, bool primar
     b->setCursor(Qt::PointingHandCursor);
     // Reached with Tab; a click leaves the focus where it was (in the quantity being typed).
     b->setFocusPolicy(Qt::TabFocus);
-    b->setStyleSheet(QStringLiteral("QToolButton { background: rgba(%1,%2,%3,26); border: none; border-radius: 7px; }"
-                                    "QToolButton:hover { background: rgba(%1,%2,%3,50); }")
-                         .arg(color.red())
-                         .arg(color.green())
-                         .arg(color.blue()));
+    // A faint disc in the icon's hue shows the button on the card.
+    ThemeRole::set(b, QStringLiteral("icon"));
+    ThemeRole::setTone(b, primary ? ThemeRole::Tone::Accent : ThemeRole::Tone::Muted);
     return b;
 }
 
@@ -80,17 +78,17 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_swipeIcon = new PlainLabel(this);
     m_swipeIcon->setPixmap(Icons::pixmap(QStringLiteral("delete"), 22, AppColors::color(AppColors::accentInk)));
     m_swipeIcon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_swipeIcon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding-right: 18px;")
-                                   .arg(AppColors::css(AppColors::danger)));
+    m_swipeIcon->setContentsMargins(0, 0, 18, 0);
+    ThemeRole::set(m_swipeIcon, QStringLiteral("hero"));
+    ThemeRole::setTone(m_swipeIcon, ThemeRole::Tone::Danger);
+    ThemeRole::setRadius(m_swipeIcon, ThemeRole::Radius::Medium);
     m_swipeIcon->hide();
 
     m_content = new QFrame(this);
     m_content->setObjectName(QStringLiteral("cartLineContent"));
-    m_content->setStyleSheet(
-        QStringLiteral("QFrame#cartLineContent { background: %1; border: 1px solid %2; border-left: 3px solid %3;"
-                       " border-radius: 10px; }")
-            .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border),
-                 AppColors::css(AppColors::highlight)));
+    // The orange edge marks a line of the cart among the other cards of the screen.
+    ThemeRole::set(m_content, QStringLiteral("card"));
+    m_content->setProperty("edge", QStringLiteral("highlight"));
     auto *col = new QVBoxLayout(m_content);
     col->setContentsMargins(12, 8, 8, 8);
     col->setSpacing(6);
@@ -100,8 +98,8 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_name->setObjectName(QStringLiteral("lineName"));
     m_name->setWordWrap(true);
     m_name->setMaximumHeight(40); // two lines at most: every card has the same height
-    m_name->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 14px; border: none;")
-                              .arg(AppColors::css(AppColors::warning)));
+    ThemeRole::set(m_name, QStringLiteral("strong"));
+    ThemeRole::setTone(m_name, ThemeRole::Tone::Warning);
     top->addWidget(m_name, 1);
     m_amount = new PlainLabel(m_content);
     m_amount->setObjectName(QStringLiteral("lineAmount"));
@@ -124,9 +122,8 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     auto *rateBox = new QFrame(m_content);
     rateBox->setObjectName(QStringLiteral("rateBox"));
     rateBox->setFixedWidth(140);
-    rateBox->setStyleSheet(
-        QStringLiteral("QFrame#rateBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border)));
+    ThemeRole::set(rateBox, QStringLiteral("band"));
+    ThemeRole::setRadius(rateBox, ThemeRole::Radius::Small);
     auto *rateRow = new QHBoxLayout(rateBox);
     rateRow->setContentsMargins(8, 0, 8, 0);
     rateRow->setSpacing(2);
@@ -138,9 +135,8 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_rate->setAccessibleName(QStringLiteral("Rate"));
     m_rate->setPlaceholderText(QStringLiteral("0.00"));
     m_rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_rate->setStyleSheet(
-        QStringLiteral("QLineEdit, QLineEdit:focus { border: none; background: transparent; font-size: 14px;"
-                       " padding: 0 2px; }"));
+    // The box around it is the field's outline.
+    ThemeRole::set(m_rate, QStringLiteral("bare"));
     m_rate->setMinimumHeight(32);
     rateRow->addWidget(m_rate, 1);
     m_unit = new PlainLabel(rateBox);
@@ -149,8 +145,7 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     rateRow->addWidget(m_unit);
     mid->addWidget(rateBox);
     auto *times = new PlainLabel(QStringLiteral("X"), m_content);
-    times->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 600; border: none;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(times, QStringLiteral("caption"));
     mid->addWidget(times);
     m_minus = stepperButton(QStringLiteral("remove"), QStringLiteral("Decrease quantity"), false, m_content);
     mid->addWidget(m_minus);
@@ -162,11 +157,7 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_qty->setFixedWidth(56);
     m_qty->setMinimumHeight(32);
     m_qty->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_qty->setStyleSheet(QStringLiteral("QLineEdit { font-weight: 700; font-size: 14px; border: 1px solid %1;"
-                                        " border-radius: 8px; background: %2; padding: 0 2px; }"
-                                        "QLineEdit:focus { border: 2px solid %3; padding: 0 1px; }")
-                             .arg(AppColors::css(AppColors::border), AppColors::css(AppColors::surface),
-                                  AppColors::css(AppColors::focus)));
+    ThemeRole::set(m_qty, QStringLiteral("count"));
     mid->addWidget(m_qty);
     m_plus = stepperButton(QStringLiteral("add"), QStringLiteral("Increase quantity"), true, m_content);
     mid->addWidget(m_plus);
@@ -440,6 +431,8 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent)
     m_dateChip->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::mutedInk), 16));
     m_dateChip->setCursor(Qt::PointingHandCursor);
     m_dateChip->setMinimumHeight(32);
+    ThemeRole::set(m_dateChip, QStringLiteral("chip"));
+    ThemeRole::setRadius(m_dateChip, ThemeRole::Radius::Small);
     second->addWidget(m_dateChip);
     m_narration = new QLineEdit(m_secondRow);
     m_narration->setObjectName(QStringLiteral("Ref / Narration"));
@@ -448,11 +441,7 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent)
     m_narration->addAction(Icons::icon(QStringLiteral("notes"), AppColors::color(AppColors::hint), 16),
                            QLineEdit::LeadingPosition);
     m_narration->setFixedSize(160, 32);
-    m_narration->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 8px;"
-                                              " padding: 0 4px; font-size: 13px; }"
-                                              "QLineEdit:focus { border: 1.5px solid %3; }")
-                                   .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border),
-                                        AppColors::css(AppColors::focus)));
+    ThemeRole::set(m_narration, QStringLiteral("compact"));
     second->addWidget(m_narration);
     second->addStretch(1);
     col->addWidget(m_secondRow);
@@ -463,7 +452,7 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent)
     m_count = new PlainLabel(m_listHeader);
     m_count->setObjectName(QStringLiteral("cartCount"));
     m_count->setAccessibleDescription(QStringLiteral("line count"));
-    m_count->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_count, QStringLiteral("caption"));
     lh->addWidget(m_count);
     lh->addStretch(1);
     m_clear = new QPushButton(QStringLiteral("Clear"), m_listHeader);
@@ -472,9 +461,8 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent)
     // A deeper red than the theme's error colour: it sits on the header's grey.
     m_clear->setIcon(Icons::icon(QStringLiteral("delete_outline"), AppColors::color(AppColors::danger), 16));
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; font-weight: 600; }")
-            .arg(AppColors::css(AppColors::danger)));
+    ThemeRole::set(m_clear, QStringLiteral("text"));
+    ThemeRole::setTone(m_clear, ThemeRole::Tone::Danger);
     lh->addWidget(m_clear);
     col->addWidget(m_listHeader);
 
@@ -489,10 +477,9 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    ThemeRole::set(m_scroll, QStringLiteral("bare"));
     m_linesHost = new QWidget;
     m_linesHost->setObjectName(QStringLiteral("cartLinesHost"));
-    m_linesHost->setStyleSheet(QStringLiteral("QWidget#cartLinesHost { background: transparent; }"));
     // Growing by a line repaints only what the new line uncovers, not the whole list.
     m_linesHost->setAttribute(Qt::WA_StaticContents);
     m_linesHost->installEventFilter(this);
@@ -549,19 +536,13 @@ void CartPane::refreshPriceLists()
 void CartPane::refreshDateChip()
 {
     const std::optional<DateTime> &d = m_state->billDate();
+    // A date picked by hand stands out from today's, which the bill takes unasked.
+    ThemeRole::setSelected(m_dateChip, d.has_value());
     if (!d) {
         m_dateChip->setText(QStringLiteral("Today"));
-        m_dateChip->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3;"
-                                                 " border-radius: 8px; padding: 0 8px; }")
-                                      .arg(AppColors::css(AppColors::mutedInk), AppColors::css(AppColors::surface),
-                                           AppColors::css(AppColors::border)));
     } else {
         const QDate day = d->value().date();
         m_dateChip->setText(QStringLiteral("%1/%2/%3").arg(day.day()).arg(day.month()).arg(day.year()));
-        m_dateChip->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3;"
-                                                 " border-radius: 8px; padding: 0 8px; }")
-                                      .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::surface),
-                                           AppColors::css(AppColors::border)));
     }
 }
 

@@ -186,9 +186,8 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
 
     auto *field = new QFrame(this);
     field->setObjectName(QStringLiteral("customerSearchBox"));
-    field->setStyleSheet(QStringLiteral("QFrame#customerSearchBox { background: %1; border: 1px solid %2;"
-                                        " border-radius: 10px; }")
-                             .arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border)));
+    // Drawn as the field: the magnifier, the text and the clear button sit inside it.
+    ThemeRole::set(field, QStringLiteral("field"));
     auto *fieldRow = new QHBoxLayout(field);
     fieldRow->setContentsMargins(10, 2, 4, 2);
     fieldRow->setSpacing(6);
@@ -204,7 +203,8 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     m_search->setAccessibleName(QStringLiteral("Search customers"));
     m_search->setPlaceholderText(QStringLiteral("Name, mobile, GST, address…"));
     m_search->setFrame(false);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 8px 0; }"));
+    ThemeRole::set(m_search, QStringLiteral("bare"));
+    m_search->setMinimumHeight(34);
     fieldRow->addWidget(m_search, 1);
     m_clear = new QToolButton(field);
     m_clear->setObjectName(QStringLiteral("Clear search"));

@@ -10,6 +10,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 #include "shared/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
@@ -22,26 +23,21 @@
 
 namespace {
 
-QString rgba(const QColor &c, double opacity)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(int(opacity * 255));
-}
-
-QWidget *chip(const QString &iconName, const QString &text, const QColor &fg, const QString &background,
-              QWidget *parent)
+// A small fact about the customer on the wash of its tone; the icon takes the given colour.
+QWidget *chip(const QString &iconName, const QString &text, QRgb iconColor, ThemeRole::Tone tone, QWidget *parent)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("customerChip"));
     box->setProperty("chipText", text);
-    box->setStyleSheet(QStringLiteral("QFrame#customerChip { background: %1; border-radius: 10px; }").arg(background));
+    ThemeRole::setTone(box, tone);
+    ThemeRole::setRadius(box, ThemeRole::Radius::Medium);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(6, 2, 8, 2);
     row->setSpacing(4);
     auto *icon = new PlainLabel(box);
-    icon->setPixmap(Icons::pixmap(iconName, 12, fg, box->devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(iconName, 12, AppColors::color(iconColor), box->devicePixelRatioF()));
     row->addWidget(icon);
-    auto *label = new PlainLabel(text, box);
-    label->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 600; color: %1;").arg(fg.name()));
+    auto *label = ThemeRole::label(text, QStringLiteral("caption"), tone, box);
     row->addWidget(label);
     return box;
 }
@@ -58,6 +54,7 @@ CustomerTypeahead::CustomerTypeahead(PosApi api, qint64 companyId, QWidget *pare
       m_balanceState(new CustomerBalanceState(std::move(api), companyId, this))
 {
     setObjectName(QStringLiteral("customerField"));
+    ThemeRole::set(this, QStringLiteral("card"));
     setAccessibleName(QStringLiteral("Customer"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -161,20 +158,17 @@ void CustomerTypeahead::refresh()
     if (chosen) {
         m_name->setProperty("fullText", m_selected->name);
         m_name->setToolTip(plainToolTip(m_selected->name));
-        m_name->setStyleSheet(
-            QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
+        ThemeRole::set(m_name, QStringLiteral("strong"));
         elideName();
     } else {
         m_name->setText(QStringLiteral("Select customer…"));
         m_name->setToolTip(QString());
         m_name->setProperty("fullText", QString());
-        m_name->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+        ThemeRole::set(m_name, QStringLiteral("muted"));
     }
     m_clear->setVisible(chosen);
     m_arrow->setVisible(!chosen);
-    setStyleSheet(QStringLiteral("QFrame#customerField { background: %2; border: 1px solid %1; border-radius: 10px; }")
-                      .arg(chosen ? rgba(AppColors::color(AppColors::focus), 0.4) : AppColors::css(AppColors::border))
-                      .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::setSelected(this, chosen);
 
     while (QLayoutItem *item = m_chipLayout->takeAt(0)) {
         if (QWidget *w = item->widget())
@@ -184,15 +178,14 @@ void CustomerTypeahead::refresh()
     if (chosen) {
         const LookupItem &c = *m_selected;
         if (!c.mobile.isEmpty())
-            m_chipLayout->addWidget(chip(QStringLiteral("phone"), c.mobile, AppColors::color(AppColors::mutedInk),
-                                         AppColors::css(AppColors::fieldFill), m_chips));
+            m_chipLayout->addWidget(
+                chip(QStringLiteral("phone"), c.mobile, AppColors::mutedInk, ThemeRole::Tone::Muted, m_chips));
         if (!c.location.isEmpty())
-            m_chipLayout->addWidget(chip(QStringLiteral("place"), c.location, AppColors::color(AppColors::mutedInk),
-                                         AppColors::css(AppColors::fieldFill), m_chips));
+            m_chipLayout->addWidget(
+                chip(QStringLiteral("place"), c.location, AppColors::mutedInk, ThemeRole::Tone::Muted, m_chips));
         if (!c.gst.isEmpty())
             m_chipLayout->addWidget(chip(QStringLiteral("description"), QStringLiteral("GST ") + c.gst,
-                                         AppColors::color(AppColors::mutedInk), AppColors::css(AppColors::fieldFill),
-                                         m_chips));
+                                         AppColors::mutedInk, ThemeRole::Tone::Muted, m_chips));
         if (m_balanceState->isLoading()) {
             auto *spin = new QFrame(m_chips);
             spin->setObjectName(QStringLiteral("customerChip"));
@@ -206,14 +199,11 @@ void CustomerTypeahead::refresh()
             QWidget *c2 = nullptr;
             const int sign = Money::fromRupees(n).sign();
             if (sign > 0)
-                c2 = chip(QStringLiteral("arrow_upward"), text, AppColors::color(AppColors::danger),
-                          rgba(AppColors::color(AppColors::danger), 0.1), m_chips);
+                c2 = chip(QStringLiteral("arrow_upward"), text, AppColors::danger, ThemeRole::Tone::Danger, m_chips);
             else if (sign == 0)
-                c2 = chip(QStringLiteral("check_circle"), text, AppColors::color(AppColors::hint),
-                          AppColors::css(AppColors::fieldFill), m_chips);
+                c2 = chip(QStringLiteral("check_circle"), text, AppColors::hint, ThemeRole::Tone::Muted, m_chips);
             else
-                c2 = chip(QStringLiteral("arrow_downward"), text, AppColors::color(AppColors::focus),
-                          rgba(AppColors::color(AppColors::focus), 0.1), m_chips);
+                c2 = chip(QStringLiteral("arrow_downward"), text, AppColors::focus, ThemeRole::Tone::Accent, m_chips);
             c2->setAccessibleDescription(QStringLiteral("balance"));
             m_chipLayout->addWidget(c2);
         }

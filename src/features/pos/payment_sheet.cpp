@@ -55,8 +55,7 @@ QLabel *amountLabel(const QString &name, QWidget *parent)
     l->setObjectName(name);
     l->setAccessibleDescription(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(l, QStringLiteral("strong"));
     return l;
 }
 
@@ -128,22 +127,26 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     {
         const QString vt = state->voucherType();
         QString title = QStringLiteral("Order Summary");
-        QString iconColor = AppColors::css(AppColors::hint);
-        QString titleColor = AppColors::css(AppColors::mutedInk);
+        QRgb iconColor = AppColors::hint;
+        ThemeRole::Tone titleTone = ThemeRole::Tone::Muted;
         if (vt == u"purchase") {
             title = QStringLiteral("Purchase Summary");
-            iconColor = titleColor = AppColors::css(AppColors::success);
+            iconColor = AppColors::success;
+            titleTone = ThemeRole::Tone::Success;
         } else if (vt == u"purchasereturn") {
             title = QStringLiteral("Purchase Return Summary");
-            iconColor = titleColor = AppColors::css(AppColors::danger);
+            iconColor = AppColors::danger;
+            titleTone = ThemeRole::Tone::Danger;
         } else if (state->isReturnMode()) {
             title = QStringLiteral("Return Summary");
-            iconColor = AppColors::css(AppColors::highlight);
-            titleColor = AppColors::css(AppColors::warning); // orange text needs the deeper shade
+            iconColor = AppColors::highlight;
+            titleTone = ThemeRole::Tone::Warning; // orange text needs the deeper shade
         }
-        icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 22, QColor(iconColor), devicePixelRatioF()));
+        icon->setPixmap(
+            Icons::pixmap(QStringLiteral("receipt_long"), 22, AppColors::color(iconColor), devicePixelRatioF()));
         m_title->setText(title);
-        m_title->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(titleColor));
+        ThemeRole::set(m_title, QStringLiteral("heading"));
+        ThemeRole::setTone(m_title, titleTone);
     }
 
     auto *grid = new QGridLayout;
@@ -185,8 +188,8 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     drow2->addWidget(m_discount, 1);
     m_discountAmount = new PlainLabel(m_discountBox);
     m_discountAmount->setObjectName(QStringLiteral("discountAmount"));
-    m_discountAmount->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::danger)));
+    ThemeRole::set(m_discountAmount, QStringLiteral("strong"));
+    ThemeRole::setTone(m_discountAmount, ThemeRole::Tone::Danger);
     drow2->addWidget(m_discountAmount);
     dcol->addLayout(drow2);
     m_discountError = new PlainLabel(m_discountBox);
@@ -208,30 +211,23 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     col->addWidget(m_roundOffRow);
 
     // Total box.
-    const QColor mode =
-        state->isReturnMode() ? AppColors::color(AppColors::highlight) : AppColors::color(AppColors::focus);
+    // Washed in the mode's hue: orange for a return, blue for a sale.
     m_totalBox = new QFrame(this);
     m_totalBox->setObjectName(QStringLiteral("totalBox"));
-    m_totalBox->setStyleSheet(
-        QStringLiteral("QFrame#totalBox { background: rgba(%1,%2,%3,20); border: 1px solid rgba(%1,%2,%3,60);"
-                       " border-radius: 12px; }")
-            .arg(mode.red())
-            .arg(mode.green())
-            .arg(mode.blue()));
+    ThemeRole::set(m_totalBox, QStringLiteral("card"));
+    ThemeRole::setTone(m_totalBox, state->isReturnMode() ? ThemeRole::Tone::Highlight : ThemeRole::Tone::Accent);
     auto *trow = new QHBoxLayout(m_totalBox);
     trow->setContentsMargins(14, 10, 14, 10);
     auto *tcol = new QVBoxLayout;
     m_totalCaption =
         new PlainLabel(state->isReturnMode() ? QStringLiteral("Return Total") : QStringLiteral("Grand Total"),
                        m_totalBox);
-    m_totalCaption->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 600; font-size: 15px; border: none; background: transparent;")
-            .arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(m_totalCaption, QStringLiteral("title"));
     tcol->addWidget(m_totalCaption);
     m_discountNote = new PlainLabel(m_totalBox);
     m_discountNote->setObjectName(QStringLiteral("discountNote"));
-    m_discountNote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; border: none; background: transparent;")
-                                      .arg(AppColors::css(AppColors::danger)));
+    ThemeRole::set(m_discountNote, QStringLiteral("note"));
+    ThemeRole::setTone(m_discountNote, ThemeRole::Tone::Danger);
     tcol->addWidget(m_discountNote);
     trow->addLayout(tcol, 1);
     m_grandTotal = new PlainLabel(m_totalBox);
@@ -239,9 +235,8 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     // The billing screen's bar shows a grand total too: this one names the sheet's.
     m_grandTotal->setAccessibleDescription(QStringLiteral("payment total"));
     // The figure in the deeper shade of the band's hue, which reads on the tint.
-    m_grandTotal->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 24px; font-weight: 800; border: none; background: transparent;")
-            .arg(AppColors::css(state->isReturnMode() ? AppColors::warning : AppColors::accent)));
+    ThemeRole::set(m_grandTotal, QStringLiteral("display"));
+    ThemeRole::setTone(m_grandTotal, state->isReturnMode() ? ThemeRole::Tone::Warning : ThemeRole::Tone::Accent);
     trow->addWidget(m_grandTotal);
     fcol->addWidget(m_totalBox);
 
@@ -306,10 +301,12 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     col->addWidget(m_bank);
 
     // Change / due.
-    auto makeBox = [this](const QString &name, const QString &text, const QString &color, QLabel *&value) {
+    auto makeBox = [this](const QString &name, const QString &text, ThemeRole::Tone tone, QLabel *&value) {
         auto *box = new QFrame(this);
         box->setObjectName(name);
-        box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }").arg(name, color));
+        ThemeRole::set(box, QStringLiteral("hero"));
+        ThemeRole::setTone(box, tone);
+        ThemeRole::setRadius(box, ThemeRole::Radius::Medium);
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(14, 8, 14, 8);
         auto *l = new PlainLabel(text, box);
@@ -318,15 +315,13 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         value = new PlainLabel(box);
         value->setObjectName(name + QStringLiteral("Amount"));
         value->setAccessibleDescription(text.toLower() + QStringLiteral(" amount"));
-        value->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px; background: transparent;")
-                                 .arg(AppColors::css(AppColors::accentInk)));
+        ThemeRole::set(value, QStringLiteral("figure"));
         row->addWidget(value);
         return box;
     };
     // White text reads on the accent, not on the lighter focus blue.
-    m_changeBox =
-        makeBox(QStringLiteral("changeBox"), QStringLiteral("Change"), AppColors::css(AppColors::accent), m_change);
-    m_dueBox = makeBox(QStringLiteral("dueBox"), QStringLiteral("Due"), AppColors::css(AppColors::danger), m_due);
+    m_changeBox = makeBox(QStringLiteral("changeBox"), QStringLiteral("Change"), ThemeRole::Tone::None, m_change);
+    m_dueBox = makeBox(QStringLiteral("dueBox"), QStringLiteral("Due"), ThemeRole::Tone::Danger, m_due);
     // Change and due share one row that is there even when neither shows: the sheet grows from
     // the bottom of the window, so a row appearing while the user types would move every field
     // above it under the pointer.
@@ -355,9 +350,8 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     // Error.
     m_errorBox = new QFrame(this);
     m_errorBox->setObjectName(QStringLiteral("errorBox"));
-    m_errorBox->setStyleSheet(
-        QStringLiteral("QFrame#errorBox { background: %1; border: 1px solid %1; border-radius: 10px; }")
-            .arg(AppColors::css(AppColors::dangerSoft)));
+    ThemeRole::setTone(m_errorBox, ThemeRole::Tone::Danger);
+    ThemeRole::setRadius(m_errorBox, ThemeRole::Radius::Medium);
     auto *erow = new QHBoxLayout(m_errorBox);
     erow->setContentsMargins(10, 8, 6, 8);
     auto *eicon = new PlainLabel(m_errorBox);

@@ -41,9 +41,16 @@ namespace {
 
 const int kWideLayout = 900;
 
-QString rgba(const QColor &c, double alpha)
+// The theme's hue of the voucher's mode, the one PosScreenState::voucherColor() names.
+ThemeRole::Tone modeTone(const PosScreenState &s)
 {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(int(alpha * 255));
+    if (s.isPurchaseReturn())
+        return ThemeRole::Tone::Danger;
+    if (s.isPurchase())
+        return ThemeRole::Tone::Success;
+    if (s.isSaleReturn())
+        return ThemeRole::Tone::Highlight;
+    return ThemeRole::Tone::Accent;
 }
 
 QCoro::Task<> runQuietly(QCoro::Task<> task)
@@ -245,8 +252,7 @@ void PosScreen::buildUi()
     auto *bottom = new QFrame(m_cartColumn);
     m_bottomBar = bottom;
     bottom->setObjectName(QStringLiteral("posBottomBar"));
-    bottom->setStyleSheet(QStringLiteral("QFrame#posBottomBar { background: %1; border-top: 1px solid %2; }")
-                              .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    ThemeRole::set(bottom, QStringLiteral("footer"));
     auto *brow = new QHBoxLayout(bottom);
     brow->setContentsMargins(16, 10, 16, 10);
     auto *totals = new QVBoxLayout;
@@ -257,8 +263,8 @@ void PosScreen::buildUi()
     m_totalLabel = new PlainLabel(bottom);
     m_totalLabel->setObjectName(QStringLiteral("bottomTotal"));
     m_totalLabel->setAccessibleDescription(QStringLiteral("grand total"));
-    m_totalLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 800; border: none;")
-                                    .arg(AppColors::css(AppColors::accent)));
+    ThemeRole::set(m_totalLabel, QStringLiteral("figure"));
+    ThemeRole::setTone(m_totalLabel, ThemeRole::Tone::Accent);
     totals->addWidget(m_totalLabel);
     brow->addLayout(totals, 1);
     m_processButton = new QPushButton(bottom);
@@ -438,19 +444,17 @@ void PosScreen::refreshHeader()
     const bool purchaseMode = m_state->isPurchaseMode();
     m_badge->setPixmap(Icons::pixmap(returnMode ? QStringLiteral("assignment_return") : QStringLiteral("storefront"),
                                      22, color, devicePixelRatioF()));
-    m_badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(rgba(color, 0.14)));
+    const ThemeRole::Tone tone = modeTone(*m_state);
+    // The icon on a wash of the mode's hue.
+    ThemeRole::set(m_badge, QStringLiteral("badge"));
+    ThemeRole::setTone(m_badge, tone);
+    ThemeRole::setRadius(m_badge, ThemeRole::Radius::Small);
     m_company->setText(m_state->session().companyName);
     m_modePill->setVisible(returnMode || purchaseMode);
     m_modePill->setText(m_state->voucherTitle().toUpper());
-    // The mode's hue as text: the shade of it that reads on the pill's tint and on the page.
-    QColor pillTint = color;
-    pillTint.setAlphaF(0.12);
-    const QColor onTint =
-        QColor::fromRgbF(1 - pillTint.alphaF() * (1 - color.redF()), 1 - pillTint.alphaF() * (1 - color.greenF()),
-                         1 - pillTint.alphaF() * (1 - color.blueF()));
-    m_modePill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 1px 8px;"
-                                             " font-size: 11px; font-weight: 700;")
-                                  .arg(AppColors::readableOn(color, onTint).name(), rgba(color, 0.12)));
+    // The mode's hue as text: the theme's tones draw the shade of it that reads on the pill's wash.
+    ThemeRole::set(m_modePill, QStringLiteral("badge"));
+    ThemeRole::setTone(m_modePill, tone);
 
     QString subtitle;
     const std::optional<SaleDetail> &loaded = m_state->loadedSale();
@@ -464,9 +468,9 @@ void PosScreen::refreshHeader()
     else
         subtitle = m_state->voucherTitle() + QStringLiteral(": ") + billNo;
     m_subtitle->setText(subtitle);
-    m_subtitle->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: %2;")
-                                  .arg(AppColors::readableOn(color).name())
-                                  .arg(returnMode || purchaseMode ? 600 : 400));
+    // Heavier in a mode other than a sale, which the user must not miss.
+    ThemeRole::set(m_subtitle, returnMode || purchaseMode ? QStringLiteral("caption") : QStringLiteral("note"));
+    ThemeRole::setTone(m_subtitle, tone);
 }
 
 void PosScreen::refreshBottomBar()
@@ -481,15 +485,9 @@ void PosScreen::refreshBottomBar()
     m_processButton->setText(m_state->processLabel());
     m_processButton->setAccessibleName(m_state->processLabel());
     m_processButton->setIcon(Icons::icon(QStringLiteral("arrow_forward"), AppColors::color(AppColors::accentInk), 18));
-    // The mode's colour, deep enough for the white label on it.
-    const QColor fill = AppColors::readableOn(color);
-    m_processButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: 12px; padding: 0 18px;"
-                       " font-size: 15px; font-weight: 700; }"
-                       "QPushButton:hover { background: %2; }"
-                       "QPushButton:disabled { background: %4; color: %3; }")
-            .arg(fill.name(), fill.darker(112).name())
-            .arg(AppColors::css(AppColors::accentInk), AppColors::css(AppColors::borderStrong)));
+    // The mode's colour, in the shade the theme gives a fill under white text.
+    ThemeRole::setTone(m_processButton, modeTone(*m_state));
+    ThemeRole::setRadius(m_processButton, ThemeRole::Radius::Medium);
 }
 
 void PosScreen::refreshTabs()
@@ -539,8 +537,7 @@ void PosScreen::showUnitPicker(const PosProduct &product)
     col->setContentsMargins(20, 4, 20, 20);
     col->setSpacing(6);
     auto *name = new PlainLabel(product.name, content);
-    name->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 17px; font-weight: 700;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(name, QStringLiteral("heading"));
     col->addWidget(name);
     auto *conversion = new PlainLabel(QStringLiteral("1 ") + product.unit + QStringLiteral(" = ")
                                           + QString::number(product.qtyPerUnit, 'g', 15) + u' ' + product.subUnit,
@@ -562,12 +559,7 @@ void PosScreen::showUnitPicker(const PosProduct &product)
                    + (gst.isEmpty() ? QString() : u'\n' + gst));
         b->setMinimumHeight(84);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1.5px solid %2; border-radius: 12px;"
-                                        " color: %3; font-size: 14px; font-weight: 600; }"
-                                        "QPushButton:hover, QPushButton:focus { border-color: %4; background: %5; }")
-                             .arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border),
-                                  AppColors::css(AppColors::ink), AppColors::css(AppColors::focus),
-                                  AppColors::css(AppColors::accentFaint)));
+        ThemeRole::set(b, QStringLiteral("option"));
         QObject::connect(b, &QPushButton::clicked, sheet, [sheet, state, product, sub] {
             sheet->done(1);
             if (state)
@@ -626,9 +618,6 @@ QCoro::Task<std::optional<QString>> PosScreen::askEditReason()
     const int line = field->fontMetrics().lineSpacing();
     field->setMinimumHeight(line * 2 + 16);
     field->setMaximumHeight(line * 4 + 16);
-    field->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 8px; padding: 6px; }"
-                                        "QPlainTextEdit:focus { border: 1.5px solid %2; }")
-                             .arg(AppColors::css(AppColors::borderStrong), AppColors::css(AppColors::focus)));
     dialog->bodyLayout()->addWidget(field);
     dialog->addCloseButton(QStringLiteral("Cancel"), 0);
     BusyButton *go = dialog->addButton(QStringLiteral("Continue"), OverlayDialog::Filled);

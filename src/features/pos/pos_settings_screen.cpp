@@ -2,7 +2,6 @@
 
 #include "core/theme/app_theme.h"
 #include "nav/router.h"
-#include "shared/widgets/home_style.h"
 #include "shared/widgets/module_section_card.h"
 #include "features/pos/branch_settings_screen.h"
 #include "features/pos/printer_setup_screen.h"
@@ -13,13 +12,12 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-using namespace HomeStyle;
 
 PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session session,
                                      BranchSettingsSaved onBranchSettingsSaved, Platform platform, QWidget *parent)
@@ -69,13 +67,9 @@ PosSettingsScreen::PosSettingsScreen(PosApi api, qint64 companyId, Session sessi
     bannerRow->addWidget(bannerIcon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(
-        label(QStringLiteral("POS Configuration"),
-              QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentInk)),
-              banner));
-    texts->addWidget(label(QStringLiteral("Manage printer, customer form, display & more"),
-                           QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::accentSoft)),
-                           banner));
+    texts->addWidget(ThemeRole::label(QStringLiteral("POS Configuration"), QStringLiteral("heading"), banner));
+    texts->addWidget(ThemeRole::label(QStringLiteral("Manage printer, customer form, display & more"),
+                                      QStringLiteral("heroCaption"), banner));
     bannerRow->addLayout(texts, 1);
     col->addWidget(banner);
 

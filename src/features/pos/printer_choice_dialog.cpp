@@ -120,6 +120,8 @@ PrintModeOption::PrintModeOption(const QString &iconName, const QString &title, 
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    ThemeRole::set(this, QStringLiteral("band"));
+    ThemeRole::setRadius(this, ThemeRole::Radius::Small);
     Accessibility::makeControl(this, choiceControl(this, [this] { emit clicked(); }));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
@@ -129,9 +131,9 @@ PrintModeOption::PrintModeOption(const QString &iconName, const QString &title, 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_title = new PlainLabel(title, this);
+    ThemeRole::set(m_title, QStringLiteral("strong"));
     auto *sub = new PlainLabel(subtitle, this);
-    sub->setStyleSheet(QStringLiteral("font-size: 11px; color: %1; background: transparent; border: none;")
-                           .arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(sub, QStringLiteral("note"));
     sub->setWordWrap(true);
     texts->addWidget(m_title);
     texts->addWidget(sub);
@@ -152,16 +154,9 @@ void PrintModeOption::setSelected(bool selected)
         Accessibility::notifyStateChanged(this);
     const QColor iconColor = selected ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::hint);
     m_icon->setPixmap(Icons::pixmap(m_iconName, 20, iconColor, devicePixelRatioF()));
-    m_title->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; background: transparent;"
-                                          " border: none;")
-                               .arg(selected ? AppColors::css(AppColors::accent) : AppColors::css(AppColors::ink)));
+    ThemeRole::setTone(m_title, selected ? ThemeRole::Tone::Accent : ThemeRole::Tone::None);
     m_check->setVisible(selected);
-    setStyleSheet(selected ? QStringLiteral("PrintModeOption { background: %1; border: 1px solid %2;"
-                                            " border-radius: 8px; }")
-                                 .arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::focus))
-                           : QStringLiteral("PrintModeOption { background: %1; border: 1px solid %2;"
-                                            " border-radius: 8px; }")
-                                 .arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border)));
+    ThemeRole::setSelected(this, selected);
 }
 
 void PrintModeOption::mouseReleaseEvent(QMouseEvent *event)
@@ -215,7 +210,7 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    ThemeRole::set(scroll, QStringLiteral("bare"));
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget(scroll);
     content->setAutoFillBackground(false);
@@ -265,6 +260,7 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
         chip->setObjectName(paperLabel(size));
         chip->setAccessibleName(paperLabel(size));
         chip->setCursor(Qt::PointingHandCursor);
+        ThemeRole::set(chip, QStringLiteral("chip"));
         Accessibility::makeControl(chip, choiceControl(chip, [chip] { chip->click(); }));
         connect(chip, &QPushButton::clicked, this, [this, size] {
             m_choice.paperSize = size;
@@ -277,9 +273,7 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
 
     m_chosenLine = new PlainLabel(content);
     m_chosenLine->setObjectName(QStringLiteral("chosenDevice"));
-    m_chosenLine->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;"
-                                               " padding: 8px; font-size: 12px;")
-                                    .arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::accent)));
+    ThemeRole::set(m_chosenLine, QStringLiteral("callout"));
     col->addWidget(m_chosenLine);
     col->addStretch(1);
 
@@ -382,8 +376,7 @@ void PrinterChoiceDialog::setDevices(const QList<BluetoothPrinterDevice> &device
         row->setAccessibleName(shownName(device));
         row->setProperty("address", device.address);
         if (i > 0)
-            row->setStyleSheet(QStringLiteral("QFrame#deviceRow { border-top: 1px solid %1; }")
-                                   .arg(AppColors::css(AppColors::border)));
+            ThemeRole::set(row, QStringLiteral("ruled"));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(4, 8, 4, 8);
         line->setSpacing(10);
@@ -394,11 +387,9 @@ void PrinterChoiceDialog::setDevices(const QList<BluetoothPrinterDevice> &device
         texts->setSpacing(1);
         auto *name = new PlainLabel(shownName(device), row);
         name->setObjectName(QStringLiteral("deviceName"));
-        name->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; border: none;")
-                                .arg(AppColors::css(AppColors::ink)));
+        ThemeRole::set(name, QStringLiteral("strong"));
         auto *address = new PlainLabel(device.address, row);
-        address->setStyleSheet(
-            QStringLiteral("font-size: 11px; color: %1; border: none;").arg(AppColors::css(AppColors::mutedInk)));
+        ThemeRole::set(address, QStringLiteral("note"));
         texts->addWidget(name);
         texts->addWidget(address);
         line->addLayout(texts, 1);
@@ -449,13 +440,7 @@ void PrinterChoiceDialog::refresh()
         if (chip->property("chosen").toBool() != chosen)
             Accessibility::notifyStateChanged(chip);
         chip->setProperty("chosen", chosen);
-        chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %1;"
-                                                    " border-radius: 14px; padding: 4px 12px; font-weight: 600; }")
-                                         .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentInk))
-                                   : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                                    " border-radius: 14px; padding: 4px 12px; }")
-                                         .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::ink),
-                                              AppColors::css(AppColors::border)));
+        ThemeRole::setSelected(chip, chosen);
     }
 
     const bool showChosen = bluetooth && m_choice.device.has_value();

@@ -25,8 +25,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-using namespace HomeStyle;
-
 namespace {
 // The sky of a button's own text and icons: deep enough to read on white.
 
@@ -245,9 +243,7 @@ QLineEdit *PrinterSettingsScreen::textField(QVBoxLayout *into, const QString &la
     auto *col = new QVBoxLayout(wrap);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    col->addWidget(
-        HomeStyle::label(label, QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
-                         wrap));
+    col->addWidget(ThemeRole::label(label, QStringLiteral("note"), wrap));
     auto *edit = new QLineEdit(value, wrap);
     edit->setObjectName(label);
     edit->setAccessibleName(label);
@@ -283,13 +279,9 @@ QWidget *PrinterSettingsScreen::buildBanner(QWidget *parent)
     top->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
+    texts->addWidget(ThemeRole::label(QStringLiteral("Printer Setup"), QStringLiteral("heading"), banner));
     texts->addWidget(
-        label(QStringLiteral("Printer Setup"),
-              QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentInk)),
-              banner));
-    texts->addWidget(label(QStringLiteral("Company-wise saved print experience"),
-                           QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::accentSoft)),
-                           banner));
+        ThemeRole::label(QStringLiteral("Company-wise saved print experience"), QStringLiteral("heroCaption"), banner));
     top->addLayout(texts, 1);
     col->addLayout(top);
     auto *chips = new QHBoxLayout;
@@ -299,11 +291,8 @@ QWidget *PrinterSettingsScreen::buildBanner(QWidget *parent)
     const QString chipRoles[] = {QStringLiteral("print mode"), QStringLiteral("paper size"),
                                  QStringLiteral("copies to print")};
     for (int i = 0; i < 3; ++i) {
-        auto *chip = label(QString(),
-                           QStringLiteral("background: %1; color: %2; border-radius: 11px;"
-                                          " padding: 3px 10px; font-size: 12px; font-weight: 600;")
-                               .arg(AppColors::css(AppColors::accentPressed), AppColors::css(AppColors::accentInk)),
-                           banner);
+        // A deeper badge that reads on the accent band.
+        auto *chip = ThemeRole::label(QString(), QStringLiteral("badge"), ThemeRole::Tone::Deep, banner);
         chip->setAccessibleDescription(chipRoles[i]);
         chips->addWidget(chip);
         m_chips.append(chip);
@@ -354,8 +343,8 @@ PrinterSettingsScreen::SoftBadge PrinterSettingsScreen::softBadge(const QString 
     SoftBadge b;
     auto *badge = new QFrame(parent);
     badge->setObjectName(QStringLiteral("softBadge"));
-    box(badge, QStringLiteral("badge"),
-        QStringLiteral("background: %1; border-radius: 10px;").arg(AppColors::css(AppColors::accentSoft)));
+    ThemeRole::setTone(badge, ThemeRole::Tone::Accent);
+    ThemeRole::setRadius(badge, ThemeRole::Radius::Medium);
     auto *row = new QHBoxLayout(badge);
     row->setContentsMargins(8, 2, 10, 2);
     row->setSpacing(4);
@@ -365,10 +354,7 @@ PrinterSettingsScreen::SoftBadge PrinterSettingsScreen::softBadge(const QString 
         row->addWidget(b.icon);
         setBadgeIcon(b, icon);
     }
-    b.text =
-        label(text,
-              QStringLiteral("font-size: 11px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::accent)),
-              badge);
+    b.text = ThemeRole::label(text, QStringLiteral("caption"), ThemeRole::Tone::Accent, badge);
     b.text->setObjectName(QStringLiteral("badgeText"));
     row->addWidget(b.text);
     return b;
@@ -464,11 +450,8 @@ void PrinterSettingsScreen::buildPage()
         behaviour, choiceValues<AutoPrintMode>(), [st] { return st->autoPrint(); }, autoPrintLabel, autoPrintIcon,
         [st](AutoPrintMode m) { st->setAutoPrint(m); });
     auto heading = [behaviour](const QString &text) {
-        behaviour->content()->addWidget(divider(behaviour));
-        behaviour->content()->addWidget(
-            label(text,
-                  QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)),
-                  behaviour));
+        behaviour->content()->addWidget(HomeStyle::divider(behaviour));
+        behaviour->content()->addWidget(ThemeRole::label(text, QStringLiteral("strong"), behaviour));
     };
     heading(QStringLiteral("Invoice Format"));
     pillRow<InvoiceFormat>(
@@ -496,13 +479,9 @@ void PrinterSettingsScreen::buildPage()
         row->setContentsMargins(0, 4, 0, 4);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
+        texts->addWidget(ThemeRole::label(QStringLiteral("Copies"), QStringLiteral("strong"), stepper));
         texts->addWidget(
-            label(QStringLiteral("Copies"),
-                  QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)),
-                  stepper));
-        texts->addWidget(label(QStringLiteral("Number of copies per print"),
-                               QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
-                               stepper));
+            ThemeRole::label(QStringLiteral("Number of copies per print"), QStringLiteral("note"), stepper));
         row->addLayout(texts, 1);
         auto stepButton = [stepper](const QString &icon, const QString &name) {
             auto *b = new QPushButton(Icons::icon(icon, AppColors::color(AppColors::accent), 18), QString(), stepper);
@@ -510,21 +489,14 @@ void PrinterSettingsScreen::buildPage()
             b->setAccessibleName(name);
             b->setToolTip(name);
             b->setFixedSize(34, 34);
-            b->setStyleSheet(
-                QStringLiteral(
-                    "QPushButton { border: 1px solid %1; border-radius: 17px; background: %2; padding: 0; min-height: -1px;"
-                    " min-width: -1px; }"
-                    "QPushButton:hover { background: %3; }"
-                    "QPushButton:disabled { border-color: %4; background: %2; }")
-                    .arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::surface),
-                         AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::border)));
+            // A round button on the accent's wash.
+            ThemeRole::set(b, QStringLiteral("icon"));
+            ThemeRole::setTone(b, ThemeRole::Tone::Accent);
+            ThemeRole::setRadius(b, ThemeRole::Radius::Large);
             return b;
         };
         m_fewerCopies = stepButton(QStringLiteral("remove"), QStringLiteral("Fewer copies"));
-        m_copiesCount =
-            label(QString(),
-                  QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)),
-                  stepper);
+        m_copiesCount = ThemeRole::label(QString(), QStringLiteral("heading"), stepper);
         m_copiesCount->setObjectName(QStringLiteral("copiesCount"));
         m_copiesCount->setAccessibleDescription(QStringLiteral("copies"));
         m_copiesCount->setMinimumWidth(28);
@@ -695,9 +667,7 @@ SettingsCard *PrinterSettingsScreen::buildDevicesCard()
     m_scanRing = ring;
     connect(m_scan, &QPushButton::clicked, this, [st] { st->scan(); });
     devicesCard->setTrailing(m_scan);
-    m_deviceHint =
-        label(QString(), QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
-              devicesCard);
+    m_deviceHint = ThemeRole::label(QString(), QStringLiteral("note"), devicesCard);
     m_deviceHint->setObjectName(QStringLiteral("deviceHint"));
     devicesCard->content()->addWidget(m_deviceHint);
     auto *rows = new QWidget(devicesCard);
@@ -755,6 +725,7 @@ void PrinterSettingsScreen::refreshDevices()
             row->setObjectName(shown);
             row->setAccessibleName(shown);
             row->setCursor(Qt::PointingHandCursor);
+            ThemeRole::set(row, QStringLiteral("row"));
             auto *h = new QHBoxLayout(row);
             h->setContentsMargins(8, 6, 8, 6);
             r.icon = new PlainLabel(row);
@@ -763,9 +734,7 @@ void PrinterSettingsScreen::refreshDevices()
             texts->setSpacing(0);
             r.name = new PlainLabel(shown, row);
             texts->addWidget(r.name);
-            texts->addWidget(
-                label(d.address, QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
-                      row));
+            texts->addWidget(ThemeRole::label(d.address, QStringLiteral("note"), row));
             h->addLayout(texts, 1);
             r.check = new PlainLabel(row);
             r.check->setPixmap(Icons::pixmap(QStringLiteral("check"), 18, AppColors::color(AppColors::accent),
@@ -780,17 +749,13 @@ void PrinterSettingsScreen::refreshDevices()
     }
     for (const DeviceRow &r : std::as_const(m_devices)) {
         const bool chosen = s->selectedDevice() && s->selectedDevice()->address == r.device.address;
-        r.button->setStyleSheet(
-            QStringLiteral(
-                "QPushButton { text-align: left; border: none; border-radius: 10px; padding: 0; min-height: -1px; background: %1; }")
-                .arg(chosen ? AppColors::css(AppColors::accentFaint) : QStringLiteral("transparent")));
+        ThemeRole::setSelected(r.button, chosen);
         r.icon->setPixmap(
             Icons::pixmap(QStringLiteral("bluetooth"), 20,
                           chosen ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::mutedInk),
                           r.button->devicePixelRatioF()));
-        r.name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: %1; color: %2;")
-                                  .arg(chosen ? QStringLiteral("600") : QStringLiteral("400"),
-                                       chosen ? AppColors::css(AppColors::accent) : AppColors::css(AppColors::ink)));
+        ThemeRole::set(r.name, chosen ? QStringLiteral("strong") : QStringLiteral("body"));
+        ThemeRole::setTone(r.name, chosen ? ThemeRole::Tone::Accent : ThemeRole::Tone::None);
         r.check->setVisible(chosen);
     }
 }

@@ -433,10 +433,7 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_searchButton->setIcon(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::accentInk), 20));
     m_searchButton->setFixedSize(40, 40);
     m_searchButton->setCursor(Qt::PointingHandCursor);
-    m_searchButton->setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; border: none; border-radius: 10px; }"
-                       "QToolButton:hover { background: %2; }")
-            .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)));
+    ThemeRole::set(m_searchButton, QStringLiteral("filled"));
     row->addWidget(m_searchButton);
     col->addLayout(row);
 

@@ -28,25 +28,7 @@
 
 namespace {
 
-// The common look of the sheets' inputs: filled light grey, a blue border when focused, a red one
-// on a failed check.
-const QString kFormStyle =
-    QStringLiteral("QLineEdit, QComboBox { background: %1; border: 1px solid %2; border-radius: 8px; padding: 6px 8px;"
-                   " color: %3; }"
-                   "QComboBox::drop-down { border: none; width: 24px; }"
-                   "QLineEdit:focus, QComboBox:focus { border: 1px solid %4; }"
-                   "QLineEdit[error=\"true\"], QComboBox[error=\"true\"] { border: 1px solid %5; }")
-        .arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border), AppColors::css(AppColors::ink),
-             AppColors::css(AppColors::focus), AppColors::css(AppColors::danger));
-
-const QString kGradientButton =
-    QStringLiteral("QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);"
-                   " color: %3; border: none; border-radius: 10px; padding: 12px; font-weight: 600; font-size: 14px; }"
-                   "QPushButton:disabled { color: %3; }")
-        .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed),
-             AppColors::css(AppColors::accentInk));
-
-// A drop-down in the sheets' input look; the style sheet hides the native arrow, so it is drawn here.
+// A drop-down in the theme's input look; the style sheet hides the native arrow, so it is drawn here.
 class SheetCombo : public QComboBox
 {
 public:
@@ -100,7 +82,7 @@ BusyButton *gradientButton(const QString &text, const QString &icon, QWidget *pa
     button->setObjectName(text);
     button->setIconName(icon, AppColors::color(AppColors::accentInk));
     button->setRingColor(AppColors::color(AppColors::accentInk));
-    button->setStyleSheet(kGradientButton);
+    ThemeRole::set(button, QStringLiteral("commit"));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -130,8 +112,7 @@ SheetField::SheetField(const QString &caption, bool required, QWidget *input, QW
         caption.toHtmlEscaped()
         + (required ? QStringLiteral("<span style=\"color:%1;\"> *</span>").arg(AppColors::css(AppColors::accent))
                     : QString()));
-    m_caption->setStyleSheet(
-        QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(m_caption, QStringLiteral("caption"));
     col->addWidget(m_caption);
     input->setParent(this);
     input->setObjectName(caption);
@@ -139,7 +120,7 @@ SheetField::SheetField(const QString &caption, bool required, QWidget *input, QW
     col->addWidget(input);
     m_error = new PlainLabel(this);
     m_error->setObjectName(caption + QStringLiteral(" error"));
-    m_error->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::danger)));
+    ThemeRole::set(m_error, QStringLiteral("fieldError"));
     m_error->hide();
     col->addWidget(m_error);
 }
@@ -191,10 +172,9 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     // A deeper disc under the white cross, so that it reads as a button on the band.
-    close->setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; border: none; border-radius: 14px; padding: 4px; }"
-                       "QToolButton:hover { background: %2; }")
-            .arg(AppColors::css(AppColors::accentPressed), AppColors::css(AppColors::accentSoftInk)));
+    ThemeRole::set(close, QStringLiteral("icon"));
+    ThemeRole::setTone(close, ThemeRole::Tone::Deep);
+    ThemeRole::setRadius(close, ThemeRole::Radius::Large);
     connect(close, &QToolButton::clicked, this, &QuickAddHeader::closeRequested);
     row->addWidget(close, 0, Qt::AlignTop);
 }
@@ -208,7 +188,6 @@ AddCustomerSheet::AddCustomerSheet(PosApi api, qint64 companyId, const QStringLi
       m_companyId(companyId)
 {
     setObjectName(QStringLiteral("addCustomerSheet"));
-    setStyleSheet(kFormStyle);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(16, 0, 16, 16);
     col->setSpacing(12);
@@ -339,7 +318,6 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
       m_groups(groups)
 {
     setObjectName(QStringLiteral("addProductSheet"));
-    setStyleSheet(kFormStyle);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(16, 0, 16, 16);
     col->setSpacing(12);
@@ -402,8 +380,7 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     auto *groupHead = new QHBoxLayout;
     groupHead->setSpacing(6);
     auto *groupCaption = new PlainLabel(QStringLiteral("Group"), groupCell);
-    groupCaption->setStyleSheet(
-        QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(groupCaption, QStringLiteral("caption"));
     groupHead->addWidget(groupCaption);
     m_newGroup = new QToolButton(groupCell);
     m_newGroup->setObjectName(QStringLiteral("New"));
@@ -412,10 +389,7 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     m_newGroup->setIcon(Icons::icon(QStringLiteral("add"), AppColors::color(AppColors::accent), 14));
     m_newGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_newGroup->setCursor(Qt::PointingHandCursor);
-    m_newGroup->setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; color: %2; border: none;"
-                       " border-radius: 9px; padding: 1px 8px; font-size: 11px; font-weight: 600; }")
-            .arg(AppColors::css(AppColors::accentSoft), AppColors::css(AppColors::accent)));
+    ThemeRole::set(m_newGroup, QStringLiteral("pill"));
     groupHead->addWidget(m_newGroup);
     groupHead->addStretch(1);
     groupCol->addLayout(groupHead);
@@ -439,6 +413,7 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
 
     m_multiBox = new QFrame(this);
     m_multiBox->setObjectName(QStringLiteral("multiUnitBox"));
+    ThemeRole::set(m_multiBox, QStringLiteral("band"));
     auto *multiCol = new QVBoxLayout(m_multiBox);
     multiCol->setContentsMargins(12, 10, 12, 10);
     multiCol->setSpacing(8);
@@ -459,14 +434,14 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     m_qtyPerUnitField = new SheetField(QStringLiteral("Qty per Main Unit"), true, m_qtyPerUnit, m_multiFields);
     multiRow->addWidget(m_qtyPerUnitField, 1);
     auto *times = new PlainLabel(QStringLiteral(" × "), m_multiFields);
-    times->setStyleSheet(QStringLiteral("font-size: 16px; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(times, QStringLiteral("muted"));
     multiRow->addWidget(times, 0, Qt::AlignBottom);
     multiRow->addWidget(new SheetField(QStringLiteral("Sub Unit Name"), true, m_subUnit, m_multiFields), 1);
     multiFieldsCol->addLayout(multiRow);
     m_unitLine = new PlainLabel(m_multiFields);
     m_unitLine->setObjectName(QStringLiteral("multiUnitLine"));
-    m_unitLine->setStyleSheet(
-        QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::accent)));
+    ThemeRole::set(m_unitLine, QStringLiteral("caption"));
+    ThemeRole::setTone(m_unitLine, ThemeRole::Tone::Accent);
     multiFieldsCol->addWidget(m_unitLine);
     multiCol->addWidget(m_multiFields);
     col->addWidget(m_multiBox);
@@ -538,13 +513,8 @@ void AddProductSheet::refreshMultiUnit()
 {
     const bool on = m_multiUnit->isChecked();
     m_multiFields->setVisible(on);
-    m_multiBox->setStyleSheet(
-        on ? QStringLiteral("QFrame#multiUnitBox { background: %1;"
-                            " border: 1px solid %2; border-radius: 10px; }")
-                 .arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::accentLine))
-           : QStringLiteral("QFrame#multiUnitBox { background: %1; border: 1px solid %2;"
-                            " border-radius: 10px; }")
-                 .arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border)));
+    // The box takes the accent's wash while its fields are open.
+    ThemeRole::setTone(m_multiBox, on ? ThemeRole::Tone::Accent : ThemeRole::Tone::None);
     const std::optional<LookupItem> u = unit();
     const QString qty = m_qtyPerUnit->text();
     const QString sub = m_subUnit->text();

@@ -24,8 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using namespace HomeStyle;
-
 namespace {
 
 // A page: the bar on top, then a loading ring or the scrolling body.
@@ -163,7 +161,7 @@ void FieldSettingsScreen::build()
         connect(row, &SettingsSwitchRow::changeRequested, this, [this, key](bool on) { m_state->toggle(key, on); });
         card->content()->addWidget(row);
         if (i + 1 < m_page.rows.size())
-            card->content()->addWidget(divider(card));
+            card->content()->addWidget(HomeStyle::divider(card));
     }
     col->addWidget(card);
     col->addWidget(settingsNote(m_page.note, m_page.accent, scroll->widget()));
@@ -445,9 +443,8 @@ void SaleBehaviourScreen::build()
     boxCol->setSpacing(8);
     m_chip = new QFrame(m_defaultBox);
     m_chip->setObjectName(QStringLiteral("defaultCustomerChip"));
-    box(m_chip, QStringLiteral("chip"),
-        QStringLiteral("background: %1; border-radius: 16px;")
-            .arg(tint(AppColors::color(AppColors::violet), 0.10).name()));
+    ThemeRole::setTone(m_chip, ThemeRole::Tone::Violet);
+    ThemeRole::setRadius(m_chip, ThemeRole::Radius::Large);
     auto *chipRow = new QHBoxLayout(m_chip);
     chipRow->setContentsMargins(10, 4, 4, 4);
     chipRow->setSpacing(6);
@@ -455,10 +452,7 @@ void SaleBehaviourScreen::build()
     personIcon->setPixmap(
         Icons::pixmap(QStringLiteral("person"), 16, AppColors::color(AppColors::violet), devicePixelRatioF()));
     chipRow->addWidget(personIcon);
-    m_chipName = label(QString(),
-                       QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
-                           .arg(AppColors::color(AppColors::violet).name()),
-                       m_chip);
+    m_chipName = ThemeRole::label(QString(), QStringLiteral("strong"), ThemeRole::Tone::Violet, m_chip);
     m_chipName->setObjectName(QStringLiteral("defaultCustomerName"));
     m_chipName->setAccessibleDescription(QStringLiteral("default customer"));
     chipRow->addWidget(m_chipName);
@@ -489,9 +483,7 @@ void SaleBehaviourScreen::build()
 
     m_resultsBox = new QFrame(m_defaultBox);
     m_resultsBox->setObjectName(QStringLiteral("customerResults"));
-    box(m_resultsBox, QStringLiteral("results"),
-        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 10px;")
-            .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    ThemeRole::set(m_resultsBox, QStringLiteral("card"));
     m_resultsLayout = new QVBoxLayout(m_resultsBox);
     m_resultsLayout->setContentsMargins(4, 4, 4, 4);
     m_resultsLayout->setSpacing(0);
@@ -528,11 +520,8 @@ void SaleBehaviourScreen::build()
     m_save->setAccessibleName(QStringLiteral("Save Settings"));
     m_save->setMinimumHeight(52);
     m_save->setCursor(Qt::PointingHandCursor);
-    m_save->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; font-weight: 700; font-size: 15px; border: none; border-radius: 14px;"
-                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %2, stop:1 %2); }"
-                       "QPushButton:disabled { background: %2; }")
-            .arg(AppColors::css(AppColors::accentInk), AppColors::css(AppColors::violet)));
+    ThemeRole::set(m_save, QStringLiteral("commit"));
+    ThemeRole::setTone(m_save, ThemeRole::Tone::Violet);
     connect(m_save, &QPushButton::clicked, this, [this] { m_state->save(); });
     col->addWidget(m_save);
     col->addStretch(1);
@@ -570,12 +559,8 @@ void SaleBehaviourScreen::refresh()
         b->setAccessibleName(item.name);
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(
-            QStringLiteral(
-                "QPushButton { text-align: left; padding: 8px; border: none; color: %1; background: transparent;"
-                " min-height: -1px; font-weight: 400; }"
-                "QPushButton:hover { background: %2; }")
-                .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::violetSoft)));
+        ThemeRole::set(b, QStringLiteral("listItem"));
+        ThemeRole::setTone(b, ThemeRole::Tone::Violet);
         connect(b, &QPushButton::clicked, m_state, [state = m_state, item] { state->chooseCustomer(item); });
         m_resultsLayout->addWidget(b);
         m_resultButtons.append(b);

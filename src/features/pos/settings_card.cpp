@@ -3,7 +3,6 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 
-#include "shared/widgets/home_style.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
@@ -16,7 +15,26 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using namespace HomeStyle;
+namespace {
+
+// The theme's tone of a page's colour, which the settings pages take from the theme's tokens.
+ThemeRole::Tone toneOf(const QColor &color)
+{
+    const QRgb rgb = color.rgba();
+    if (rgb == AppColors::violet)
+        return ThemeRole::Tone::Violet;
+    if (rgb == AppColors::warning)
+        return ThemeRole::Tone::Warning;
+    if (rgb == AppColors::success)
+        return ThemeRole::Tone::Success;
+    if (rgb == AppColors::danger)
+        return ThemeRole::Tone::Danger;
+    if (rgb == AppColors::highlight)
+        return ThemeRole::Tone::Highlight;
+    return ThemeRole::Tone::Accent;
+}
+
+} // namespace
 
 AppBar *settingsAppBar(const QString &title, const QString &icon, const QColor &color, QWidget *parent)
 {
@@ -125,6 +143,8 @@ SettingsSwitchRow::SettingsSwitchRow(const QString &icon, const QString &title, 
     row->setSpacing(12);
     m_tile = new PlainLabel(this);
     m_tile->setFixedSize(38, 38);
+    ThemeRole::set(m_tile, QStringLiteral("badge"));
+    ThemeRole::setRadius(m_tile, ThemeRole::Radius::Small);
     m_tile->setAlignment(Qt::AlignCenter);
     row->addWidget(m_tile);
     auto *texts = new QVBoxLayout;
@@ -133,8 +153,7 @@ SettingsSwitchRow::SettingsSwitchRow(const QString &icon, const QString &title, 
     m_title->setWordWrap(true);
     texts->addWidget(m_title);
     if (!subtitle.isEmpty()) {
-        auto *sub = label(subtitle,
-                          QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this);
+        auto *sub = ThemeRole::label(subtitle, QStringLiteral("note"), this);
         sub->setWordWrap(true);
         texts->addWidget(sub);
     }
@@ -188,31 +207,24 @@ void SettingsSwitchRow::restyle()
     const bool on = isOn();
     const QColor iconColor = on ? m_accent : AppColors::color(AppColors::hint);
     m_tile->setPixmap(Icons::pixmap(m_icon, 20, iconColor, devicePixelRatioF()));
-    m_tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                              .arg(on ? tint(m_accent, 0.12).name() : AppColors::css(AppColors::fieldFill)));
-    if (m_dimsTitle && !on)
-        m_title->setStyleSheet(
-            QStringLiteral("font-size: 14px; font-weight: 400; color: %1;").arg(AppColors::css(AppColors::mutedInk)));
-    else
-        m_title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: %1; color: %2;")
-                                   .arg(m_dimsTitle ? 600 : 700)
-                                   .arg(AppColors::css(AppColors::ink)));
+    // On, the icon sits on its page's wash; off, on the quiet grey.
+    ThemeRole::setTone(m_tile, on ? toneOf(m_accent) : ThemeRole::Tone::None);
+    ThemeRole::set(m_title, m_dimsTitle && !on ? QStringLiteral("muted") : QStringLiteral("strong"));
 }
 
 QFrame *settingsNote(const QString &text, const QColor &color, QWidget *parent)
 {
     auto *note = new QFrame(parent);
     note->setObjectName(QStringLiteral("settingsNote"));
-    box(note, QStringLiteral("settingsNote"),
-        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;")
-            .arg(tint(color, 0.08).name(), tint(color, 0.25).name()));
+    ThemeRole::set(note, QStringLiteral("card"));
+    ThemeRole::setTone(note, toneOf(color));
     auto *row = new QHBoxLayout(note);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
     auto *icon = new PlainLabel(note);
     icon->setPixmap(Icons::pixmap(QStringLiteral("info"), 18, color, note->devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
-    auto *body = label(text, QStringLiteral("font-size: 12px; color: %1;").arg(color.darker(140).name()), note);
+    auto *body = ThemeRole::label(text, QStringLiteral("note"), toneOf(color), note);
     body->setWordWrap(true);
     body->setObjectName(QStringLiteral("noteText"));
     row->addWidget(body, 1);
