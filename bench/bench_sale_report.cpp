@@ -87,9 +87,10 @@ void BM_OrderedJsonParse(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+// The client's own path from a reply to the page (PosApi::saleReport after the request).
 SaleReportResponse readReply(const HttpReply &reply)
 {
-    return SaleReportResponse::fromJson(jsonread::expectObject(PosApiInternals::decode(reply)));
+    return PosApiInternals::readSaleReport(reply);
 }
 
 void BM_ReplyToRecords(benchmark::State &state)

@@ -1,6 +1,8 @@
 #include "api_call_check.h"
 
+#include <functional>
 #include <limits>
+#include <typeinfo>
 
 namespace {
 
@@ -70,6 +72,52 @@ struct KindFlags
 {
     bool saleReturn, purchase, purchaseReturn, creditNote;
 };
+
+// Every field of a page, as text: two pages read alike exactly when these are equal. A date read
+// as "now" (missing, empty, or not a date) shows as "now", as two reads a moment apart differ.
+QString pageText(const SaleReportResponse &r)
+{
+    QStringList out;
+    auto text = [&out](const QString &s) { out << (s.isNull() ? QStringLiteral("<null>") : s); };
+    auto real = [&out](double d) { out << QString::number(d, 'g', 17); };
+    for (const SaleReportItem &v : r.items) {
+        out << QStringLiteral("voucher") << QString::number(v.saleId);
+        text(v.billNo);
+        const bool now = qAbs(v.date.value().secsTo(QDateTime::currentDateTime())) < 3600;
+        out << (now ? QStringLiteral("now") : v.date.toIso() + QString::number(v.date.epochMicros()));
+        for (const QString &t : {v.customerName, v.customerPhone, v.customerAddress, v.customerGst, v.voucherType})
+            text(t);
+        for (double d : {v.taxable, v.cgstAmount, v.sgstAmount, v.igstAmount, v.gstTotal, v.amount, v.balance})
+            real(d);
+        for (const SaleReportLineItem &l : v.items) {
+            out << QStringLiteral("line");
+            for (const QString &t : {l.productName, l.hsn, l.unit})
+                text(t);
+            for (double d : {l.quantity, l.rate, l.discountPercent, l.taxable, l.gstRate, l.cgstRate, l.cgstAmount,
+                             l.sgstRate, l.sgstAmount, l.igstRate, l.igstAmount, l.total})
+                real(d);
+        }
+    }
+    for (double d : {r.totalSale, r.totalTaxable, r.totalGst})
+        real(d);
+    out << QString::number(r.totalCount) << QString::number(r.hasMore);
+    for (const LookupItem &p : r.parties) {
+        out << QStringLiteral("party") << QString::number(p.id);
+        for (const QString &t : {p.name, p.mobile, p.address, p.gst, p.location})
+            text(t);
+    }
+    return out.join(u'|');
+}
+
+// A read's page, or its error's class and text.
+QString outcome(const std::function<SaleReportResponse()> &read)
+{
+    try {
+        return pageText(read());
+    } catch (const AppError &e) {
+        return QString::fromLatin1(typeid(e).name()) + u' ' + e.text();
+    }
+}
 
 } // namespace
 Q_DECLARE_METATYPE(KindFlags)
@@ -383,6 +431,108 @@ private slots:
     {
         QFETCH(QString, error);
         QVERIFY2(error.startsWith(QStringLiteral("TypeError: ")), qPrintable(error));
+    }
+
+    // The sale report is read straight from the reply's text; each reply must read to the very
+    // page, or fail with the very error, that reading it as a document gives. "fast" says whether
+    // the text is one the straight reader takes itself (else the document reader has the last word).
+    void saleReportTextReadsAsDocument_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("fast");
+        const QByteArray json = "application/json";
+        const QByteArray full = R"({"items":[{"saleId":7,"billNo":"S-7","date":"2025-04-02T10:11:12.345678",
+            "customerName":"Ravi \u0022R\u0022 \t\/ \u20b9 \ud83d\ude00","customerPhone":"98450","customerAddress":"","customerGst":"29AB",
+            "taxable":200,"cgstAmount":18.005,"sgstAmount":18,"igstAmount":0,"gstTotal":36,"amount":236.01,
+            "balance":-1e-3,"voucherType":"purchase","items":[{"productName":"Tea","hsn":"0902","unit":"Box",
+            "quantity":2,"rate":100,"discountPercent":2.5,"taxable":200,"gstRate":18,"cgstRate":9,"cgstAmount":18,
+            "sgstRate":9,"sgstAmount":18,"igstRate":0,"igstAmount":0,"gstAmount":36,"total":236},
+            {"productName":"Tea","hsn":"0902","unit":"Box","quantity":1}]},
+            {"saleId":8,"billNo":"S-8","date":"2025-04-02T10:11:12Z","customerAddress":"","items":[]}],
+            "totalSale":236.0,"totalTaxable":200,"totalGst":36,"totalDue":0,"totalCount":41.0,"hasMore":true,
+            "parties":[{"id":9,"name":"Ravi","mobile":"1","address":"a","gst":"g","location":"l"},{"id":10}]})";
+        QTest::newRow("full page") << 200 << json << full << true;
+        QTest::newRow("byte-order mark") << 200 << json << QByteArray("\xEF\xBB\xBF") + full << true;
+        QTest::newRow("Latin-1 reply") << 200 << QByteArray("application/json; charset=iso-8859-1")
+                                       << QByteArray(R"({"items":[{"customerName":"Caf)"
+                                                     "\xE9"
+                                                     R"("}]})")
+                                       << true;
+        QTest::newRow("empty object") << 200 << json << QByteArray("{}") << true;
+        QTest::newRow("empty voucher, date now") << 200 << json << QByteArray(R"({"items":[{}]})") << true;
+        QTest::newRow("nulls everywhere") << 200 << json << QByteArray(R"({"items":[{"saleId":null,"billNo":null,
+            "date":null,"voucherType":null,"amount":null,"items":null}],"totalSale":null,"totalDue":null,
+            "totalCount":null,"hasMore":null,"parties":null})")
+                                          << true;
+        QTest::newRow("dates of every form") << 200 << json << QByteArray(R"({"items":[{"date":"20250305"},
+            {"date":"2025-03-05 14:07:09+05:30"},{"date":""},{"date":"not a date"},{"date":"2025-02-30T25:61:00"},
+            {"date":"2025-03-05T14:07:09,5-0130"}]})")
+                                             << true;
+        QTest::newRow("whole numbers of every kind") << 200 << json << QByteArray(R"({"items":[{"saleId":7.9},
+            {"saleId":-7.9},{"saleId":18446744073709551615},{"saleId":1e300}],"totalCount":-3,
+            "parties":[{"id":18446744073709551615}],"totalSale":18446744073709551615})")
+                                                     << true;
+        QTest::newRow("keys given twice: the last wins") << 200 << json << QByteArray(R"({"items":[{"billNo":"a",
+            "items":[{"unit":"x"}],"billNo":"b","items":[{"unit":"y"},{"unit":"z"}],"date":"2025-01-01",
+            "date":null}],"hasMore":true,"hasMore":null,"items":[{"billNo":"c"}],"parties":[{"id":1,"id":2}]})")
+                                                         << true;
+        QTest::newRow("unknown keys of any shape") << 200 << json << QByteArray(R"({"x":{"items":[1,{"a":[[]]}]},
+            "items":[{"extra":[{"items":5}],"billNo":"b","more":null,"items":[{"q":{"r":[true]},"unit":"u"}]}],
+            "hasMore":{"a":1},"y":[[[]]]})") << true;
+        QTest::newRow("flag of another type") << 200 << json << QByteArray(R"({"hasMore":"yes"})") << true;
+        QTest::newRow("first of two values bad, the last good")
+            << 200 << json << QByteArray(R"({"totalSale":"x","totalSale":5,"parties":[{"id":null,"id":3}]})") << false;
+
+        QTest::newRow("not JSON") << 200 << json << QByteArray("<html>busy</html>") << false;
+        QTest::newRow("cut short") << 200 << json << full.left(full.size() / 2) << false;
+        QTest::newRow("syntax error after a type error")
+            << 200 << json << QByteArray(R"({"totalSale":"x","items":[}])") << false;
+        QTest::newRow("trailing text") << 200 << json << QByteArray("{} {}") << false;
+        QTest::newRow("empty body") << 200 << json << QByteArray() << false;
+        QTest::newRow("a list") << 200 << json << QByteArray("[]") << false;
+        QTest::newRow("a number") << 200 << json << QByteArray("5") << false;
+        QTest::newRow("number too large") << 200 << json << QByteArray(R"({"x":1e400})") << false;
+        QTest::newRow("nested too deep in an unknown key")
+            << 200 << json << "{\"x\":" + QByteArray(600, '[') + QByteArray(600, ']') + "}" << false;
+        QTest::newRow("nested to the limit")
+            << 200 << json << "{\"x\":" + QByteArray(510, '[') + QByteArray(510, ']') + "}" << true;
+        QTest::newRow("invalid UTF-8") << 200 << json << QByteArray("{\"items\":[{\"billNo\":\"\xC3\x28\"}]}") << false;
+        QTest::newRow("text amount") << 200 << json << QByteArray(R"({"items":[{"amount":"236"}]})") << false;
+        QTest::newRow("numeric bill number") << 200 << json << QByteArray(R"({"items":[{"billNo":7}]})") << false;
+        QTest::newRow("numeric date") << 200 << json << QByteArray(R"({"items":[{"date":20250101}]})") << false;
+        QTest::newRow("voucher not an object") << 200 << json << QByteArray(R"({"items":[{},1]})") << false;
+        QTest::newRow("lines not a list") << 200 << json << QByteArray(R"({"items":[{"items":{}}]})") << false;
+        QTest::newRow("line of wrong type") << 200 << json << QByteArray(R"({"items":[{"items":[[]]}]})") << false;
+        QTest::newRow("unkept gstAmount of wrong type")
+            << 200 << json << QByteArray(R"({"items":[{"items":[{"gstAmount":"1"}]}]})") << false;
+        QTest::newRow("unkept totalDue of wrong type") << 200 << json << QByteArray(R"({"totalDue":[]})") << false;
+        QTest::newRow("text whole number") << 200 << json << QByteArray(R"({"totalCount":"3"})") << false;
+        QTest::newRow("party without id") << 200 << json << QByteArray(R"({"parties":[{"name":"x"}]})") << false;
+        QTest::newRow("party id given, then null")
+            << 200 << json << QByteArray(R"({"parties":[{"id":1,"id":null}]})") << false;
+        QTest::newRow("real party id") << 200 << json << QByteArray(R"({"parties":[{"id":1.0}]})") << false;
+        QTest::newRow("refused with a message") << 403 << json << full << false;
+        QTest::newRow("server error") << 500 << json << QByteArray("{}") << false;
+    }
+    void saleReportTextReadsAsDocument()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, fast);
+        const HttpReply reply{status, contentType, body};
+        const QString asDocument = outcome(
+            [&] { return SaleReportResponse::fromJson(jsonread::expectObject(PosApiInternals::decode(reply))); });
+        QCOMPARE(outcome([&] { return PosApiInternals::readSaleReport(reply); }), asDocument);
+        std::string converted;
+        bool taken = false;
+        try {
+            const std::optional<std::string_view> text = PosApiInternals::successText(reply, converted);
+            taken = text && SaleReportResponse::fromJsonText(*text).has_value();
+        } catch (const AppError &) {}
+        QCOMPARE(taken, fast);
     }
 
     void saleReportReply()

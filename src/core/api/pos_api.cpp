@@ -193,6 +193,21 @@ bool plainlyUtf8(const QByteArray &bytes)
     return true;
 }
 
+std::string bodyText(const HttpReply &reply);
+
+// The reply body as UTF-8 text, checked against its declared character set: the body's own
+// bytes when they are that text already, else the text converted into `converted`.
+std::string_view bodyView(const HttpReply &reply, std::string &converted)
+{
+    if (charsetOf(reply.contentType) == Charset::Utf8 && plainlyUtf8(reply.body)) {
+        // A leading byte-order mark is not part of the text.
+        const qsizetype bom = reply.body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        return std::string_view(reply.body.constData() + bom, std::size_t(reply.body.size() - bom));
+    }
+    converted = bodyText(reply);
+    return converted;
+}
+
 // The reply body as UTF-8 text, checked against its declared character set.
 std::string bodyText(const HttpReply &reply)
 {
@@ -480,6 +495,13 @@ std::optional<Json> PosApi::decode(const HttpReply &reply)
     if (reply.status == 403)
         throw RequestError(QStringLiteral("You do not have access to this area."));
     throw RequestError(QStringLiteral("Request failed (%1)").arg(reply.status));
+}
+
+std::optional<std::string_view> PosApi::successText(const HttpReply &reply, std::string &converted)
+{
+    if (reply.status < 200 || reply.status > 299)
+        return std::nullopt;
+    return bodyView(reply, converted);
 }
 
 std::optional<Json> PosApi::decodeSaveReply(const HttpReply &reply)

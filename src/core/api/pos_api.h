@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QCoroTask>
 #include <optional>
+#include <string>
+#include <string_view>
 
 // Records of each area; every operation below returns one of these.
 #include "core/models/pos_models.h"
@@ -294,6 +296,13 @@ private:
     // The same for the reply to a save, where a reply that cannot be read raises a NoReplyError
     // (with the same text): the save may have been stored.
     static std::optional<Json> decodeSaveReply(const HttpReply &reply);
+    // The text of a successful reply (2xx) for a reader that takes it straight into records,
+    // checked against its character set as decode checks it (and raising the same errors); none
+    // for any other reply, which decode turns into its error.
+    static std::optional<std::string_view> successText(const HttpReply &reply, std::string &converted);
+    // A sale report reply -> its page: straight from the text when it is a well-formed page,
+    // else through decode and SaleReportResponse::fromJson, which give the same page or error.
+    static SaleReportResponse readSaleReport(const HttpReply &reply);
 
     // The usual round trips: send, decode.
     QCoro::Task<std::optional<Json>> getJson(const QString &path, const QueryList &query = {}) const;
@@ -311,6 +320,11 @@ private:
 struct PosApiInternals
 {
     static std::optional<Json> decode(const HttpReply &reply) { return PosApi::decode(reply); }
+    static SaleReportResponse readSaleReport(const HttpReply &reply) { return PosApi::readSaleReport(reply); }
+    static std::optional<std::string_view> successText(const HttpReply &reply, std::string &converted)
+    {
+        return PosApi::successText(reply, converted);
+    }
     static HeaderList headers(const PosApi &api, const HeaderList &extra = {}) { return api.headers(extra); }
     static QByteArray bodyBytes(const Json &body) { return PosApi::bodyBytes(body); }
     static QUrl address(const PosApi &api, const QString &path, const QueryList &q = {})

@@ -16,6 +16,16 @@ QCoro::Task<SaleReportResponse> PosApi::saleReport(qint64 companyId, qint64 bran
                     {QStringLiteral("pageSize"), QStringLiteral("20")}};
     if (partyId)
         query.append({QStringLiteral("partyId"), QString::number(*partyId)});
-    const auto reply = co_await getJson(QStringLiteral("sales/report"), query);
-    co_return SaleReportResponse::fromJson(jsonread::expectObject(reply));
+    const QUrl url = address(QStringLiteral("sales/report"), query);
+    co_return readSaleReport(co_await get(url));
+}
+
+SaleReportResponse PosApi::readSaleReport(const HttpReply &reply)
+{
+    std::string converted;
+    if (const std::optional<std::string_view> text = successText(reply, converted)) {
+        if (std::optional<SaleReportResponse> page = SaleReportResponse::fromJsonText(*text))
+            return std::move(*page);
+    }
+    return SaleReportResponse::fromJson(jsonread::expectObject(decode(reply)));
 }

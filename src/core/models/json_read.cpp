@@ -20,7 +20,9 @@ bool absent(const Json *v)
     return !v || v->is_null();
 }
 
-qint64 truncateReal(double d)
+} // namespace
+
+qint64 wholeOfReal(double d)
 {
     if (std::isnan(d))
         return 0;
@@ -31,12 +33,17 @@ qint64 truncateReal(double d)
     return qint64(std::trunc(d));
 }
 
+qint64 wholeOfUnsigned(std::uint64_t u)
+{
+    return u > std::uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(u);
+}
+
+namespace {
+
 qint64 integerValue(const Json &v)
 {
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<std::uint64_t>();
-        return u > std::uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(u);
-    }
+    if (v.is_number_unsigned())
+        return wholeOfUnsigned(v.get<std::uint64_t>());
     return v.get<std::int64_t>();
 }
 
@@ -95,7 +102,7 @@ qint64 whole(const Json *v)
     if (absent(v))
         return 0;
     if (v->is_number_float())
-        return truncateReal(v->get<double>());
+        return wholeOfReal(v->get<double>());
     if (!v->is_number())
         wrongType("whole number", *v);
     return integerValue(*v);

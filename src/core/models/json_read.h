@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
+#include <cstdint>
 #include <optional>
 
 // Integers and reals stay apart and key order is kept: the wire format relies on both.
@@ -30,6 +31,10 @@ QStringList textList(const Json *v);
 QString textForm(const Json &v);
 // The name of a JSON value's type, for error texts.
 QString typeName(const Json &v);
+// whole()'s reading of a real (truncated toward zero, clamped, NaN as 0) and of an unsigned
+// integer (clamped), for readers that see the numbers without a Json around them.
+qint64 wholeOfReal(double d);
+qint64 wholeOfUnsigned(std::uint64_t u);
 
 // The reply must be an object (a record) or an array (a list); anything else is a type error.
 const Json &expectObject(const Json &v);

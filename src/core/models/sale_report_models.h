@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
+#include <string_view>
 
 // One line of a voucher in the sale report.
 struct SaleReportLineItem
@@ -69,4 +71,11 @@ struct SaleReportResponse
     QList<LookupItem> parties; // the parties the report may be narrowed to
 
     static SaleReportResponse fromJson(const Json &json);
+    // The same page read straight from the reply's JSON text, without a Json document in
+    // between: a page of thousands of vouchers costs more as a document (a node and a key per
+    // field, all freed again) than as the records themselves. None when the text is anything
+    // but a well-formed page whose every value reads as fromJson reads it (a syntax error, a
+    // value of the wrong type, a list nested too deep): fromJson over the parsed text then says
+    // what is wrong, in the words it always used.
+    static std::optional<SaleReportResponse> fromJsonText(std::string_view text);
 };
