@@ -562,18 +562,16 @@ QWidget *DashboardBlocks::alerts(bool desktop, QWidget *parent) const
     const auto &cb = m_callbacks;
     auto *grid = new TileGrid(desktop ? 4 : 2, 10, parent);
     grid->addTile(new AlertCard(d.lowStockCount, QStringLiteral("Products"), QStringLiteral("Low stock alert"),
-                                argb(AppColors::warning), ThemeRole::Tone::Warning, QStringLiteral("warning_amber"),
-                                call(cb.onStockSummary), grid));
+                                argb(AppColors::warning), QStringLiteral("warning_amber"), call(cb.onStockSummary),
+                                grid));
     grid->addTile(new AlertCard(d.customerDueCount, QStringLiteral("Customers"),
                                 QStringLiteral("Outstanding receivable"), argb(AppColors::danger),
-                                ThemeRole::Tone::Danger, QStringLiteral("people"), call(cb.onDues, "Customer"), grid));
+                                QStringLiteral("people"), call(cb.onDues, "Customer"), grid));
     grid->addTile(new AlertCard(d.pendingBillsCount, QStringLiteral("Bills"), QStringLiteral("Open sale invoices"),
-                                argb(AppColors::accent), ThemeRole::Tone::Accent, QStringLiteral("receipt"),
-                                call(cb.onSaleReport), grid));
+                                argb(AppColors::accent), QStringLiteral("receipt"), call(cb.onSaleReport), grid));
     grid->addTile(new AlertCard(d.todayCollectionCount, QStringLiteral("Collections"),
                                 QStringLiteral("Receipt vouchers today"), argb(AppColors::violet),
-                                ThemeRole::Tone::Violet, QStringLiteral("payments"), call(cb.onFinance, "report"),
-                                grid));
+                                QStringLiteral("payments"), call(cb.onFinance, "report"), grid));
     grid->setObjectName(QStringLiteral("alerts"));
     return grid;
 }

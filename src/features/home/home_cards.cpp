@@ -447,12 +447,13 @@ QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget
 // ---- AlertCard ----
 
 AlertCard::AlertCard(qint64 count, const QString &title, const QString &subtitle, const QColor &color,
-                     ThemeRole::Tone tone, const QString &icon, std::function<void()> onTap, QWidget *parent)
+                     const QString &icon, std::function<void()> onTap, QWidget *parent)
     : TapFrame(parent)
 {
     setObjectName(title);
     setAccessibleName(QString::number(count) + QLatin1Char(' ') + title);
     setOnTap(std::move(onTap));
+    const ThemeRole::Tone tone = toneOf(color.rgba());
     ThemeRole::set(this, QStringLiteral("card"));
     ThemeRole::setTone(this, tone);
     auto *row = new QHBoxLayout(this);

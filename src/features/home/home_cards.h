@@ -131,9 +131,9 @@ class AlertCard : public TapFrame
 {
     Q_OBJECT
 public:
-    // The colour draws the icon and chevron; the tone, the same hue, draws the card and its text.
-    AlertCard(qint64 count, const QString &title, const QString &subtitle, const QColor &color, ThemeRole::Tone tone,
-              const QString &icon, std::function<void()> onTap, QWidget *parent = nullptr);
+    // The colour draws the icon and chevron; the theme's tone of its hue draws the card and its text.
+    AlertCard(qint64 count, const QString &title, const QString &subtitle, const QColor &color, const QString &icon,
+              std::function<void()> onTap, QWidget *parent = nullptr);
 };
 
 // A section heading with a link-like action at the right.
