@@ -9,6 +9,8 @@
 #include "pdf_text.h"
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
+#include "core/theme/readable_colours.h"
+#include "theme_checks.h"
 
 #include <QImage>
 #include <QLabel>
@@ -257,10 +259,11 @@ private slots:
         QTest::newRow("sale") << "sale" << false << "Bill: S-101" << AppColors::color(AppColors::ink).name()
                               << QStringList{"Print", "PDF", "Image"} << "";
         QTest::newRow("sale with return flag")
-            << "sale" << true << "Sale Return: S-101" << AppColors::color(AppColors::highlight).name()
+            << "sale" << true << "Sale Return: S-101"
+            << AppColors::readableOn(AppColors::color(AppColors::highlight)).name()
             << QStringList{"Print Return", "Return PDF", "Return Image"} << "SALE RETURN";
         QTest::newRow("salereturn") << "salereturn" << false << "Sale Return: S-101"
-                                    << AppColors::color(AppColors::highlight).name()
+                                    << AppColors::readableOn(AppColors::color(AppColors::highlight)).name()
                                     << QStringList{"Print Return", "Return PDF", "Return Image"} << "SALE RETURN";
         QTest::newRow("purchase") << "Purchase" << false << "Purchase: S-101"
                                   << AppColors::color(AppColors::success).name()
@@ -272,6 +275,7 @@ private slots:
 
     void kinds()
     {
+        const ThemeChecks::InstalledTheme theme;
         QFETCH(QString, documentType);
         QFETCH(bool, isReturn);
         QFETCH(QString, title);
@@ -284,7 +288,8 @@ private slots:
         BillPreviewScreen *screen = open(host, args);
         auto *titleLabel = screen->findChild<QLabel *>(QStringLiteral("appBarTitle"));
         QCOMPARE(titleLabel->text(), title);
-        QVERIFY(titleLabel->styleSheet().contains(color));
+        // The title reads in the kind's hue (the orange deepened until it reads on white).
+        QCOMPARE(ThemeChecks::inkOf(titleLabel), QColor(color));
         QCOMPARE((QStringList{screen->printButton()->text(), screen->pdfButton()->text(),
                               screen->imageButton()->text()}),
                  buttons);

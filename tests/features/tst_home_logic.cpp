@@ -457,7 +457,7 @@ private slots:
 
         // A summary card without an action ignores taps; an alert shows its count, 0 too.
         SummaryCard summary(QStringLiteral("shopping_bag"), QStringLiteral("Today Purchase"), QStringLiteral("0"),
-                            QColor(Qt::green), QColor(Qt::white), {}, true);
+                            QColor(Qt::green), {}, true);
         summary.show();
         QTest::mouseClick(&summary, Qt::LeftButton);
         QVERIFY(!summary.isTappable());

@@ -22,6 +22,8 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/focus_ring.h"
 #include "shared/widgets/progress_ring.h"
+#include "core/theme/readable_colours.h"
+#include "theme_checks.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -340,7 +342,9 @@ private slots:
         QTest::newRow("salereturn") << "salereturn"
                                     << "SR-1"
                                     << ""
-                                    << "Sale Return: SR-1" << AppColors::css(AppColors::highlight) << "Return No"
+                                    << "Sale Return: SR-1"
+                                    << AppColors::readableOn(AppColors::color(AppColors::highlight)).name()
+                                    << "Return No"
                                     << ""
                                     << ""
                                     << ""
@@ -356,6 +360,7 @@ private slots:
 
     void kinds()
     {
+        const ThemeChecks::InstalledTheme theme;
         QFETCH(QString, voucherType);
         QFETCH(QString, billNo);
         QFETCH(QString, gst);
@@ -371,8 +376,9 @@ private slots:
                                                          {"billNo", billNo.toStdString()},
                                                          {"customerGst", gst.toStdString()}}));
         QCOMPARE(screen->appBar()->title(), title);
-        QVERIFY(
-            screen->appBar()->findChild<QLabel *>(QStringLiteral("appBarTitle"))->styleSheet().contains(titleColor));
+        // The title reads in the kind's hue (the orange deepened until it reads on white).
+        QCOMPARE(ThemeChecks::inkOf(screen->appBar()->findChild<QLabel *>(QStringLiteral("appBarTitle"))),
+                 QColor(titleColor));
         QCOMPARE(valueText(screen, billLabel), billNo);
         QCOMPARE(valueText(screen, QStringLiteral("gstBucket")), bucket);
         QVERIFY(screen->previewButton()->isVisible());
@@ -515,6 +521,7 @@ private slots:
 
     void summary()
     {
+        const ThemeChecks::InstalledTheme theme;
         QFETCH(double, discount);
         QFETCH(double, roundOff);
         QFETCH(double, due);
@@ -531,10 +538,10 @@ private slots:
                 QCOMPARE(valueText(screen, label), expected);
         }
         if (discount > 0)
-            QVERIFY(value(screen, QStringLiteral("Less / Discount"))
-                        ->styleSheet()
-                        .contains(AppColors::css(AppColors::danger)));
-        QVERIFY(value(screen, QStringLiteral("Grand Total"))->styleSheet().contains(QStringLiteral("700")));
+            QCOMPARE(ThemeChecks::inkOf(value(screen, QStringLiteral("Less / Discount"))).rgb(), AppColors::danger);
+        QLabel *grandTotal = value(screen, QStringLiteral("Grand Total"));
+        grandTotal->ensurePolished();
+        QCOMPARE(grandTotal->font().weight(), QFont::Bold);
     }
 
     void payments_data()
@@ -558,6 +565,7 @@ private slots:
 
     void payments()
     {
+        const ThemeChecks::InstalledTheme theme;
         QFETCH(Json, payments);
         QFETCH(double, grandTotal);
         QFETCH(QStringList, labels);
@@ -576,7 +584,7 @@ private slots:
             QVERIFY(!value(card, QStringLiteral("Change")));
         } else {
             QCOMPARE(valueText(card, QStringLiteral("Change")), change);
-            QVERIFY(value(card, QStringLiteral("Change"))->styleSheet().contains(AppColors::css(AppColors::focus)));
+            QCOMPARE(ThemeChecks::inkOf(value(card, QStringLiteral("Change"))).rgb(), AppColors::accent);
         }
         // No payments, no card.
         Fixture g;

@@ -307,6 +307,60 @@ AppBar[tone] QLabel#appBarTitle { color: @accentInk; }
 AppBar QToolButton { border: none; border-radius: 20px; background: transparent; }
 AppBar QToolButton:hover { background: @fill; }
 AppBar[tone] QToolButton:hover { background: @accentWash; }
+/* home and bills */
+/* A card laid on a hero band reads in the accent, the band's own hue. */
+QFrame[themeRole="hero"] QFrame[themeRole="card"] QLabel { color: @accent; }
+/* A figure box on a hero band in the accent tone is one that acts: a brighter wash, outlined. */
+QFrame[themeRole="heroStat"][tone="accent"] { background: @accentWash; border: 1px solid @accentWash; }
+/* Tool buttons drawn as the push buttons are: "filled" in the accent (its corner from the radius
+   property), "text" a word in the accent. */
+QToolButton[themeRole="filled"] { background: @accent; color: @accentInk; border: none; padding: 6px 12px; font-weight: 600; }
+QToolButton[themeRole="filled"]:hover { background: @accentPressed; }
+QToolButton[themeRole="text"] { background: transparent; color: @accent; border: none; border-radius: 8px;
+    padding: 4px 6px; font-size: 12px; font-weight: 600; }
+QToolButton[themeRole="text"]:hover { background: @accentSoft; }
+/* The edges of a window's frame: a bar along its top, a rail at its side, a bar along its foot. */
+QFrame[themeRole="header"] { background: @surface; border: none; border-bottom: 1px solid @border; }
+QFrame[themeRole="rail"] { background: @surface; border: none; border-right: 1px solid @border; }
+QFrame[themeRole="footer"], QWidget[themeRole="footer"] { background: @surface; border: none; border-top: 1px solid @border; }
+/* A place of a navigation bar or rail: a small word under its icon, on the soft accent when current. */
+QToolButton[themeRole="nav"] { background: transparent; color: @mutedInk; border: none; border-radius: 12px;
+    padding: 6px 4px; font-size: 11px; font-weight: 500; }
+QToolButton[themeRole="nav"][selected="true"] { background: @accentSoft; color: @accentSoftInk; border: none; font-weight: 700; }
+/* A count laid on an icon (unread, pending). */
+QLabel[themeRole="count"] { background: @danger; color: @accentInk; border-radius: 8px; padding: 0;
+    font-size: 9px; font-weight: 700; }
+/* A camera's picture and what is laid over it: white words, round buttons on a light wash, and
+   push buttons outlined in white. */
+QWidget[themeRole="picture"] { background: @ink; }
+QWidget[themeRole="picture"] QLabel { color: @accentInk; }
+QWidget[themeRole="picture"] QToolButton { background: @accentWash; border: none; border-radius: 20px; padding: 6px; }
+QWidget[themeRole="picture"] QPushButton { background: transparent; color: @accentInk; border: 1px solid @accentInk; }
+/* A panel rising from the window's foot (its top corners rounded; the radius property rounds all four). */
+QFrame[themeRole="sheet"] { background: @surface; border: none; border-top-left-radius: 16px; border-top-right-radius: 16px; }
+/* A field that is the whole of its bar (a search bar's): no box of its own, focused or not. */
+QLineEdit[themeRole="bare"], QLineEdit[themeRole="bare"]:focus { background: transparent; border: none; font-size: 15px; }
+/* A list of rows divided by rules, the row under the pointer or chosen on the field's wash. */
+QListView[themeRole="rows"] { background: @surface; border: none; }
+QListView[themeRole="rows"]::item { border-bottom: 1px solid @border; }
+QListView[themeRole="rows"]::item:selected, QListView[themeRole="rows"]::item:hover { background: @fill; color: @ink; }
+/* A person's initial on the soft accent (its corner from the radius property). */
+QLabel[themeRole="avatar"] { background: @accentSoft; color: @accentSoftInk; font-size: 16px; font-weight: 700; }
+/* A link: words in the accent that act, with no box of their own. */
+QPushButton[themeRole="link"] { background: transparent; color: @accent; border: none; padding: 0; min-width: -1px;
+    min-height: -1px; text-align: left; font-size: 13px; font-weight: 400; }
+QPushButton[themeRole="link"]:hover { background: transparent; text-decoration: underline; }
+/* An icon button in a tone sits on the tone's wash. */
+QToolButton[themeRole="icon"][tone="accent"] { background: @accentSoft; }
+QToolButton[themeRole="icon"][tone="success"] { background: @successSoft; }
+QToolButton[themeRole="icon"][tone="warning"] { background: @warningSoft; }
+QToolButton[themeRole="icon"][tone="danger"] { background: @dangerSoft; }
+QToolButton[themeRole="icon"][tone="violet"] { background: @violetSoft; }
+QToolButton[themeRole="icon"][tone]:hover { background: @fill; }
+/* A bar's button that opens a menu shows it through its own icon; an arrow would crowd the round. */
+AppBar QToolButton::menu-indicator { image: none; width: 0; }
+/* A sunken ground a page lies on (a receipt's paper in its preview). */
+QScrollArea[themeRole="well"] { background: @border; border: none; }
 )");
     QList<QPair<QString, QString>> vars{
         {QStringLiteral("@surfaceMuted"), hex(AppColors::surfaceMuted)},

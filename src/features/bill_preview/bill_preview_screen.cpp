@@ -63,10 +63,8 @@ void BillPreviewScreen::buildPage()
     col->setSpacing(0);
 
     m_appBar = new AppBar(m_state->title(), true, page);
-    if (auto *title = m_appBar->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
-        title->setStyleSheet(
-            QStringLiteral("font-size: 15px; font-weight: 600; color: %1;").arg(m_state->kindColor().name()));
-    }
+    if (auto *title = m_appBar->findChild<QLabel *>(QStringLiteral("appBarTitle")))
+        ThemeRole::setTone(title, m_state->kindTone());
     col->addWidget(m_appBar);
 
     m_previewArea = new QWidget(page);
@@ -78,8 +76,7 @@ void BillPreviewScreen::buildPage()
     auto *bar = new QWidget(page);
     bar->setObjectName(QStringLiteral("previewActions"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("QWidget#previewActions { background: %1; border-top: 1px solid %2; }")
-                           .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    ThemeRole::set(bar, QStringLiteral("footer"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 10, 12, 12);
     row->setSpacing(10);

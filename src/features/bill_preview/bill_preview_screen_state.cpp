@@ -3,7 +3,6 @@
 #include "core/base/app_error.h"
 #include "core/printing/pdf_receipt_builder.h"
 #include "core/printing/saved_printer_print.h"
-#include "core/theme/app_theme.h"
 
 #include <QPointer>
 
@@ -50,19 +49,19 @@ QString BillPreviewScreenState::titlePrefix() const
     return QStringLiteral("Bill: ");
 }
 
-QColor BillPreviewScreenState::kindColor() const
+ThemeRole::Tone BillPreviewScreenState::kindTone() const
 {
     switch (kind()) {
     case Kind::Purchase:
-        return AppColors::color(AppColors::success);
+        return ThemeRole::Tone::Success;
     case Kind::PurchaseReturn:
-        return AppColors::color(AppColors::danger);
+        return ThemeRole::Tone::Danger;
     case Kind::SaleReturn:
-        return AppColors::color(AppColors::highlight);
+        return ThemeRole::Tone::Highlight;
     case Kind::Sale:
         break;
     }
-    return AppColors::color(AppColors::ink);
+    return ThemeRole::Tone::None;
 }
 
 QString BillPreviewScreenState::printLabel() const

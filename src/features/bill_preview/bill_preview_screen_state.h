@@ -7,6 +7,7 @@
 #include "core/printing/receipt_printer.h"
 #include "core/platform/platform.h"
 #include "features/bill_preview/thermal_text_preview.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -34,7 +35,8 @@ public:
     QString documentTag() const; // "PURCHASE", "PURCHASE RETURN", "SALE RETURN" or ""
     QString titlePrefix() const; // "Purchase: ", "Purchase Return: ", "Sale Return: ", "Bill: "
     QString title() const { return titlePrefix() + m_args.bill.billNo; }
-    QColor kindColor() const;
+    // The hue of the kind for the title: a sale's stays in ink.
+    ThemeRole::Tone kindTone() const;
     QString printLabel() const; // "Print Purchase", "Print Purchase Return", "Print Return", "Print"
     QString pdfLabel() const; // "Return PDF" / "PDF"
     QString imageLabel() const; // "Return Image" / "Image"

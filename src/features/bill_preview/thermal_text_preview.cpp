@@ -3,6 +3,7 @@
 #include "core/base/app_error.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAccessibleWidget>
 #include <QBuffer>
@@ -578,7 +579,7 @@ ThermalTextPreview::ThermalTextPreview(ThermalPreviewData data, QWidget *parent)
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(false);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: %1; }").arg(AppColors::css(AppColors::borderStrong)));
+    ThemeRole::set(area, QStringLiteral("well"));
     m_sheet = new Sheet(m_data, area);
     area->setWidget(m_sheet);
     layout->addWidget(area);

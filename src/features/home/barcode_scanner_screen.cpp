@@ -8,6 +8,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,8 +50,6 @@ QToolButton *whiteIconButton(QWidget *parent, const QString &icon, const QString
     b->setIconSize(QSize(26, 26));
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0, 0, 0, 0.35); border: none; border-radius: 20px;"
-                                    " padding: 6px; }"));
     return b;
 }
 
@@ -86,10 +85,9 @@ BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScan
       m_onResult(std::move(onResult))
 {
     setObjectName(QStringLiteral("barcodeScannerScreen"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
+    // The sheet draws the dark ground behind the picture, and the words and buttons over it.
+    setAttribute(Qt::WA_StyledBackground);
+    ThemeRole::set(this, QStringLiteral("picture"));
 
     m_preview = new QVideoWidget(this);
     m_preview->setAspectRatioMode(Qt::KeepAspectRatioByExpanding);
@@ -97,7 +95,9 @@ BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScan
     m_cameraError->setObjectName(QStringLiteral("cameraError"));
     m_cameraError->setAlignment(Qt::AlignCenter);
     m_cameraError->setWordWrap(true);
-    m_cameraError->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: black; padding: 24px;"));
+    // The message covers the picture on the same dark ground.
+    ThemeRole::set(m_cameraError, QStringLiteral("picture"));
+    m_cameraError->setMargin(24);
     m_cameraError->hide();
 
     m_overlay = new QWidget(this);
@@ -108,10 +108,7 @@ BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScan
     m_close = whiteIconButton(m_overlay, QStringLiteral("close"), QStringLiteral("Close"));
     top->addWidget(m_close);
     AppBar::markAsBack(m_close);
-    auto *title =
-        HomeStyle::label(QStringLiteral("Scan Barcode / QR Code"),
-                         QStringLiteral("color: white; font-weight: 700; font-size: 16px; background: transparent;"),
-                         m_overlay);
+    auto *title = ThemeRole::label(QStringLiteral("Scan Barcode / QR Code"), QStringLiteral("heading"), m_overlay);
     title->setAlignment(Qt::AlignCenter);
     top->addWidget(title, 1);
     m_torch = whiteIconButton(m_overlay, QStringLiteral("flash_off"), QStringLiteral("Torch"));
@@ -120,8 +117,8 @@ BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScan
     col->addStretch(1);
     col->addWidget(new GuideFrame(m_overlay), 0, Qt::AlignCenter);
     col->addStretch(1);
-    auto *hint = HomeStyle::label(QStringLiteral("Point camera at barcode or QR code"),
-                                  QStringLiteral("color: white; font-size: 13px; background: transparent;"), m_overlay);
+    auto *hint =
+        ThemeRole::label(QStringLiteral("Point camera at barcode or QR code"), QStringLiteral("body"), m_overlay);
     hint->setAlignment(Qt::AlignCenter);
     col->addWidget(hint);
     col->addSpacing(12);
@@ -130,9 +127,6 @@ BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScan
     m_manual->setObjectName(QStringLiteral("Enter manually"));
     m_manual->setAccessibleName(QStringLiteral("Enter manually"));
     m_manual->setCursor(Qt::PointingHandCursor);
-    m_manual->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; background: transparent; border: 1.5px solid white;"
-                       " border-radius: 10px; padding: 9px 18px; font-weight: 600; }"));
     col->addWidget(m_manual, 0, Qt::AlignHCenter);
 
     connect(m_close, &QToolButton::clicked, this, &BarcodeScannerScreen::close);

@@ -54,9 +54,7 @@ QWidget *cardHeading(QWidget *parent, const QString &title, const QString &subti
     row->setSpacing(8);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *t =
-        label(title,
-              QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(AppColors::css(AppColors::ink)), w);
+    auto *t = ThemeRole::label(title, QStringLiteral("heading"), w);
     t->setObjectName(QStringLiteral("cardTitle"));
     texts->addWidget(t);
     auto *s = ThemeRole::label(subtitle, QStringLiteral("note"), w);
@@ -82,9 +80,7 @@ QToolButton *textButton(QWidget *parent, const QString &text, const QString &ico
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setLayoutDirection(Qt::RightToLeft); // the icon after the text
     }
-    b->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 600; font-size: 12px; border: none;"
-                                    " padding: 4px 6px; }")
-                         .arg(AppColors::css(AppColors::accent)));
+    ThemeRole::set(b, QStringLiteral("text"));
     QObject::connect(b, &QToolButton::clicked, b, [onTap] {
         if (onTap)
             onTap();
@@ -266,31 +262,23 @@ QWidget *DashboardBlocks::summaryGrid(int columns, QWidget *parent) const
         QString value;
         const char *icon;
         QRgb color;
-        QRgb fill;
         std::function<void()> onTap;
     };
     const Card cards[] = {
-        {"Today Sale", amount(d.todayTotal), "trending_up", AppColors::accent, AppColors::accentFaint,
-         call(cb.onSaleReport)},
-        {"Today Purchase", amount(d.todayPurchase), "shopping_bag", AppColors::success, AppColors::successSoft,
+        {"Today Sale", amount(d.todayTotal), "trending_up", AppColors::accent, call(cb.onSaleReport)},
+        {"Today Purchase", amount(d.todayPurchase), "shopping_bag", AppColors::success,
          m_permissions.accounting ? call(cb.onPurchaseReport) : std::function<void()>()},
-        {"Cash / Bank", amount(d.cashBankTotal), "account_balance", AppColors::success, AppColors::successSoft,
-         call(cb.onCashBank)},
-        {"Customer Due", amount(d.customerDueTotal), "people", AppColors::danger, AppColors::dangerSoft,
-         call(cb.onDues, "Customer")},
-        {"Low Stock Items", count(d.lowStockCount), "warning_amber", AppColors::warning, AppColors::warningSoft,
-         call(cb.onStockSummary)},
-        {"Pending Bills", count(d.pendingBillsCount), "receipt", AppColors::violet, AppColors::violetSoft,
-         call(cb.onSaleReport)},
-        {"Today Collection", amount(d.todayCollection), "payments", AppColors::focus, AppColors::accentFaint,
-         call(cb.onFinance, "report")},
-        {"Total Customers", count(d.totalCustomers), "groups", AppColors::violet, AppColors::violetSoft,
-         call(cb.onLedgers, "Customer")},
+        {"Cash / Bank", amount(d.cashBankTotal), "account_balance", AppColors::success, call(cb.onCashBank)},
+        {"Customer Due", amount(d.customerDueTotal), "people", AppColors::danger, call(cb.onDues, "Customer")},
+        {"Low Stock Items", count(d.lowStockCount), "warning_amber", AppColors::warning, call(cb.onStockSummary)},
+        {"Pending Bills", count(d.pendingBillsCount), "receipt", AppColors::violet, call(cb.onSaleReport)},
+        {"Today Collection", amount(d.todayCollection), "payments", AppColors::focus, call(cb.onFinance, "report")},
+        {"Total Customers", count(d.totalCustomers), "groups", AppColors::violet, call(cb.onLedgers, "Customer")},
     };
     auto *grid = new TileGrid(columns, compact ? 8 : 12, parent);
     for (const Card &c : cards) {
         grid->addTile(new SummaryCard(QString::fromLatin1(c.icon), QString::fromLatin1(c.title), c.value, argb(c.color),
-                                      argb(c.fill), c.onTap, compact, grid));
+                                      c.onTap, compact, grid));
     }
     grid->setObjectName(QStringLiteral("summaryGrid"));
     return grid;
@@ -368,9 +356,8 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
         tile->setAccessibleDescription(t.value + QStringLiteral(", ") + t.subtitle);
         tile->setOnTap(t.onTap);
         tile->setAspectRatio(desktop ? 1.5 : 1.35);
-        box(tile, QStringLiteral("pulseTile"),
-            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 14px;")
-                .arg(tint(c, 0.08).name(), tint(c, 0.16).name()));
+        ThemeRole::set(tile, QStringLiteral("card"));
+        ThemeRole::setTone(tile, toneOf(t.color));
         auto *tc = new QVBoxLayout(tile);
         tc->setContentsMargins(12, 10, 12, 10);
         tc->setSpacing(2);
@@ -378,17 +365,12 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
         icon->setPixmap(Icons::pixmap(QString::fromLatin1(t.icon), 20, c, card->devicePixelRatioF()));
         tc->addWidget(icon);
         tc->addStretch(1);
-        auto *value =
-            label(t.value,
-                  QStringLiteral("font-weight: 700; font-size: 17px; color: %1;").arg(AppColors::css(AppColors::ink)),
-                  tile);
+        auto *value = ThemeRole::label(t.value, QStringLiteral("figure"), tile);
         value->setObjectName(QStringLiteral("pulseValue"));
         value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         tc->addWidget(value);
-        tc->addWidget(
-            label(t.title, QStringLiteral("font-size: 11px; font-weight: 700; color: %1;").arg(c.name()), tile));
-        auto *sub = label(t.subtitle,
-                          QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), tile);
+        tc->addWidget(ThemeRole::label(t.title, QStringLiteral("caption"), toneOf(t.color), tile));
+        auto *sub = ThemeRole::label(t.subtitle, QStringLiteral("note"), tile);
         sub->setObjectName(QStringLiteral("pulseSubtitle"));
         tc->addWidget(sub);
         grid->addTile(tile);
@@ -406,17 +388,14 @@ QWidget *DashboardBlocks::compareChip(const QString &labelText, const QString &v
     chip->setObjectName(labelText);
     chip->setAccessibleName(labelText);
     chip->setAccessibleDescription(value);
-    box(chip, QStringLiteral("compareChip"),
-        QStringLiteral("background: %1; border-radius: 10px;").arg(tint(color, 0.08).name()));
+    const ThemeRole::Tone tone = toneOf(color.rgba());
+    ThemeRole::setTone(chip, tone);
+    ThemeRole::setRadius(chip, ThemeRole::Radius::Small);
     auto *col = new QVBoxLayout(chip);
     col->setContentsMargins(10, 6, 10, 6);
     col->setSpacing(1);
-    col->addWidget(
-        label(labelText, QStringLiteral("font-size: 10px; font-weight: 700; color: %1;").arg(color.name()), chip));
-    col->addWidget(
-        label(value,
-              QStringLiteral("font-size: 12px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)),
-              chip));
+    col->addWidget(ThemeRole::label(labelText, QStringLiteral("caption"), tone, chip));
+    col->addWidget(ThemeRole::label(value, QStringLiteral("strong"), chip));
     return chip;
 }
 
@@ -430,9 +409,7 @@ QWidget *DashboardBlocks::branchComparisonRow(const DashboardBranchSnapshot &s, 
     col->setSpacing(8);
     auto *head = new QHBoxLayout;
     head->addWidget(ThemeRole::label(s.branchName, QStringLiteral("strong"), row), 1);
-    auto *mtd =
-        label(QStringLiteral("MTD ") + amount(s.monthSale),
-              QStringLiteral("font-weight: 600; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), row);
+    auto *mtd = ThemeRole::label(QStringLiteral("MTD ") + amount(s.monthSale), QStringLiteral("body"), row);
     mtd->setObjectName(QStringLiteral("comparisonMtd"));
     head->addWidget(mtd);
     col->addLayout(head);
@@ -456,13 +433,8 @@ QWidget *DashboardBlocks::branchComparison(bool desktop, QWidget *parent) const
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(16, 14, 16, 14);
     col->setSpacing(6);
-    const QColor accent = QColor::fromRgba(AppColors::primary);
-    auto *pill =
-        label(QStringLiteral("Current: ") + m_session.branchName,
-              QStringLiteral("background: %1; color: %2; font-size: 11px; font-weight: 700; border-radius: 10px;"
-                             " padding: 4px 10px;")
-                  .arg(tint(accent, 0.10).name(), accent.name()),
-              card);
+    auto *pill = ThemeRole::label(QStringLiteral("Current: ") + m_session.branchName, QStringLiteral("badge"),
+                                  ThemeRole::Tone::Accent, card);
     pill->setObjectName(QStringLiteral("currentBranchPill"));
     col->addWidget(
         cardHeading(card, QStringLiteral("Branch Comparison"),
@@ -470,9 +442,8 @@ QWidget *DashboardBlocks::branchComparison(bool desktop, QWidget *parent) const
                     pill));
     const QList<DashboardBranchSnapshot> rows = comparedBranches(m_data.branchComparisons, m_session.branchId, desktop);
     if (rows.isEmpty()) {
-        auto *none =
-            label(QStringLiteral("No other branch available for comparison."),
-                  QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), card);
+        auto *none = ThemeRole::label(QStringLiteral("No other branch available for comparison."),
+                                      QStringLiteral("muted"), card);
         none->setObjectName(QStringLiteral("noComparison"));
         col->addWidget(none);
     }
@@ -506,9 +477,7 @@ QWidget *DashboardBlocks::recentVoucherRow(const DashboardSale &sale, const QCol
     h->addWidget(iconTile(QStringLiteral("receipt"), accent, 38, 18, 0.10, row));
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
-    auto *title =
-        label(voucherTitle(sale),
-              QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), row);
+    auto *title = ThemeRole::label(voucherTitle(sale), QStringLiteral("strong"), row);
     title->setObjectName(QStringLiteral("voucherTitle"));
     left->addWidget(title);
     auto *party = new ElidedLabel(voucherParty(sale), row);
@@ -518,13 +487,10 @@ QWidget *DashboardBlocks::recentVoucherRow(const DashboardSale &sale, const QCol
     h->addLayout(left, 1);
     auto *right = new QVBoxLayout;
     right->setSpacing(2);
-    auto *value =
-        label(amount(sale.amount),
-              QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), row);
+    auto *value = ThemeRole::label(amount(sale.amount), QStringLiteral("strong"), row);
     value->setAlignment(Qt::AlignRight);
     right->addWidget(value);
-    auto *date = label(voucherDate(sale),
-                       QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), row);
+    auto *date = ThemeRole::label(voucherDate(sale), QStringLiteral("note"), row);
     date->setObjectName(QStringLiteral("voucherDate"));
     date->setAlignment(Qt::AlignRight);
     right->addWidget(date);
@@ -546,10 +512,8 @@ QWidget *DashboardBlocks::recentVoucherCard(const QString &title, const QString 
     col->setSpacing(4);
     col->addWidget(cardHeading(card, title, subtitle, textButton(card, QStringLiteral("Open All"), {}, onOpenAll)));
     if (vouchers.isEmpty()) {
-        auto *empty = label(emptyText,
-                            QStringLiteral("font-size: 13px; color: %1; padding: 10px 0;")
-                                .arg(AppColors::css(AppColors::mutedInk)),
-                            card);
+        auto *empty = ThemeRole::label(emptyText, QStringLiteral("muted"), card);
+        empty->setContentsMargins(0, 10, 0, 10);
         empty->setObjectName(QStringLiteral("recentEmpty"));
         col->addWidget(empty);
     }

@@ -285,7 +285,7 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     m_field->setAccessibleName(QStringLiteral("Search"));
     m_field->setPlaceholderText(QStringLiteral("Search customer, product, report, feature..."));
     m_field->setFrame(false);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; font-size: 15px; }"));
+    ThemeRole::set(m_field, QStringLiteral("bare"));
     hl->addWidget(m_field, 1);
     m_close = new QToolButton(header);
     m_close->setObjectName(QStringLiteral("Close"));
@@ -304,11 +304,7 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     m_list->setObjectName(QStringLiteral("searchResults"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setStyleSheet(QStringLiteral("QListWidget { background: %3; border: none; }"
-                                         "QListWidget::item { border-bottom: 1px solid %1; }"
-                                         "QListWidget::item:selected, QListWidget::item:hover { background: %2; }")
-                              .arg(AppColors::css(AppColors::border), AppColors::css(AppColors::fieldFill))
-                              .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(m_list, QStringLiteral("rows"));
     m_body->addWidget(m_list);
 
     auto *empty = new QWidget(m_body);
@@ -324,8 +320,7 @@ SmartSearchOverlay::SmartSearchOverlay(QWidget *anchor, const QString &initialQu
     m_emptyTitle->setObjectName(QStringLiteral("searchEmptyTitle"));
     m_emptyTitle->setAlignment(Qt::AlignCenter);
     m_emptyTitle->setWordWrap(true);
-    m_emptyTitle->setStyleSheet(
-        QStringLiteral("font-weight: 600; font-size: 14px; color: %1;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(m_emptyTitle, QStringLiteral("strong"));
     ev->addWidget(m_emptyTitle);
     auto *emptyHint =
         new PlainLabel(QStringLiteral("Try a different keyword like \"sale\", \"stock\", \"customer\""), empty);
@@ -461,11 +456,9 @@ void SmartSearchOverlay::rebuild()
     m_emptyTitle->setText(QStringLiteral("No results for \"%1\"").arg(m_query));
     m_footer->setText(FeatureSearch::footerText(m_query, int(m_shown.size())));
     const bool wide = parentWidget() && parentWidget()->width() >= kWideWindow;
-    panel()->setStyleSheet(wide ? QStringLiteral("QFrame#overlayPanel { background: %1; border-radius: 20px; }")
-                                      .arg(AppColors::css(AppColors::surface))
-                                : QStringLiteral("QFrame#overlayPanel { background: %1; border-top-left-radius: 20px;"
-                                                 " border-top-right-radius: 20px; }")
-                                      .arg(AppColors::css(AppColors::surface)));
+    // Narrow, the panel rises from the window's foot; wide, it floats with every corner rounded.
+    ThemeRole::set(panel(), QStringLiteral("sheet"));
+    ThemeRole::setRadius(panel(), wide ? ThemeRole::Radius::Large : ThemeRole::Radius::None);
     relayout();
 }
 

@@ -21,6 +21,25 @@
 
 using namespace HomeStyle;
 
+ThemeRole::Tone toneOf(QRgb token)
+{
+    switch (token | 0xFF000000u) {
+    case AppColors::accent:
+    case AppColors::focus:
+        return ThemeRole::Tone::Accent;
+    case AppColors::success:
+        return ThemeRole::Tone::Success;
+    case AppColors::warning:
+        return ThemeRole::Tone::Warning;
+    case AppColors::danger:
+        return ThemeRole::Tone::Danger;
+    case AppColors::violet:
+        return ThemeRole::Tone::Violet;
+    default:
+        return ThemeRole::Tone::None;
+    }
+}
+
 // ---- ElidedLabel ----
 
 ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
@@ -94,13 +113,10 @@ CompanyHeaderCard::CompanyHeaderCard(const Fields &fields, QWidget *parent)
       m_fields(fields)
 {
     setObjectName(QStringLiteral("companyHeaderCard"));
-    box(this, QStringLiteral("companyHeader"),
-        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2);"
-                       " border-radius: 18px;")
-            .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::focus)));
+    ThemeRole::set(this, QStringLiteral("hero"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(fields.compact ? compactLayout(15) : fullLayout(18));
+    col->addWidget(fields.compact ? compactLayout() : fullLayout());
 }
 
 QString CompanyHeaderCard::greetingAt(const QTime &time)
@@ -128,18 +144,15 @@ QWidget *CompanyHeaderCard::badge(const QString &icon, const QString &text, cons
     auto *pill = new QFrame(this);
     pill->setObjectName(QStringLiteral("headerPill"));
     pill->setAccessibleName(text);
-    box(pill, QStringLiteral("headerPill"),
-        QStringLiteral("background: rgba(255, 255, 255, 0.16); border-radius: 9px;"));
+    ThemeRole::set(pill, QStringLiteral("heroStat"));
+    ThemeRole::setRadius(pill, ThemeRole::Radius::Small);
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(5);
     auto *i = new PlainLabel(pill);
     i->setPixmap(Icons::pixmap(icon, iconSize, iconColor, devicePixelRatioF()));
     row->addWidget(i);
-    row->addWidget(
-        label(text,
-              QStringLiteral("color: %1; font-size: 11px; font-weight: 600;").arg(AppColors::css(AppColors::accentInk)),
-              pill));
+    row->addWidget(ThemeRole::label(text, QStringLiteral("heroCaption"), pill));
     m_pillTexts << text;
     return pill;
 }
@@ -150,9 +163,10 @@ QWidget *CompanyHeaderCard::actionBadge(const std::function<void()> &onTap)
     pill->setObjectName(QStringLiteral("Switch Branch"));
     pill->setAccessibleName(QStringLiteral("Switch Branch"));
     pill->setOnTap(onTap);
-    box(pill, QStringLiteral("switchPill"),
-        QStringLiteral(
-            "background: rgba(255, 255, 255, 0.28); border: 1px solid rgba(255, 255, 255, 0.5); border-radius: 9px;"));
+    // The one pill that acts stands out from the pills that only tell.
+    ThemeRole::set(pill, QStringLiteral("heroStat"));
+    ThemeRole::setTone(pill, ThemeRole::Tone::Accent);
+    ThemeRole::setRadius(pill, ThemeRole::Radius::Small);
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(5);
@@ -160,10 +174,7 @@ QWidget *CompanyHeaderCard::actionBadge(const std::function<void()> &onTap)
     i->setPixmap(
         Icons::pixmap(QStringLiteral("swap_horiz"), 13, AppColors::color(AppColors::accentInk), devicePixelRatioF()));
     row->addWidget(i);
-    row->addWidget(
-        label(QStringLiteral("Switch Branch"),
-              QStringLiteral("color: %1; font-size: 11px; font-weight: 700;").arg(AppColors::css(AppColors::accentInk)),
-              pill));
+    row->addWidget(ThemeRole::label(QStringLiteral("Switch Branch"), QStringLiteral("caption"), pill));
     m_pillTexts << QStringLiteral("Switch Branch");
     return pill;
 }
@@ -194,15 +205,12 @@ static QWidget *dashboardPill(QWidget *parent, const QString &text, const std::f
     pill->setObjectName(text);
     pill->setAccessibleName(text);
     pill->setOnTap(onTap);
-    box(pill, QStringLiteral("dashboardPill"),
-        QStringLiteral("background: %1; border-radius: 11px;").arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(pill, QStringLiteral("card"));
+    ThemeRole::setRadius(pill, ThemeRole::Radius::Small);
     auto *row = new QHBoxLayout(pill);
     row->setContentsMargins(12, 5, 12, 5);
     row->setSpacing(6);
-    row->addWidget(
-        label(text,
-              QStringLiteral("color: %1; font-size: 12px; font-weight: 700;").arg(AppColors::css(AppColors::accent)),
-              pill));
+    row->addWidget(ThemeRole::label(text, QStringLiteral("caption"), ThemeRole::Tone::Accent, pill));
     auto *i = new PlainLabel(pill);
     i->setPixmap(Icons::pixmap(QStringLiteral("open_in_new"), 14, AppColors::color(AppColors::accent),
                                parent->devicePixelRatioF()));
@@ -210,19 +218,15 @@ static QWidget *dashboardPill(QWidget *parent, const QString &text, const std::f
     return pill;
 }
 
-QWidget *CompanyHeaderCard::fullLayout(int companyFontSize)
+QWidget *CompanyHeaderCard::fullLayout()
 {
     auto *w = new QWidget(this);
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(18, 16, 18, 16);
     col->setSpacing(8);
-    col->addWidget(label(greeting() + QStringLiteral(", ") + m_fields.userName + QStringLiteral(" 👋"),
-                         QStringLiteral("color: rgba(255, 255, 255, 0.7); font-size: 12px;"), w));
-    auto *company = label(m_fields.companyName,
-                          QStringLiteral("color: %2; font-weight: 700; font-size: %1px;")
-                              .arg(companyFontSize)
-                              .arg(AppColors::css(AppColors::accentInk)),
-                          w);
+    col->addWidget(ThemeRole::label(greeting() + QStringLiteral(", ") + m_fields.userName + QStringLiteral(" 👋"),
+                                    QStringLiteral("heroCaption"), w));
+    auto *company = ThemeRole::label(m_fields.companyName, QStringLiteral("heading"), w);
     company->setObjectName(QStringLiteral("companyName"));
     company->setWordWrap(true);
     col->addWidget(company);
@@ -234,8 +238,8 @@ QWidget *CompanyHeaderCard::fullLayout(int companyFontSize)
     soft.setAlpha(178);
     icon->setPixmap(Icons::pixmap(QStringLiteral("sync"), 14, soft, devicePixelRatioF()));
     sync->addWidget(icon);
-    auto *syncText = label(QStringLiteral("Last Sync: ") + m_fields.lastSync,
-                           QStringLiteral("color: rgba(255, 255, 255, 0.8); font-size: 11px;"), w);
+    auto *syncText =
+        ThemeRole::label(QStringLiteral("Last Sync: ") + m_fields.lastSync, QStringLiteral("heroCaption"), w);
     syncText->setObjectName(QStringLiteral("lastSync"));
     sync->addWidget(syncText);
     sync->addStretch(1);
@@ -244,7 +248,7 @@ QWidget *CompanyHeaderCard::fullLayout(int companyFontSize)
     return w;
 }
 
-QWidget *CompanyHeaderCard::compactLayout(int companyFontSize)
+QWidget *CompanyHeaderCard::compactLayout()
 {
     auto *w = new QWidget(this);
     auto *row = new QHBoxLayout(w);
@@ -252,12 +256,10 @@ QWidget *CompanyHeaderCard::compactLayout(int companyFontSize)
     row->setSpacing(12);
     auto *left = new QVBoxLayout;
     left->setSpacing(6);
-    left->addWidget(label(greeting() + QStringLiteral(", ") + m_fields.userName + QStringLiteral(" 👋"),
-                          QStringLiteral("color: rgba(255, 255, 255, 0.7); font-size: 12px;"), w));
+    left->addWidget(ThemeRole::label(greeting() + QStringLiteral(", ") + m_fields.userName + QStringLiteral(" 👋"),
+                                     QStringLiteral("heroCaption"), w));
     auto *company = new ElidedLabel(m_fields.companyName, w);
-    company->setStyleSheet(QStringLiteral("color: %2; font-weight: 700; font-size: %1px;")
-                               .arg(companyFontSize)
-                               .arg(AppColors::css(AppColors::accentInk)));
+    ThemeRole::set(company, QStringLiteral("heading"));
     company->setObjectName(QStringLiteral("companyName"));
     left->addWidget(company);
     left->addWidget(pills());
@@ -272,7 +274,7 @@ QWidget *CompanyHeaderCard::compactLayout(int companyFontSize)
     soft.setAlpha(178);
     icon->setPixmap(Icons::pixmap(QStringLiteral("sync"), 14, soft, devicePixelRatioF()));
     sync->addWidget(icon);
-    auto *syncText = label(m_fields.lastSync, QStringLiteral("color: rgba(255, 255, 255, 0.8); font-size: 11px;"), w);
+    auto *syncText = ThemeRole::label(m_fields.lastSync, QStringLiteral("heroCaption"), w);
     syncText->setObjectName(QStringLiteral("lastSync"));
     sync->addWidget(syncText);
     right->addLayout(sync);
@@ -297,10 +299,7 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
     m_box->setAccessibleName(QStringLiteral("Search"));
     m_box->setOnTap(std::move(onSearch));
     m_box->setFixedHeight(46);
-    box(m_box, QStringLiteral("searchBox"),
-        QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;")
-            .arg(AppColors::css(AppColors::border))
-            .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(m_box, QStringLiteral("card"));
     auto *inner = new QHBoxLayout(m_box);
     inner->setContentsMargins(14, 0, 6, 0);
     inner->setSpacing(10);
@@ -308,8 +307,8 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
     icon->setPixmap(
         Icons::pixmap(QStringLiteral("search"), 20, AppColors::color(AppColors::mutedInk), devicePixelRatioF()));
     inner->addWidget(icon);
-    auto *hint = label(QStringLiteral("Search anything... (customer, product, bill, report...)"),
-                       QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::css(AppColors::hint)), m_box);
+    auto *hint = ThemeRole::label(QStringLiteral("Search anything... (customer, product, bill, report...)"),
+                                  QStringLiteral("note"), m_box);
     hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     inner->addWidget(hint, 1);
     m_scan = new QToolButton(m_box);
@@ -335,9 +334,8 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
     m_voice->setIcon(Icons::icon(QStringLiteral("mic"), AppColors::color(AppColors::accentInk), 22));
     m_voice->setIconSize(QSize(22, 22));
     m_voice->setCursor(Qt::PointingHandCursor);
-    m_voice->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 23px; }"
-                                          "QToolButton:hover { background: %2; }")
-                               .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed)));
+    ThemeRole::set(m_voice, QStringLiteral("filled"));
+    ThemeRole::setRadius(m_voice, ThemeRole::Radius::Large);
     connect(m_voice, &QToolButton::clicked, this, [onVoice] {
         if (onVoice)
             onVoice();
@@ -348,40 +346,24 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
 // ---- SummaryCard ----
 
 SummaryCard::SummaryCard(const QString &icon, const QString &title, const QString &value, const QColor &color,
-                         const QColor &bgColor, std::function<void()> onTap, bool compact, QWidget *parent)
+                         std::function<void()> onTap, bool compact, QWidget *parent)
     : TapFrame(parent)
 {
     setObjectName(title);
     setAccessibleName(title);
     setAccessibleDescription(value);
     setOnTap(std::move(onTap));
-    box(this, QStringLiteral("summaryCard"),
-        QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;")
-            .arg(AppColors::css(AppColors::border))
-            .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(this, QStringLiteral("card"));
     const int margin = compact ? 10 : 14;
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(margin, margin, margin, margin);
     col->setSpacing(compact ? 6 : 8);
-    auto *tile = new PlainLabel(this);
-    const int tileSize = compact ? 30 : 38;
-    tile->setFixedSize(tileSize, tileSize);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setPixmap(Icons::pixmap(icon, compact ? 15 : 19, color, devicePixelRatioF()));
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(bgColor.name()).arg(tileSize / 4));
-    col->addWidget(tile);
-    auto *v = label(value,
-                    QStringLiteral("font-weight: 700; font-size: %1px; color: %2;")
-                        .arg(compact ? 13 : 17)
-                        .arg(AppColors::css(AppColors::ink)),
-                    this);
+    col->addWidget(iconTile(icon, color, compact ? 30 : 38, compact ? 15 : 19, 0.10, this));
+    auto *v = ThemeRole::label(value, compact ? QStringLiteral("strong") : QStringLiteral("figure"), this);
     v->setObjectName(QStringLiteral("summaryValue"));
     v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(v);
-    auto *t = label(
-        title,
-        QStringLiteral("font-size: %1px; color: %2;").arg(compact ? 10 : 11).arg(AppColors::css(AppColors::mutedInk)),
-        this);
+    auto *t = ThemeRole::label(title, QStringLiteral("note"), this);
     t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(t);
 }
@@ -398,14 +380,8 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(14);
-    auto *robot = new PlainLabel(this);
-    robot->setFixedSize(52, 52);
-    robot->setAlignment(Qt::AlignCenter);
-    robot->setPixmap(
-        Icons::pixmap(QStringLiteral("smart_toy"), 26, AppColors::color(AppColors::accent), devicePixelRatioF()));
-    robot->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 14px;").arg(AppColors::css(AppColors::accentSoft)));
-    row->addWidget(robot, 0, Qt::AlignTop);
+    row->addWidget(iconTile(QStringLiteral("smart_toy"), AppColors::color(AppColors::accent), 52, 26, 0.12, this), 0,
+                   Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto *heading = new QHBoxLayout;
@@ -417,8 +393,7 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     heading->addWidget(sparkle);
     heading->addStretch(1);
     texts->addLayout(heading);
-    auto *line = label(QStringLiteral("📌 ") + insight,
-                       QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)), this);
+    auto *line = ThemeRole::label(QStringLiteral("📌 ") + insight, QStringLiteral("body"), this);
     line->setObjectName(QStringLiteral("insightText"));
     line->setWordWrap(true);
     texts->addWidget(line);
@@ -432,11 +407,8 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     button->setAccessibleName(actionLabel);
     button->setText(Accessibility::literal(actionLabel));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %3; font-weight: 600; border: none;"
-                                         " border-radius: 10px; padding: 8px 14px; }"
-                                         "QToolButton:hover { background: %2; }")
-                              .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accent))
-                              .arg(AppColors::css(AppColors::accentInk)));
+    ThemeRole::set(button, QStringLiteral("filled"));
+    ThemeRole::setRadius(button, ThemeRole::Radius::Medium);
     connect(button, &QToolButton::clicked, this, [onAction] {
         if (onAction)
             onAction();
@@ -452,10 +424,7 @@ QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget
     setObjectName(item.title);
     setAccessibleName(item.title);
     setOnTap(item.onTap);
-    box(this, QStringLiteral("quickAction"),
-        QStringLiteral("background: %2; border: 1px solid %1; border-radius: 14px;")
-            .arg(AppColors::css(AppColors::border))
-            .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(this, QStringLiteral("card"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(6, 8, 6, 8);
     col->setSpacing(6);
@@ -464,9 +433,9 @@ QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget
                    Qt::AlignHCenter);
     // Two lines at most; a title that does not fit ends in "…" and shows whole as its tooltip.
     auto *title = new ElidedLabel(item.title, this);
-    title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600; color: %2; background: transparent;")
-                             .arg(compact ? 10 : 11)
-                             .arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(title, QStringLiteral("caption"));
+    // The two lines are measured in the caption's font, which the sheet gives on polishing.
+    title->ensurePolished();
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     title->setWordWrap(true);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -484,9 +453,9 @@ AlertCard::AlertCard(qint64 count, const QString &title, const QString &subtitle
     setObjectName(title);
     setAccessibleName(QString::number(count) + QLatin1Char(' ') + title);
     setOnTap(std::move(onTap));
-    box(this, QStringLiteral("alertCard"),
-        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;")
-            .arg(tint(color, 0.06).name(), tint(color, 0.20).name()));
+    const ThemeRole::Tone tone = toneOf(color.rgba());
+    ThemeRole::set(this, QStringLiteral("card"));
+    ThemeRole::setTone(this, tone);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 10, 10);
     row->setSpacing(10);
@@ -496,14 +465,16 @@ AlertCard::AlertCard(qint64 count, const QString &title, const QString &subtitle
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *head =
-        label(QStringLiteral("<span style=\"font-weight:700\">%1 </span><span style=\"font-weight:600\">%2</span>")
-                  .arg(count)
-                  .arg(title.toHtmlEscaped()),
-              QStringLiteral("font-size: 13px; color: %1;").arg(color.name()), this);
+        ThemeRole::label(QStringLiteral(
+                             "<span style=\"font-weight:700\">%1 </span><span style=\"font-weight:600\">%2</span>")
+                             .arg(count)
+                             .arg(title.toHtmlEscaped()),
+                         QStringLiteral("body"), this);
+    ThemeRole::setTone(head, tone);
     head->setObjectName(QStringLiteral("alertHeadline"));
     head->setTextFormat(Qt::RichText);
     texts->addWidget(head);
-    texts->addWidget(label(subtitle, QStringLiteral("font-size: 11px; color: %1;").arg(rgba(color, 0.75)), this));
+    texts->addWidget(ThemeRole::label(subtitle, QStringLiteral("note"), tone, this));
     row->addLayout(texts, 1);
     auto *chevron = new PlainLabel(this);
     chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 18, color, devicePixelRatioF()));
@@ -519,10 +490,7 @@ SectionTitle::SectionTitle(const QString &title, const QString &actionLabel, std
     setObjectName(title);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 4, 2, 0);
-    row->addWidget(
-        label(title,
-              QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(AppColors::css(AppColors::ink)),
-              this));
+    row->addWidget(ThemeRole::label(title, QStringLiteral("heading"), this));
     row->addStretch(1);
     m_action = new TapFrame(this);
     m_action->setObjectName(actionLabel);
@@ -530,10 +498,7 @@ SectionTitle::SectionTitle(const QString &title, const QString &actionLabel, std
     m_action->setOnTap(std::move(onAction));
     auto *al = new QHBoxLayout(m_action);
     al->setContentsMargins(4, 2, 4, 2);
-    al->addWidget(
-        label(actionLabel,
-              QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::accent)),
-              m_action));
+    al->addWidget(ThemeRole::label(actionLabel, QStringLiteral("caption"), ThemeRole::Tone::Accent, m_action));
     row->addWidget(m_action);
 }
 
@@ -544,8 +509,8 @@ InsetSheet::InsetSheet(QWidget *anchor, QWidget *content, int inset, double maxH
       m_inset(inset),
       m_maxHeightShare(maxHeightShare)
 {
-    panel()->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: %1; border-radius: 20px; }")
-                               .arg(AppColors::css(AppColors::surface)));
+    // The sheet floats clear of the window's edges, so every corner is rounded.
+    ThemeRole::setRadius(panel(), ThemeRole::Radius::Large);
 }
 
 QRect InsetSheet::panelGeometry(const QSize &host) const

@@ -5,6 +5,7 @@
 #include "shared/widgets/home_style.h"
 #include "shared/widgets/module_section_card.h"
 #include "shared/widgets/tap_frame.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -12,6 +13,10 @@
 #include <functional>
 
 class QHBoxLayout;
+
+// The theme's tone in the hue of a colour token that draws an icon (the accent and the focus blue
+// are both the accent), so that a card or word beside the icon takes its hue; None for another colour.
+ThemeRole::Tone toneOf(QRgb token);
 class QToolButton;
 
 // A one-line label that cuts its text with an ellipsis when it is short of room.
@@ -65,8 +70,8 @@ public:
     QStringList pillTexts() const;
 
 private:
-    QWidget *fullLayout(int companyFontSize);
-    QWidget *compactLayout(int companyFontSize);
+    QWidget *fullLayout();
+    QWidget *compactLayout();
     QWidget *pills();
     QWidget *badge(const QString &icon, const QString &text, const QColor &iconColor, int iconSize = 12);
     QWidget *actionBadge(const std::function<void()> &onTap);
@@ -101,7 +106,7 @@ class SummaryCard : public TapFrame
     Q_OBJECT
 public:
     SummaryCard(const QString &icon, const QString &title, const QString &value, const QColor &color,
-                const QColor &bgColor, std::function<void()> onTap, bool compact, QWidget *parent = nullptr);
+                std::function<void()> onTap, bool compact, QWidget *parent = nullptr);
 };
 
 // The insight sentence with its hint and one action button.
@@ -126,6 +131,7 @@ class AlertCard : public TapFrame
 {
     Q_OBJECT
 public:
+    // The colour draws the icon and chevron; the theme's tone of its hue draws the card and its text.
     AlertCard(qint64 count, const QString &title, const QString &subtitle, const QColor &color, const QString &icon,
               std::function<void()> onTap, QWidget *parent = nullptr);
 };

@@ -8,7 +8,6 @@
 #include "core/services/app_update_service.h"
 #include "core/services/workspace_prefs.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/readable_colours.h"
 #include "core/utils/session_guard.h"
 #include "features/home/barcode_scanner_screen.h"
 #include "features/home/dashboard_blocks.h"
@@ -77,19 +76,14 @@ QToolButton *navButton(QWidget *parent, int index, bool selected, bool rail)
     tab.checked = [b] { return std::optional<bool>(b->isChecked()); };
     Accessibility::makeControl(b, std::move(tab));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const QColor fill = tint(AppColors::color(AppColors::focus), 0.12);
-    const QColor ink = AppColors::readableOn(AppColors::color(AppColors::focus), fill);
-    b->setIcon(
-        Icons::icon(QString::fromLatin1(place.icon), selected ? ink : AppColors::color(AppColors::mutedInk), 24));
+    // The icon takes the ink its text has on the selected wash, or the muted ink.
+    b->setIcon(Icons::icon(QString::fromLatin1(place.icon),
+                           AppColors::color(selected ? AppColors::accentSoftInk : AppColors::mutedInk), 24));
     b->setIconSize(QSize(24, 24));
     b->setCursor(Qt::PointingHandCursor);
     b->setSizePolicy(rail ? QSizePolicy::Preferred : QSizePolicy::Expanding, QSizePolicy::Fixed);
-    b->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; border-radius: 12px; padding: 6px 4px; font-size: 11px;"
-                       " color: %1; font-weight: %2; background: %3; }")
-            .arg(selected ? ink.name() : QStringLiteral("%1").arg(AppColors::css(AppColors::mutedInk)),
-                 selected ? QStringLiteral("700") : QStringLiteral("500"),
-                 selected ? fill.name() : QStringLiteral("transparent")));
+    ThemeRole::set(b, QStringLiteral("nav"));
+    ThemeRole::setSelected(b, selected);
     return b;
 }
 
@@ -207,13 +201,9 @@ QWidget *HomeScreen::appIcon(QWidget *parent, int size)
 QWidget *HomeScreen::buildAvatar(QWidget *parent, int size)
 {
     const QString name = m_state->session().userName;
-    auto *avatar =
-        label(name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper(),
-              QStringLiteral("background: %1; color: %2; font-weight: 700; font-size: %3px; border-radius: %4px;")
-                  .arg(tint(AppColors::color(AppColors::focus), 0.15).name(), AppColors::color(AppColors::focus).name())
-                  .arg(size / 2 - 2)
-                  .arg(size / 2),
-              parent);
+    auto *avatar = ThemeRole::label(name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper(),
+                                    QStringLiteral("avatar"), parent);
+    ThemeRole::setRadius(avatar, ThemeRole::Radius::Large);
     avatar->setObjectName(QStringLiteral("avatarInitial"));
     avatar->setFixedSize(size, size);
     avatar->setAlignment(Qt::AlignCenter);
@@ -237,12 +227,8 @@ QWidget *HomeScreen::buildBell(QWidget *parent)
         bell->setAccessibleDescription(count == 1 ? QStringLiteral("1 pending reset request")
                                                   : QStringLiteral("%1 pending reset requests").arg(count));
     if (count > 0) {
-        auto *badge = label(count < 10 ? QString::number(count) : QStringLiteral("9+"),
-                            QStringLiteral("background: %1; color: %2; font-size: 9px; font-weight: 700;"
-                                           " border-radius: 8px;")
-                                .arg(AppColors::css(AppColors::danger))
-                                .arg(AppColors::css(AppColors::accentInk)),
-                            bell);
+        auto *badge =
+            ThemeRole::label(count < 10 ? QString::number(count) : QStringLiteral("9+"), QStringLiteral("count"), bell);
         badge->setObjectName(QStringLiteral("bellBadge"));
         badge->setAccessibleDescription(QStringLiteral("pending reset requests"));
         badge->setAlignment(Qt::AlignCenter);
@@ -267,10 +253,7 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     auto *rail = new QFrame(shell);
     rail->setObjectName(QStringLiteral("navigationRail"));
     rail->setFixedWidth(72);
-    box(rail, QStringLiteral("rail"),
-        QStringLiteral("background: %2; border-right: 1px solid %1;")
-            .arg(AppColors::css(AppColors::border))
-            .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(rail, QStringLiteral("rail"));
     auto *rc = new QVBoxLayout(rail);
     rc->setContentsMargins(6, 14, 6, 14);
     rc->setSpacing(6);
@@ -301,10 +284,7 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     col->setSpacing(0);
     auto *top = new QFrame(right);
     top->setObjectName(QStringLiteral("desktopTopBar"));
-    box(top, QStringLiteral("topBar"),
-        QStringLiteral("background: %2; border-bottom: 1px solid %1;")
-            .arg(AppColors::css(AppColors::border))
-            .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(top, QStringLiteral("header"));
     top->setFixedHeight(60);
     auto *tl = new QHBoxLayout(top);
     tl->setContentsMargins(20, 0, 16, 0);
@@ -312,13 +292,7 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     auto *company = ThemeRole::label(session.companyName, QStringLiteral("heading"), top);
     company->setObjectName(QStringLiteral("topBarCompany"));
     tl->addWidget(company);
-    auto *branch =
-        label(session.branchName,
-              QStringLiteral("background: %1; color: %2; font-size: 11px; font-weight: 600; border-radius: 8px;"
-                             " padding: 3px 8px;")
-                  .arg(tint(AppColors::color(AppColors::focus), 0.10).name(),
-                       AppColors::color(AppColors::focus).name()),
-              top);
+    auto *branch = ThemeRole::label(session.branchName, QStringLiteral("badge"), ThemeRole::Tone::Accent, top);
     branch->setObjectName(QStringLiteral("topBarBranch"));
     tl->addWidget(branch, 0, Qt::AlignVCenter);
     tl->addStretch(1);
@@ -327,12 +301,8 @@ QWidget *HomeScreen::buildDesktopShell(QWidget *body)
     tl->addWidget(buildAvatar(top, 34));
     auto *who = new QVBoxLayout;
     who->setSpacing(0);
-    who->addWidget(
-        label(session.userName,
-              QStringLiteral("font-weight: 600; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)),
-              top));
-    who->addWidget(label(m_state->roleLabel(),
-                         QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), top));
+    who->addWidget(ThemeRole::label(session.userName, QStringLiteral("body"), top));
+    who->addWidget(ThemeRole::label(m_state->roleLabel(), QStringLiteral("note"), top));
     tl->addLayout(who);
     col->addWidget(top);
     body->setParent(right);
@@ -346,19 +316,13 @@ QWidget *HomeScreen::buildAppBar()
     const Session &session = m_state->session();
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("homeAppBar"));
-    box(bar, QStringLiteral("appBar"),
-        QStringLiteral("background: %2; border-bottom: 1px solid %1;")
-            .arg(AppColors::css(AppColors::border))
-            .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(bar, QStringLiteral("header"));
     bar->setFixedHeight(60);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(14, 0, 10, 0);
     row->setSpacing(8);
     row->addWidget(appIcon(bar, 28));
-    row->addWidget(
-        label(QStringLiteral("BrookQvale"),
-              QStringLiteral("font-weight: 800; font-size: 17px; color: %1;").arg(AppColors::css(AppColors::ink)),
-              bar));
+    row->addWidget(ThemeRole::label(QStringLiteral("BrookQvale"), QStringLiteral("figure"), bar));
     row->addStretch(1);
     if (m_state->permissions().resetRequests)
         row->addWidget(buildBell(bar));
@@ -372,12 +336,8 @@ QWidget *HomeScreen::buildAppBar()
     cl->addWidget(buildAvatar(chip, 32));
     auto *who = new QVBoxLayout;
     who->setSpacing(0);
-    who->addWidget(
-        label(session.userName,
-              QStringLiteral("font-weight: 600; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)),
-              chip));
-    who->addWidget(label(m_state->roleLabel(),
-                         QStringLiteral("font-size: 11px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), chip));
+    who->addWidget(ThemeRole::label(session.userName, QStringLiteral("body"), chip));
+    who->addWidget(ThemeRole::label(m_state->roleLabel(), QStringLiteral("note"), chip));
     cl->addLayout(who);
     row->addWidget(chip);
     return bar;
@@ -387,10 +347,7 @@ QWidget *HomeScreen::buildBottomNav()
 {
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("bottomNavigationBar"));
-    box(bar, QStringLiteral("bottomNav"),
-        QStringLiteral("background: %2; border-top: 1px solid %1;")
-            .arg(AppColors::css(AppColors::border))
-            .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(bar, QStringLiteral("footer"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 4, 6, 6);
     row->setSpacing(4);
@@ -446,9 +403,8 @@ QWidget *HomeScreen::buildOfflineStrip(QWidget *parent)
 {
     auto *strip = new QFrame(parent);
     strip->setObjectName(QStringLiteral("homeOffline"));
-    strip->setStyleSheet(
-        QStringLiteral("QFrame#homeOffline { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(AppColors::css(AppColors::dangerSoft), AppColors::css(AppColors::dangerSoft)));
+    ThemeRole::setTone(strip, ThemeRole::Tone::Danger);
+    ThemeRole::setRadius(strip, ThemeRole::Radius::Medium);
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(14, 8, 8, 8);
     auto *text = new PlainLabel(*m_state->error(), strip);
@@ -456,7 +412,8 @@ QWidget *HomeScreen::buildOfflineStrip(QWidget *parent)
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setAccessibleDescription(QStringLiteral("error"));
-    text->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::danger)));
+    ThemeRole::set(text, QStringLiteral("note"));
+    ThemeRole::setTone(text, ThemeRole::Tone::Danger);
     row->addWidget(text, 1);
     auto *retry = new QPushButton(QStringLiteral("Retry"), strip);
     retry->setObjectName(QStringLiteral("Retry"));
@@ -481,8 +438,7 @@ QWidget *HomeScreen::buildBody(bool desktop, bool wide)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *outer = new QWidget;
     outer->setObjectName(QStringLiteral("homePageContent"));
-    outer->setStyleSheet(
-        QStringLiteral("QWidget#homePageContent { background: %1; }").arg(AppColors::css(AppColors::fieldFill)));
+    ThemeRole::set(outer, QStringLiteral("canvas"));
     auto *centre = new QHBoxLayout(outer);
     centre->setContentsMargins(0, 0, 0, 0);
     auto *page = new QWidget(outer);
@@ -710,13 +666,9 @@ void HomeScreen::openBranchSwitcher()
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(20, 0, 20, 20);
     col->setSpacing(8);
-    col->addWidget(
-        label(QStringLiteral("Switch Branch"),
-              QStringLiteral("font-weight: 700; font-size: 18px; color: %1;").arg(AppColors::css(AppColors::ink)),
-              content));
-    col->addWidget(label(QStringLiteral("Choose the branch workspace you want to review."),
-                         QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
-                         content));
+    col->addWidget(ThemeRole::label(QStringLiteral("Switch Branch"), QStringLiteral("heading"), content));
+    col->addWidget(ThemeRole::label(QStringLiteral("Choose the branch workspace you want to review."),
+                                    QStringLiteral("muted"), content));
     auto *sheet = new BottomSheet(this, content);
     QPointer<BottomSheet> guard(sheet);
     for (const SessionBranchAccess &branch : session.branches) {
@@ -724,25 +676,14 @@ void HomeScreen::openBranchSwitcher()
         auto *entry = new TapFrame(content);
         entry->setObjectName(branch.branchName);
         entry->setAccessibleName(branch.branchName);
-        box(entry, QStringLiteral("branchEntry"),
-            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;")
-                .arg(current ? tint(AppColors::color(AppColors::focus), 0.06).name()
-                             : AppColors::css(AppColors::surface),
-                     AppColors::css(AppColors::border)));
+        ThemeRole::set(entry, QStringLiteral("card"));
+        ThemeRole::setSelected(entry, current);
         auto *row = new QHBoxLayout(entry);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(12);
-        auto *icon = new PlainLabel(entry);
-        icon->setFixedSize(36, 36);
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setPixmap(
-            Icons::pixmap(current ? QStringLiteral("check_circle") : QStringLiteral("storefront"), 20,
-                          current ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk),
-                          devicePixelRatioF()));
-        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;")
-                                .arg(current ? tint(AppColors::color(AppColors::focus), 0.14).name()
-                                             : AppColors::css(AppColors::fieldFill)));
-        row->addWidget(icon);
+        row->addWidget(iconTile(current ? QStringLiteral("check_circle") : QStringLiteral("storefront"),
+                                current ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk),
+                                36, 20, current ? 0.14 : 0.08, entry));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(ThemeRole::label(branch.branchName, QStringLiteral("strong"), entry));
@@ -750,10 +691,8 @@ void HomeScreen::openBranchSwitcher()
             texts->addWidget(ThemeRole::label(branch.branchPhone, QStringLiteral("note"), entry));
         row->addLayout(texts, 1);
         if (current) {
-            auto *tag = label(QStringLiteral("Current"),
-                              QStringLiteral("color: %1; font-weight: 700; font-size: 12px;")
-                                  .arg(AppColors::color(AppColors::focus).name()),
-                              entry);
+            auto *tag =
+                ThemeRole::label(QStringLiteral("Current"), QStringLiteral("caption"), ThemeRole::Tone::Accent, entry);
             tag->setObjectName(QStringLiteral("currentBranchTag"));
             row->addWidget(tag);
         }
@@ -801,7 +740,7 @@ void HomeScreen::showUserMenu()
     auto *sheet = new BottomSheet(this, content);
     QPointer<BottomSheet> guard(sheet);
     QPointer<HomeScreen> self(this);
-    const auto entry = [&](const QString &text, const QString &icon, const QColor &color,
+    const auto entry = [&](const QString &text, const QString &icon, const QColor &color, ThemeRole::Tone tone,
                            std::function<void()> action) {
         auto *tile = new TapFrame(content);
         tile->setObjectName(text);
@@ -812,9 +751,7 @@ void HomeScreen::showUserMenu()
         auto *i = new PlainLabel(tile);
         i->setPixmap(Icons::pixmap(icon, 22, color, devicePixelRatioF()));
         row->addWidget(i);
-        row->addWidget(label(text, QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(color.name()),
-                             tile),
-                       1);
+        row->addWidget(ThemeRole::label(text, QStringLiteral("strong"), tone, tile), 1);
         tile->setOnTap([guard, action] {
             if (guard)
                 guard->done(0);
@@ -822,13 +759,15 @@ void HomeScreen::showUserMenu()
         });
         col->addWidget(tile);
     };
-    entry(QStringLiteral("Refresh"), QStringLiteral("refresh"), AppColors::color(AppColors::ink), [self] {
-        if (self)
-            self->m_state->load();
-    });
-    entry(QStringLiteral("Logout"), QStringLiteral("logout"), AppColors::color(AppColors::danger), [self] {
-        if (self)
-            self->askToSignOut();
-    });
+    entry(QStringLiteral("Refresh"), QStringLiteral("refresh"), AppColors::color(AppColors::ink), ThemeRole::Tone::None,
+          [self] {
+              if (self)
+                  self->m_state->load();
+          });
+    entry(QStringLiteral("Logout"), QStringLiteral("logout"), AppColors::color(AppColors::danger),
+          ThemeRole::Tone::Danger, [self] {
+              if (self)
+                  self->askToSignOut();
+          });
     sheet->present();
 }

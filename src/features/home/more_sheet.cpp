@@ -206,11 +206,7 @@ MoreSheet::MoreSheet(const MoreSheetContext &context, QWidget *anchor)
     col->setSpacing(0);
     auto *head = new QHBoxLayout;
     head->setContentsMargins(10, 0, 4, 8);
-    head->addWidget(label(QStringLiteral("More Options"),
-                          QStringLiteral("font-weight: 700; font-size: 17px; color: %1;")
-                              .arg(AppColors::css(AppColors::ink)),
-                          this),
-                    1);
+    head->addWidget(ThemeRole::label(QStringLiteral("More Options"), QStringLiteral("heading"), this), 1);
     auto *close = closeButton(this);
     connect(close, &QToolButton::clicked, this, [this] {
         if (m_sheet)
@@ -233,11 +229,8 @@ MoreSheet::MoreSheet(const MoreSheetContext &context, QWidget *anchor)
         icon->setObjectName(QStringLiteral("rowIcon"));
         icon->setProperty("iconColor", row.color);
         h->addWidget(icon);
-        h->addWidget(label(row.title,
-                           QStringLiteral("font-size: 14px; font-weight: 500; color: %1;")
-                               .arg(row.textColor ? row.textColor->name()
-                                                  : QStringLiteral("%1").arg(AppColors::css(AppColors::ink))),
-                           tile),
+        h->addWidget(ThemeRole::label(row.title, QStringLiteral("body"),
+                                      row.textColor ? toneOf(row.textColor->rgba()) : ThemeRole::Tone::None, tile),
                      1);
         auto *chevron = new PlainLabel(tile);
         chevron->setPixmap(
@@ -290,10 +283,7 @@ HelpInfoSheet::HelpInfoSheet(const QString &title, const QString &subtitle, cons
     head->addWidget(iconTile(icon, color, 44, 22, 0.12, this), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(
-        label(title,
-              QStringLiteral("font-weight: 700; font-size: 18px; color: %1;").arg(AppColors::css(AppColors::ink)),
-              this));
+    texts->addWidget(ThemeRole::label(title, QStringLiteral("heading"), this));
     texts->addWidget(ThemeRole::label(subtitle, QStringLiteral("note"), this));
     head->addLayout(texts, 1);
     auto *close = closeButton(this);
@@ -318,16 +308,11 @@ QWidget *HelpInfoSheet::helpStep(const QString &title, const QString &text)
 {
     auto *stepBox = new QFrame;
     stepBox->setObjectName(title);
-    box(stepBox, QStringLiteral("helpStep"),
-        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;")
-            .arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border)));
+    ThemeRole::set(stepBox, QStringLiteral("band"));
     auto *col = new QVBoxLayout(stepBox);
     col->setContentsMargins(12, 10, 12, 10);
     col->setSpacing(4);
-    col->addWidget(
-        label(title,
-              QStringLiteral("font-weight: 700; font-size: 13px; color: %1;").arg(AppColors::css(AppColors::ink)),
-              stepBox));
+    col->addWidget(ThemeRole::label(title, QStringLiteral("strong"), stepBox));
     auto *t = ThemeRole::label(text, QStringLiteral("note"), stepBox);
     t->setWordWrap(true);
     col->addWidget(t);
@@ -341,15 +326,10 @@ QWidget *HelpInfoSheet::infoRow(const QString &labelText, const QString &value)
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 2, 0, 2);
     h->setSpacing(8);
-    auto *l =
-        label(labelText,
-              QStringLiteral("font-size: 11px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
-              row);
+    auto *l = ThemeRole::label(labelText, QStringLiteral("caption"), row);
     l->setFixedWidth(88);
     h->addWidget(l, 0, Qt::AlignTop);
-    auto *v =
-        label(value,
-              QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)), row);
+    auto *v = ThemeRole::label(value, QStringLiteral("strong"), row);
     v->setObjectName(QStringLiteral("infoValue"));
     v->setWordWrap(true);
     v->setTextInteractionFlags(Qt::TextSelectableByMouse);

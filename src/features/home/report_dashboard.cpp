@@ -108,12 +108,7 @@ QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
     titleRow->setSpacing(8);
     titleRow->addWidget(ThemeRole::label(item.title, QStringLiteral("strong"), tile));
     if (item.badge) {
-        auto *badge =
-            label(*item.badge,
-                  QStringLiteral("background: %1; color: %2; font-size: 9px; font-weight: 800; border-radius: 6px;"
-                                 " padding: 1px 6px;")
-                      .arg(tint(item.color, 0.14).name(), item.color.name()),
-                  tile);
+        auto *badge = ThemeRole::label(*item.badge, QStringLiteral("badge"), toneOf(item.color.rgba()), tile);
         badge->setObjectName(QStringLiteral("reportBadge"));
         titleRow->addWidget(badge);
     }
@@ -142,11 +137,7 @@ QWidget *reportGroupCard(const ReportGroup &group, QWidget *parent)
     head->setContentsMargins(14, 0, 14, 8);
     head->setSpacing(10);
     head->addWidget(iconTile(group.icon, group.color, 34, 18, 0.12, card));
-    head->addWidget(label(group.title,
-                          QStringLiteral("font-weight: 700; font-size: 15px; color: %1;")
-                              .arg(AppColors::css(AppColors::ink)),
-                          card),
-                    1);
+    head->addWidget(ThemeRole::label(group.title, QStringLiteral("heading"), card), 1);
     col->addLayout(head);
     for (int i = 0; i < group.items.size(); ++i) {
         if (i > 0) {

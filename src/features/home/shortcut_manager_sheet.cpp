@@ -4,7 +4,7 @@
 #include "features/home/home_cards.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/icons.h"
-#include "shared/widgets/button_style.h"
+#include "shared/widgets/theme_role.h"
 #include "shared/widgets/flow_layout.h"
 
 #include <QPushButton>
@@ -21,12 +21,9 @@ ShortcutManagerSheet::ShortcutManagerSheet(const QList<HomeShortcut> &catalog, c
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(20, 0, 20, 20);
     col->setSpacing(10);
-    col->addWidget(HomeStyle::label(
-        QStringLiteral("Workspace Shortcuts"),
-        QStringLiteral("font-weight: 700; font-size: 18px; color: %1;").arg(AppColors::css(AppColors::ink)), this));
+    col->addWidget(ThemeRole::label(QStringLiteral("Workspace Shortcuts"), QStringLiteral("heading"), this));
     col->addWidget(
-        HomeStyle::label(QStringLiteral("Pin the actions your team opens every day."),
-                         QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this));
+        ThemeRole::label(QStringLiteral("Pin the actions your team opens every day."), QStringLiteral("muted"), this));
 
     auto *chipArea = new QWidget(this);
     auto *flow = new FlowLayout(chipArea, 8, 8);
@@ -54,7 +51,6 @@ ShortcutManagerSheet::ShortcutManagerSheet(const QList<HomeShortcut> &catalog, c
     m_save = new QPushButton(QStringLiteral("Save Shortcuts"), this);
     m_save->setObjectName(QStringLiteral("Save Shortcuts"));
     m_save->setAccessibleName(QStringLiteral("Save Shortcuts"));
-    m_save->setStyleSheet(ButtonStyle::filled());
     m_save->setCursor(Qt::PointingHandCursor);
     connect(m_save, &QPushButton::clicked, this, [this] { emit saveRequested(m_working); });
     col->addWidget(m_save);
@@ -74,13 +70,7 @@ void ShortcutManagerSheet::styleChip(QToolButton *chip, const HomeShortcut &entr
     const bool selected = chip->isChecked();
     const QColor color = entry.item.color;
     chip->setIcon(Icons::icon(entry.item.icon, selected ? color : AppColors::color(AppColors::hint), 18));
-    chip->setStyleSheet(selected
-                            ? QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 16px;"
-                                             " padding: 6px 12px; color: %3; font-weight: 600; }")
-                                  .arg(HomeStyle::tint(color, 0.12).name(), HomeStyle::tint(color, 0.45).name(),
-                                       AppColors::css(AppColors::ink))
-                            : QStringLiteral("QToolButton { background: %3; border: 1px solid %1;"
-                                             " border-radius: 16px; padding: 6px 12px; color: %2; }")
-                                  .arg(AppColors::css(AppColors::border), AppColors::css(AppColors::ink),
-                                       AppColors::css(AppColors::surface)));
+    // A pinned chip takes the wash of its shortcut's hue (the accent's for a hue the theme has no tone for).
+    ThemeRole::set(chip, QStringLiteral("chip"));
+    ThemeRole::setTone(chip, toneOf(color.rgba()));
 }

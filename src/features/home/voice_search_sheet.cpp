@@ -4,7 +4,7 @@
 #include "features/home/feature_search.h"
 #include "features/home/home_cards.h"
 #include "shared/widgets/icons.h"
-#include "shared/widgets/button_style.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -60,7 +60,7 @@ void MicButton::paintEvent(QPaintEvent *)
         p.drawEllipse(circle);
     } else {
         p.setPen(Qt::NoPen);
-        p.setBrush(HomeStyle::tint(AppColors::color(AppColors::focus), 0.12));
+        p.setBrush(AppColors::color(AppColors::accentSoft));
         p.drawEllipse(circle);
     }
     const int iconSize = int(36 * m_scale);
@@ -83,15 +83,10 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(20, 0, 20, 20);
     col->setSpacing(12);
-    auto *title = HomeStyle::label(QStringLiteral("Voice Search"),
-                                   QStringLiteral("font-weight: 700; font-size: 18px; color: %1;")
-                                       .arg(AppColors::css(AppColors::ink)),
-                                   this);
+    auto *title = ThemeRole::label(QStringLiteral("Voice Search"), QStringLiteral("heading"), this);
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
-    m_statusLabel =
-        HomeStyle::label(m_status,
-                         QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::css(AppColors::mutedInk)), this);
+    m_statusLabel = ThemeRole::label(m_status, QStringLiteral("muted"), this);
     m_statusLabel->setObjectName(QStringLiteral("voiceStatus"));
     m_statusLabel->setAccessibleDescription(QStringLiteral("status"));
     m_statusLabel->setAlignment(Qt::AlignCenter);
@@ -101,15 +96,10 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
     col->addWidget(m_mic, 0, Qt::AlignHCenter);
 
     m_wordsBox = new QFrame(this);
-    HomeStyle::box(m_wordsBox, QStringLiteral("voiceWords"),
-                   QStringLiteral("background: %1; border: 1px solid %2; border-radius: 12px;")
-                       .arg(AppColors::css(AppColors::fieldFill), AppColors::css(AppColors::border)));
+    ThemeRole::set(m_wordsBox, QStringLiteral("band"));
     auto *wb = new QVBoxLayout(m_wordsBox);
     wb->setContentsMargins(14, 12, 14, 12);
-    m_wordsLabel = HomeStyle::label(QString(),
-                                    QStringLiteral("font-weight: 700; font-size: 15px; color: %1;")
-                                        .arg(AppColors::css(AppColors::ink)),
-                                    m_wordsBox);
+    m_wordsLabel = ThemeRole::label(QString(), QStringLiteral("heading"), m_wordsBox);
     m_wordsLabel->setObjectName(QStringLiteral("voiceWords"));
     m_wordsLabel->setAlignment(Qt::AlignCenter);
     m_wordsLabel->setWordWrap(true);
@@ -119,7 +109,6 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
                                QStringLiteral("Search this"), this);
     m_search->setObjectName(QStringLiteral("Search this"));
     m_search->setAccessibleName(QStringLiteral("Search this"));
-    m_search->setStyleSheet(ButtonStyle::filled());
     m_search->setCursor(Qt::PointingHandCursor);
     col->addWidget(m_search);
     m_retry = new QToolButton(this);
@@ -128,8 +117,7 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
     m_retry->setText(QStringLiteral("Tap mic or tap here to retry"));
     m_retry->setAutoRaise(true);
     m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 600; border: none; padding: 6px; }")
-                               .arg(AppColors::css(AppColors::accent)));
+    ThemeRole::set(m_retry, QStringLiteral("text"));
     col->addWidget(m_retry, 0, Qt::AlignHCenter);
 
     // The pulse runs 900 ms out and 900 ms back while listening.

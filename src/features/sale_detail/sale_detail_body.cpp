@@ -4,7 +4,7 @@
 #include "core/base/money.h"
 #include "core/utils/formatters.h"
 #include "features/sale_detail/sale_detail_screen_state.h"
-#include "shared/widgets/button_style.h"
+#include "shared/widgets/theme_role.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
@@ -50,21 +50,13 @@ QString two(Money value)
     return AppFormatters::fixed2(value.rupees());
 }
 
-QString rgba(const QColor &c, double alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(int(alpha * 255));
-}
-
 // A white card with a light border; its column is the card's layout.
 QFrame *card(const QString &name, QWidget *parent)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(((QStringLiteral("QFrame#%1 { background: ") + AppColors::css(AppColors::surface)
-                           + QStringLiteral("; border: 1px solid "))
-                          + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px; }"))
-                             .arg(name));
+    ThemeRole::set(frame, QStringLiteral("card"));
     auto *col = new QVBoxLayout(frame);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(6);
@@ -76,20 +68,17 @@ QVBoxLayout *columnOf(QFrame *card)
     return static_cast<QVBoxLayout *>(card->layout());
 }
 
-QLabel *text(const QString &value, const QColor &color, int pixelSize, int weight, QWidget *parent)
+QLabel *text(const QString &value, const QString &role, ThemeRole::Tone tone, QWidget *parent)
 {
     auto *label = new PlainLabel(value, parent);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: %2px; font-weight: %3; border: none; background: transparent;")
-            .arg(color.name())
-            .arg(pixelSize)
-            .arg(weight));
+    ThemeRole::set(label, role);
+    ThemeRole::setTone(label, tone);
     return label;
 }
 
 QLabel *sectionTitle(const QString &title, QWidget *parent)
 {
-    auto *label = text(title, AppColors::color(AppColors::hint), 12, 600, parent);
+    auto *label = text(title, QStringLiteral("caption"), ThemeRole::Tone::None, parent);
     label->setObjectName(title + QStringLiteral(" title"));
     return label;
 }
@@ -98,22 +87,22 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(
-        (QStringLiteral("background: ") + AppColors::css(AppColors::border) + QStringLiteral("; border: none;")));
+    ThemeRole::set(line, QStringLiteral("divider"));
     return line;
 }
 
-// A label-value row: the label grey at the left, the value at the right. The value's object name
-// is the label, so that every figure can be found by what it is called on screen.
+// A label-value row: the label grey at the left, the value at the right (in the tone, and as a
+// heading when bold). The value's object name is the label, so that every figure can be found by
+// what it is called on screen.
 QLabel *addRow(QVBoxLayout *col, const QString &label, const QString &value,
-               const QColor &color = AppColors::color(AppColors::ink), bool bold = false)
+               ThemeRole::Tone tone = ThemeRole::Tone::None, bool bold = false)
 {
     QWidget *parent = col->parentWidget();
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(text(label, AppColors::color(AppColors::mutedInk), 13, 400, parent));
+    row->addWidget(text(label, QStringLiteral("muted"), ThemeRole::Tone::None, parent));
     row->addStretch(1);
-    QLabel *shown = text(value, color, bold ? 15 : 13, bold ? 700 : 500, parent);
+    QLabel *shown = text(value, bold ? QStringLiteral("heading") : QStringLiteral("body"), tone, parent);
     shown->setObjectName(label);
     shown->setAccessibleDescription(label);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -133,8 +122,8 @@ QPushButton *titleWithAction(QVBoxLayout *col, const QString &title, const QStri
     auto *button = new QPushButton(action, parent);
     button->setObjectName(action);
     button->setAccessibleName(action);
-    button->setProperty("themeRole", QStringLiteral("text"));
-    button->setStyleSheet(ButtonStyle::text(AppColors::color(AppColors::highlight).name()));
+    ThemeRole::set(button, QStringLiteral("text"));
+    ThemeRole::setTone(button, ThemeRole::Tone::Highlight);
     button->setCursor(Qt::PointingHandCursor);
     row->addWidget(button);
     col->addLayout(row);
@@ -149,13 +138,13 @@ QLabel *badge(const QString &name, QWidget *parent)
     label->setAccessibleDescription(QStringLiteral("initial"));
     label->setFixedSize(40, 40);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border-radius: 20px; font-size: 17px; font-weight: 700;")
-            .arg(rgba(AppColors::color(AppColors::focus), 0.12), AppColors::color(AppColors::focus).name()));
+    ThemeRole::set(label, QStringLiteral("avatar"));
+    ThemeRole::setRadius(label, ThemeRole::Radius::Large);
     return label;
 }
 
-QToolButton *roundAction(const QString &iconName, const QString &purpose, const QColor &color, QWidget *parent)
+QToolButton *roundAction(const QString &iconName, const QString &purpose, const QColor &color, ThemeRole::Tone tone,
+                         QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(purpose);
@@ -165,9 +154,9 @@ QToolButton *roundAction(const QString &iconName, const QString &purpose, const 
     button->setIconSize(QSize(20, 20));
     button->setFixedSize(38, 38);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 19px; }"
-                                         "QToolButton:hover { background: %2; }")
-                              .arg(rgba(color, 0.12), rgba(color, 0.22)));
+    ThemeRole::set(button, QStringLiteral("icon"));
+    ThemeRole::setTone(button, tone);
+    ThemeRole::setRadius(button, ThemeRole::Radius::Large);
     return button;
 }
 
@@ -190,13 +179,11 @@ QWidget *detailRow(const QString &iconName, const QString &value, const QString 
         link->setAccessibleName(value);
         link->setAccessibleDescription(name);
         link->setCursor(Qt::PointingHandCursor);
-        link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0;"
-                                           " text-align: left; font-size: 13px; min-height: 0; }")
-                                .arg(AppColors::color(AppColors::focus).name()));
+        ThemeRole::set(link, QStringLiteral("link"));
         QObject::connect(link, &QPushButton::clicked, row, std::move(action));
         line->addWidget(link, 1);
     } else {
-        QLabel *label = text(value, AppColors::color(AppColors::mutedInk), 13, 400, row);
+        QLabel *label = text(value, QStringLiteral("muted"), ThemeRole::Tone::None, row);
         label->setObjectName(name);
         label->setAccessibleDescription(name);
         label->setWordWrap(true);
@@ -207,18 +194,17 @@ QWidget *detailRow(const QString &iconName, const QString &value, const QString 
 }
 
 // A tinted figure box of the tax snapshot.
-QWidget *miniStat(const QString &label, double value, const QColor &color, QWidget *parent)
+QWidget *miniStat(const QString &label, double value, ThemeRole::Tone tone, QWidget *parent)
 {
     auto *box = new QFrame(parent);
-    // A style-sheet id takes no blanks: "GST Total" becomes "GSTTotalBox".
     box->setObjectName(QString(label).remove(u' ') + QStringLiteral("Box"));
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-                           .arg(box->objectName(), rgba(color, 0.08), rgba(color, 0.25)));
+    ThemeRole::set(box, QStringLiteral("card"));
+    ThemeRole::setTone(box, tone);
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(10, 8, 10, 8);
     col->setSpacing(2);
-    col->addWidget(text(label, color, 11, 600, box));
-    QLabel *shown = text(money(value), AppColors::color(AppColors::ink), 14, 700, box);
+    col->addWidget(text(label, QStringLiteral("caption"), tone, box));
+    QLabel *shown = text(money(value), QStringLiteral("strong"), ThemeRole::Tone::None, box);
     shown->setObjectName(label);
     shown->setAccessibleDescription(label);
     col->addWidget(shown);
@@ -230,12 +216,7 @@ QLabel *infoChip(const QString &value, const QString &name, QWidget *parent)
     auto *chip = new PlainLabel(value, parent);
     chip->setObjectName(name);
     chip->setAccessibleDescription(name);
-    chip->setStyleSheet(
-        (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk)
-         + QStringLiteral("; font-size: 12px; font-weight: 600; background: ") + AppColors::css(AppColors::fieldFill)
-         + QStringLiteral(";"
-                          " border: 1px solid ")
-         + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 10px; padding: 3px 10px;")));
+    ThemeRole::set(chip, QStringLiteral("badge"));
     return chip;
 }
 
@@ -376,8 +357,7 @@ void SaleDetailBody::addBillCard(const SaleDetail &detail)
 {
     QFrame *frame = card(QStringLiteral("billCard"), this);
     QVBoxLayout *col = columnOf(frame);
-    addRow(col, State::billNoLabel(State::kindOf(detail.voucherType)), detail.billNo, AppColors::color(AppColors::ink),
-           true);
+    addRow(col, State::billNoLabel(State::kindOf(detail.voucherType)), detail.billNo, ThemeRole::Tone::None, true);
     addRow(col, QStringLiteral("Date"), AppFormatters::dateTime(detail.billDate));
     m_column->addWidget(frame);
 }
@@ -391,13 +371,13 @@ void SaleDetailBody::addCustomerCard(const SaleDetail &detail)
     head->addWidget(badge(detail.customerName, frame));
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
-    QLabel *name = text(detail.customerName, AppColors::color(AppColors::ink), 15, 700, frame);
+    QLabel *name = text(detail.customerName, QStringLiteral("heading"), ThemeRole::Tone::None, frame);
     name->setObjectName(QStringLiteral("customerName"));
     name->setAccessibleDescription(QStringLiteral("customer name"));
     names->addWidget(name);
     const QString location = detail.customerLocation.trimmed();
     if (!location.isEmpty()) {
-        QLabel *where = text(location, AppColors::color(AppColors::mutedInk), 12, 400, frame);
+        QLabel *where = text(location, QStringLiteral("note"), ThemeRole::Tone::None, frame);
         where->setObjectName(QStringLiteral("customerLocation"));
         where->setAccessibleDescription(QStringLiteral("customer location"));
         names->addWidget(where);
@@ -409,10 +389,11 @@ void SaleDetailBody::addCustomerCard(const SaleDetail &detail)
     const QString gst = detail.customerGst.trimmed();
     const auto call = [this, phone] { openLink(State::callLink(phone)); };
     if (!phone.isEmpty()) {
-        QToolButton *callButton =
-            roundAction(QStringLiteral("call"), QStringLiteral("Call"), AppColors::color(AppColors::focus), frame);
+        QToolButton *callButton = roundAction(QStringLiteral("call"), QStringLiteral("Call"),
+                                              AppColors::color(AppColors::focus), ThemeRole::Tone::Accent, frame);
+        // The chat icon keeps the WhatsApp green of its mark; its round takes the theme's nearest wash.
         QToolButton *chat = roundAction(QStringLiteral("chat"), QStringLiteral("WhatsApp"),
-                                        AppColors::color(AppColors::whatsapp), frame);
+                                        AppColors::color(AppColors::whatsapp), ThemeRole::Tone::Success, frame);
         connect(callButton, &QToolButton::clicked, this, call);
         connect(chat, &QToolButton::clicked, this, [this, phone] { openLink(State::whatsAppLink(phone)); });
         head->addWidget(callButton);
@@ -445,8 +426,8 @@ void SaleDetailBody::addCashCustomerCard(const SaleDetail &detail)
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(badge(name, frame));
-    QLabel *shown = text(name.isEmpty() ? QStringLiteral("Walk-in Customer") : name, AppColors::color(AppColors::ink),
-                         15, 700, frame);
+    QLabel *shown = text(name.isEmpty() ? QStringLiteral("Walk-in Customer") : name, QStringLiteral("heading"),
+                         ThemeRole::Tone::None, frame);
     shown->setObjectName(QStringLiteral("customerName"));
     shown->setAccessibleDescription(QStringLiteral("customer name"));
     head->addWidget(shown, 1);
@@ -474,7 +455,6 @@ void SaleDetailBody::addItemsCard(const SaleDetail &detail)
     m_items->setFocusPolicy(Qt::TabFocus);
     m_items->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_items->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_items->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_items->setItemDelegate(new SaleItemDelegate(m_items));
     m_items->setModel(new SaleItemsModel(detail.items, m_items));
     // The page scrolls, not the list: the list is as tall as its rows.
@@ -495,13 +475,13 @@ void SaleDetailBody::addSummaryCard(const SaleDetail &detail)
     addRow(col, QStringLiteral("Total"), money(m(detail.productTotal) + m(detail.gstTotal)));
     if (m(detail.discount).sign() > 0)
         addRow(col, QStringLiteral("Less / Discount"), QStringLiteral("- ") + money(detail.discount),
-               AppColors::color(AppColors::danger));
+               ThemeRole::Tone::Danger);
     if (!m(detail.roundOff).isZero())
         addRow(col, QStringLiteral("Round Off"), money(detail.roundOff));
     col->addWidget(divider(frame));
-    addRow(col, QStringLiteral("Grand Total"), money(detail.grandTotal), AppColors::color(AppColors::ink), true);
+    addRow(col, QStringLiteral("Grand Total"), money(detail.grandTotal), ThemeRole::Tone::None, true);
     if (m(detail.dueAmount).sign() > 0)
-        addRow(col, QStringLiteral("Due"), money(detail.dueAmount), AppColors::color(AppColors::danger));
+        addRow(col, QStringLiteral("Due"), money(detail.dueAmount), ThemeRole::Tone::Danger);
     m_column->addWidget(frame);
 }
 
@@ -522,21 +502,15 @@ void SaleDetailBody::addTaxSnapshotCard(const SaleDetail &detail)
     }
     auto *stats = new QGridLayout;
     stats->setSpacing(8);
-    stats->addWidget(miniStat(QStringLiteral("Taxable"), detail.productTotal, AppColors::color(AppColors::focus),
-                              frame),
-                     0, 0);
-    stats->addWidget(miniStat(QStringLiteral("CGST"), heads.cgst.rupees(), AppColors::color(AppColors::success), frame),
-                     0, 1);
+    stats->addWidget(miniStat(QStringLiteral("Taxable"), detail.productTotal, ThemeRole::Tone::Accent, frame), 0, 0);
+    stats->addWidget(miniStat(QStringLiteral("CGST"), heads.cgst.rupees(), ThemeRole::Tone::Success, frame), 0, 1);
     if (heads.igst > Money())
-        stats->addWidget(miniStat(QStringLiteral("IGST"), heads.igst.rupees(), AppColors::color(AppColors::highlight),
-                                  frame),
-                         1, 0);
+        stats->addWidget(miniStat(QStringLiteral("IGST"), heads.igst.rupees(), ThemeRole::Tone::Highlight, frame), 1,
+                         0);
     else
-        stats->addWidget(miniStat(QStringLiteral("SGST"), heads.sgst.rupees(), AppColors::color(AppColors::highlight),
-                                  frame),
-                         1, 0);
-    stats->addWidget(miniStat(QStringLiteral("GST Total"), detail.gstTotal, AppColors::color(AppColors::danger), frame),
-                     1, 1);
+        stats->addWidget(miniStat(QStringLiteral("SGST"), heads.sgst.rupees(), ThemeRole::Tone::Highlight, frame), 1,
+                         0);
+    stats->addWidget(miniStat(QStringLiteral("GST Total"), detail.gstTotal, ThemeRole::Tone::Danger, frame), 1, 1);
     col->addLayout(stats);
 
     // The pills wrap on a narrow window.
@@ -561,7 +535,7 @@ void SaleDetailBody::addPaymentCard(const SaleDetail &detail)
         addRow(col, State::paymentLabel(payment), money(payment.amount));
     const double change = State::change(detail);
     if (change > 0)
-        addRow(col, QStringLiteral("Change"), money(change), AppColors::color(AppColors::focus));
+        addRow(col, QStringLiteral("Change"), money(change), ThemeRole::Tone::Accent);
     m_column->addWidget(frame);
 }
 

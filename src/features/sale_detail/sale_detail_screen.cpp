@@ -39,6 +39,22 @@ QIcon ringIcon(const QColor &color)
     return QIcon(pixmap);
 }
 
+// The title takes the hue of the voucher's kind, as its print icon does; a sale's stays in ink.
+ThemeRole::Tone titleTone(SaleDetailScreenState::Kind kind)
+{
+    switch (kind) {
+    case SaleDetailScreenState::Kind::SaleReturn:
+        return ThemeRole::Tone::Highlight;
+    case SaleDetailScreenState::Kind::Purchase:
+        return ThemeRole::Tone::Success;
+    case SaleDetailScreenState::Kind::PurchaseReturn:
+        return ThemeRole::Tone::Danger;
+    case SaleDetailScreenState::Kind::Sale:
+        break;
+    }
+    return ThemeRole::Tone::None;
+}
+
 // One choice of the "Share Bill" sheet: icon, title over subtitle.
 QPushButton *shareOption(const QString &iconName, const QString &title, const QString &subtitle, QWidget *parent)
 {
@@ -48,14 +64,8 @@ QPushButton *shareOption(const QString &iconName, const QString &title, const QS
     button->setAccessibleDescription(subtitle);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(64);
-    button->setStyleSheet(((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface)
-                            + QStringLiteral("; border: 1px solid "))
-                           + AppColors::css(AppColors::border)
-                           + QStringLiteral("; border-radius: 12px;"
-                                            " text-align: left; padding: 0; }"
-                                            "QPushButton:hover, QPushButton:focus { border-color: ")
-                           + AppColors::css(AppColors::focus) + QStringLiteral("; background: ")
-                           + AppColors::css(AppColors::accentFaint) + QStringLiteral("; }")));
+    ThemeRole::set(button, QStringLiteral("tile"));
+    ThemeRole::setRadius(button, ThemeRole::Radius::Medium);
     auto *row = new QHBoxLayout(button);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
@@ -66,13 +76,10 @@ QPushButton *shareOption(const QString &iconName, const QString &title, const QS
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *head = new PlainLabel(title, button);
-    head->setStyleSheet(
-        (QStringLiteral("color: ") + AppColors::css(AppColors::ink)
-         + QStringLiteral("; font-size: 14px; font-weight: 600; border: none; background: transparent;")));
+    ThemeRole::set(head, QStringLiteral("strong"));
     head->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *sub = new PlainLabel(subtitle, button);
-    sub->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk)
-                        + QStringLiteral("; font-size: 12px; border: none; background: transparent;")));
+    ThemeRole::set(sub, QStringLiteral("note"));
     sub->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(head);
     texts->addWidget(sub);
@@ -90,14 +97,12 @@ QCoro::Task<std::optional<QString>> askShareType(QWidget *anchor, QString billNo
     col->setSpacing(8);
     auto *title = new PlainLabel(QStringLiteral("Share Bill"), content);
     title->setObjectName(QStringLiteral("shareTitle"));
-    title->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink)
-                          + QStringLiteral("; font-size: 17px; font-weight: 700;")));
+    ThemeRole::set(title, QStringLiteral("heading"));
     col->addWidget(title);
     auto *bill = new PlainLabel(QStringLiteral("Bill ") + billNo, content);
     bill->setObjectName(QStringLiteral("shareBillNo"));
     bill->setAccessibleDescription(QStringLiteral("bill number"));
-    bill->setStyleSheet(
-        (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 13px;")));
+    ThemeRole::set(bill, QStringLiteral("muted"));
     col->addWidget(bill);
     col->addSpacing(4);
     QPushButton *pdf = shareOption(QStringLiteral("picture_as_pdf"), QStringLiteral("Share as PDF"),
@@ -195,9 +200,6 @@ void SaleDetailScreen::buildUi()
     m_printerSettingsAction = entry(QStringLiteral("settings"), QStringLiteral("Printer Settings"));
     m_more->setMenu(m_menu);
     m_more->setPopupMode(QToolButton::InstantPopup);
-    // The menu arrow would crowd the round icon button.
-    m_more->setStyleSheet(m_more->styleSheet()
-                          + QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     col->addWidget(m_appBar);
 
     connect(m_edit, &QToolButton::clicked, this, &SaleDetailScreen::openEdit);
@@ -216,7 +218,7 @@ void SaleDetailScreen::buildUi()
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    ThemeRole::set(m_scroll, QStringLiteral("canvas"));
     m_states->setContent(m_scroll);
     col->addWidget(m_states, 1);
 
@@ -233,10 +235,8 @@ void SaleDetailScreen::refresh()
     const SaleDetailScreenState::Kind kind = m_state->kind();
 
     m_appBar->setTitle(m_state->title());
-    if (auto *title = m_appBar->findChild<QLabel *>(QStringLiteral("appBarTitle"))) {
-        title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1;")
-                                 .arg(SaleDetailScreenState::titleColor(kind).name()));
-    }
+    if (auto *title = m_appBar->findChild<QLabel *>(QStringLiteral("appBarTitle")))
+        ThemeRole::setTone(title, titleTone(kind));
     const bool loaded = detail.has_value();
     const bool editable = m_state->canEditOrReturn();
     m_edit->setVisible(editable);

@@ -73,11 +73,6 @@ QString SaleDetailScreenState::kindName(Kind kind)
     return QStringLiteral("Sale");
 }
 
-QColor SaleDetailScreenState::titleColor(Kind kind)
-{
-    return kind == Kind::Sale ? AppColors::color(AppColors::ink) : printColor(kind);
-}
-
 QColor SaleDetailScreenState::printColor(Kind kind)
 {
     switch (kind) {

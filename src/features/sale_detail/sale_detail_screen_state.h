@@ -49,7 +49,6 @@ public:
     // ---- the voucher's kind and where it leads ----
     static Kind kindOf(const QString &voucherType);
     static QString kindName(Kind kind); // "Sale", "Sale Return", "Purchase", "Purchase Return"
-    static QColor titleColor(Kind kind);
     static QColor printColor(Kind kind); // a sale's print icon is sky blue, its title dark
     static QString billNoLabel(Kind kind); // "Bill No", "Return No", "Purchase No", "Debit Note No"
     // "purchase" for purchases and purchase returns in any letter case, else "sale".
