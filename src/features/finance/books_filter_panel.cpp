@@ -105,7 +105,8 @@ BookSegments::BookSegments(const QList<std::pair<QString, QString>> &segments, c
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    // The segments are chips now, each with its own outline: a small gap keeps them apart.
+    row->setSpacing(6);
     for (const auto &[label, value] : segments) {
         auto *b = new QPushButton(Accessibility::literal(label), this);
         b->setObjectName(label);

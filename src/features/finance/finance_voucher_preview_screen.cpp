@@ -393,7 +393,7 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     auto *modes = new QWidget(content);
     auto *modeRow = new QHBoxLayout(modes);
     modeRow->setContentsMargins(0, 0, 0, 0);
-    modeRow->setSpacing(0);
+    modeRow->setSpacing(8);
     auto *group = new QButtonGroup(modes);
     group->setExclusive(true);
     for (const QString &m : {QStringLiteral("Cash"), QStringLiteral("Online")}) {
