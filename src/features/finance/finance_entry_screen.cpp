@@ -592,7 +592,8 @@ void FinanceEntryScreen::rebuildDynamic()
                                          due->devicePixelRatioF()));
         row->addWidget(chevron);
         // A button sizes itself by its own text, not by the labels laid inside it: without this
-        // the three lines are squeezed on top of one another.
+        // the three lines are squeezed on top of one another. Measured in the fonts of their roles.
+        due->ensurePolished();
         due->setMinimumHeight(qMax(64, row->totalSizeHint().height()));
         for (QLabel *l : due->findChildren<QLabel *>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
