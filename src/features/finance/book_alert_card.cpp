@@ -316,7 +316,8 @@ QFrame *newBookHeroStat(QWidget *hero, const QString &name, ThemeRole::Tone name
     ThemeRole::setTone(caption, nameTone);
     v->addWidget(caption);
     auto *value = new PlainLabel(box);
-    ThemeRole::set(value, QStringLiteral("figure"));
+    // Strong, not the figure role: a lakh-sized amount stays whole on the narrowest tile.
+    ThemeRole::set(value, QStringLiteral("strong"));
     value->setAccessibleDescription(name);
     v->addWidget(value);
     values << value;

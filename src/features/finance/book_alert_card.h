@@ -118,7 +118,7 @@ struct BookHero
 BookHero newBookHero(const QString &name, QWidget *parent = nullptr, int spacing = -1);
 
 // One figure of a book's banner: its name (in the hero caption, in the soft shade of nameTone if
-// any) over its value in the figure role, on a lighter tile, width pixels wide (0: as its layout
+// any) over its value in the strong role, on a lighter tile, width pixels wide (0: as its layout
 // gives). The value's label, empty and described by the name, is added to values.
 QFrame *newBookHeroStat(QWidget *hero, const QString &name, ThemeRole::Tone nameTone, int width,
                         QList<QLabel *> &values);
