@@ -16,6 +16,7 @@
 #include "shared/widgets/error_view.h"
 #include "core/utils/formatters.h"
 #include "report_fixtures.h"
+#include "theme_checks.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -903,6 +904,7 @@ private slots:
         QFETCH(QString, netFlow);
         QFETCH(QString, cashClosing);
         QFETCH(QStringList, alerts);
+        ThemeChecks::InstalledTheme theme;
         m_server->onJson("GET", kReport, Json::parse(reportJson.toStdString()));
         m_server->onJson("GET", kOverview, Json::parse(overviewJson.toStdString()));
         PageHost host;
@@ -912,7 +914,9 @@ private slots:
         QLabel *cash = findLabel(hub, QStringLiteral("Cash Closing value"));
         QCOMPARE(cash->text(), cashClosing);
         QCOMPARE(cash->accessibleDescription(), QStringLiteral("Cash Closing"));
-        QCOMPARE(cash->styleSheet().contains(AppColors::css(AppColors::danger)), cashClosing.startsWith(u'-'));
+        // A cash closing below nothing reads in the danger ink, else in the accent.
+        QCOMPARE(ThemeChecks::inkOf(cash),
+                 AppColors::color(cashClosing.startsWith(u'-') ? AppColors::danger : AppColors::accent));
         QStringList shown;
         for (const FinanceAlert &a : hub->state()->alerts())
             shown << a.title + u'|' + a.message;

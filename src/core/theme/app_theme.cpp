@@ -291,6 +291,46 @@ QPushButton[themeRole="listItem"]:hover { background: @accentSoft; }
 QPushButton[themeRole="listItem"][tone="violet"]:hover { background: @violetSoft; }
 
 /* --- finance and accounting --- */
+/* A band across the top of a page, edge to edge: the deep accent running into the focus blue,
+   square unless given a corner; its text reads in the accent ink. */
+QFrame[themeRole="banner"] {
+    background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @accentDeep, stop:1 @focus); border: none; }
+QFrame[themeRole="banner"] QLabel { color: @accentInk; background: transparent; }
+/* An icon button on a hero or banner lights up in the translucent wash, never the field fill. */
+QFrame[themeRole="hero"] QPushButton[themeRole="icon"]:hover, QFrame[themeRole="banner"] QPushButton[themeRole="icon"]:hover {
+    background: @accentWash; }
+/* On a hero band a toned label reads in the soft shade of its hue, and a badge sits on the
+   band's light wash. */
+QFrame[themeRole="hero"] QLabel[tone="accent"], QFrame[themeRole="banner"] QLabel[tone="accent"] { color: @accentLine; }
+QFrame[themeRole="hero"] QLabel[tone="success"], QFrame[themeRole="banner"] QLabel[tone="success"] { color: @successSoft; }
+QFrame[themeRole="hero"] QLabel[tone="warning"], QFrame[themeRole="banner"] QLabel[tone="warning"] { color: @warningSoft; }
+QFrame[themeRole="hero"] QLabel[tone="danger"], QFrame[themeRole="banner"] QLabel[tone="danger"] { color: @dangerSoft; }
+QFrame[themeRole="hero"] QLabel[themeRole="badge"], QFrame[themeRole="banner"] QLabel[themeRole="badge"] {
+    color: @accentInk; background: @heroWash; }
+/* A small figure on a quiet tile (its name above its amount); a tone gives its ink and the wash
+   of its hue. */
+QLabel[themeRole="stat"] { background: @surfaceMuted; border-radius: 10px; padding: 6px 8px; font-weight: 700; }
+QLabel[themeRole="stat"][tone="accent"] { background: @accentSoft; }
+QLabel[themeRole="stat"][tone="success"] { background: @successSoft; }
+QLabel[themeRole="stat"][tone="warning"] { background: @warningSoft; }
+QLabel[themeRole="stat"][tone="danger"] { background: @dangerSoft; }
+QLabel[themeRole="stat"][tone="violet"] { background: @violetSoft; }
+QLabel[themeRole="stat"][tone="highlight"] { background: @highlightSoft; }
+/* A pressed tile in a tone lies on the soft wash of its hue (a filled button takes the hue itself). */
+QPushButton[themeRole="tile"][tone="accent"] { background: @accentSoft; color: @ink; }
+QPushButton[themeRole="tile"][tone="success"] { background: @successSoft; color: @ink; }
+QPushButton[themeRole="tile"][tone="warning"] { background: @warningSoft; color: @ink; }
+QPushButton[themeRole="tile"][tone="danger"] { background: @dangerSoft; color: @ink; }
+QPushButton[themeRole="tile"][tone="violet"] { background: @violetSoft; color: @ink; }
+QPushButton[themeRole="tile"][tone="highlight"] { background: @highlightSoft; color: @ink; }
+/* A button that reads as a field (a date to pick): the field's fill and outline, its text on the left. */
+QPushButton[themeRole="field"] {
+    background: @fill; color: @ink; border: 1px solid @border; border-radius: 10px; padding: 8px 12px;
+    text-align: left; font-weight: 500; min-width: -1px; min-height: 40px; }
+QPushButton[themeRole="field"]:hover { background: @fill; border-color: @accent; }
+QPushButton[themeRole="field"]:focus { border: 2px solid @focus; padding: 7px 11px; }
+/* The bar of actions under a page: the surface with a rule above it. */
+QWidget[themeRole="bottombar"] { background: @surface; border: none; border-top: 1px solid @border; }
 
 /* --- reports and ledgers --- */
 

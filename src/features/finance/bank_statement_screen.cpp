@@ -21,7 +21,6 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
-#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 
@@ -154,7 +153,7 @@ QWidget *BankStatementScreen::buildHero()
     m_heroTitle->setObjectName(QStringLiteral("heroTitle"));
     m_heroTitle->setAccessibleDescription(tr("account"));
     m_heroTitle->setWordWrap(true);
-    m_heroTitle->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")));
+    ThemeRole::set(m_heroTitle, QStringLiteral("figure"));
     texts->addWidget(m_heroTitle);
     m_heroLine = new PlainLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
@@ -292,12 +291,8 @@ QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
         auto *box = new PlainLabel(label + QStringLiteral("\n") + AppFormatters::currency(amount), body);
         box->setObjectName(QStringLiteral("detailAmount"));
         box->setAccessibleDescription(label);
-        box->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; background: rgba(%2,%3,%4,0.08);"
-                                          " border: 1px solid rgba(%2,%3,%4,0.18); border-radius: 10px; padding: 8px;")
-                               .arg(c.name())
-                               .arg(c.red())
-                               .arg(c.green())
-                               .arg(c.blue()));
+        ThemeRole::set(box, QStringLiteral("stat"));
+        ThemeRole::setTone(box, bookTone(c));
         amounts->addWidget(box, 1);
     };
     amountBox(tr("Debit"), r.debit, AppColors::color(AppColors::warning));

@@ -13,7 +13,6 @@
 #include "shared/widgets/key_hint.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
-#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/window_overlay.h"
@@ -145,12 +144,8 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_dateRow->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::focus), 20));
     m_dateRow->setLayoutDirection(Qt::RightToLeft);
     m_dateRow->setCursor(Qt::PointingHandCursor);
-    // The theme writes button text in white: on this white row the date needs its own colour.
-    m_dateRow->setStyleSheet(
-        themedSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border: 1px solid @border;"
-                                   " border-radius: 10px; background: @surface; color: @ink; min-height: 40px;"
-                                   " font-weight: 500; }"
-                                   "QPushButton:focus { border-color: @focus; }")));
+    // Read as the field it stands for among the other fields, not as a filled button.
+    ThemeRole::set(m_dateRow, QStringLiteral("field"));
     connect(m_dateRow, &QPushButton::clicked, this, [this] { pickDate(); });
     col->addWidget(m_dateRow);
 
@@ -369,14 +364,12 @@ void BankTransferEditorSheet::refresh()
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         auto *name = new PlainLabel(label, row);
-        name->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        ThemeRole::set(name, QStringLiteral("strong"));
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         auto *values =
             new PlainLabel(AppFormatters::currency(before) + QStringLiteral(" -> ") + AppFormatters::currency(after),
                            row);
-        values->setStyleSheet(
-            QStringLiteral("color: %1;")
-                .arg(after < 0 ? AppColors::css(AppColors::warning) : AppColors::css(AppColors::mutedInk)));
+        ThemeRole::setTone(values, after < 0 ? ThemeRole::Tone::Warning : ThemeRole::Tone::Muted);
         h->addWidget(name, 1);
         h->addWidget(values);
         m_preview->addWidget(row);

@@ -10,7 +10,6 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
-#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/snack_bar.h"
@@ -25,15 +24,22 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString rgba(QColor c, double alpha)
+ThemeRole::Tone bookTone(const QColor &token)
 {
-    c.setAlphaF(alpha);
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+    using Tone = ThemeRole::Tone;
+    static const std::pair<QRgb, Tone> tones[] = {
+        {AppColors::danger, Tone::Danger},      {AppColors::error, Tone::Danger},
+        {AppColors::warning, Tone::Warning},    {AppColors::success, Tone::Success},
+        {AppColors::accent, Tone::Accent},      {AppColors::focus, Tone::Accent},
+        {AppColors::primaryDark, Tone::Accent}, {AppColors::accentDeep, Tone::Accent},
+        {AppColors::violet, Tone::Violet},      {AppColors::highlight, Tone::Highlight},
+        {AppColors::mutedInk, Tone::Muted},
+    };
+    for (const auto &[rgb, tone] : tones)
+        if (token.rgb() == QColor::fromRgba(rgb).rgb())
+            return tone;
+    return Tone::None;
 }
-
-} // namespace
 
 BookAlertStrip newBookAlertStrip(QWidget *parent)
 {
@@ -116,7 +122,7 @@ QStringList BookAlertStrip::titles() const
 }
 
 BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent, bool oneLine)
-    : QWidget(parent),
+    : QFrame(parent),
       m_alert(alert)
 {
     setObjectName(alert.title);
@@ -127,9 +133,8 @@ BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent, bool oneLi
         setMinimumWidth(240);
         setMaximumWidth(360);
     }
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("BookAlertCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                      .arg(rgba(alert.color, 0.08), rgba(alert.color, 0.24)));
+    ThemeRole::set(this, QStringLiteral("card"));
+    ThemeRole::setTone(this, bookTone(alert.color));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(oneLine ? QMargins(10, 4, 12, 4) : QMargins(12, 10, 12, 10));
     row->setSpacing(oneLine ? 8 : 10);
@@ -140,17 +145,12 @@ BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent, bool oneLi
     QBoxLayout *col = oneLine ? static_cast<QBoxLayout *>(new QHBoxLayout) : new QVBoxLayout;
     col->setSpacing(oneLine ? 8 : 2);
     auto *title = new PlainLabel(alert.title, this);
-    title->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 800; font-size: 14px; background: transparent; border: none;")
-            .arg(alert.color.name()));
+    ThemeRole::set(title, QStringLiteral("strong"));
+    ThemeRole::setTone(title, bookTone(alert.color));
     auto *message = new PlainLabel(alert.message, this);
     message->setWordWrap(!oneLine);
     // On one line the message is a small note after the title, so the card stays short.
-    if (oneLine)
-        ThemeRole::set(message, QStringLiteral("note"));
-    else
-        message->setStyleSheet(
-            themedSheet(QStringLiteral("color: @mutedInk; font-size: 12pt; background: transparent; border: none;")));
+    ThemeRole::set(message, oneLine ? QStringLiteral("note") : QStringLiteral("muted"));
     col->addWidget(title);
     col->addWidget(message);
     row->addLayout(col, 1);
@@ -289,8 +289,8 @@ BookHero newBookHero(const QString &name, QWidget *parent, int spacing)
     BookHero out;
     out.frame = new QFrame(parent);
     out.frame->setObjectName(name);
-    out.frame->setStyleSheet(
-        themedSheet(QStringLiteral("QFrame#%1 { background: @accentDeep; border-radius: 18px; }")).arg(name));
+    ThemeRole::set(out.frame, QStringLiteral("hero"));
+    ThemeRole::setTone(out.frame, ThemeRole::Tone::Deep);
     out.column = new QVBoxLayout(out.frame);
     out.column->setContentsMargins(16, 16, 16, 16);
     if (spacing >= 0)
@@ -298,7 +298,14 @@ BookHero newBookHero(const QString &name, QWidget *parent, int spacing)
     return out;
 }
 
-QFrame *newBookHeroStat(QWidget *hero, const QString &name, const QString &nameColor, int valuePixels, int width,
+QFrame *newBookHeroStat(QWidget *hero, const QString &name, const QString &nameColor, int, int width,
+                        QList<QLabel *> &values)
+{
+    Q_ASSERT(nameColor.isEmpty());
+    return newBookHeroStat(hero, name, ThemeRole::Tone::None, width, values);
+}
+
+QFrame *newBookHeroStat(QWidget *hero, const QString &name, ThemeRole::Tone nameTone, int width,
                         QList<QLabel *> &values)
 {
     auto *box = new QFrame(hero);
@@ -309,16 +316,12 @@ QFrame *newBookHeroStat(QWidget *hero, const QString &name, const QString &nameC
     auto *v = new QVBoxLayout(box);
     v->setContentsMargins(12, 8, 12, 8);
     auto *caption = new PlainLabel(name, box);
-    if (nameColor.isEmpty())
-        ThemeRole::set(caption, QStringLiteral("heroCaption"));
-    else
-        caption->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 12px; background: transparent; border: none;").arg(nameColor));
+    ThemeRole::set(caption, QStringLiteral("heroCaption"));
+    ThemeRole::setTone(caption, nameTone);
     v->addWidget(caption);
     auto *value = new PlainLabel(box);
-    value->setStyleSheet(themedSheet(
-        QStringLiteral("color: @accentInk; font-weight: 800; font-size: %1px; background: transparent; border: none;")
-            .arg(valuePixels)));
+    // Strong, not the figure role: a lakh-sized amount stays whole on the narrowest tile.
+    ThemeRole::set(value, QStringLiteral("strong"));
     value->setAccessibleDescription(name);
     v->addWidget(value);
     values << value;

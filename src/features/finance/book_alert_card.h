@@ -1,8 +1,10 @@
 #pragma once
 
 #include "features/finance/book_data.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QColor>
+#include <QFrame>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,11 +25,15 @@ class QStackedLayout;
 class BookStateView;
 class ReportScaffold;
 
-// Shows one BookAlert: icon and heavy title in the alert's colour, the message in grey below, on
-// a panel tinted with the colour (8 % fill, 24 % border), 240 to 360 logical pixels wide. Its
-// accessible name is the title, its description the message. On one line, the message follows the
-// title and the card is as wide as both need: a note that stands beside a book's summary.
-class BookAlertCard : public QWidget
+// The theme's tone in the hue of one of its colour tokens (None for ink and any other colour):
+// states name a token, and the screens draw it through the tone so that the sheet keeps the look.
+ThemeRole::Tone bookTone(const QColor &token);
+
+// Shows one BookAlert: icon and title in the alert's tone, the message in muted ink below, on a
+// card washed in the tone, 240 to 360 logical pixels wide. Its accessible name is the title, its
+// description the message. On one line, the message follows the title and the card is as
+// wide as both need: a note that stands beside a book's summary.
+class BookAlertCard : public QFrame
 {
     Q_OBJECT
 public:
@@ -105,7 +111,7 @@ struct BookPage
 };
 BookPage newBookPage(const QString &scrollName, const QString &pageName);
 
-// The dark blue banner at the top of a book's page (named name), with its column inside 16-pixel
+// The deep blue banner at the top of a book's page (named name), with its column inside 16-pixel
 // margins.
 struct BookHero
 {
@@ -114,9 +120,13 @@ struct BookHero
 };
 BookHero newBookHero(const QString &name, QWidget *parent = nullptr, int spacing = -1);
 
-// One figure of a book's banner: its name (in nameColor, a style sheet colour; none: the hero caption role)
-// on a lighter tile, width pixels wide (0: as its layout gives). The value's label, empty and
-// described by the name, is added to values.
+// One figure of a book's banner: its name (in the hero caption, in the soft shade of nameTone if
+// any) over its value in the strong role, on a lighter tile, width pixels wide (0: as its layout
+// gives). The value's label, empty and described by the name, is added to values.
+QFrame *newBookHeroStat(QWidget *hero, const QString &name, ThemeRole::Tone nameTone, int width,
+                        QList<QLabel *> &values);
+// The same for callers that give the name no colour of its own (nameColor empty); the value's
+// size comes from the figure role.
 QFrame *newBookHeroStat(QWidget *hero, const QString &name, const QString &nameColor, int valuePixels, int width,
                         QList<QLabel *> &values);
 

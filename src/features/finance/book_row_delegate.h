@@ -119,7 +119,6 @@ BookRows<Delegate> newBookRows(ReportScaffold *scaffold, QWidget *header, QAbstr
     rows.list->setObjectName(listName);
     rows.list->setAccessibleName(label);
     rows.list->setNearEndDistance(nearEnd);
-    rows.list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     rows.delegate = new Delegate(rows.list);
     rows.list->setRowModel(model, rows.delegate);
     QObject::connect(rows.list, &ReportListView::nearEnd, rows.list, std::move(nextPage));

@@ -8,7 +8,6 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/theme_role.h"
-#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/choice_buttons.h"
 
@@ -21,11 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kSegmentStyle = themedSheet(QStringLiteral(
-    "QPushButton { background: @surface; color: @accentDeep; border: 1px solid @borderStrong; padding: 6px 14px; font-weight: 600; }"
-    "QPushButton:checked { background: @accent; color: @accentInk; border-color: @accent; }"
-    "QPushButton:focus { border-color: @accentDeep; }"));
 
 void clearFlow(FlowLayout *flow)
 {
@@ -111,14 +105,15 @@ BookSegments::BookSegments(const QList<std::pair<QString, QString>> &segments, c
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    // The segments are chips now, each with its own outline: a small gap keeps them apart.
+    row->setSpacing(6);
     for (const auto &[label, value] : segments) {
         auto *b = new QPushButton(Accessibility::literal(label), this);
         b->setObjectName(label);
         b->setAccessibleName(label);
         b->setCheckable(true);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(kSegmentStyle);
+        ThemeRole::set(b, QStringLiteral("chip"));
         const QString v = value;
         connect(b, &QPushButton::toggled, this, [this, v] {
             setSelected(v);

@@ -16,7 +16,6 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
-#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 
@@ -48,10 +47,11 @@ QFrame *card(const QString &name, QWidget *parent = nullptr)
     return f;
 }
 
-QLabel *label(const QString &text, const QString &style, QWidget *parent)
+QLabel *label(const QString &text, const QString &role, QWidget *parent, ThemeRole::Tone tone = ThemeRole::Tone::None)
 {
     auto *l = new PlainLabel(text, parent);
-    l->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
+    ThemeRole::set(l, role);
+    ThemeRole::setTone(l, tone);
     return l;
 }
 
@@ -90,36 +90,24 @@ QWidget *accountCard(const CashBankAccountSummary &a, QWidget *parent)
                                     isCash ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::warning),
                                     c->devicePixelRatioF()));
     head->addWidget(avatar);
-    auto *name = label(title, themedSheet(QStringLiteral("font-weight: 700; font-size: 14px; color: @ink;")), c);
+    auto *name = label(title, QStringLiteral("strong"), c);
     name->setObjectName(QStringLiteral("accountName"));
     name->setWordWrap(true);
     head->addWidget(name, 1);
     col->addLayout(head);
-    col->addWidget(label(QStringLiteral("Opening ") + AppFormatters::currency(a.openingBalance),
-                         themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), c));
+    col->addWidget(
+        label(QStringLiteral("Opening ") + AppFormatters::currency(a.openingBalance), QStringLiteral("note"), c));
     auto *mini = new QHBoxLayout;
-    const auto metric = [c](const QString &l, double v, const QColor &color) {
-        auto *box = new PlainLabel(l + QStringLiteral("\n") + AppFormatters::currency(v), c);
-        box->setStyleSheet(
-            QStringLiteral("color: %1; font-weight: 700; font-size: 12px; background: rgba(%2,%3,%4,0.08);"
-                           " border-radius: 8px; padding: 4px 6px;")
-                .arg(color.name())
-                .arg(color.red())
-                .arg(color.green())
-                .arg(color.blue()));
-        return box;
+    const auto metric = [c](const QString &l, double v, ThemeRole::Tone tone) {
+        return label(l + QStringLiteral("\n") + AppFormatters::currency(v), QStringLiteral("badge"), c, tone);
     };
-    mini->addWidget(metric(QStringLiteral("In"), a.periodIn, AppColors::color(AppColors::success)));
-    mini->addWidget(metric(QStringLiteral("Out"), a.periodOut, AppColors::color(AppColors::warning)));
+    mini->addWidget(metric(QStringLiteral("In"), a.periodIn, ThemeRole::Tone::Success));
+    mini->addWidget(metric(QStringLiteral("Out"), a.periodOut, ThemeRole::Tone::Warning));
     col->addLayout(mini);
     col->addWidget(label(QStringLiteral("Closing ") + AppFormatters::currency(a.closingBalance),
-                         QStringLiteral("font-weight: 700; color: %1;")
-                             .arg((a.closingBalance < 0 ? AppColors::color(AppColors::danger)
-                                                        : AppColors::color(AppColors::accentDeep))
-                                      .name()),
-                         c));
-    col->addWidget(label(QString::number(a.transactionCount) + QStringLiteral(" entries"),
-                         themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), c));
+                         QStringLiteral("strong"), c,
+                         a.closingBalance < 0 ? ThemeRole::Tone::Danger : ThemeRole::Tone::Accent));
+    col->addWidget(label(QString::number(a.transactionCount) + QStringLiteral(" entries"), QStringLiteral("note"), c));
     return c;
 }
 
@@ -226,9 +214,8 @@ QWidget *CashBankBookScreen::buildContent()
 
     auto *accountsHead = new QVBoxLayout;
     accountsHead->setSpacing(0);
-    accountsHead->addWidget(
-        label(tr("Accounts"), themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), page));
-    m_accountsCount = label(QString(), themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), page);
+    accountsHead->addWidget(label(tr("Accounts"), QStringLiteral("heading"), page));
+    m_accountsCount = label(QString(), QStringLiteral("note"), page);
     m_accountsCount->setAccessibleDescription(tr("accounts"));
     accountsHead->addWidget(m_accountsCount);
     col->addLayout(accountsHead);
@@ -256,33 +243,29 @@ QWidget *CashBankBookScreen::buildHero()
     auto *top = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_heroTitle =
-        label(QString(), themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")), hero);
+    m_heroTitle = label(QString(), QStringLiteral("figure"), hero);
     m_heroTitle->setObjectName(QStringLiteral("heroTitle"));
     m_heroTitle->setAccessibleDescription(tr("book title"));
-    m_heroSubtitle = label(QString(), themedSheet(QStringLiteral("color: @accentLine; font-size: 12px;")), hero);
+    m_heroSubtitle = label(QString(), QStringLiteral("heroCaption"), hero, ThemeRole::Tone::Accent);
     m_heroSubtitle->setObjectName(QStringLiteral("heroSubtitle"));
     m_heroSubtitle->setAccessibleDescription(tr("book subtitle"));
     titles->addWidget(m_heroTitle);
     titles->addWidget(m_heroSubtitle);
     top->addLayout(titles, 1);
-    m_heroCount = label(QString(),
-                        themedSheet(QStringLiteral("color: @accentInk; font-weight: 700; background: @heroWash;"
-                                                   " border-radius: 12px; padding: 4px 10px;")),
-                        hero);
+    m_heroCount = label(QString(), QStringLiteral("badge"), hero);
     m_heroCount->setAccessibleDescription(tr("row count"));
     top->addWidget(m_heroCount, 0, Qt::AlignTop);
     col->addLayout(top);
-    const QList<std::pair<QString, QString>> stats{{tr("Opening"), AppColors::css(AppColors::accentInk)},
-                                                   {tr("In"), AppColors::css(AppColors::successSoft)},
-                                                   {tr("Out"), AppColors::css(AppColors::warningSoft)},
-                                                   {tr("Closing"), AppColors::css(AppColors::dangerSoft)}};
+    const QList<std::pair<QString, ThemeRole::Tone>> stats{{tr("Opening"), ThemeRole::Tone::None},
+                                                           {tr("In"), ThemeRole::Tone::Success},
+                                                           {tr("Out"), ThemeRole::Tone::Warning},
+                                                           {tr("Closing"), ThemeRole::Tone::Danger}};
     for (int r = 0; r < 2; ++r) {
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
         for (int c = 0; c < 2; ++c) {
-            const auto &[name, color] = stats[r * 2 + c];
-            row->addWidget(newBookHeroStat(hero, name, color, 16, 0, m_heroValues), 1);
+            const auto &[name, tone] = stats[r * 2 + c];
+            row->addWidget(newBookHeroStat(hero, name, tone, 0, m_heroValues), 1);
         }
         col->addLayout(row);
     }
@@ -299,9 +282,8 @@ QWidget *CashBankBookScreen::buildLauncher()
         Icons::pixmap(QStringLiteral("list_alt"), 26, AppColors::color(AppColors::focus), devicePixelRatioF()));
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
-    texts->addWidget(
-        label(tr("Ledger View"), themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), c));
-    m_launcherCount = label(QString(), themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), c);
+    texts->addWidget(label(tr("Ledger View"), QStringLiteral("heading"), c));
+    m_launcherCount = label(QString(), QStringLiteral("note"), c);
     m_launcherCount->setAccessibleDescription(tr("ledger rows"));
     texts->addWidget(m_launcherCount);
     row->addLayout(texts, 1);

@@ -46,13 +46,8 @@ QWidget *detailAmount(const QString &label, double amount, const QColor &color, 
     auto *tile = new PlainLabel(label + QStringLiteral("\n") + AppFormatters::currency(amount), parent);
     tile->setObjectName(label);
     tile->setAccessibleDescription(label);
-    tile->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; font-weight: 700; background: rgba(%2,%3,%4,0.08);"
-                       " border: 1px solid rgba(%2,%3,%4,0.18); border-radius: 10px; padding: 6px 8px; }")
-            .arg(color.name())
-            .arg(color.red())
-            .arg(color.green())
-            .arg(color.blue()));
+    ThemeRole::set(tile, QStringLiteral("stat"));
+    ThemeRole::setTone(tile, bookTone(color));
     return tile;
 }
 

@@ -16,7 +16,6 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
-#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 
@@ -43,10 +42,12 @@ QFrame *panel(const QString &name, QWidget *parent)
     return f;
 }
 
-QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
+QLabel *plainLabel(const QString &text, const QString &role, QWidget *parent,
+                   ThemeRole::Tone tone = ThemeRole::Tone::None)
 {
     auto *l = new PlainLabel(text, parent);
-    l->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
+    ThemeRole::set(l, role);
+    ThemeRole::setTone(l, tone);
     return l;
 }
 
@@ -90,19 +91,17 @@ QWidget *DailyClosingScreen::buildContent()
     const BookHero banner = newBookHero(QStringLiteral("closingHero"), page);
     QFrame *hero = banner.frame;
     QVBoxLayout *hcol = banner.column;
-    hcol->addWidget(plainLabel(tr("Daily Cash Closing"),
-                               themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")),
-                               hero));
-    m_heroLine = plainLabel(QString(), themedSheet(QStringLiteral("color: @accentLine; font-size: 12px;")), hero);
+    hcol->addWidget(plainLabel(tr("Daily Cash Closing"), QStringLiteral("figure"), hero));
+    m_heroLine = plainLabel(QString(), QStringLiteral("heroCaption"), hero, ThemeRole::Tone::Accent);
     m_heroLine->setAccessibleDescription(tr("day and cash rows"));
     hcol->addWidget(m_heroLine);
     auto *stats = new FlowLayout(nullptr, 10, 10);
-    const QList<std::pair<QString, QString>> names{{tr("Opening"), AppColors::css(AppColors::accentInk)},
-                                                   {tr("Cash In"), AppColors::css(AppColors::successSoft)},
-                                                   {tr("Cash Out"), AppColors::css(AppColors::warningSoft)},
-                                                   {tr("Expected"), AppColors::css(AppColors::accentLine)}};
-    for (const auto &[name, color] : names)
-        stats->addWidget(newBookHeroStat(hero, name, color, 15, 150, m_heroValues));
+    const QList<std::pair<QString, ThemeRole::Tone>> names{{tr("Opening"), ThemeRole::Tone::None},
+                                                           {tr("Cash In"), ThemeRole::Tone::Success},
+                                                           {tr("Cash Out"), ThemeRole::Tone::Warning},
+                                                           {tr("Expected"), ThemeRole::Tone::Accent}};
+    for (const auto &[name, tone] : names)
+        stats->addWidget(newBookHeroStat(hero, name, tone, 150, m_heroValues));
     hcol->addLayout(stats);
     col->addWidget(hero);
 
@@ -111,7 +110,7 @@ QWidget *DailyClosingScreen::buildContent()
     auto *ccol = new QVBoxLayout(count);
     ccol->setContentsMargins(14, 12, 14, 12);
     auto *top = new QHBoxLayout;
-    m_status = plainLabel(QString(), QString(), count);
+    m_status = plainLabel(QString(), QStringLiteral("heading"), count);
     m_status->setObjectName(QStringLiteral("closingStatus"));
     m_status->setAccessibleDescription(tr("status"));
     top->addWidget(m_status, 1);
@@ -135,9 +134,9 @@ QWidget *DailyClosingScreen::buildContent()
     connect(m_count, &QLineEdit::textChanged, m_state, &DailyClosingState::setCountText);
     ccol->addWidget(m_count);
     auto *tiles = new QHBoxLayout;
-    m_expectedTile = plainLabel(QString(), QString(), count);
+    m_expectedTile = plainLabel(QString(), QStringLiteral("stat"), count);
     m_expectedTile->setAccessibleDescription(tr("Expected closing"));
-    m_differenceTile = plainLabel(QString(), QString(), count);
+    m_differenceTile = plainLabel(QString(), QStringLiteral("stat"), count);
     m_differenceTile->setObjectName(QStringLiteral("differenceTile"));
     m_differenceTile->setAccessibleDescription(tr("Difference of the count"));
     tiles->addWidget(m_expectedTile, 1);
@@ -155,8 +154,7 @@ QWidget *DailyClosingScreen::buildContent()
     auto *notes = panel(QStringLiteral("notesPanel"), page);
     auto *ncol = new QVBoxLayout(notes);
     ncol->setContentsMargins(14, 12, 14, 12);
-    ncol->addWidget(plainLabel(tr("Closing Notes"),
-                               themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")), notes));
+    ncol->addWidget(plainLabel(tr("Closing Notes"), QStringLiteral("heading"), notes));
     m_notes = new QPlainTextEdit(notes);
     m_notes->setObjectName(QStringLiteral("Closing Notes"));
     m_notes->setAccessibleName(tr("Closing Notes"));
@@ -190,17 +188,11 @@ void DailyClosingScreen::showState()
         m_heroValues[i]->setText(AppFormatters::currency(values[i]));
     const ClosingStatus status = s.status();
     m_status->setText(status.text);
-    m_status->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 800; font-size: 15px; background: transparent; border: none;")
-            .arg(status.color.name()));
+    ThemeRole::setTone(m_status, bookTone(status.color));
     m_dateButton->setText(ReportText::displayDate(s.date()));
     const auto tile = [](QLabel *l, const QString &label, double amount, const QColor &c) {
         l->setText(label + QStringLiteral("\n") + AppFormatters::currency(amount));
-        l->setStyleSheet(
-            themedSheet(
-                QStringLiteral(
-                    "color: %1; font-weight: 800; background: @surfaceMuted; border-radius: 10px; padding: 8px;"))
-                .arg(c.name()));
+        ThemeRole::setTone(l, bookTone(c));
     };
     tile(m_expectedTile, tr("Expected"), s.expected(), AppColors::color(AppColors::accentDeep));
     tile(m_differenceTile, tr("Difference"), DailyClosingState::difference(s.countText(), s.expected()), status.color);
@@ -214,13 +206,10 @@ void DailyClosingScreen::fillMovements()
         delete item;
     }
     auto *host = m_movements->parentWidget();
-    m_movements->addWidget(plainLabel(tr("Cash Movement"),
-                                      themedSheet(QStringLiteral("font-weight: 800; font-size: 15px; color: @ink;")),
-                                      host));
+    m_movements->addWidget(plainLabel(tr("Cash Movement"), QStringLiteral("heading"), host));
     const QList<CashBankBookRow> rows = m_state->data() ? m_state->data()->items : QList<CashBankBookRow>{};
     if (rows.isEmpty()) {
-        m_movements->addWidget(
-            plainLabel(tr("No cash movement found"), themedSheet(QStringLiteral("color: @mutedInk;")), host));
+        m_movements->addWidget(plainLabel(tr("No cash movement found"), QStringLiteral("muted"), host));
         return;
     }
     for (int i = 0; i < rows.size() && i < DailyClosingState::movementRows; ++i) {
@@ -239,22 +228,22 @@ void DailyClosingScreen::fillMovements()
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(plainLabel(title, themedSheet(QStringLiteral("font-weight: 700; color: @ink;")), row));
+        texts->addWidget(plainLabel(title, QStringLiteral("strong"), row));
         QString sub = r.transactionType;
         if (!r.narration.trimmed().isEmpty())
             sub += QStringLiteral(" - ") + r.narration;
-        auto *subLabel = plainLabel(sub, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), row);
+        auto *subLabel = plainLabel(sub, QStringLiteral("note"), row);
         subLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(subLabel);
         h->addLayout(texts, 1);
-        h->addWidget(plainLabel(AppFormatters::currency(in ? r.amountIn : r.amountOut),
-                                QStringLiteral("font-weight: 800; color: %1;").arg(c.name()), row));
+        h->addWidget(plainLabel(AppFormatters::currency(in ? r.amountIn : r.amountOut), QStringLiteral("strong"), row,
+                                in ? ThemeRole::Tone::Success : ThemeRole::Tone::Warning));
         m_movements->addWidget(row);
     }
     if (rows.size() > DailyClosingState::movementRows) {
         auto *more = plainLabel(QStringLiteral("+") + QString::number(rows.size() - DailyClosingState::movementRows)
                                     + QStringLiteral(" more cash rows in Cash / Bank Book"),
-                                themedSheet(QStringLiteral("color: @mutedInk;")), host);
+                                QStringLiteral("muted"), host);
         more->setObjectName(QStringLiteral("moreRows"));
         m_movements->addWidget(more);
     }

@@ -14,7 +14,6 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/accessibility.h"
-#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/window_overlay.h"
@@ -46,9 +45,6 @@ QLineEdit *field(const QString &label, QWidget *parent)
     f->setObjectName(label);
     f->setAccessibleName(label);
     f->setMinimumHeight(40);
-    f->setStyleSheet(themedSheet(
-        QStringLiteral("QLineEdit { background: @surfaceMuted; border: 1px solid @border; border-radius: 10px;"
-                       " padding: 0 8px; } QLineEdit:focus { border-color: @focus; }")));
     return f;
 }
 
@@ -110,9 +106,7 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
             chip->setObjectName(QStringLiteral("category:") + name);
             chip->setAccessibleName(name);
             chip->setCursor(Qt::PointingHandCursor);
-            chip->setStyleSheet(themedSheet(
-                QStringLiteral("QPushButton { background: @accentSoft; color: @accentDeep; border-radius: 12px;"
-                               " padding: 4px 10px; }")));
+            ThemeRole::set(chip, QStringLiteral("chip"));
             connect(chip, &QPushButton::clicked, this, [this, name] { m_category->setText(name); });
             flow->addWidget(chip);
             m_chips << chip;

@@ -11,13 +11,13 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/key_hint.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
-#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 
 #include <QApplication>
@@ -74,12 +74,7 @@ QPushButton *selectCard(const QString &name, const QString &icon, bool compact, 
     ThemeRole::set(card, QStringLiteral("tile"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(10, 6, 10, 6);
-    auto *square = new PlainLabel(card);
-    square->setFixedSize(compact ? 30 : 36, compact ? 30 : 36);
-    square->setAlignment(Qt::AlignCenter);
-    square->setPixmap(Icons::pixmap(icon, 20, AppColors::color(AppColors::focus), card->devicePixelRatioF()));
-    square->setStyleSheet(themedSheet(QStringLiteral("background: @accentSoft; border-radius: 8px;")));
-    row->addWidget(square);
+    row->addWidget(HomeStyle::iconTile(icon, AppColors::color(AppColors::focus), compact ? 30 : 36, 20, 0.13, card));
     auto *text = new ElidedLabel(card);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     text->setObjectName(QStringLiteral("value"));
@@ -119,9 +114,7 @@ QPushButton *chipButton(const QString &text, QWidget *parent)
     chip->setObjectName(text);
     chip->setAccessibleName(text);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(themedSheet(QStringLiteral(
-        "QPushButton { border: 1px solid @accentLine; border-radius: 14px; padding: 5px 12px; background: @accentFaint;"
-        " color: @accent; font-weight: 700; }")));
+    ThemeRole::set(chip, QStringLiteral("chip"));
     return chip;
 }
 
@@ -371,8 +364,7 @@ void FinanceEntryScreen::buildUi()
     // Header band: always there, so a failed load keeps its way back.
     auto *header = new QFrame(this);
     header->setObjectName(QStringLiteral("entryHeader"));
-    header->setStyleSheet(themedSheet(QStringLiteral(
-        "QFrame#entryHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @accentDeep, stop:1 @focus); }")));
+    ThemeRole::set(header, QStringLiteral("banner"));
     auto *headRow = new QHBoxLayout(header);
     headRow->setContentsMargins(12, 14, 16, 30);
     m_back = new QPushButton(Icons::icon(QStringLiteral("arrow_back"), AppColors::color(AppColors::accentInk), 24),
@@ -382,12 +374,11 @@ void FinanceEntryScreen::buildUi()
     m_back->setToolTip(QStringLiteral("Back"));
     AppBar::markAsBack(m_back);
     m_back->setFlat(true);
-    m_back->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 6px; }"));
+    ThemeRole::set(m_back, QStringLiteral("icon"));
     headRow->addWidget(m_back);
     auto *title = new PlainLabel(m_state->mode().title(), header);
     title->setObjectName(QStringLiteral("entryTitle"));
-    title->setStyleSheet(
-        themedSheet(QStringLiteral("color: @accentInk; font-size: 22px; font-weight: 800; background: transparent;")));
+    ThemeRole::set(title, QStringLiteral("figure"));
     headRow->addWidget(title, 1);
     col->addWidget(header);
     connect(m_back, &QPushButton::clicked, this, &FinanceEntryScreen::closeEntry);
@@ -412,8 +403,8 @@ void FinanceEntryScreen::buildUi()
     pageCol->setContentsMargins(14, 0, 14, 16);
     m_card = new QFrame(page);
     m_card->setObjectName(QStringLiteral("entryCard"));
-    m_card->setStyleSheet(
-        themedSheet(QStringLiteral("QFrame#entryCard { background: @surface; border-radius: 22px; }")));
+    ThemeRole::set(m_card, QStringLiteral("card"));
+    ThemeRole::setRadius(m_card, ThemeRole::Radius::Large);
     auto *card = new QVBoxLayout(m_card);
     card->setContentsMargins(16, 16, 16, 16);
     card->setSpacing(8);
@@ -428,13 +419,13 @@ void FinanceEntryScreen::buildUi()
 
     m_inlineLoader = new QFrame(m_card);
     m_inlineLoader->setObjectName(QStringLiteral("inlineLoader"));
-    m_inlineLoader->setStyleSheet(
-        themedSheet(QStringLiteral("QFrame#inlineLoader { background: @accentSoft; border-radius: 12px; }")));
+    ThemeRole::setTone(m_inlineLoader, ThemeRole::Tone::Accent);
+    ThemeRole::setRadius(m_inlineLoader, ThemeRole::Radius::Medium);
     auto *loaderRow = new QHBoxLayout(m_inlineLoader);
     loaderRow->setContentsMargins(12, 10, 12, 10);
     loaderRow->addWidget(new ProgressRing(16, AppColors::color(AppColors::focus), m_inlineLoader));
     auto *loaderText = new PlainLabel(QStringLiteral("Loading due and open bills..."), m_inlineLoader);
-    loaderText->setStyleSheet(themedSheet(QStringLiteral("color: @accent; background: transparent;")));
+    ThemeRole::setTone(loaderText, ThemeRole::Tone::Accent);
     loaderRow->addWidget(loaderText, 1);
     card->addWidget(m_inlineLoader);
 
@@ -450,9 +441,7 @@ void FinanceEntryScreen::buildUi()
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), AppColors::color(AppColors::focus), 22),
                         QLineEdit::LeadingPosition);
-    m_amount->setStyleSheet(themedSheet(
-        QStringLiteral("QLineEdit { font-size: 22px; font-weight: 800; padding: 8px; border: 1px solid @border;"
-                       " border-radius: 14px; background: @surface; }")));
+    ThemeRole::set(m_amount, QStringLiteral("figure"));
     card->addWidget(m_amount);
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString &text) { m_state->setAmountText(text); });
     connect(m_amount, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->typeAmount(text); });
@@ -477,8 +466,6 @@ void FinanceEntryScreen::buildUi()
     m_narration->setPlaceholderText(QStringLiteral("Add narration or notes..."));
     m_narration->setTabChangesFocus(true);
     m_narration->setFixedHeight(m_narration->fontMetrics().lineSpacing() * 4 + 20);
-    m_narration->setStyleSheet(themedSheet(QStringLiteral(
-        "QPlainTextEdit { border: 1px solid @border; border-radius: 14px; padding: 6px; background: @surface; }")));
     card->addWidget(m_narration);
     connect(m_narration, &QPlainTextEdit::textChanged, this,
             [this] { m_state->setNarration(m_narration->toPlainText()); });
@@ -488,9 +475,7 @@ void FinanceEntryScreen::buildUi()
                         QStringLiteral("Attach Receipt (Optional)"), m_card);
     attach->setObjectName(QStringLiteral("Attach Receipt (Optional)"));
     attach->setAccessibleName(QStringLiteral("Attach Receipt (Optional)"));
-    attach->setStyleSheet(themedSheet(QStringLiteral(
-        "QPushButton { border: 1px dashed @borderStrong; border-radius: 12px; padding: 10px; color: @mutedInk;"
-        " background: @surface; text-align: left; }")));
+    ThemeRole::set(attach, QStringLiteral("outlined"));
     card->addWidget(attach);
     connect(attach, &QPushButton::clicked, this,
             [this] { SnackBar::show(this, QStringLiteral("Attachment coming soon.")); });
@@ -501,8 +486,7 @@ void FinanceEntryScreen::buildUi()
     // The bottom bar.
     m_bottomBar = new QFrame(this);
     m_bottomBar->setObjectName(QStringLiteral("entryActions"));
-    m_bottomBar->setStyleSheet(
-        themedSheet(QStringLiteral("QFrame#entryActions { background: @surface; border-top: 1px solid @border; }")));
+    ThemeRole::set(m_bottomBar, QStringLiteral("bottombar"));
     auto *bar = new QVBoxLayout(m_bottomBar);
     bar->setContentsMargins(14, 10, 14, 12);
     bar->setSpacing(8);
@@ -577,8 +561,9 @@ void FinanceEntryScreen::rebuildDynamic()
         due->setObjectName(QStringLiteral("Outstanding Due"));
         due->setAccessibleName(QStringLiteral("Outstanding Due"));
         due->setMinimumHeight(64);
-        due->setStyleSheet(themedSheet(QStringLiteral(
-            "QPushButton { background: @highlightSoft; border: 1px solid @highlightSoft; border-radius: 14px; text-align: left; }")));
+        ThemeRole::set(due, QStringLiteral("tile"));
+        ThemeRole::setTone(due, ThemeRole::Tone::Highlight);
+        ThemeRole::setRadius(due, ThemeRole::Radius::Medium);
         auto *row = new QHBoxLayout(due);
         row->setContentsMargins(12, 8, 12, 8);
         auto *icon = new PlainLabel(due);
@@ -588,13 +573,13 @@ void FinanceEntryScreen::rebuildDynamic()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
         auto *cap = new PlainLabel(QStringLiteral("Outstanding Due"), due);
-        cap->setStyleSheet(themedSheet(QStringLiteral("color: @warning; font-size: 12px; background: transparent;")));
+        ThemeRole::set(cap, QStringLiteral("note"));
+        ThemeRole::setTone(cap, ThemeRole::Tone::Warning);
         texts->addWidget(cap);
         auto *amount = new PlainLabel(AppFormatters::currency(s.fullDue()), due);
         amount->setObjectName(QStringLiteral("dueAmount"));
         amount->setAccessibleDescription(QStringLiteral("outstanding due"));
-        amount->setStyleSheet(
-            themedSheet(QStringLiteral("color: @ink; font-size: 18px; font-weight: 800; background: transparent;")));
+        ThemeRole::set(amount, QStringLiteral("figure"));
         texts->addWidget(amount);
         auto *bills = new PlainLabel(financeOpenBillsText(s.openBills().size()), due);
         bills->setObjectName(QStringLiteral("openBillCount"));
@@ -607,7 +592,8 @@ void FinanceEntryScreen::rebuildDynamic()
                                          due->devicePixelRatioF()));
         row->addWidget(chevron);
         // A button sizes itself by its own text, not by the labels laid inside it: without this
-        // the three lines are squeezed on top of one another.
+        // the three lines are squeezed on top of one another. Measured in the fonts of their roles.
+        due->ensurePolished();
         due->setMinimumHeight(qMax(64, row->totalSizeHint().height()));
         for (QLabel *l : due->findChildren<QLabel *>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -657,11 +643,9 @@ void FinanceEntryScreen::rebuildDynamic()
         card->setCheckable(true);
         card->setChecked(on);
         card->setMinimumHeight(70);
-        card->setStyleSheet(
-            on ? themedSheet(QStringLiteral(
-                "QPushButton { background: @accentSoft; border: 2px solid @focus; border-radius: 14px; }"))
-               : themedSheet(QStringLiteral(
-                   "QPushButton { background: @surface; border: 1px solid @border; border-radius: 14px; }")));
+        ThemeRole::set(card, QStringLiteral("tile"));
+        ThemeRole::setRadius(card, ThemeRole::Radius::Medium);
+        ThemeRole::setSelected(card, on);
         auto *v = new QVBoxLayout(card);
         v->setContentsMargins(6, 8, 6, 8);
         v->setSpacing(4);
@@ -691,8 +675,8 @@ void FinanceEntryScreen::rebuildDynamic()
             line->setAccessibleDescription(c.name + QStringLiteral(" balance"));
             line->setAlignment(Qt::AlignCenter);
             line->setWordWrap(true);
-            line->setStyleSheet(themedSheet(
-                QStringLiteral("color: @warning; font-size: 11px; background: transparent; border: none;")));
+            ThemeRole::set(line, QStringLiteral("note"));
+            ThemeRole::setTone(line, ThemeRole::Tone::Warning);
             v->addWidget(line);
         }
         card->setAccessibleDescription(balance);
@@ -729,8 +713,8 @@ void FinanceEntryScreen::rebuildDynamic()
             auto *line = new PlainLabel(balance, strip);
             line->setObjectName(QStringLiteral("stripBalance"));
             line->setAccessibleDescription(QStringLiteral("account balance"));
-            line->setStyleSheet(
-                themedSheet(QStringLiteral("color: @warning; font-size: 12px; background: transparent;")));
+            ThemeRole::set(line, QStringLiteral("note"));
+            ThemeRole::setTone(line, ThemeRole::Tone::Warning);
             texts->addWidget(line);
         }
         row->addLayout(texts, 1);
@@ -784,16 +768,14 @@ void FinanceEntryScreen::rebuildDynamic()
             row->setCheckable(true);
             row->setChecked(chosen);
             row->setMinimumHeight(36);
-            row->setStyleSheet(
-                chosen ? themedSheet(QStringLiteral(
-                    "QPushButton { background: @accentSoft; border: 1px solid @focus; border-radius: 10px; }"))
-                       : themedSheet(QStringLiteral(
-                           "QPushButton { background: @surface; border: 1px solid @border; border-radius: 10px; }")));
+            ThemeRole::set(row, QStringLiteral("tile"));
+            ThemeRole::setRadius(row, ThemeRole::Radius::Small);
+            ThemeRole::setSelected(row, chosen);
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(10, 4, 10, 4);
             auto *no = new PlainLabel(bill.billNo, row);
             no->setTextFormat(Qt::PlainText);
-            no->setStyleSheet(QStringLiteral("font-weight: 700; background: transparent; border: none;"));
+            ThemeRole::set(no, QStringLiteral("strong"));
             line->addWidget(no, 1);
             line->addWidget(new PlainLabel(AppFormatters::currency(bill.dueAmount), row));
             for (QLabel *l : row->findChildren<QLabel *>())

@@ -15,7 +15,6 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
-#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/choice_buttons.h"
@@ -48,29 +47,25 @@ void FinanceReportRowDelegate::paintRow(QPainter *painter, const QRect &rect, co
 
 namespace {
 
-QLabel *summaryBox(const QString &label, QRgb rgb, QWidget *parent, QLayout *into)
+QLabel *summaryBox(const QString &label, ThemeRole::Tone tone, QWidget *parent, QLayout *into)
 {
-    const QColor color = QColor::fromRgba(rgb);
     auto *box = new QFrame(parent);
     const QString name = label + QStringLiteral("Total");
     box->setObjectName(name);
-    box->setStyleSheet(
-        QStringLiteral(
-            "QFrame#%1 { background: rgba(%2,%3,%4,26); border-radius: 14px; } QLabel { background: transparent; }")
-            .arg(name)
-            .arg(color.red())
-            .arg(color.green())
-            .arg(color.blue()));
+    ThemeRole::setTone(box, tone);
+    ThemeRole::setRadius(box, ThemeRole::Radius::Medium);
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(12, 8, 12, 8);
     col->setSpacing(2);
     auto *title = new PlainLabel(label, box);
-    title->setStyleSheet(QStringLiteral("color: %1; font-weight: 800;").arg(color.name()));
+    ThemeRole::set(title, QStringLiteral("strong"));
+    ThemeRole::setTone(title, tone);
     col->addWidget(title);
     auto *value = new PlainLabel(AppFormatters::currency(0), box);
     value->setObjectName(label + QStringLiteral(" total"));
     value->setAccessibleDescription(label + QStringLiteral(" total"));
-    value->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px;").arg(color.name()));
+    ThemeRole::set(value, QStringLiteral("heading"));
+    ThemeRole::setTone(value, tone);
     col->addWidget(value);
     into->addWidget(box);
     return value;
@@ -80,9 +75,7 @@ QPushButton *dateButton(const QString &icon, const QString &name, QWidget *paren
 {
     auto *b = new QPushButton(Icons::icon(icon, AppColors::color(AppColors::accent), 18), QString(), parent);
     b->setObjectName(name);
-    b->setStyleSheet(themedSheet(QStringLiteral(
-        "QPushButton { border: 1px solid @accentLine; border-radius: 12px; padding: 6px 12px; background: @surface;"
-        " color: @ink; font-weight: 600; }")));
+    ThemeRole::set(b, QStringLiteral("chip"));
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -129,9 +122,9 @@ void FinanceReportScreen::buildBody()
     auto *top = new QWidget(content);
     auto *topFlow = new FlowLayout(top, 10, 10);
     topFlow->setContentsMargins(0, 0, 0, 0);
-    m_receipt = summaryBox(QStringLiteral("Receipt"), AppColors::accent, top, topFlow);
-    m_payment = summaryBox(QStringLiteral("Payment"), AppColors::warning, top, topFlow);
-    m_refund = summaryBox(QStringLiteral("Refund"), AppColors::danger, top, topFlow);
+    m_receipt = summaryBox(QStringLiteral("Receipt"), ThemeRole::Tone::Accent, top, topFlow);
+    m_payment = summaryBox(QStringLiteral("Payment"), ThemeRole::Tone::Warning, top, topFlow);
+    m_refund = summaryBox(QStringLiteral("Refund"), ThemeRole::Tone::Danger, top, topFlow);
     m_fromButton = dateButton(QStringLiteral("calendar_today"), QStringLiteral("From date"), top);
     m_toButton = dateButton(QStringLiteral("event"), QStringLiteral("To date"), top);
     topFlow->addWidget(m_fromButton);
@@ -174,10 +167,7 @@ void FinanceReportScreen::buildBody()
         chip->setProperty("party", c.party);
         chip->setProperty("value", c.value);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(themedSheet(QStringLiteral(
-            "QPushButton { border: 1px solid @borderStrong; border-radius: 14px; padding: 5px 12px; background: @surface;"
-            " color: @ink; }"
-            "QPushButton:checked { background: @accentSoft; border-color: @focus; color: @accent; }")));
+        ThemeRole::set(chip, QStringLiteral("chip"));
         // Selecting a chip, also the one already selected, sets its filter and loads again.
         connect(chip, &QPushButton::toggled, this, [this, c] {
             if (c.party)
@@ -209,7 +199,7 @@ void FinanceReportScreen::buildBody()
     m_empty = new PlainLabel(QStringLiteral("No transaction found"), m_listStack);
     m_empty->setObjectName(QStringLiteral("noTransactionFound"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(themedSheet(QStringLiteral("color: @mutedInk; padding: 24px;")));
+    ThemeRole::set(m_empty, QStringLiteral("muted"));
     m_listStack->addWidget(m_list);
     m_listStack->addWidget(m_empty);
     rowsColumn->addWidget(m_listStack, 1);

@@ -8,11 +8,12 @@
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/error_view.h"
+#include "features/finance/book_alert_card.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/theme_role.h"
-#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 
 #include <QDateTime>
@@ -84,8 +85,8 @@ QFrame *financeCard(QWidget *content, const QMargins &padding, QWidget *parent)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("financeCard"));
-    card->setStyleSheet(
-        themedSheet(QStringLiteral("QFrame#financeCard { background: @surface; border-radius: 24px; }")));
+    ThemeRole::set(card, QStringLiteral("card"));
+    ThemeRole::setRadius(card, ThemeRole::Radius::Large);
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 6);
@@ -102,42 +103,29 @@ QFrame *financeCard(QWidget *content, const QMargins &padding, QWidget *parent)
 
 namespace {
 
-QString css(const QColor &c)
-{
-    return c.name(QColor::HexRgb);
-}
-
-QString tint(const QColor &c, int alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
-
-QLabel *text(const QString &value, const QString &style, QWidget *parent, const QString &name = {})
+QLabel *text(const QString &value, const QString &role, QWidget *parent, const QString &name = {},
+             ThemeRole::Tone tone = ThemeRole::Tone::None)
 {
     auto *label = new PlainLabel(value, parent);
-    if (!style.isEmpty())
-        label->setStyleSheet(style);
+    if (!role.isEmpty())
+        ThemeRole::set(label, role);
+    ThemeRole::setTone(label, tone);
     if (!name.isEmpty())
         label->setObjectName(name);
     return label;
 }
 
+// The icon in its colour on a faint wash of it.
 QLabel *iconCircle(const QString &icon, const QColor &color, int size, QWidget *parent)
 {
-    auto *label = new PlainLabel(parent);
-    label->setFixedSize(size, size);
-    label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(Icons::pixmap(icon, size / 2 + 2, color, parent->devicePixelRatioF()));
-    label->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(tint(color, 30)).arg(size / 2));
-    return label;
+    return HomeStyle::iconTile(icon, color, size, size / 2 + 2, 30 / 255.0, parent);
 }
 
 // A money figure whose text changes: named by its label, its role in the description.
-QLabel *moneyLabel(const QString &label, double amount, const QColor &color, int pixelSize, QWidget *parent)
+QLabel *moneyLabel(const QString &label, double amount, ThemeRole::Tone tone, QWidget *parent)
 {
-    auto *value = text(AppFormatters::currency(amount),
-                       QStringLiteral("color: %1; font-size: %2px; font-weight: 800;").arg(css(color)).arg(pixelSize),
-                       parent, label + QStringLiteral(" value"));
+    auto *value =
+        text(AppFormatters::currency(amount), QStringLiteral("figure"), parent, label + QStringLiteral(" value"), tone);
     value->setAccessibleDescription(label);
     return value;
 }
@@ -179,10 +167,8 @@ QWidget *snapshotCard(const QString &label, double amount, const QString &icon, 
     auto *card = new QFrame(parent);
     card->setObjectName(label);
     card->setAccessibleName(label);
-    card->setStyleSheet(
-        themedSheet(
-            QStringLiteral("QFrame#%1 { background: @surface; border: 1px solid @border; border-radius: 18px; }"))
-            .arg(QString(label).replace(u' ', u'_')));
+    ThemeRole::set(card, QStringLiteral("card"));
+    ThemeRole::setRadius(card, ThemeRole::Radius::Large);
     card->setObjectName(QString(label).replace(u' ', u'_'));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
@@ -190,9 +176,8 @@ QWidget *snapshotCard(const QString &label, double amount, const QString &icon, 
     row->addWidget(iconCircle(icon, color, 38, card));
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    col->addWidget(
-        text(label, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px; font-weight: 600;")), card));
-    col->addWidget(moneyLabel(label, amount, color, 17, card));
+    col->addWidget(text(label, QStringLiteral("caption"), card));
+    col->addWidget(moneyLabel(label, amount, bookTone(color), card));
     row->addLayout(col, 1);
     return card;
 }
@@ -237,8 +222,9 @@ QWidget *alertCard(const FinanceAlert &alert, QWidget *parent)
     card->setAccessibleDescription(alert.message);
     card->setMinimumWidth(250);
     card->setMaximumWidth(390);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
-                            .arg(name, tint(alert.color, 20), tint(alert.color, 70)));
+    ThemeRole::set(card, QStringLiteral("card"));
+    ThemeRole::setTone(card, bookTone(alert.color));
+    ThemeRole::setRadius(card, ThemeRole::Radius::Large);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
     auto *icon = new PlainLabel(card);
@@ -246,13 +232,8 @@ QWidget *alertCard(const FinanceAlert &alert, QWidget *parent)
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    col->addWidget(text(alert.title,
-                        QStringLiteral("color: %1; font-weight: 800; background: transparent; border: none;")
-                            .arg(css(alert.color)),
-                        card));
-    QLabel *message =
-        text(alert.message, themedSheet(QStringLiteral("color: @mutedInk; background: transparent; border: none;")),
-             card, name + QStringLiteral("_message"));
+    col->addWidget(text(alert.title, QStringLiteral("strong"), card, {}, bookTone(alert.color)));
+    QLabel *message = text(alert.message, QStringLiteral("muted"), card, name + QStringLiteral("_message"));
     message->setAccessibleDescription(QStringLiteral("alert message"));
     message->setWordWrap(true);
     col->addWidget(message);
@@ -262,7 +243,7 @@ QWidget *alertCard(const FinanceAlert &alert, QWidget *parent)
 
 QLabel *heading(const QString &value, QWidget *parent)
 {
-    return text(value, themedSheet(QStringLiteral("color: @ink; font-size: 17px; font-weight: 800;")), parent);
+    return text(value, QStringLiteral("heading"), parent);
 }
 
 } // namespace
@@ -296,7 +277,6 @@ FinanceHomeScreen::FinanceHomeScreen(PosApi api, Session session, FinanceHomeCal
     scroll->setAccessibleName(QStringLiteral("Finance"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_stack->addWidget(m_loader);
     m_stack->addWidget(m_error);
     m_stack->addWidget(m_bodyHost);
@@ -349,19 +329,16 @@ void FinanceHomeScreen::rebuildBody()
     // Hero band.
     auto *hero = new QFrame(body);
     hero->setObjectName(QStringLiteral("financeHero"));
-    hero->setStyleSheet(themedSheet(
-        QStringLiteral("QFrame#financeHero { border-radius: 24px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                       " stop:0 @ink, stop:1 @focus); } QLabel { background: transparent; }")));
+    ThemeRole::set(hero, QStringLiteral("banner"));
+    ThemeRole::setRadius(hero, ThemeRole::Radius::Large);
     auto *heroFlow = new FlowLayout(hero, 24, 12);
     heroFlow->setContentsMargins(20, 20, 20, 20);
     auto *heroText = new QWidget(hero);
     auto *heroCol = new QVBoxLayout(heroText);
     heroCol->setContentsMargins(0, 0, 0, 0);
-    heroCol->addWidget(text(QStringLiteral("Cash, Bank & Ledger"),
-                            themedSheet(QStringLiteral("color: @accentInk; font-size: 22px; font-weight: 800;")),
-                            heroText));
+    heroCol->addWidget(text(QStringLiteral("Cash, Bank & Ledger"), QStringLiteral("figure"), heroText));
     heroCol->addWidget(text(QStringLiteral("Today cash, bank and payment movement in one place."),
-                            themedSheet(QStringLiteral("color: @accentSoft; font-size: 13px;")), heroText));
+                            QStringLiteral("heroCaption"), heroText));
     heroFlow->addWidget(heroText);
     auto heroTotal = [&](const QString &label, double amount) {
         auto *w = new QWidget(hero);
@@ -369,10 +346,8 @@ void FinanceHomeScreen::rebuildBody()
         auto *c = new QVBoxLayout(w);
         c->setContentsMargins(0, 0, 0, 0);
         c->setSpacing(2);
-        c->addWidget(
-            text(label, themedSheet(QStringLiteral("color: @accentLine; font-size: 12px; font-weight: 600;")), w));
-        QLabel *value =
-            moneyLabel(QStringLiteral("Hero ") + label, amount, AppColors::color(AppColors::accentInk), 18, w);
+        c->addWidget(text(label, QStringLiteral("heroCaption"), w, {}, ThemeRole::Tone::Accent));
+        QLabel *value = moneyLabel(QStringLiteral("Hero ") + label, amount, ThemeRole::Tone::None, w);
         c->addWidget(value);
         heroFlow->addWidget(w);
     };
@@ -427,8 +402,8 @@ void FinanceHomeScreen::rebuildBody()
     auto *wsCol = new QVBoxLayout(workspace);
     wsCol->setContentsMargins(0, 0, 0, 0);
     wsCol->addWidget(heading(QStringLiteral("Saved Workspaces"), workspace));
-    wsCol->addWidget(text(QStringLiteral("Report filters reopen from your last working state."),
-                          themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), workspace));
+    wsCol->addWidget(
+        text(QStringLiteral("Report filters reopen from your last working state."), QStringLiteral("note"), workspace));
     auto *wsButtons = new QWidget(workspace);
     auto *wsFlow = new FlowLayout(wsButtons, 8, 8);
     wsFlow->setContentsMargins(0, 6, 0, 0);
@@ -463,11 +438,10 @@ void FinanceHomeScreen::rebuildBody()
         button->setObjectName(QStringLiteral("workspace ") + e.label);
         button->setAccessibleName(e.label);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(
-            themedSheet(QStringLiteral(
-                            "QPushButton { color: %1; background: @surface; border: 1px solid %2; border-radius: 12px;"
-                            " padding: 8px 12px; font-weight: 700; }"))
-                .arg(css(color), tint(color, 71)));
+        // An outline in the workspace's hue (the plain outline is the accent's own).
+        ThemeRole::set(button, QStringLiteral("outlined"));
+        if (const ThemeRole::Tone tone = bookTone(color); tone != ThemeRole::Tone::Accent)
+            ThemeRole::setTone(button, tone);
         connect(button, &QPushButton::clicked, this, e.tap);
         wsFlow->addWidget(button);
     }
@@ -550,8 +524,7 @@ void FinanceHomeScreen::rebuildBody()
     recentCol->addLayout(head);
     const QList<PaymentReportItem> items = s.recent();
     if (items.isEmpty()) {
-        QLabel *none = text(QStringLiteral("No transaction today"),
-                            themedSheet(QStringLiteral("color: @mutedInk; padding: 16px;")), recent,
+        QLabel *none = text(QStringLiteral("No transaction today"), QStringLiteral("muted"), recent,
                             QStringLiteral("noTransactionToday"));
         none->setAlignment(Qt::AlignCenter);
         recentCol->addWidget(none);
@@ -565,25 +538,17 @@ void FinanceHomeScreen::rebuildBody()
         row->setAccessibleDescription(subtitle + QStringLiteral(", ") + AppFormatters::currency(item.amount));
         row->setCursor(Qt::PointingHandCursor);
         row->setMinimumHeight(56);
-        row->setStyleSheet(themedSheet(QStringLiteral(
-            "QPushButton { background: @surfaceMuted; border: none; border-radius: 12px; text-align: left; }"
-            "QPushButton:hover, QPushButton:focus { background: @accentSoft; }")));
+        ThemeRole::set(row, QStringLiteral("row"));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(12, 8, 8, 8);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        QLabel *name =
-            text(item.partyName, themedSheet(QStringLiteral("color: @ink; font-weight: 700; background: transparent;")),
-                 row);
+        QLabel *name = text(item.partyName, QStringLiteral("strong"), row);
         name->setTextFormat(Qt::PlainText);
         texts->addWidget(name);
-        texts->addWidget(
-            text(subtitle, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px; background: transparent;")),
-                 row));
+        texts->addWidget(text(subtitle, QStringLiteral("note"), row));
         line->addLayout(texts, 1);
-        line->addWidget(text(AppFormatters::currency(item.amount),
-                             themedSheet(QStringLiteral("color: @ink; font-weight: 800; background: transparent;")),
-                             row));
+        line->addWidget(text(AppFormatters::currency(item.amount), QStringLiteral("strong"), row));
         auto *chevron = new PlainLabel(row);
         chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::hint),
                                          row->devicePixelRatioF()));

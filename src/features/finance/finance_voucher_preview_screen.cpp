@@ -17,13 +17,13 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/theme_role.h"
-#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 
 #include <QBuffer>
@@ -85,10 +85,11 @@ private:
     QPdfView *m_view;
 };
 
-QLabel *label(const QString &text, const QString &css, QWidget *parent)
+QLabel *label(const QString &text, const QString &role, QWidget *parent, ThemeRole::Tone tone = ThemeRole::Tone::None)
 {
     auto *l = new PlainLabel(text, parent);
-    l->setStyleSheet(css);
+    ThemeRole::set(l, role);
+    ThemeRole::setTone(l, tone);
     return l;
 }
 
@@ -156,8 +157,7 @@ FinanceVoucherPreviewScreen::FinanceVoucherPreviewScreen(FinanceVoucherData data
     m_actionBar = new QWidget(this);
     m_actionBar->setObjectName(QStringLiteral("voucherActions"));
     m_actionBar->setAttribute(Qt::WA_StyledBackground);
-    m_actionBar->setStyleSheet(
-        themedSheet(QStringLiteral("QWidget#voucherActions { background: @surface; border-top: 1px solid @border; }")));
+    ThemeRole::set(m_actionBar, QStringLiteral("bottombar"));
     col->addWidget(m_actionBar);
 
     buildDetailCard();
@@ -184,23 +184,16 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    auto *badge = new PlainLabel(m_card);
+    QLabel *badge =
+        HomeStyle::iconTile(QStringLiteral("receipt_long"), AppColors::color(AppColors::focus), 44, 24, 0.13, m_card);
     badge->setObjectName(QStringLiteral("voucherBadge"));
-    badge->setFixedSize(44, 44);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(
-        Icons::pixmap(QStringLiteral("receipt_long"), 24, AppColors::color(AppColors::focus), devicePixelRatioF()));
-    badge->setStyleSheet(themedSheet(QStringLiteral("background: @accentSoft; border-radius: 22px; border: none;")));
     header->addWidget(badge);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    QLabel *heading =
-        label(d.heading(), themedSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: @ink; border: none;")),
-              m_card);
+    QLabel *heading = label(d.heading(), QStringLiteral("heading"), m_card);
     heading->setObjectName(QStringLiteral("voucherHeading"));
     heading->setAccessibleDescription(QStringLiteral("voucher kind"));
-    QLabel *number =
-        label(d.voucherNo, themedSheet(QStringLiteral("font-size: 12px; color: @mutedInk; border: none;")), m_card);
+    QLabel *number = label(d.voucherNo, QStringLiteral("note"), m_card);
     number->setObjectName(QStringLiteral("voucherNumber"));
     number->setAccessibleDescription(QStringLiteral("voucher number"));
     number->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -208,8 +201,7 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
     titles->addWidget(number);
     header->addLayout(titles, 1);
     QLabel *amount =
-        label(AppFormatters::currency(d.amount),
-              themedSheet(QStringLiteral("font-size: 18px; font-weight: 700; color: @accent; border: none;")), m_card);
+        label(AppFormatters::currency(d.amount), QStringLiteral("figure"), m_card, ThemeRole::Tone::Accent);
     amount->setObjectName(QStringLiteral("voucherAmount"));
     amount->setAccessibleDescription(QStringLiteral("amount"));
     header->addWidget(amount);
@@ -227,12 +219,9 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
     grid->setColumnStretch(1, 1);
     int row = 0;
     auto add = [&](const QString &name, const QString &value) {
-        QLabel *l =
-            label(name, themedSheet(QStringLiteral("font-size: 13px; color: @mutedInk; border: none;")), m_card);
+        QLabel *l = label(name, QStringLiteral("fieldLabel"), m_card);
         l->setObjectName(QStringLiteral("label:") + name);
-        QLabel *v =
-            label(value.isEmpty() ? QStringLiteral("-") : value,
-                  themedSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: @ink; border: none;")), m_card);
+        QLabel *v = label(value.isEmpty() ? QStringLiteral("-") : value, QStringLiteral("strong"), m_card);
         v->setObjectName(QStringLiteral("value:") + name);
         v->setAccessibleDescription(name);
         v->setWordWrap(true);
@@ -295,14 +284,13 @@ void FinanceVoucherPreviewScreen::buildActionBar()
 {
     auto *flow = new FlowLayout(m_actionBar, 10, 10);
     flow->setContentsMargins(12, 10, 12, 12);
-    auto button = [this, flow](const QString &text, const QString &icon, QRgb token) {
+    auto button = [this, flow](const QString &text, const QString &icon, QRgb token, ThemeRole::Tone tone) {
         auto *b = new QPushButton(Icons::icon(icon, AppColors::color(token), 20), text, m_actionBar);
         b->setObjectName(text);
         b->setAccessibleName(text);
         // An outline in the colour of what the button does (share, change, delete).
         ThemeRole::set(b, QStringLiteral("outlined"));
-        if (token != AppColors::accent)
-            b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(AppColors::css(token)));
+        ThemeRole::setTone(b, tone);
         b->setMinimumHeight(44);
         b->setMinimumWidth(110);
         b->setCursor(Qt::PointingHandCursor);
@@ -311,19 +299,19 @@ void FinanceVoucherPreviewScreen::buildActionBar()
         return b;
     };
     const QRgb sky = AppColors::accent;
-    connect(button(QStringLiteral("Print"), QStringLiteral("print"), sky), &QPushButton::clicked, this,
-            [this] { m_state->print(); });
-    connect(button(QStringLiteral("PDF"), QStringLiteral("picture_as_pdf"), sky), &QPushButton::clicked, this,
-            [this] { m_state->sharePdf(); });
-    connect(button(QStringLiteral("Image"), QStringLiteral("image"), sky), &QPushButton::clicked, this,
-            [this] { m_state->shareImage(); });
-    connect(button(QStringLiteral("WhatsApp"), QStringLiteral("share"), AppColors::success), &QPushButton::clicked,
-            this, [this] { m_state->share(); });
+    connect(button(QStringLiteral("Print"), QStringLiteral("print"), sky, ThemeRole::Tone::None), &QPushButton::clicked,
+            this, [this] { m_state->print(); });
+    connect(button(QStringLiteral("PDF"), QStringLiteral("picture_as_pdf"), sky, ThemeRole::Tone::None),
+            &QPushButton::clicked, this, [this] { m_state->sharePdf(); });
+    connect(button(QStringLiteral("Image"), QStringLiteral("image"), sky, ThemeRole::Tone::None), &QPushButton::clicked,
+            this, [this] { m_state->shareImage(); });
+    connect(button(QStringLiteral("WhatsApp"), QStringLiteral("share"), AppColors::success, ThemeRole::Tone::Success),
+            &QPushButton::clicked, this, [this] { m_state->share(); });
     if (m_state->canModify()) {
-        connect(button(QStringLiteral("Edit"), QStringLiteral("edit"), AppColors::warning), &QPushButton::clicked, this,
-                [this] { edit(); });
-        connect(button(QStringLiteral("Delete"), QStringLiteral("delete"), AppColors::danger), &QPushButton::clicked,
-                this, [this] { confirmDelete(); });
+        connect(button(QStringLiteral("Edit"), QStringLiteral("edit"), AppColors::warning, ThemeRole::Tone::Warning),
+                &QPushButton::clicked, this, [this] { edit(); });
+        connect(button(QStringLiteral("Delete"), QStringLiteral("delete"), AppColors::danger, ThemeRole::Tone::Danger),
+                &QPushButton::clicked, this, [this] { confirmDelete(); });
     }
 }
 
@@ -388,8 +376,7 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(20, 4, 20, 20);
     col->setSpacing(12);
-    QLabel *heading = label(QStringLiteral("Edit Voucher"),
-                            themedSheet(QStringLiteral("font-size: 17px; font-weight: 700; color: @ink;")), content);
+    QLabel *heading = label(QStringLiteral("Edit Voucher"), QStringLiteral("heading"), content);
     heading->setObjectName(QStringLiteral("editVoucherHeading"));
     col->addWidget(heading);
 
@@ -406,7 +393,7 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     auto *modes = new QWidget(content);
     auto *modeRow = new QHBoxLayout(modes);
     modeRow->setContentsMargins(0, 0, 0, 0);
-    modeRow->setSpacing(0);
+    modeRow->setSpacing(8);
     auto *group = new QButtonGroup(modes);
     group->setExclusive(true);
     for (const QString &m : {QStringLiteral("Cash"), QStringLiteral("Online")}) {
@@ -415,9 +402,7 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
         b->setAccessibleName(m);
         b->setCheckable(true);
         b->setMinimumHeight(40);
-        b->setStyleSheet(themedSheet(QStringLiteral(
-            "QPushButton { border: 1px solid @hint; background: @surface; color: @ink; padding: 6px 18px; }"
-            "QPushButton:checked { background: @accentSoft; color: @accent; font-weight: 600; }")));
+        ThemeRole::set(b, QStringLiteral("chip"));
         group->addButton(b);
         modeRow->addWidget(b, 1);
     }
@@ -430,8 +415,7 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     amount->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     col->addWidget(amount);
 
-    QLabel *narrationLabel =
-        label(QStringLiteral("Narration"), themedSheet(QStringLiteral("font-size: 13px; color: @mutedInk;")), content);
+    QLabel *narrationLabel = label(QStringLiteral("Narration"), QStringLiteral("fieldLabel"), content);
     col->addWidget(narrationLabel);
     auto *narration = new QPlainTextEdit(content);
     narration->setObjectName(QStringLiteral("Narration"));
@@ -439,8 +423,6 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     narration->setPlainText(data.narration);
     narration->setTabChangesFocus(true);
     narration->setFixedHeight(narration->fontMetrics().lineSpacing() * 3 + 22);
-    narration->setStyleSheet(themedSheet(
-        QStringLiteral("QPlainTextEdit { border: 1px solid @borderStrong; border-radius: 8px; padding: 6px; }")));
     narrationLabel->setBuddy(narration);
     col->addWidget(narration);
 
