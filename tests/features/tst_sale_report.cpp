@@ -1,4 +1,5 @@
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include <QImage>
 #include "client_idle.h"
 #include "nav/route_args.h"
@@ -210,9 +211,10 @@ private slots:
         QCOMPARE(queryValue(t.lastReport(), QStringLiteral("txnType")), QStringLiteral("all"));
         QCOMPARE(ThemeChecks::fillOf(bar).rgb(), AppColors::accentPressed);
         QCOMPARE(t.totalCaption(), QStringLiteral("Total Sale"));
-        QVERIFY(t.screen->findChild<QLabel *>(QStringLiteral("totalValue"))
-                    ->styleSheet()
-                    .contains(AppColors::css(AppColors::highlight)));
+        // The total of all vouchers reads in the highlight's readable ink.
+        auto *total = t.screen->findChild<QLabel *>(QStringLiteral("totalValue"));
+        QCOMPARE(total->property("tone").toString(), QStringLiteral("highlight"));
+        QCOMPARE(ThemeChecks::inkOf(total).rgb(), AppColors::readableOn(AppColors::color(AppColors::highlight)).rgb());
     }
 
     void nearTheEndAsksForPage2Once()

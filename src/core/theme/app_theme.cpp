@@ -333,6 +333,37 @@ QPushButton[themeRole="field"]:focus { border: 2px solid @focus; padding: 7px 11
 QWidget[themeRole="bottombar"] { background: @surface; border: none; border-top: 1px solid @border; }
 
 /* --- reports and ledgers --- */
+/* Hues that only a report's labels need: the deep accent as ink, and on a hero band (where a
+   hue's own ink would not read) the bright shade of the accent or the highlight. */
+QLabel[tone="deep"] { color: @accentDeep; }
+QFrame[themeRole="hero"] QLabel[tone="accent"], QFrame[themeRole="heroBand"] QLabel[tone="accent"] { color: @focus; }
+QFrame[themeRole="hero"] QLabel[tone="highlight"], QFrame[themeRole="heroBand"] QLabel[tone="highlight"] { color: @highlight; }
+/* A hero band flush with the top bar and the window's sides: square above, round below. */
+QFrame[themeRole="heroBand"] { background: @accent; border: none; border-bottom-left-radius: 16px; border-bottom-right-radius: 16px; }
+QFrame[themeRole="heroBand"][tone="deep"] { background: @accentDeep; }
+QFrame[themeRole="heroBand"] QLabel { color: @accentInk; background: transparent; }
+/* On a hero band an icon button is a light wash under its white icon, and a pressed tile is a
+   light wash whose outline shows where the pointer or the focus is. */
+QFrame[themeRole="hero"] QToolButton[themeRole="icon"] { background: @heroWash; border-radius: 16px; }
+QFrame[themeRole="hero"] QToolButton[themeRole="icon"]:hover { background: @accentWash; }
+QFrame[themeRole="hero"] QPushButton[themeRole="tile"], QFrame[themeRole="heroBand"] QPushButton[themeRole="tile"] {
+    background: @accentWash; border: 1px solid transparent; }
+QFrame[themeRole="hero"] QPushButton[themeRole="tile"]:hover, QFrame[themeRole="hero"] QPushButton[themeRole="tile"]:focus,
+QFrame[themeRole="heroBand"] QPushButton[themeRole="tile"]:hover, QFrame[themeRole="heroBand"] QPushButton[themeRole="tile"]:focus {
+    background: @accentWash; border: 1px solid @accentInk; }
+/* A tab of a list of tabs down a side: quiet on the field colour until chosen, then on the
+   surface in bold ink. */
+QPushButton[themeRole="sideTab"] {
+    min-width: -1px; min-height: -1px; background: @fill; color: @mutedInk; border: none; border-radius: 0;
+    padding: 0 12px; text-align: left; font-weight: 400; }
+QPushButton[themeRole="sideTab"]:hover { background: @border; }
+QPushButton[themeRole="sideTab"]:checked { background: @surface; color: @ink; font-weight: 700; }
+/* A field drawn by its frame, holding a bare line edit beside a prefix or an icon. */
+QFrame[themeRole="field"] { background: @fill; border: 1px solid @border; border-radius: 10px; }
+QLineEdit[themeRole="bare"], QLineEdit[themeRole="bare"]:focus { background: transparent; border: none; padding: 6px 0; }
+/* A message set apart on its tone's wash, such as a form's error above its fields. */
+QLabel[themeRole="notice"] { color: @ink; background: @fill; border-radius: 10px; padding: 10px; }
+QLabel[themeRole="notice"][tone="danger"] { color: @danger; background: @dangerSoft; }
 
 /* --- home, stock, sign-in and bills --- */
 

@@ -33,33 +33,27 @@
 
 namespace {
 
-QString css(const QColor &c)
-{
-    return c.name(QColor::HexArgb);
-}
-
-QLabel *label(const QString &text, const QString &style, QWidget *parent)
+// A plain-text label in the theme's role and tone.
+QLabel *label(const QString &text, const QString &role, QWidget *parent, ThemeRole::Tone tone = ThemeRole::Tone::None)
 {
     auto *l = new PlainLabel(text, parent);
-    l->setStyleSheet(style);
+    ThemeRole::set(l, role);
+    ThemeRole::setTone(l, tone);
     return l;
 }
 
-// A small figure box: the label in grey over the value in its colour, bold.
-QWidget *pill(const QString &caption, const QString &value, const QColor &color, QWidget *parent)
+// A small figure box: the label in grey over the value in its tone, bold.
+QWidget *pill(const QString &caption, const QString &value, ThemeRole::Tone tone, QWidget *parent)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("pill"));
-    box->setStyleSheet((QStringLiteral("QFrame#pill { background: ") + AppColors::css(AppColors::surfaceMuted)
-                        + QStringLiteral("; border-radius: 8px; }")));
+    ThemeRole::setTone(box, ThemeRole::Tone::Muted);
+    ThemeRole::setRadius(box, ThemeRole::Radius::Small);
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(8, 4, 8, 4);
     col->setSpacing(1);
-    col->addWidget(
-        label(caption,
-              (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 10px;")),
-              box));
-    col->addWidget(label(value, QStringLiteral("color: %1; font-weight: bold; font-size: 12px;").arg(css(color)), box));
+    col->addWidget(label(caption, QStringLiteral("note"), box));
+    col->addWidget(label(value, QStringLiteral("caption"), box, tone));
     return box;
 }
 
@@ -125,14 +119,11 @@ GstStateView::GstStateView(const QString &message, bool compact, QWidget *parent
     m_message->setWordWrap(true);
     ThemeRole::set(m_message, QStringLiteral("muted"));
     col->addWidget(m_message);
-    m_reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), Qt::white, 18), tr("Reload"), this);
+    m_reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accentInk), 18),
+                               tr("Reload"), this);
     m_reload->setObjectName(QStringLiteral("Reload"));
     m_reload->setAccessibleName(tr("Reload"));
     m_reload->setCursor(Qt::PointingHandCursor);
-    m_reload->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accent)
-                             + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk)
-                                + QStringLiteral("; border: none; border-radius: 10px;"
-                                                 " padding: 8px 16px; font-weight: bold; }"))));
     auto *row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(m_reload);
@@ -243,8 +234,8 @@ QWidget *GstReportScreen::buildHero()
 {
     auto *hero = new QFrame(this);
     hero->setObjectName(QStringLiteral("gstHero"));
-    hero->setStyleSheet((QStringLiteral("QFrame#gstHero { background: ") + AppColors::css(AppColors::accentDeep)
-                         + QStringLiteral("; border-radius: 16px; }")));
+    ThemeRole::set(hero, QStringLiteral("hero"));
+    ThemeRole::setTone(hero, ThemeRole::Tone::Deep);
     auto *outer = new QWidget(this);
     auto *wrap = new QVBoxLayout(outer);
     wrap->setContentsMargins(12, 12, 12, 4);
@@ -255,37 +246,23 @@ QWidget *GstReportScreen::buildHero()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
     col->addLayout(texts, 2);
-    texts->addWidget(label(tr("GST Summary, HSN Breakup, Invoice Tax Report"),
-                           (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk)
-                            + QStringLiteral("; font-weight: bold; font-size: 16px;")),
-                           hero));
-    m_periodLine =
-        label({},
-              (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; font-size: 12px;")),
-              hero);
+    texts->addWidget(label(tr("GST Summary, HSN Breakup, Invoice Tax Report"), QStringLiteral("heading"), hero));
+    m_periodLine = label({}, QStringLiteral("heroCaption"), hero);
     m_periodLine->setObjectName(QStringLiteral("periodLine"));
     m_periodLine->setAccessibleDescription(QStringLiteral("period and scope"));
     texts->addWidget(m_periodLine);
     auto *stats = new QHBoxLayout;
     stats->setSpacing(8);
-    const QList<std::pair<QString, QColor>> heads{{tr("Taxable"), Qt::white},
-                                                  {tr("CGST"), AppColors::color(AppColors::warningSoft)},
-                                                  {tr("SGST"), AppColors::color(AppColors::successSoft)},
-                                                  {tr("IGST"), AppColors::color(AppColors::accentLine)},
-                                                  {tr("Total GST"), AppColors::color(AppColors::dangerSoft)}};
-    for (const auto &[caption, color] : heads) {
+    const QStringList heads{tr("Taxable"), tr("CGST"), tr("SGST"), tr("IGST"), tr("Total GST")};
+    for (const QString &caption : heads) {
         auto *box = new QFrame(hero);
         box->setObjectName(QStringLiteral("heroStat"));
-        box->setStyleSheet((QStringLiteral("QFrame#heroStat { background: ") + AppColors::css(AppColors::accentWash)
-                            + QStringLiteral("; border-radius: 10px; }")));
+        ThemeRole::set(box, QStringLiteral("heroStat"));
         auto *b = new QVBoxLayout(box);
         b->setContentsMargins(8, 6, 8, 6);
         b->setSpacing(2);
-        b->addWidget(label(caption, QStringLiteral("color: %1; font-size: 11px;").arg(css(color)), box));
-        auto *value = label({},
-                            (QStringLiteral("color: ") + AppColors::css(AppColors::accentInk)
-                             + QStringLiteral("; font-weight: bold; font-size: 13px;")),
-                            box);
+        b->addWidget(label(caption, QStringLiteral("heroCaption"), box));
+        auto *value = label({}, QStringLiteral("strong"), box);
         value->setObjectName(QStringLiteral("hero ") + caption);
         value->setAccessibleDescription(caption);
         b->addWidget(value);
@@ -314,8 +291,7 @@ QWidget *GstReportScreen::buildFilters()
     m_scope->setToolTip(tr("Scope"));
     for (const QString &value : {QStringLiteral("sale"), QStringLiteral("purchase"), QStringLiteral("all")})
         m_scope->addItem(GstReportScreenState::scopeLabel(value), value);
-    row->addWidget(label(tr("Scope"),
-                         (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral(";")), box));
+    row->addWidget(label(tr("Scope"), QStringLiteral("muted"), box));
     row->addWidget(m_scope, 1);
     m_range = new QPushButton(Icons::icon(QStringLiteral("date_range"), AppColors::color(AppColors::accentDeep), 18),
                               {}, box);
@@ -444,22 +420,19 @@ void GstReportScreen::rebuildSummary()
     const GstReportResponse &d = *m_state->report()->reply();
     auto *cards = new QWidget(m_summary.body);
     auto *flow = new FlowLayout(cards, 0, 10);
-    const QList<std::tuple<QString, double, QColor>> top{{tr("Invoice Amount"), d.totalInvoiceAmount,
-                                                          AppColors::color(AppColors::focus)},
-                                                         {tr("Taxable"), d.totalTaxable,
-                                                          AppColors::color(AppColors::accentDeep)},
-                                                         {tr("Total GST"), d.totalGst,
-                                                          AppColors::color(AppColors::highlight)}};
-    for (const auto &[caption, value, color] : top) {
+    const QList<std::tuple<QString, double, ThemeRole::Tone>> top{{tr("Invoice Amount"), d.totalInvoiceAmount,
+                                                                   ThemeRole::Tone::Accent},
+                                                                  {tr("Taxable"), d.totalTaxable,
+                                                                   ThemeRole::Tone::Deep},
+                                                                  {tr("Total GST"), d.totalGst,
+                                                                   ThemeRole::Tone::Highlight}};
+    for (const auto &[caption, value, tone] : top) {
         QFrame *c = card(cards);
         c->setMinimumWidth(180);
         auto *l = new QVBoxLayout(c);
         l->setContentsMargins(12, 10, 12, 10);
-        l->addWidget(label(caption, QStringLiteral("color: %1; font-size: 12px;").arg(css(color)), c));
-        l->addWidget(label(money(value),
-                           (QStringLiteral("font-weight: bold; font-size: 16px; color: ")
-                            + AppColors::css(AppColors::ink) + QStringLiteral(";")),
-                           c));
+        l->addWidget(label(caption, QStringLiteral("note"), c, tone));
+        l->addWidget(label(money(value), QStringLiteral("heading"), c));
         flow->addWidget(c);
     }
     m_summary.column->addWidget(cards);
@@ -474,24 +447,23 @@ void GstReportScreen::rebuildSummary()
         l->setContentsMargins(12, 10, 12, 10);
         l->setSpacing(8);
         auto *head = new QHBoxLayout;
-        head->addWidget(label(b.label,
-                              (QStringLiteral("font-weight: bold; color: ") + AppColors::css(AppColors::ink)
-                               + QStringLiteral(";")),
-                              c),
-                        1);
-        head->addWidget(label(QString::number(b.invoiceCount) + QStringLiteral(" invoice(s)"),
-                              (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral(";")),
-                              c));
+        head->addWidget(label(b.label, QStringLiteral("strong"), c), 1);
+        head->addWidget(
+            label(QString::number(b.invoiceCount) + QStringLiteral(" invoice(s)"), QStringLiteral("muted"), c));
         l->addLayout(head);
         auto *pills = new QWidget(c);
         auto *pf = new FlowLayout(pills, 0, 6);
-        pf->addWidget(pill(tr("Taxable"), money(b.taxable), AppColors::color(AppColors::accentDeep), pills));
-        pf->addWidget(pill(tr("CGST"), money(b.cgstAmount), AppColors::color(AppColors::success), pills));
-        pf->addWidget(pill(tr("SGST"), money(b.sgstAmount), AppColors::color(AppColors::success), pills));
-        pf->addWidget(pill(tr("IGST"), money(b.igstAmount), AppColors::color(AppColors::highlight), pills));
-        pf->addWidget(pill(tr("GST"), money(b.gstTotal), AppColors::color(AppColors::focus), pills));
-        pf->addWidget(
-            pill(tr("Total"), money(b.invoiceAmount), GstInvoiceRowDelegate::amountColor(b.invoiceAmount), pills));
+        pf->addWidget(pill(tr("Taxable"), money(b.taxable), ThemeRole::Tone::Deep, pills));
+        pf->addWidget(pill(tr("CGST"), money(b.cgstAmount), ThemeRole::Tone::Success, pills));
+        pf->addWidget(pill(tr("SGST"), money(b.sgstAmount), ThemeRole::Tone::Success, pills));
+        pf->addWidget(pill(tr("IGST"), money(b.igstAmount), ThemeRole::Tone::Highlight, pills));
+        pf->addWidget(pill(tr("GST"), money(b.gstTotal), ThemeRole::Tone::Accent, pills));
+        // The total in the colour its rows are painted in: danger below zero.
+        pf->addWidget(pill(tr("Total"), money(b.invoiceAmount),
+                           GstInvoiceRowDelegate::amountColor(b.invoiceAmount).rgba() == AppColors::danger
+                               ? ThemeRole::Tone::Danger
+                               : ThemeRole::Tone::Deep,
+                           pills));
         l->addWidget(pills);
         m_summary.column->addWidget(c);
     }

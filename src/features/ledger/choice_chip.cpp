@@ -1,19 +1,19 @@
 #include "features/ledger/choice_chip.h"
-#include "core/theme/app_theme.h"
 #include "shared/widgets/accessibility.h"
 
 #include <QSignalBlocker>
 
-ChoiceChip::ChoiceChip(const QString &label, const QString &value, const QColor &color, QWidget *parent)
+ChoiceChip::ChoiceChip(const QString &label, const QString &value, ThemeRole::Tone tone, QWidget *parent)
     : QPushButton(Accessibility::literal(label), parent),
       m_value(value),
-      m_color(color)
+      m_tone(tone)
 {
     setObjectName(label);
     setAccessibleName(label);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    ThemeRole::set(this, QStringLiteral("chip"));
     restyle();
     connect(this, &QPushButton::clicked, this, &ChoiceChip::chosen);
     // A check action toggles the button without a click: put the mark back and ask the owner,
@@ -41,22 +41,6 @@ void ChoiceChip::setSelected(bool selected)
 
 void ChoiceChip::restyle()
 {
-    auto tint = [this](int percent) {
-        QColor c = m_color;
-        c.setAlpha(255 * percent / 100);
-        return c.name(QColor::HexArgb);
-    };
-    if (isChecked()) {
-        setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 16px;"
-                           " padding: 6px 14px; font-weight: 600; }")
-                .arg(m_color.name(), tint(14), tint(45)));
-    } else {
-        setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %4; border: 1px solid %2;"
-                                     " border-radius: 16px; padding: 6px 14px; font-weight: 600; }"
-                                     "QPushButton:hover { background: %3; }")
-                          .arg(AppColors::css(AppColors::mutedInk), AppColors::css(AppColors::accentLine),
-                               AppColors::css(AppColors::surfaceMuted))
-                          .arg(AppColors::css(AppColors::surface)));
-    }
+    // The tone only while chosen: an unchosen chip is the theme's plain chip whatever its hue.
+    ThemeRole::setTone(this, isChecked() ? m_tone : ThemeRole::Tone::None);
 }

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QColor>
+#include "shared/widgets/theme_role.h"
+
 #include <QPushButton>
 
 // A filter chip of the ledger screens (a statement view, a due status): no check mark; selected,
-// its label is in its colour on a 14 % tint of it with a border of the colour at 45 %; otherwise
-// a grey label on white with a light border. It is checkable for screen readers, but neither a
-// click nor a screen reader's check action toggles it: both ask the owner through `chosen`, and
-// the owner decides what is selected.
+// it is drawn on the wash of its tone, otherwise as the theme's plain chip. It is checkable for
+// screen readers, but neither a click nor a screen reader's check action toggles it: both ask the
+// owner through `chosen`, and the owner decides what is selected.
 class ChoiceChip : public QPushButton
 {
     Q_OBJECT
 public:
-    ChoiceChip(const QString &label, const QString &value, const QColor &color, QWidget *parent = nullptr);
+    ChoiceChip(const QString &label, const QString &value, ThemeRole::Tone tone, QWidget *parent = nullptr);
 
     QString value() const { return m_value; }
     void setSelected(bool selected);
@@ -29,6 +29,6 @@ private:
     void restyle();
 
     QString m_value;
-    QColor m_color;
+    ThemeRole::Tone m_tone;
     bool m_selecting = false;
 };

@@ -203,9 +203,7 @@ QToolButton *headerButton(const QString &icon, const QString &purpose, QWidget *
     b->setFixedSize(38, 38);
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::StrongFocus);
-    b->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; border-radius: 19px; background: rgba(255, 255, 255, 30); }"
-                       "QToolButton:hover { background: rgba(255, 255, 255, 60); }"));
+    ThemeRole::set(b, QStringLiteral("icon"));
     return b;
 }
 } // namespace
@@ -236,8 +234,8 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
 
     auto *header = new QFrame(content);
     header->setObjectName(QStringLiteral("dueDetailHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#dueDetailHeader { background: %1; border-radius: 16px; }")
-                              .arg(AppColors::css(AppColors::accentDeep)));
+    ThemeRole::set(header, QStringLiteral("hero"));
+    ThemeRole::setTone(header, ThemeRole::Tone::Deep);
     auto *headerCol = new QVBoxLayout(header);
     headerCol->setContentsMargins(14, 12, 10, 12);
     headerCol->setSpacing(4);
@@ -249,13 +247,11 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_name->setObjectName(QStringLiteral("partyName"));
     m_name->setAccessibleDescription(QStringLiteral("due party"));
     m_name->setWordWrap(true);
-    m_name->setStyleSheet(QStringLiteral("color: %1; font-size: 17px; font-weight: bold; background: transparent;")
-                              .arg(AppColors::css(AppColors::accentInk)));
+    ThemeRole::set(m_name, QStringLiteral("figure"));
     m_details = new PlainLabel(header);
     m_details->setObjectName(QStringLiteral("partyDetails"));
     m_details->setAccessibleDescription(QStringLiteral("due party details"));
-    m_details->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;")
-                                 .arg(AppColors::css(AppColors::accentSoft)));
+    ThemeRole::set(m_details, QStringLiteral("heroCaption"));
     names->addWidget(m_name);
     names->addWidget(m_details);
     top->addLayout(names, 1);
@@ -268,25 +264,23 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_address->setObjectName(QStringLiteral("partyAddress"));
     m_address->setAccessibleDescription(QStringLiteral("due party address"));
     m_address->setWordWrap(true);
-    m_address->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;")
-                                 .arg(AppColors::css(AppColors::accentSoft)));
+    ThemeRole::set(m_address, QStringLiteral("heroCaption"));
     m_period = new PlainLabel(header);
     m_period->setObjectName(QStringLiteral("period"));
     m_period->setAccessibleDescription(QStringLiteral("due period"));
-    m_period->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600; background: transparent;")
-                                .arg(AppColors::css(AppColors::accentInk)));
+    ThemeRole::set(m_period, QStringLiteral("caption"));
     headerCol->addWidget(m_address);
     headerCol->addWidget(m_period);
     col->addWidget(header);
 
-    m_metrics = {new MetricCard(tr("Opening"), QStringLiteral("history"), AppColors::color(AppColors::accentDeep),
+    m_metrics = {new MetricCard(tr("Opening"), QStringLiteral("history"), ThemeRole::Tone::Deep,
                                 QStringLiteral("due opening")),
-                 new MetricCard(tr("Debit"), QStringLiteral("north_east"), AppColors::color(AppColors::warning),
+                 new MetricCard(tr("Debit"), QStringLiteral("north_east"), ThemeRole::Tone::Warning,
                                 QStringLiteral("due debit")),
-                 new MetricCard(tr("Credit"), QStringLiteral("south_west"), AppColors::color(AppColors::accent),
+                 new MetricCard(tr("Credit"), QStringLiteral("south_west"), ThemeRole::Tone::Accent,
                                 QStringLiteral("due credit")),
-                 new MetricCard(tr("Closing"), QStringLiteral("account_balance_wallet"),
-                                AppColors::color(AppColors::warning), QStringLiteral("due closing"))};
+                 new MetricCard(tr("Closing"), QStringLiteral("account_balance_wallet"), ThemeRole::Tone::Warning,
+                                QStringLiteral("due closing"))};
     QList<QWidget *> cards(m_metrics.begin(), m_metrics.end());
     col->addWidget(new MetricGrid(
         cards, [](int width) { return width > 700 ? 4 : 2; }, content));
@@ -354,7 +348,7 @@ void DueDetailSheet::refresh()
     const bool advance = Money::fromRupees(r.closingBalance).sign() < 0;
     m_metrics[3]->setValue(AppFormatters::currency(std::abs(r.closingBalance)));
     m_metrics[3]->setSecondLine(advance ? tr("Advance") : tr("Due"));
-    m_metrics[3]->setColor(advance ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::warning));
+    m_metrics[3]->setTone(advance ? ThemeRole::Tone::Accent : ThemeRole::Tone::Warning);
 
     m_loaded->setText(loadedLine());
     m_loaded->setVisible(r.hasMore);

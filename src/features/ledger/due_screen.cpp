@@ -264,12 +264,12 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
 
     const bool creditor = m_state->isCreditor();
     m_metrics = {new MetricCard(creditor ? tr("Payable") : tr("Receivable"), QStringLiteral("account_balance_wallet"),
-                                AppColors::color(AppColors::warning), QStringLiteral("total due")),
-                 new MetricCard(tr("Advance"), QStringLiteral("savings"), AppColors::color(AppColors::accent),
+                                ThemeRole::Tone::Warning, QStringLiteral("total due")),
+                 new MetricCard(tr("Advance"), QStringLiteral("savings"), ThemeRole::Tone::Accent,
                                 QStringLiteral("total advance")),
-                 new MetricCard(tr("Open Bill Due"), QStringLiteral("receipt_long"),
-                                AppColors::color(AppColors::success), QStringLiteral("open bill due")),
-                 new MetricCard(tr("Parties"), QStringLiteral("groups"), AppColors::color(AppColors::accentDeep),
+                 new MetricCard(tr("Open Bill Due"), QStringLiteral("receipt_long"), ThemeRole::Tone::Success,
+                                QStringLiteral("open bill due")),
+                 new MetricCard(tr("Parties"), QStringLiteral("groups"), ThemeRole::Tone::Deep,
                                 QStringLiteral("parties"))};
     QList<QWidget *> cards(m_metrics.begin(), m_metrics.end());
     content->addWidget(new MetricGrid(
@@ -327,10 +327,7 @@ QWidget *DueScreen::buildFilters()
 {
     m_filters = new QFrame(m_content);
     m_filters->setObjectName(QStringLiteral("dueFilters"));
-    m_filters->setStyleSheet(
-        QStringLiteral("QFrame#dueFilters { background: %2; border: 1px solid %1; border-radius: 14px; }")
-            .arg(AppColors::css(AppColors::accentLine))
-            .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(m_filters, QStringLiteral("card"));
     // The search, the group and period and the status chips on one line on a desktop window.
     auto *col = new ReportBandLayout(m_filters, 1, 10);
     col->setContentsMargins(12, 12, 12, 12);
@@ -343,9 +340,7 @@ QWidget *DueScreen::buildFilters()
     m_clear->setObjectName(QStringLiteral("Clear"));
     m_clear->setAccessibleName(tr("Clear"));
     m_clear->setCursor(Qt::PointingHandCursor);
-    m_clear->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; color: %1; font-weight: 600; padding: 4px 10px; }")
-            .arg(AppColors::css(AppColors::accent)));
+    ThemeRole::set(m_clear, QStringLiteral("text"));
     QSizePolicy keep = m_clear->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     m_clear->setSizePolicy(keep);
@@ -368,12 +363,7 @@ QWidget *DueScreen::buildFilters()
     m_period->setIcon(Icons::icon(QStringLiteral("date_range"), AppColors::color(AppColors::focus), 20));
     m_period->setCursor(Qt::PointingHandCursor);
     m_period->setMinimumHeight(36);
-    m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 6px 10px;"
-                                           " color: %2; font-weight: 600; background: %4; }"
-                                           "QPushButton:hover { background: %3; }")
-                                .arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentDeep),
-                                     AppColors::css(AppColors::accentFaint))
-                                .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(m_period, QStringLiteral("outlined"));
     m_pickRow->addWidget(m_group);
     m_pickRow->addWidget(m_period, 1);
     col->addLayout(m_pickRow, 4);
@@ -384,13 +374,13 @@ QWidget *DueScreen::buildFilters()
     {
         QString label;
         QString value;
-        QColor color;
-    } statuses[] = {{tr("Due"), QStringLiteral("due"), AppColors::color(AppColors::warning)},
-                    {tr("Advance"), QStringLiteral("advance"), AppColors::color(AppColors::accent)},
-                    {tr("Clear"), QStringLiteral("clear"), AppColors::color(AppColors::success)},
-                    {tr("All"), QStringLiteral("all"), AppColors::color(AppColors::accentDeep)}};
+        ThemeRole::Tone tone;
+    } statuses[] = {{tr("Due"), QStringLiteral("due"), ThemeRole::Tone::Warning},
+                    {tr("Advance"), QStringLiteral("advance"), ThemeRole::Tone::Accent},
+                    {tr("Clear"), QStringLiteral("clear"), ThemeRole::Tone::Success},
+                    {tr("All"), QStringLiteral("all"), ThemeRole::Tone::Accent}};
     for (const auto &s : statuses) {
-        auto *chip = new ChoiceChip(s.label, s.value, s.color, chips);
+        auto *chip = new ChoiceChip(s.label, s.value, s.tone, chips);
         m_chips << chip;
         flow->addWidget(chip);
         connect(chip, &ChoiceChip::chosen, m_state, [this, value = s.value] {

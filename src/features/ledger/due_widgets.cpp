@@ -19,24 +19,65 @@ namespace dues {
 namespace {
 constexpr int kPillPadX = 8;
 constexpr int kPillPadY = 4;
+
+QRgb toneColour(ThemeRole::Tone tone)
+{
+    switch (tone) {
+    case ThemeRole::Tone::Accent:
+        return AppColors::accent;
+    case ThemeRole::Tone::Success:
+        return AppColors::success;
+    case ThemeRole::Tone::Warning:
+        return AppColors::warning;
+    case ThemeRole::Tone::Danger:
+        return AppColors::danger;
+    case ThemeRole::Tone::Violet:
+        return AppColors::violet;
+    case ThemeRole::Tone::Highlight:
+        return AppColors::highlight;
+    case ThemeRole::Tone::Muted:
+        return AppColors::mutedInk;
+    case ThemeRole::Tone::Deep:
+        return AppColors::accentDeep;
+    case ThemeRole::Tone::None:
+        break;
+    }
+    return AppColors::ink;
+}
+
+// The icon in the colour on a disc of a light tint of it, painted at the screen's pixel ratio.
+QPixmap iconOnDisc(const QString &iconName, const QColor &color, int size, int iconSize, qreal ratio)
+{
+    QPixmap disc(QSize(size, size) * ratio);
+    disc.setDevicePixelRatio(ratio);
+    disc.fill(Qt::transparent);
+    QPainter p(&disc);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor tint = color;
+    tint.setAlphaF(0.12f);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tint);
+    p.drawEllipse(QRectF(0, 0, size, size));
+    const int inset = (size - iconSize) / 2;
+    p.drawPixmap(QRect(inset, inset, iconSize, iconSize), Icons::pixmap(iconName, iconSize, color, ratio));
+    return disc;
+}
 } // namespace
 
 // ---- MetricCard ----
 
-MetricCard::MetricCard(const QString &title, const QString &iconName, const QColor &color, const QString &role,
+MetricCard::MetricCard(const QString &title, const QString &iconName, ThemeRole::Tone tone, const QString &role,
                        QWidget *parent)
     : QFrame(parent),
       m_iconName(iconName),
-      m_color(color),
+      m_tone(tone),
       m_icon(new PlainLabel(this)),
       m_title(new PlainLabel(title, this)),
       m_value(new PlainLabel(this)),
       m_second(new PlainLabel(this))
 {
     setObjectName(QStringLiteral("metricCard"));
-    setStyleSheet(QStringLiteral("QFrame#metricCard { background: %2; border: 1px solid %1; border-radius: 14px; }")
-                      .arg(AppColors::css(AppColors::accentLine))
-                      .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(this, QStringLiteral("card"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
@@ -48,8 +89,8 @@ MetricCard::MetricCard(const QString &title, const QString &iconName, const QCol
     ThemeRole::set(m_title, QStringLiteral("note"));
     m_value->setAccessibleDescription(role);
     m_second->setAccessibleDescription(role + QStringLiteral(" note"));
-    m_second->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; border: none; background: transparent;")
-                                .arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_value, QStringLiteral("figure"));
+    ThemeRole::set(m_second, QStringLiteral("note"));
     m_second->hide();
     texts->addWidget(m_title);
     texts->addWidget(m_value);
@@ -73,12 +114,17 @@ void MetricCard::setSecondLine(const QString &text)
     m_second->setVisible(!text.isEmpty());
 }
 
-void MetricCard::setColor(const QColor &color)
+void MetricCard::setTone(ThemeRole::Tone tone)
 {
-    if (color == m_color)
+    if (tone == m_tone)
         return;
-    m_color = color;
+    m_tone = tone;
     restyle();
+}
+
+QColor MetricCard::color() const
+{
+    return AppColors::color(toneColour(m_tone));
 }
 
 QString MetricCard::title() const
@@ -96,14 +142,8 @@ QString MetricCard::secondLine() const
 
 void MetricCard::restyle()
 {
-    QColor tint = m_color;
-    tint.setAlphaF(0.12f);
-    m_icon->setPixmap(Icons::pixmap(m_iconName, 22, m_color, devicePixelRatioF()));
-    m_icon->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 20px; border: none;").arg(tint.name(QColor::HexArgb)));
-    m_value->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 18px; font-weight: bold; border: none; background: transparent;")
-            .arg(m_color.name()));
+    m_icon->setPixmap(iconOnDisc(m_iconName, color(), 40, 22, devicePixelRatioF()));
+    ThemeRole::setTone(m_value, m_tone);
 }
 
 // ---- MetricGrid ----

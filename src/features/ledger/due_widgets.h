@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/theme_role.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFrame>
@@ -15,31 +17,32 @@ class QPainter;
 // The parts the dues screen and its detail sheet share.
 namespace dues {
 
-// A figure card: its icon on a circle of a 12 % tint of its colour, the title in grey, the value
-// bold and large in the colour, and an optional second line. role names the value for screen
+// A figure card: its icon on a circle of a 12 % tint of its tone's colour, the title in grey, the
+// value as a figure in the tone, and an optional second line. role names the value for screen
 // readers ("receivable", "closing").
 class MetricCard : public QFrame
 {
     Q_OBJECT
 public:
-    MetricCard(const QString &title, const QString &iconName, const QColor &color, const QString &role,
+    MetricCard(const QString &title, const QString &iconName, ThemeRole::Tone tone, const QString &role,
                QWidget *parent = nullptr);
 
     void setTitle(const QString &title);
     void setValue(const QString &value);
     void setSecondLine(const QString &text);
-    void setColor(const QColor &color);
+    void setTone(ThemeRole::Tone tone);
 
     QString title() const;
     QString value() const;
     QString secondLine() const;
-    QColor color() const { return m_color; }
+    // The colour of the tone: the icon's and the figure's.
+    QColor color() const;
 
 private:
     void restyle();
 
     QString m_iconName;
-    QColor m_color;
+    ThemeRole::Tone m_tone;
     QLabel *m_icon;
     QLabel *m_title;
     QLabel *m_value;

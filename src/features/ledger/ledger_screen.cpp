@@ -269,18 +269,15 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
 
     auto *header = new QFrame(scrolling);
     header->setObjectName(QStringLiteral("ledgerHeaderBand"));
-    header->setStyleSheet(QStringLiteral("QFrame#ledgerHeaderBand { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                         " stop:0 %1, stop:1 %2); border-radius: 16px; }")
-                              .arg(AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::focus)));
+    ThemeRole::set(header, QStringLiteral("hero"));
+    ThemeRole::setTone(header, ThemeRole::Tone::Deep);
     auto *headerCol = new QVBoxLayout(header);
     headerCol->setContentsMargins(16, 12, 16, 12);
     headerCol->setSpacing(2);
     m_headerTitle = new PlainLabel(ledgerType + tr(" Ledger"), header);
-    m_headerTitle->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(AppColors::css(AppColors::accentInk)));
+    ThemeRole::set(m_headerTitle, QStringLiteral("heading"));
     m_headerCount = new PlainLabel(header);
-    m_headerCount->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::accentSoft)));
+    ThemeRole::set(m_headerCount, QStringLiteral("heroCaption"));
     headerCol->addWidget(m_headerTitle);
     headerCol->addWidget(m_headerCount);
     content->addWidget(header);
@@ -292,8 +289,8 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     statusRow->setSpacing(8);
     statusRow->addWidget(new ProgressRing(16, AppColors::color(AppColors::focus), m_status));
     m_statusText = new PlainLabel(m_status);
-    m_statusText->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::accentDeep)));
+    ThemeRole::set(m_statusText, QStringLiteral("strong"));
+    ThemeRole::setTone(m_statusText, ThemeRole::Tone::Deep);
     statusRow->addWidget(m_statusText, 1);
     content->addWidget(m_status);
     m_scaffold->setHeader(scrolling);
@@ -370,17 +367,15 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     footerRow->setContentsMargins(4, 4, 4, kNewGap);
     m_footer->setMinimumHeight(kNewHeight + kNewGap + 4);
     m_footerText = new PlainLabel(m_footer);
-    m_footerText->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 600;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_footerText, QStringLiteral("strong"));
+    ThemeRole::setTone(m_footerText, ThemeRole::Tone::Muted);
     footerRow->addWidget(m_footerText, 1);
     m_loadMore = new QPushButton(tr("Load more"), m_footer);
     m_loadMore->setObjectName(QStringLiteral("Load more"));
     m_loadMore->setAccessibleName(tr("Load more"));
     m_loadMore->setCursor(Qt::PointingHandCursor);
-    m_loadMore->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; color: %2;"
-                                             " font-weight: 600; padding: 6px 14px; background: %3; }")
-                                  .arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accent))
-                                  .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(m_loadMore, QStringLiteral("outlined"));
+    ThemeRole::setRadius(m_loadMore, ThemeRole::Radius::Medium);
     footerRow->addWidget(m_loadMore);
     rows->addWidget(m_footer);
     m_scaffold->setBody(rowsHost, m_list);
@@ -395,11 +390,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     m_new->setObjectName(m_new->text());
     m_new->setAccessibleName(m_new->text());
     m_new->setCursor(Qt::PointingHandCursor);
-    m_new->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: 24px;"
-                                        " padding: 0 20px; font-weight: 700; font-size: 14px; }"
-                                        "QPushButton:hover { background: %2; }")
-                             .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed))
-                             .arg(AppColors::css(AppColors::accentInk)));
+    ThemeRole::setRadius(m_new, ThemeRole::Radius::Large);
     m_new->setFixedHeight(kNewHeight);
     m_new->raise();
 

@@ -45,8 +45,8 @@ QLabel *sheetTitle(const QString &text, QWidget *parent)
 {
     auto *label = new PlainLabel(text, parent);
     label->setObjectName(QStringLiteral("sheetTitle"));
-    label->setStyleSheet(
-        QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentDeep)));
+    ThemeRole::set(label, QStringLiteral("heading"));
+    ThemeRole::setTone(label, ThemeRole::Tone::Deep);
     return label;
 }
 
@@ -67,11 +67,6 @@ void styleInput(QLineEdit *field, const QString &hint, const QString &iconName)
     field->setMinimumHeight(44);
     if (!iconName.isEmpty())
         field->addAction(Icons::icon(iconName, AppColors::color(AppColors::focus), 19), QLineEdit::LeadingPosition);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: %3; padding: 6px 13px; border: 1px solid %1;"
-                                        " border-radius: 14px; font-size: 14px; }"
-                                        "QLineEdit:focus { border: 1.4px solid %2; }")
-                             .arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus))
-                             .arg(AppColors::css(AppColors::surface)));
 }
 
 void styleCombo(QComboBox *box, const QString &hint)
@@ -81,24 +76,13 @@ void styleCombo(QComboBox *box, const QString &hint)
     box->setPlaceholderText(hint);
     box->setMinimumHeight(44);
     box->setCursor(Qt::PointingHandCursor);
-    box->setStyleSheet(QStringLiteral("QComboBox { background: %3; padding: 6px 13px; border: 1px solid %1;"
-                                      " border-radius: 14px; font-size: 14px; }"
-                                      "QComboBox:focus { border: 1.4px solid %2; }")
-                           .arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus))
-                           .arg(AppColors::css(AppColors::surface)));
 }
 
 void styleInlineFilledButton(QPushButton *button, int minHeight)
 {
     button->setMinimumSize(84, minHeight);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %4; border: none; border-radius: 12px;"
-                                         " padding: 0 14px; font-weight: 700; }"
-                                         "QPushButton:disabled { background: %2; }"
-                                         "QPushButton:hover { background: %3; }")
-                              .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentLine),
-                                   AppColors::css(AppColors::accentPressed))
-                              .arg(AppColors::css(AppColors::accentInk)));
+    ThemeRole::setRadius(button, ThemeRole::Radius::Medium);
 }
 
 QString currency(double value)
@@ -129,8 +113,8 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
     m_error = new PlainLabel(this);
     m_error->setObjectName(QStringLiteral("formError"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 10px; }")
-                               .arg(AppColors::css(AppColors::danger), AppColors::css(AppColors::dangerSoft)));
+    ThemeRole::set(m_error, QStringLiteral("notice"));
+    ThemeRole::setTone(m_error, ThemeRole::Tone::Danger);
     m_error->hide();
     col->addWidget(m_error);
 
@@ -170,9 +154,7 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
 
     m_more = new QPushButton(this);
     m_more->setCursor(Qt::PointingHandCursor);
-    m_more->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; color: %1; font-weight: 600; text-align: left; padding: 4px 0; }")
-            .arg(AppColors::css(AppColors::accent)));
+    ThemeRole::set(m_more, QStringLiteral("text"));
     col->addWidget(m_more, 0, Qt::AlignLeft);
 
     m_optional = new QWidget(this);
@@ -353,7 +335,7 @@ void LedgerGroupManagerSheet::refresh()
             Icons::pixmap(QStringLiteral("folder"), 22, AppColors::color(AppColors::highlight), devicePixelRatioF()));
         row->addWidget(icon);
         auto *name = new PlainLabel(g.name, card);
-        name->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
+        ThemeRole::set(name, QStringLiteral("strong"));
         row->addWidget(name, 1);
         auto *editButton = new QToolButton(card);
         editButton->setIcon(Icons::icon(QStringLiteral("edit"), AppColors::color(AppColors::focus), 20));
@@ -473,24 +455,20 @@ private:
 // A label over a value on a light tint; highlighted in orange.
 QWidget *infoPill(const QString &label, const QString &value, bool highlight, QWidget *parent)
 {
-    const QColor color = highlight ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::accent);
+    const ThemeRole::Tone tone = highlight ? ThemeRole::Tone::Warning : ThemeRole::Tone::Accent;
     auto *pill = new QFrame(parent);
     pill->setObjectName(QStringLiteral("infoPill"));
-    pill->setStyleSheet(QStringLiteral("QFrame#infoPill { background: rgba(%1, %2, %3, 26); border-radius: 12px; }")
-                            .arg(color.red())
-                            .arg(color.green())
-                            .arg(color.blue()));
+    ThemeRole::setTone(pill, tone);
+    ThemeRole::setRadius(pill, ThemeRole::Radius::Medium);
     auto *col = new QVBoxLayout(pill);
     col->setContentsMargins(12, 8, 12, 8);
     col->setSpacing(2);
-    auto *l = new PlainLabel(label, pill);
-    l->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(color.name()));
+    col->addWidget(ThemeRole::label(label, QStringLiteral("note"), tone, pill));
     auto *v = new PlainLabel(value, pill);
     v->setObjectName(label);
     v->setAccessibleName(label + QStringLiteral(": ") + value);
-    v->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;")
-                         .arg(highlight ? AppColors::css(AppColors::warning) : AppColors::css(AppColors::accentDeep)));
-    col->addWidget(l);
+    ThemeRole::set(v, QStringLiteral("heading"));
+    ThemeRole::setTone(v, highlight ? ThemeRole::Tone::Warning : ThemeRole::Tone::Deep);
     col->addWidget(v);
     return pill;
 }
@@ -520,8 +498,7 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
     auto *name = new PlainLabel(m_ledger.name, card);
     name->setObjectName(QStringLiteral("ledgerName"));
     name->setWordWrap(true);
-    name->setStyleSheet(
-        QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(name, QStringLiteral("heading"));
     cardCol->addWidget(name);
     m_details = new PlainLabel(joinDot({m_ledger.type, m_ledger.groupName, m_ledger.mobile}), card);
     m_details->setObjectName(QStringLiteral("ledgerDetails"));
@@ -536,21 +513,16 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
 
     auto *bar = new QHBoxLayout;
     auto *heading = new PlainLabel(tr("Ledger Statement"), this);
-    heading->setStyleSheet(
-        QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accentDeep)));
+    ThemeRole::set(heading, QStringLiteral("heading"));
+    ThemeRole::setTone(heading, ThemeRole::Tone::Deep);
     bar->addWidget(heading, 1);
     m_fullStatement =
-        new QPushButton(Icons::icon(QStringLiteral("open_in_new"), AppColors::color(AppColors::accentDeep), 18),
+        new QPushButton(Icons::icon(QStringLiteral("open_in_new"), AppColors::color(AppColors::accent), 18),
                         tr("Full Statement"), this);
     m_fullStatement->setObjectName(QStringLiteral("Full Statement"));
     m_fullStatement->setAccessibleName(tr("Full Statement"));
     m_fullStatement->setCursor(Qt::PointingHandCursor);
-    // A text button on the white sheet: navy text (the theme's filled blue would sit under it).
-    m_fullStatement->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
-                       " font-weight: 600; padding: 4px 8px; }"
-                       "QPushButton:hover { background: %2; }")
-            .arg(AppColors::css(AppColors::accentDeep), AppColors::css(AppColors::accentSoft)));
+    ThemeRole::set(m_fullStatement, QStringLiteral("text"));
     bar->addWidget(m_fullStatement);
     m_actions = new ExportMenuButton(QString(), AppColors::color(AppColors::accentDeep),
                                      AppColors::color(AppColors::accentSoft), this);

@@ -45,7 +45,7 @@
 
 namespace partystatement {
 
-// One figure of the hero: its label in light blue over its value, large and bold, in its colour.
+// One figure of the hero: its label over its value as a figure, in white or in the tone given.
 class HeroMetric : public QFrame
 {
 public:
@@ -55,35 +55,44 @@ public:
           m_value(new PlainLabel(this))
     {
         setObjectName(QStringLiteral("heroMetric"));
-        setStyleSheet(
-            QStringLiteral("QFrame#heroMetric { background: rgba(255, 255, 255, 28); border-radius: 12px; }"));
+        ThemeRole::set(this, QStringLiteral("heroStat"));
         setMinimumWidth(150);
         auto *col = new QVBoxLayout(this);
         col->setContentsMargins(12, 8, 12, 8);
         col->setSpacing(2);
-        m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent;")
-                                   .arg(AppColors::color(AppColors::accentLine).name()));
+        ThemeRole::set(m_label, QStringLiteral("heroCaption"));
+        ThemeRole::set(m_value, QStringLiteral("figure"));
         m_value->setAccessibleDescription(role);
         col->addWidget(m_label);
         col->addWidget(m_value);
     }
 
-    void set(const QString &label, double amount, const QColor &color)
+    void set(const QString &label, double amount, ThemeRole::Tone tone = ThemeRole::Tone::None)
     {
         m_label->setText(label);
         m_value->setText(AppFormatters::currency(amount));
-        m_color = color;
-        m_value->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: bold; background: transparent;")
-                                   .arg(color.name()));
+        m_tone = tone;
+        ThemeRole::setTone(m_value, tone);
     }
     QString label() const { return m_label->text(); }
     QString value() const { return m_value->text(); }
-    QColor color() const { return m_color; }
+    // The colour the value is drawn in on the band.
+    QColor color() const
+    {
+        switch (m_tone) {
+        case ThemeRole::Tone::Accent:
+            return AppColors::color(AppColors::focus);
+        case ThemeRole::Tone::Highlight:
+            return AppColors::color(AppColors::highlight);
+        default:
+            return AppColors::color(AppColors::accentInk);
+        }
+    }
 
 private:
     QLabel *m_label;
     QLabel *m_value;
-    QColor m_color;
+    ThemeRole::Tone m_tone = ThemeRole::Tone::None;
 };
 
 // A message in place of the list: the document icon, the text in bold and, for an error, "Retry".
@@ -115,11 +124,6 @@ public:
         m_retry->setAccessibleName(QObject::tr("Retry"));
         m_retry->setIcon(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accentInk), 20));
         m_retry->setCursor(Qt::PointingHandCursor);
-        m_retry->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
-                           " padding: 8px 18px; font-weight: 600; }")
-                .arg(AppColors::css(AppColors::accent))
-                .arg(AppColors::css(AppColors::accentInk)));
         m_retry->setVisible(!isEmpty);
         col->addWidget(m_retry, 0, Qt::AlignHCenter);
         col->addStretch(1);
@@ -277,9 +281,8 @@ QWidget *PartyStatementScreen::buildHero()
 {
     auto *hero = new QFrame(m_scaffold);
     hero->setObjectName(QStringLiteral("statementHero"));
-    hero->setStyleSheet(QStringLiteral("QFrame#statementHero { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                       " stop:0 %1, stop:1 %2); }")
-                            .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::focus)));
+    ThemeRole::set(hero, QStringLiteral("heroBand"));
+    ThemeRole::setTone(hero, ThemeRole::Tone::Deep);
     // The party beside its figures on a desktop window.
     auto *col = new ReportBandLayout(hero, 1, 6);
     col->setContentsMargins(16, 14, 16, 14);
@@ -290,13 +293,11 @@ QWidget *PartyStatementScreen::buildHero()
     m_heroName->setObjectName(QStringLiteral("partyName"));
     m_heroName->setAccessibleDescription(QStringLiteral("party name"));
     m_heroName->setWordWrap(true);
-    m_heroName->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: bold; background: transparent;")
-                                  .arg(AppColors::css(AppColors::accentInk)));
+    ThemeRole::set(m_heroName, QStringLiteral("figure"));
     m_heroDetails = new PlainLabel(hero);
     m_heroDetails->setObjectName(QStringLiteral("partyDetails"));
     m_heroDetails->setAccessibleDescription(QStringLiteral("party details"));
-    m_heroDetails->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;")
-                                     .arg(AppColors::css(AppColors::accentSoft)));
+    ThemeRole::set(m_heroDetails, QStringLiteral("heroCaption"));
     texts->addWidget(m_heroName);
     texts->addWidget(m_heroDetails);
     auto *metrics = new QWidget(hero);
@@ -317,10 +318,7 @@ QWidget *PartyStatementScreen::buildFilters()
     outerCol->setContentsMargins(12, 12, 12, 8);
     auto *card = new QFrame(outer);
     card->setObjectName(QStringLiteral("statementFilters"));
-    card->setStyleSheet(
-        QStringLiteral("QFrame#statementFilters { background: %2; border: 1px solid %1; border-radius: 14px; }")
-            .arg(AppColors::css(AppColors::accentLine))
-            .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(card, QStringLiteral("card"));
     outerCol->addWidget(card);
     // The search, the period and the tabs on one line on a desktop window.
     auto *col = new ReportBandLayout(card, 1, 10);
@@ -352,12 +350,7 @@ QWidget *PartyStatementScreen::buildFilters()
     m_period->setToolTip(tr("Select date range"));
     m_period->setIcon(Icons::icon(QStringLiteral("date_range"), AppColors::color(AppColors::focus), 20));
     m_period->setCursor(Qt::PointingHandCursor);
-    m_period->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 8px;"
-                                           " color: %2; font-weight: 600; background: %4; }"
-                                           "QPushButton:hover { background: %3; }")
-                                .arg(AppColors::css(AppColors::focus), AppColors::css(AppColors::accentDeep),
-                                     AppColors::css(AppColors::accentFaint))
-                                .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(m_period, QStringLiteral("outlined"));
     col->addWidget(m_period, 2);
 
     auto *chips = new QWidget(card);
@@ -366,7 +359,7 @@ QWidget *PartyStatementScreen::buildFilters()
                                                   {tr("Bills"), QStringLiteral("bills")},
                                                   {tr("Payments"), QStringLiteral("payments")}};
     for (const auto &[label, value] : tabs) {
-        auto *chip = new ChoiceChip(label, value, AppColors::color(AppColors::focus), chips);
+        auto *chip = new ChoiceChip(label, value, ThemeRole::Tone::Accent, chips);
         m_chips << chip;
         flow->addWidget(chip);
         connect(chip, &ChoiceChip::chosen, m_state, [this, value = value] {
@@ -440,12 +433,12 @@ void PartyStatementScreen::refresh()
             details << st->mobile.trimmed();
         m_heroDetails->setText(ReportText::joinNonBlank(details, QStringLiteral("  |  ")));
         m_heroDetails->setVisible(!m_heroDetails->text().isEmpty());
-        m_metrics[0]->set(tr("Opening"), st->openingBalance, Qt::white);
-        m_metrics[1]->set(tr("Bills"), st->totalBills, Qt::white);
-        m_metrics[2]->set(tr("Payments"), st->totalPayments, Qt::white);
+        m_metrics[0]->set(tr("Opening"), st->openingBalance);
+        m_metrics[1]->set(tr("Bills"), st->totalBills);
+        m_metrics[2]->set(tr("Payments"), st->totalPayments);
         const bool advance = Money::fromRupees(st->closingBalance).sign() < 0;
         m_metrics[3]->set(advance ? tr("Advance") : tr("Closing"), std::abs(st->closingBalance),
-                          advance ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::highlight));
+                          advance ? ThemeRole::Tone::Accent : ThemeRole::Tone::Highlight);
     }
     m_refreshBar->setVisible(s.report()->isRefreshingShown());
     m_scaffold->setEmpty(s.report()->rows().isEmpty());

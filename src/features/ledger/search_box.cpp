@@ -3,6 +3,7 @@
 
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,10 +14,7 @@ SearchBox makeSearchBox(QWidget *parent, const QString &placeholder)
 {
     auto *searchBox = new QFrame(parent);
     searchBox->setObjectName(QStringLiteral("searchBox"));
-    searchBox->setStyleSheet(
-        QStringLiteral("QFrame#searchBox { border: 1px solid %1; border-radius: 10px; background: %2; }")
-            .arg(AppColors::css(AppColors::accentLine))
-            .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(searchBox, QStringLiteral("field"));
     auto *searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(10, 2, 4, 2);
     searchRow->setSpacing(6);
@@ -28,8 +26,7 @@ SearchBox makeSearchBox(QWidget *parent, const QString &placeholder)
     field->setObjectName(QStringLiteral("Search"));
     field->setAccessibleName(QLineEdit::tr("Search"));
     field->setPlaceholderText(placeholder);
-    field->setStyleSheet(
-        QStringLiteral("QLineEdit { border: none; padding: 6px 0; font-size: 14px; background: transparent; }"));
+    ThemeRole::set(field, QStringLiteral("bare"));
     searchRow->addWidget(field, 1);
     return {searchBox, searchRow, field};
 }

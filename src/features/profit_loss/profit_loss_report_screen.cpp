@@ -35,9 +35,37 @@
 
 namespace {
 
-QString css(const QColor &c)
+// The tone a figure's colour stands for: the state names its figures by the theme's colours.
+ThemeRole::Tone toneOf(const QColor &color)
 {
-    return c.name(QColor::HexArgb);
+    const QRgb rgb = color.rgba();
+    if (rgb == AppColors::success)
+        return ThemeRole::Tone::Success;
+    if (rgb == AppColors::danger)
+        return ThemeRole::Tone::Danger;
+    if (rgb == AppColors::warning)
+        return ThemeRole::Tone::Warning;
+    if (rgb == AppColors::highlight)
+        return ThemeRole::Tone::Highlight;
+    if (rgb == AppColors::accentDeep)
+        return ThemeRole::Tone::Deep;
+    return ThemeRole::Tone::Accent;
+}
+
+// The icon in the colour on a rounded square of a light tint of it.
+QPixmap iconOnTint(const QString &icon, const QColor &color, int size, int iconSize, qreal ratio)
+{
+    QPixmap tile(QSize(size, size) * ratio);
+    tile.setDevicePixelRatio(ratio);
+    tile.fill(Qt::transparent);
+    QPainter p(&tile);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ReportPaint::tinted(color, 0.12));
+    p.drawRoundedRect(QRectF(0, 0, size, size), 10, 10);
+    const int inset = (size - iconSize) / 2;
+    p.drawPixmap(QRect(inset, inset, iconSize, iconSize), Icons::pixmap(icon, iconSize, color, ratio));
+    return tile;
 }
 
 QFrame *card(QWidget *parent)
@@ -225,11 +253,7 @@ QPushButton *filterTile(const QString &icon, const QString &caption, QWidget *pa
     tile->setAccessibleName(caption);
     tile->setCursor(Qt::PointingHandCursor);
     tile->setMinimumHeight(52);
-    tile->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surfaceMuted)
-                         + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::border)
-                         + QStringLiteral("; border-radius: 12px; }"
-                                          "QPushButton:hover { background: ")
-                         + AppColors::css(AppColors::fieldFill) + QStringLiteral("; }")));
+    ThemeRole::set(tile, QStringLiteral("row"));
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(10, 4, 10, 4);
     auto *i = new PlainLabel(tile);
@@ -238,12 +262,10 @@ QPushButton *filterTile(const QString &icon, const QString &caption, QWidget *pa
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto *l = new PlainLabel(caption, tile);
-    l->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk)
-                      + QStringLiteral("; font-size: 11px; background: transparent; border: none;")));
+    ThemeRole::set(l, QStringLiteral("note"));
     auto *v = new PlainLabel(tile);
     v->setObjectName(caption + QStringLiteral(" value"));
-    v->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink)
-                      + QStringLiteral("; font-weight: bold; background: transparent; border: none;")));
+    ThemeRole::set(v, QStringLiteral("strong"));
     texts->addWidget(l);
     texts->addWidget(v);
     row->addLayout(texts, 1);
@@ -318,9 +340,9 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto *caption = new PlainLabel(tile);
-        caption->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk)
-                                + QStringLiteral("; font-size: 12px; border: none;")));
+        ThemeRole::set(caption, QStringLiteral("note"));
         auto *value = new PlainLabel(tile);
+        ThemeRole::set(value, QStringLiteral("strong"));
         texts->addWidget(caption);
         texts->addWidget(value);
         row->addLayout(texts, 1);
@@ -345,7 +367,7 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
         auto *t = new PlainLabel(tr("No profit/loss data found"), m_empty);
         t->setObjectName(QStringLiteral("emptyTitle"));
         t->setAlignment(Qt::AlignCenter);
-        t->setStyleSheet(QStringLiteral("font-weight: bold; border: none;"));
+        ThemeRole::set(t, QStringLiteral("strong"));
         auto *s = new PlainLabel(tr("Try changing date range or filters."), m_empty);
         s->setAlignment(Qt::AlignCenter);
         ThemeRole::set(s, QStringLiteral("muted"));
@@ -389,13 +411,11 @@ QWidget *ProfitLossReportScreen::buildHeader()
     auto *texts = new QVBoxLayout;
     auto *titleRow = new QHBoxLayout;
     auto *title = new PlainLabel(m_state->title(), hero);
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; border: none;"));
+    ThemeRole::set(title, QStringLiteral("heading"));
     titleRow->addWidget(title);
     auto *badge = new PlainLabel(tr("NEW"), hero);
-    badge->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::highlight)
-                          + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk)
-                             + QStringLiteral("; font-size: 10px; font-weight: bold;"
-                                              " border-radius: 8px; padding: 2px 6px; border: none;"))));
+    ThemeRole::set(badge, QStringLiteral("badge"));
+    ThemeRole::setTone(badge, ThemeRole::Tone::Highlight);
     titleRow->addWidget(badge);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
@@ -415,7 +435,7 @@ QWidget *ProfitLossReportScreen::buildFilters()
     auto *col = new ReportBandLayout(box, 1, 8);
     col->setContentsMargins(12, 10, 12, 10);
     auto *heading = new PlainLabel(tr("Filters"), box);
-    heading->setStyleSheet(QStringLiteral("font-weight: bold; border: none;"));
+    ThemeRole::set(heading, QStringLiteral("strong"));
     col->addWidget(heading, 0);
     auto *grid = new ReportBandLayout(nullptr, 2, 8);
     m_rangeTile = filterTile(QStringLiteral("date_range"), tr("Date Range"), box);
@@ -455,13 +475,7 @@ QWidget *ProfitLossReportScreen::buildFilters()
         chip->setAccessibleName(text);
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::fieldFill)
-                             + QStringLiteral("; color: ") + AppColors::css(AppColors::ink)
-                             + QStringLiteral("; border: none; border-radius: 14px; padding: 6px 14px; }"
-                                              "QPushButton:checked { background: ")
-                             + AppColors::css(AppColors::accent)
-                             + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk)
-                                + QStringLiteral("; font-weight: bold; }"))));
+        ThemeRole::set(chip, QStringLiteral("chip"));
         const QString v = value;
         connect(chip, &QPushButton::toggled, this, [this, v] { m_state->setStatus(v); });
         chips->addWidget(chip);
@@ -481,21 +495,16 @@ QWidget *ProfitLossReportScreen::buildActions()
                                                             {tr("Excel"), QStringLiteral("table_chart"), false},
                                                             {tr("Share"), QStringLiteral("share"), false}};
     for (const auto &[text, icon, filled] : actions) {
-        auto *b =
-            new QPushButton(Icons::icon(icon, filled ? Qt::white : AppColors::color(AppColors::focus), 18), text, bar);
+        auto *b = new QPushButton(Icons::icon(icon,
+                                              filled ? AppColors::color(AppColors::accentInk)
+                                                     : AppColors::color(AppColors::accent),
+                                              18),
+                                  text, bar);
         b->setObjectName(text);
         b->setAccessibleName(text);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(filled ? (QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accent)
-                                   + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk)
-                                      + QStringLiteral("; border: none; border-radius: 10px;"
-                                                       " padding: 8px 14px; font-weight: bold; }")))
-                                : ((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface)
-                                    + QStringLiteral("; color: "))
-                                   + AppColors::css(AppColors::accent) + QStringLiteral("; border: 1px solid ")
-                                   + AppColors::css(AppColors::focus)
-                                   + QStringLiteral(";"
-                                                    " border-radius: 10px; padding: 8px 14px; font-weight: bold; }")));
+        if (!filled)
+            ThemeRole::set(b, QStringLiteral("outlined"));
         flow->addWidget(b);
         const QString name = text;
         connect(b, &QPushButton::clicked, this, [this, icon = icon] {
@@ -521,14 +530,11 @@ void ProfitLossReportScreen::refresh()
     for (int i = 0; i < tiles.size() && i < m_tileWidgets.size(); ++i) {
         auto [icon, caption, value] = m_tileWidgets[i];
         const ProfitLossTile &t = tiles[i];
-        icon->setPixmap(Icons::pixmap(t.icon, 20, t.color, devicePixelRatioF()));
-        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;")
-                                .arg(css(ReportPaint::tinted(t.color, 0.12))));
+        icon->setPixmap(iconOnTint(t.icon, t.color, 36, 20, devicePixelRatioF()));
         caption->setText(t.label);
         value->setObjectName(t.label);
         value->setText(t.value);
-        value->setStyleSheet(
-            QStringLiteral("color: %1; font-weight: bold; font-size: 15px; border: none;").arg(css(t.color)));
+        ThemeRole::setTone(value, toneOf(t.color));
     }
     setTileValue(m_rangeTile,
                  ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to()));

@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QStackedWidget>
@@ -70,6 +71,23 @@ QLabel *iconLabel(const QString &name, int size, const QColor &color, QWidget *p
     label->setPixmap(Icons::pixmap(name, size, color, parent->devicePixelRatioF()));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
+}
+
+// The icon in white on a rounded square of the colour.
+QPixmap iconOnColour(const QString &name, const QColor &color, int size, int iconSize, qreal ratio)
+{
+    QPixmap tile(QSize(size, size) * ratio);
+    tile.setDevicePixelRatio(ratio);
+    tile.fill(Qt::transparent);
+    QPainter p(&tile);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(0, 0, size, size), 10, 10);
+    const int inset = (size - iconSize) / 2;
+    p.drawPixmap(QRect(inset, inset, iconSize, iconSize),
+                 Icons::pixmap(name, iconSize, AppColors::color(AppColors::accentInk), ratio));
+    return tile;
 }
 
 // Runs a document build inside a task of its own, so that what it raises reaches the exporter.
@@ -192,11 +210,7 @@ QWidget *SaleReportScreen::buildReportHeader()
 {
     auto *header = new QFrame(this);
     header->setObjectName(QStringLiteral("reportHeader"));
-    header->setStyleSheet(
-        (QStringLiteral("QFrame#reportHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 ")
-         + AppColors::css(AppColors::accent) + QStringLiteral(", stop:1 ") + AppColors::css(AppColors::accentPressed)
-         + QStringLiteral(");"
-                          " border-bottom-left-radius: 22px; border-bottom-right-radius: 22px; }")));
+    ThemeRole::set(header, QStringLiteral("heroBand"));
     auto *col = new QVBoxLayout(header);
     col->setContentsMargins(16, 12, 16, 16);
     col->setSpacing(12);
@@ -209,12 +223,7 @@ QWidget *SaleReportScreen::buildReportHeader()
     period->setToolTip(tr("Select Date Range"));
     period->setCursor(Qt::PointingHandCursor);
     period->setMinimumHeight(56);
-    period->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::accentWash)
-                           + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::accentWash)
-                           + QStringLiteral(";"
-                                            " border-radius: 14px; text-align: left; }"
-                                            "QPushButton:hover { background: ")
-                           + AppColors::css(AppColors::accentWash) + QStringLiteral("; }")));
+    ThemeRole::set(period, QStringLiteral("tile"));
     auto *periodRow = new QHBoxLayout(period);
     periodRow->setContentsMargins(12, 6, 12, 6);
     periodRow->setSpacing(10);
@@ -224,13 +233,11 @@ QWidget *SaleReportScreen::buildReportHeader()
     m_periodLabel = new PlainLabel(period);
     m_periodLabel->setObjectName(QStringLiteral("periodLabel"));
     m_periodLabel->setAccessibleDescription(QStringLiteral("period"));
-    m_periodLabel->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accentInk)
-                                  + QStringLiteral("; font-weight: bold; font-size: 15px; background: transparent;")));
+    ThemeRole::set(m_periodLabel, QStringLiteral("strong"));
     m_periodDates = new PlainLabel(period);
     m_periodDates->setObjectName(QStringLiteral("periodDates"));
     m_periodDates->setAccessibleDescription(QStringLiteral("period dates"));
-    m_periodDates->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accentInk)
-                                  + QStringLiteral("; font-size: 12px; background: transparent;")));
+    ThemeRole::set(m_periodDates, QStringLiteral("heroCaption"));
     for (QLabel *l : {m_periodLabel, m_periodDates})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(m_periodLabel);
@@ -247,10 +254,8 @@ QWidget *SaleReportScreen::buildReportHeader()
     filters->setFixedSize(56, 56);
     filters->setIcon(Icons::icon(QStringLiteral("tune"), Qt::white, 24));
     filters->setIconSize(QSize(24, 24));
-    filters->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::highlight)
-                            + QStringLiteral("; border: none; border-radius: 14px; }"
-                                             "QPushButton:hover { background: ")
-                            + AppColors::css(AppColors::highlight) + QStringLiteral("; }")));
+    ThemeRole::setTone(filters, ThemeRole::Tone::Highlight);
+    ThemeRole::setRadius(filters, ThemeRole::Radius::Medium);
     row->addWidget(filters);
     col->addLayout(row);
 
@@ -273,10 +278,7 @@ QWidget *SaleReportScreen::buildSummary()
     auto card = [band, row](const QString &name) {
         auto *frame = new QFrame(band);
         frame->setObjectName(name);
-        frame->setStyleSheet(((QStringLiteral("QFrame#%1 { background: ") + AppColors::css(AppColors::surface)
-                               + QStringLiteral("; border: 1px solid "))
-                              + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 14px; }"))
-                                 .arg(name));
+        ThemeRole::set(frame, QStringLiteral("card"));
         auto *h = new QHBoxLayout(frame);
         h->setContentsMargins(12, 10, 12, 10);
         h->setSpacing(10);
@@ -287,9 +289,9 @@ QWidget *SaleReportScreen::buildSummary()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto *caption = new PlainLabel(frame);
-        caption->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk)
-                                + QStringLiteral("; font-size: 12px; border: none;")));
+        ThemeRole::set(caption, QStringLiteral("note"));
         auto *value = new PlainLabel(frame);
+        ThemeRole::set(value, QStringLiteral("figure"));
         texts->addWidget(caption);
         texts->addWidget(value);
         h->addLayout(texts, 1);
@@ -299,13 +301,11 @@ QWidget *SaleReportScreen::buildSummary()
     m_count = card(QStringLiteral("countCard"));
     m_total = card(QStringLiteral("totalCard"));
     m_count.caption->setText(tr("No of Txns"));
-    m_count.icon->setPixmap(Icons::pixmap(QStringLiteral("receipt_long"), 22, Qt::white, devicePixelRatioF()));
-    m_count.icon->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::focus)
-                                 + QStringLiteral("; border-radius: 10px; border: none;")));
+    m_count.icon->setPixmap(
+        iconOnColour(QStringLiteral("receipt_long"), AppColors::color(AppColors::focus), 40, 22, devicePixelRatioF()));
     m_count.value->setObjectName(QStringLiteral("txnCount"));
     m_count.value->setAccessibleDescription(QStringLiteral("number of vouchers"));
-    m_count.value->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::accent)
-                                  + QStringLiteral("; font-weight: bold; font-size: 17px; border: none;")));
+    ThemeRole::setTone(m_count.value, ThemeRole::Tone::Accent);
     m_total.caption->setObjectName(QStringLiteral("totalCaption"));
     m_total.value->setObjectName(QStringLiteral("totalValue"));
     m_total.value->setAccessibleDescription(QStringLiteral("total"));
@@ -370,22 +370,23 @@ void SaleReportScreen::refresh()
     }
 
     m_count.value->setText(QString::number(s.totalCount()));
-    QColor totalColor = AppColors::color(AppColors::highlight);
+    QRgb totalColor = AppColors::highlight;
+    ThemeRole::Tone totalTone = ThemeRole::Tone::Highlight;
     QString caption = tr("Total Sale");
     if (txnType == u"purchase") {
-        totalColor = AppColors::color(AppColors::success);
+        totalColor = AppColors::success;
+        totalTone = ThemeRole::Tone::Success;
         caption = tr("Total Purchase");
     } else if (txnType == u"purchasereturn") {
-        totalColor = AppColors::color(AppColors::danger);
+        totalColor = AppColors::danger;
+        totalTone = ThemeRole::Tone::Danger;
         caption = tr("Total Purchase Return");
     }
     m_total.caption->setText(caption);
     m_total.value->setText(AppFormatters::currency(s.totalSale()));
-    m_total.value->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: bold; font-size: 17px; border: none;").arg(totalColor.name()));
-    m_total.icon->setPixmap(Icons::pixmap(QStringLiteral("currency_rupee"), 22, Qt::white, devicePixelRatioF()));
-    m_total.icon->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(totalColor.name()));
+    ThemeRole::setTone(m_total.value, totalTone);
+    m_total.icon->setPixmap(
+        iconOnColour(QStringLiteral("currency_rupee"), AppColors::color(totalColor), 40, 22, devicePixelRatioF()));
 }
 
 void SaleReportScreen::onRowActivated(int row, const QString &part)
@@ -478,13 +479,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
         tab->setCheckable(true);
         tab->setCursor(Qt::PointingHandCursor);
         tab->setMinimumHeight(52);
-        tab->setStyleSheet((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::fieldFill)
-                            + QStringLiteral("; border: none; text-align: left; padding-left: 12px; color: ")
-                            + AppColors::css(AppColors::mutedInk)
-                            + (QStringLiteral("; font-weight: normal; }"
-                                              "QPushButton:checked { background: ")
-                               + AppColors::css(AppColors::surface) + QStringLiteral("; color: "))
-                            + AppColors::css(AppColors::ink) + QStringLiteral("; font-weight: bold; }")));
+        ThemeRole::set(tab, QStringLiteral("sideTab"));
         group->addButton(tab, i);
         tabCol->addWidget(tab);
         tabButtons << tab;
@@ -492,8 +487,8 @@ QCoro::Task<> SaleReportScreen::showFilters()
     tabCol->addStretch(1);
     row->addWidget(tabs);
     auto *vline = new QFrame(sheet);
+    vline->setFrameShape(QFrame::VLine);
     vline->setFixedWidth(1);
-    vline->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::border) + QStringLiteral(";")));
     row->addWidget(vline);
     row->addWidget(pages, 1);
     sheet->bodyLayout()->addLayout(row, 1);
@@ -582,8 +577,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
     searchCol->addWidget(search);
     auto *note = new PlainLabel(tr("Search works with bill number, customer name and mobile number."), searchPage);
     note->setWordWrap(true);
-    note->setStyleSheet(
-        (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px;")));
+    ThemeRole::set(note, QStringLiteral("note"));
     searchCol->addWidget(note);
     searchCol->addStretch(1);
     pages->addWidget(searchPage);

@@ -8,10 +8,10 @@
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/busy_button.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,20 +82,8 @@ QLabel *caption(const QString &text, bool required, QWidget *parent)
         html += (QStringLiteral("<span style=\"color:") + AppColors::css(AppColors::danger)
                  + QStringLiteral("\"> *</span>"));
     label->setText(html);
-    label->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink)
-                          + QStringLiteral("; font-size: 13px; font-weight: 600;")));
+    ThemeRole::set(label, QStringLiteral("fieldLabel"));
     return label;
-}
-
-QString fieldStyle()
-{
-    return (QStringLiteral("QLineEdit { border: 1px solid ") + AppColors::css(AppColors::borderStrong)
-            + (QStringLiteral("; border-radius: 10px; padding: 8px 12px;"
-                              " background: ")
-               + AppColors::css(AppColors::surface)
-               + QStringLiteral("; font-size: 14px; }"
-                                "QLineEdit:focus { border: 1.5px solid "))
-            + AppColors::css(AppColors::focus) + QStringLiteral("; }"));
 }
 
 QLineEdit *field(const QString &name, QWidget *parent)
@@ -103,7 +91,6 @@ QLineEdit *field(const QString &name, QWidget *parent)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setAccessibleName(name);
-    edit->setStyleSheet(fieldStyle());
     edit->setMinimumHeight(42);
     return edit;
 }
@@ -220,23 +207,19 @@ ShareWithCaForm::ShareWithCaForm(FileContent pdf, QString fileName, QDate from, 
     m_phone->setObjectName(tr("CA's WhatsApp Number"));
     m_phone->setAccessibleName(tr("CA's WhatsApp Number"));
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_phone->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; font-size: 14px; }"));
+    ThemeRole::set(m_phone, QStringLiteral("bare"));
 
     // The number is typed after a fixed "+91" prefix, as in the shop's other phone fields.
     auto *phoneBox = new QFrame(this);
     phoneBox->setObjectName(QStringLiteral("phoneBox"));
-    phoneBox->setStyleSheet((QStringLiteral("QFrame#phoneBox { border: 1px solid ")
-                             + AppColors::css(AppColors::borderStrong)
-                             + (QStringLiteral("; border-radius: 10px; background: ")
-                                + AppColors::css(AppColors::surface) + QStringLiteral("; }"))));
+    ThemeRole::set(phoneBox, QStringLiteral("field"));
     phoneBox->setMinimumHeight(42);
     auto *phoneRow = new QHBoxLayout(phoneBox);
     phoneRow->setContentsMargins(12, 0, 12, 0);
     phoneRow->setSpacing(4);
     auto *prefix = new PlainLabel(QStringLiteral("🇮🇳 +91  "), phoneBox);
     prefix->setAccessibleDescription(tr("country code"));
-    prefix->setStyleSheet((QStringLiteral("border: none; color: ") + AppColors::css(AppColors::ink)
-                           + QStringLiteral("; font-size: 14px;")));
+    ThemeRole::set(prefix, QStringLiteral("body"));
     phoneRow->addWidget(prefix);
     phoneRow->addWidget(m_phone, 1);
 
@@ -256,11 +239,10 @@ ShareWithCaForm::ShareWithCaForm(FileContent pdf, QString fileName, QDate from, 
     auto *cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(tr("Cancel"));
     cancel->setAccessibleName(tr("Cancel"));
-    cancel->setStyleSheet(ButtonStyle::outlined(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(cancel, QStringLiteral("outlined"));
     cancel->setMinimumHeight(44);
     m_send = new BusyButton(tr("Send"), {}, this);
     m_send->setObjectName(tr("Send"));
-    m_send->setStyleSheet(ButtonStyle::filled());
     m_send->setRingColor(Qt::white);
     m_send->setMinimumHeight(44);
     buttons->addWidget(cancel, 1);
