@@ -18,6 +18,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/snack_bar.h"
 #include "report_fixtures.h"
+#include "theme_checks.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -665,6 +666,7 @@ private slots:
         QFETCH(double, margin);
         QFETCH(QString, text);
         QFETCH(QString, colour);
+        ThemeChecks::InstalledTheme theme;
         FakePosServer server;
         FakePlatform fakes;
         Json it = exportItem();
@@ -708,7 +710,7 @@ private slots:
         auto *marginValue =
             screen.findChild<QWidget *>(QStringLiteral("Margin"))->findChild<QLabel *>(QStringLiteral("metricValue"));
         QCOMPARE(marginValue->text(), text);
-        QVERIFY(marginValue->styleSheet().contains(colour));
+        QCOMPARE(ThemeChecks::inkOf(marginValue), QColor(colour));
         QCOMPARE(screen.findChild<QWidget *>(QStringLiteral("Current Stock"))
                      ->findChild<QLabel *>(QStringLiteral("metricValue"))
                      ->text(),

@@ -366,6 +366,31 @@ QLabel[themeRole="notice"] { color: @ink; background: @fill; border-radius: 10px
 QLabel[themeRole="notice"][tone="danger"] { color: @danger; background: @dangerSoft; }
 
 /* --- home, stock, sign-in and bills --- */
+/* stock and sign-in */
+/* The largest text of a page: the one title a form or a welcome opens with. */
+QLabel[themeRole="display"] { color: @ink; font-size: 24px; font-weight: 700; }
+/* A count over an icon (items picked, unread): white on a small filled danger disc. */
+QLabel[themeRole="counter"] { background: @danger; color: @accentInk; border-radius: 8px; padding: 0 4px; font-size: 10px; font-weight: 700; }
+/* A note set off by a bar at its leading edge on the soft accent wash. */
+QFrame[themeRole="callout"] { background: @accentSoft; border: none; border-left: 4px solid @focus; border-radius: 8px; }
+/* A welcome page washed from the soft accent into the surface; what it scrolls lies on the wash. */
+QScrollArea[themeRole="wash"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @accentSoft, stop:0.6 @surface, stop:1 @surface); }
+QScrollArea[themeRole="wash"] > QWidget#qt_scrollarea_viewport > QWidget { background: transparent; }
+/* A quiet text or outlined button beside the main action (skip, not now). */
+QPushButton[themeRole="text"][tone="muted"], QPushButton[themeRole="outlined"][tone="muted"] { color: @mutedInk; border-color: @border; }
+QPushButton[themeRole="text"][tone]:disabled { background: transparent; }
+/* A table in the card role (drawn as a card, a view being a frame) heads its columns on a quiet band. */
+QTableView[themeRole="card"] QHeaderView::section { background: @surfaceMuted; padding: 8px 10px; font-weight: 600; }
+/* A chip in a tone stays a quiet outline until it is checked (a tone alone would fill it). */
+QPushButton[themeRole="chip"][tone]:!checked, QToolButton[themeRole="chip"][tone]:!checked { background: @surface; color: @mutedInk; }
+/* An icon button in the accent tone is filled with it: a go or send button beside a field. */
+QToolButton[themeRole="icon"][tone="accent"], QPushButton[themeRole="icon"][tone="accent"] { background: @accent; }
+QToolButton[themeRole="icon"][tone="accent"]:hover, QPushButton[themeRole="icon"][tone="accent"]:hover { background: @accentPressed; }
+/* A quick action among equals sharing one row: outlined in the accent's line, narrow enough to fit. */
+QPushButton[themeRole="action"] {
+    background: @surface; color: @accentDeep; border: 1px solid @accentLine; border-radius: 12px;
+    padding: 0 6px; min-width: -1px; min-height: -1px; font-weight: 600; }
+QPushButton[themeRole="action"]:hover { background: @accentSoft; }
 
 /* --- shared widgets --- */
 AppBar { background: @surface; border: none; border-bottom: 1px solid @border; }

@@ -10,10 +10,31 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+namespace {
+
+// The round badge the screen opens with: the icon on a disc of the soft accent, painted.
+QPixmap roundBadge(const QString &icon, int size, int iconSize, qreal dpr)
+{
+    QPixmap badge(QSize(size, size) * dpr);
+    badge.setDevicePixelRatio(dpr);
+    badge.fill(Qt::transparent);
+    QPainter p(&badge);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppColors::color(AppColors::accentSoft));
+    p.drawEllipse(QRectF(0, 0, size, size));
+    const int at = (size - iconSize) / 2;
+    p.drawPixmap(at, at, Icons::pixmap(icon, iconSize, AppColors::color(AppColors::focus), dpr));
+    return badge;
+}
+
+} // namespace
 
 ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session,
                                            std::function<QCoro::Task<>()> onPasswordChanged,
@@ -57,16 +78,12 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session,
     auto *badge = new PlainLabel(column);
     badge->setFixedSize(72, 72);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 36px;").arg(AppColors::css(AppColors::accentSoft)));
-    badge->setPixmap(
-        Icons::pixmap(QStringLiteral("lock_reset"), 36, AppColors::color(AppColors::focus), devicePixelRatioF()));
+    badge->setPixmap(roundBadge(QStringLiteral("lock_reset"), 72, 36, devicePixelRatioF()));
     col->addWidget(badge, 0, Qt::AlignHCenter);
 
     auto *title = new PlainLabel(tr("Set New Password"), column);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(
-        QStringLiteral("font-size: 24px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(title, QStringLiteral("display"));
     col->addWidget(title);
     auto *lead =
         new PlainLabel(tr("You are using a temporary password. Please set a new password to secure your account."),
@@ -78,8 +95,8 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session,
 
     auto *note = new QFrame(column);
     note->setObjectName(QStringLiteral("note"));
-    note->setStyleSheet(QStringLiteral("QFrame#note { background: %1; border: 1px solid %1; border-radius: 10px; }")
-                            .arg(AppColors::css(AppColors::highlightSoft)));
+    ThemeRole::setTone(note, ThemeRole::Tone::Highlight);
+    ThemeRole::setRadius(note, ThemeRole::Radius::Medium);
     auto *noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(12, 10, 12, 10);
     auto *noteIcon = new PlainLabel(note);
@@ -89,8 +106,8 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session,
     auto *noteText =
         new PlainLabel(tr("Enter the temporary password shared by your Admin, then choose a new one."), note);
     noteText->setWordWrap(true);
-    noteText->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 13px; border: none;").arg(AppColors::css(AppColors::warning)));
+    ThemeRole::set(noteText, QStringLiteral("note"));
+    ThemeRole::setTone(noteText, ThemeRole::Tone::Warning);
     noteRow->addWidget(noteText, 1);
     col->addWidget(note);
 
@@ -128,9 +145,8 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session,
     m_skip = new QPushButton(skip, column);
     m_skip->setObjectName(skip);
     m_skip->setAccessibleName(skip);
-    m_skip->setProperty("themeRole", QStringLiteral("text"));
-    m_skip->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; font-size: 12px; }").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_skip, QStringLiteral("text"));
+    ThemeRole::setTone(m_skip, ThemeRole::Tone::Muted);
     connect(m_skip, &QPushButton::clicked, this, [this] {
         if (m_onSkip)
             m_onSkip();

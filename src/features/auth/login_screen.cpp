@@ -6,8 +6,8 @@
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/responsive_shell.h"
@@ -27,12 +27,18 @@
 
 namespace {
 
-QLabel *label(const QString &text, const QString &css, QWidget *parent, bool wrap = true)
+QLabel *textLabel(const QString &text, const QString &role, ThemeRole::Tone tone, QWidget *parent, bool wrap = true)
 {
     auto *l = new PlainLabel(text, parent);
-    l->setStyleSheet(css);
+    ThemeRole::set(l, role);
+    ThemeRole::setTone(l, tone);
     l->setWordWrap(wrap);
     return l;
+}
+
+QLabel *textLabel(const QString &text, const QString &role, QWidget *parent, bool wrap = true)
+{
+    return textLabel(text, role, ThemeRole::Tone::None, parent, wrap);
 }
 
 QString brandWordHtml(int px)
@@ -50,8 +56,7 @@ QWidget *logoTile(QWidget *parent, int size)
     tile->setObjectName(QStringLiteral("logoTile"));
     tile->setFixedSize(size, size);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("QLabel#logoTile { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
+    ThemeRole::set(tile, QStringLiteral("card"));
     Icons::ensureResources();
     const QPixmap logo(QStringLiteral(":/assets/brookqvale-logo.png"));
     const qreal dpr = parent ? parent->devicePixelRatioF() : 1.0;
@@ -147,13 +152,6 @@ void LoginScreen::applyLayout(bool wide)
     const QString label = wide ? tr("Sign in") : tr("Sign In");
     m_signIn->setLabel(label);
     m_signIn->setObjectName(label);
-    m_signIn->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { border: none; border-radius: 10px; min-height: 48px; color: %3; font-size: 15px; font-weight: 700;"
-            " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }"
-            "QPushButton:disabled { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); color: %3; }")
-            .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::accentPressed))
-            .arg(AppColors::css(AppColors::accentInk)));
     m_pages->setCurrentWidget(wide ? m_widePage : m_phonePage);
     if (hadFocus)
         focused->setFocus();
@@ -186,13 +184,16 @@ QWidget *LoginScreen::buildForm()
     auto *forgot = new QPushButton(tr("Forgot password?"), form);
     forgot->setObjectName(tr("Forgot password?"));
     forgot->setAccessibleName(tr("Forgot password?"));
-    forgot->setProperty("themeRole", QStringLiteral("text"));
+    ThemeRole::set(forgot, QStringLiteral("text"));
     forgot->setCursor(Qt::PointingHandCursor);
     connect(forgot, &QPushButton::clicked, this, &LoginScreen::showForgotPassword);
     col->addWidget(forgot, 0, Qt::AlignRight);
 
     m_signIn = new BusyButton(tr("Sign in"), QString(), form);
     m_signIn->setIconName(QStringLiteral("login"), AppColors::color(AppColors::accentInk));
+    ThemeRole::set(m_signIn, QStringLiteral("commit"));
+    // Busy, the button is drawn disabled (grey): the ring turns to the accent to show on it.
+    m_signIn->setRingColor(AppColors::color(AppColors::accent));
     m_signIn->setCursor(Qt::PointingHandCursor);
     connect(m_signIn, &QPushButton::clicked, this, [this] { login(); });
     col->addWidget(m_signIn);
@@ -216,15 +217,12 @@ void LoginScreen::showForgotPassword()
 
     auto *head = new QHBoxLayout;
     head->addWidget(iconLabel(QStringLiteral("lock_reset"), 26, AppColors::color(AppColors::focus), content));
-    head->addWidget(
-        label(tr("Forgot Password?"),
-              QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)),
-              content));
+    head->addWidget(textLabel(tr("Forgot Password?"), QStringLiteral("heading"), content));
     head->addStretch(1);
     col->addLayout(head);
     col->addWidget(
-        label(tr("Send a reset request to your Admin. They will share a new temporary password via WhatsApp."),
-              QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::css(AppColors::mutedInk)), content));
+        textLabel(tr("Send a reset request to your Admin. They will share a new temporary password via WhatsApp."),
+                  QStringLiteral("fieldLabel"), content));
 
     auto *email = new TextField(tr("Your Email"), QStringLiteral("email"), content);
     email->setText(m_email->text().trimmed());
@@ -275,15 +273,16 @@ void LoginScreen::openWhatsApp(const QString &message)
 // ---------------------------------------------------------------------------------------------
 // Presentation
 
-QPushButton *LoginScreen::ctaButton(const QString &text, const QString &icon, const QString &color, bool fullWidth)
+QPushButton *LoginScreen::ctaButton(const QString &text, const QString &icon, ThemeRole::Tone tone, bool fullWidth)
 {
     auto *b = new QPushButton(Accessibility::literal(text));
     b->setObjectName(text);
     b->setAccessibleName(text);
     b->setIcon(Icons::icon(icon, AppColors::color(AppColors::accentInk), 20));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(ButtonStyle::filled(color)
-                     + (fullWidth ? QString() : QStringLiteral("QPushButton { border-radius: 22px; }")));
+    ThemeRole::setTone(b, tone);
+    if (!fullWidth)
+        ThemeRole::setRadius(b, ThemeRole::Radius::Large);
     const QString message = text == tr("Book Free Demo") ? demoMessage() : startMessage();
     connect(b, &QPushButton::clicked, this, [this, message] { openWhatsApp(message); });
     return b;
@@ -303,17 +302,13 @@ QWidget *LoginScreen::brandRow(bool withAiPill)
     brand->setObjectName(QStringLiteral("brandWord"));
     brand->setAccessibleName(QStringLiteral("BrookQVale"));
     words->addWidget(brand);
-    words->addWidget(label(QStringLiteral("Smart Inventory. Better Business."),
-                           QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)), row,
-                           false));
+    words->addWidget(
+        textLabel(QStringLiteral("Smart Inventory. Better Business."), QStringLiteral("note"), row, false));
     h->addLayout(words);
     h->addStretch(1);
     if (withAiPill) {
-        auto *pill = label(QStringLiteral("🧠 AI-ERP"),
-                           QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 4px 10px;"
-                                          " font-size: 12px; font-weight: 600;")
-                               .arg(AppColors::css(AppColors::highlightSoft), AppColors::css(AppColors::warning)),
-                           row, false);
+        auto *pill =
+            textLabel(QStringLiteral("🧠 AI-ERP"), QStringLiteral("badge"), ThemeRole::Tone::Highlight, row, false);
         h->addWidget(pill);
     }
     return row;
@@ -323,17 +318,13 @@ QWidget *LoginScreen::benefitStrip()
 {
     auto *strip = new QFrame;
     strip->setObjectName(QStringLiteral("benefitStrip"));
-    strip->setStyleSheet(QStringLiteral("QFrame#benefitStrip { background: %1; border-left: 4px solid %2;"
-                                        " border-radius: 8px; }")
-                             .arg(AppColors::css(AppColors::accentSoft), AppColors::css(AppColors::focus)));
+    ThemeRole::set(strip, QStringLiteral("callout"));
     auto *h = new QHBoxLayout(strip);
     h->setContentsMargins(14, 12, 14, 12);
     h->addWidget(
-        label(QStringLiteral(
-                  "✓  Reduce errors, save time, control stock and make faster business decisions with confidence."),
-              QStringLiteral("color: %1; font-size: 13px; font-weight: 600; background: transparent;")
-                  .arg(AppColors::css(AppColors::accent)),
-              strip));
+        textLabel(QStringLiteral(
+                      "✓  Reduce errors, save time, control stock and make faster business decisions with confidence."),
+                  QStringLiteral("caption"), ThemeRole::Tone::Accent, strip));
     return strip;
 }
 
@@ -358,14 +349,8 @@ QWidget *LoginScreen::miniCards()
         v->setContentsMargins(14, 12, 14, 12);
         v->setSpacing(4);
         v->addWidget(iconLabel(QString::fromLatin1(cards[i].icon), 22, AppColors::color(AppColors::highlight), c));
-        v->addWidget(label(QString::fromUtf8(cards[i].title),
-                           QStringLiteral("font-weight: 700; color: %1; font-size: 13px; border: none;")
-                               .arg(AppColors::css(AppColors::ink)),
-                           c));
-        v->addWidget(
-            label(QString::fromUtf8(cards[i].subtitle),
-                  QStringLiteral("color: %1; font-size: 12px; border: none;").arg(AppColors::css(AppColors::mutedInk)),
-                  c));
+        v->addWidget(textLabel(QString::fromUtf8(cards[i].title), QStringLiteral("strong"), c));
+        v->addWidget(textLabel(QString::fromUtf8(cards[i].subtitle), QStringLiteral("note"), c));
         grid->addWidget(c, i / 2, i % 2);
     }
     grid->setColumnStretch(0, 1);
@@ -379,22 +364,11 @@ QWidget *LoginScreen::featureRow(const QString &icon, const QString &title, cons
     auto *h = new QHBoxLayout(c);
     h->setContentsMargins(14, 12, 14, 12);
     h->setSpacing(12);
-    auto *tile = new PlainLabel(c);
-    tile->setFixedSize(40, 40);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;")
-                            .arg(AppColors::css(AppColors::highlightSoft)));
-    tile->setPixmap(Icons::pixmap(icon, 22, AppColors::color(AppColors::highlight), c->devicePixelRatioF()));
-    h->addWidget(tile);
+    h->addWidget(HomeStyle::iconTile(icon, AppColors::color(AppColors::highlight), 40, 22, 0.16, c));
     auto *v = new QVBoxLayout;
     v->setSpacing(2);
-    v->addWidget(label(title,
-                       QStringLiteral("font-weight: 700; color: %1; font-size: 14px; border: none;")
-                           .arg(AppColors::css(AppColors::ink)),
-                       c));
-    v->addWidget(
-        label(subtitle,
-              QStringLiteral("color: %1; font-size: 12px; border: none;").arg(AppColors::css(AppColors::mutedInk)), c));
+    v->addWidget(textLabel(title, QStringLiteral("strong"), c));
+    v->addWidget(textLabel(subtitle, QStringLiteral("note"), c));
     h->addLayout(v, 1);
     return c;
 }
@@ -412,22 +386,15 @@ QWidget *LoginScreen::buildWideLayout()
     scroll->setObjectName(QStringLiteral("brandPanel"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#brandPanel { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                         " stop:0 %1, stop:0.6 %2, stop:1 %2); }")
-                              .arg(AppColors::css(AppColors::accentSoft))
-                              .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(scroll, QStringLiteral("wash"));
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("brandPanelContent"));
-    panel->setStyleSheet(QStringLiteral("QWidget#brandPanelContent { background: transparent; }"));
     auto *col = new QVBoxLayout(panel);
     col->setContentsMargins(56, 40, 56, 40);
     col->setSpacing(20);
     col->addWidget(brandRow(false));
-    col->addWidget(label(QStringLiteral("🧠 AI-Enabled ERP Platform"),
-                         QStringLiteral("background: %1; color: %2; border-radius: 14px; padding: 6px 14px;"
-                                        " font-size: 13px; font-weight: 600;")
-                             .arg(AppColors::css(AppColors::highlightSoft), AppColors::css(AppColors::warning)),
-                         panel, false),
+    col->addWidget(textLabel(QStringLiteral("🧠 AI-Enabled ERP Platform"), QStringLiteral("badge"),
+                             ThemeRole::Tone::Highlight, panel, false),
                    0, Qt::AlignLeft);
     auto *headline = new QLabel(panel);
     headline->setTextFormat(Qt::RichText);
@@ -440,17 +407,17 @@ QWidget *LoginScreen::buildWideLayout()
             .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::accent)));
     col->addWidget(headline);
     col->addWidget(
-        label(QStringLiteral("BrookQVale is a professional AI-enabled ERP platform for inventory, sales, purchase, "
-                             "GST billing, barcode, supplier statements, commission tracking, multi-branch control "
-                             "and smart stock forecasting."),
-              QStringLiteral("color: %1; font-size: 15px;").arg(AppColors::css(AppColors::mutedInk)), panel));
+        textLabel(QStringLiteral("BrookQVale is a professional AI-enabled ERP platform for inventory, sales, purchase, "
+                                 "GST billing, barcode, supplier statements, commission tracking, multi-branch control "
+                                 "and smart stock forecasting."),
+                  QStringLiteral("body"), ThemeRole::Tone::Muted, panel));
     col->addWidget(benefitStrip());
     auto *ctaBox = new QWidget(panel);
     auto *flow = new FlowLayout(ctaBox, 12, 10);
     flow->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"),
-                              AppColors::css(AppColors::focus), false));
-    flow->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"),
-                              AppColors::css(AppColors::highlight), false));
+                              ThemeRole::Tone::None, false));
+    flow->addWidget(
+        ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"), ThemeRole::Tone::Highlight, false));
     col->addWidget(ctaBox);
     col->addWidget(miniCards());
     col->addWidget(featureRow(QStringLiteral("inventory_2"), QStringLiteral("Inventory & Barcode"),
@@ -465,12 +432,12 @@ QWidget *LoginScreen::buildWideLayout()
     scroll->setWidget(panel);
     row->addWidget(scroll, 1);
 
-    // The white form column.
+    // The white form column (the screen's own surface), set off from the brand panel by a rule.
+    auto *rule = new QFrame(page);
+    rule->setFrameShape(QFrame::VLine);
+    row->addWidget(rule);
     auto *side = new QWidget(page);
     side->setObjectName(QStringLiteral("formColumn"));
-    side->setStyleSheet(QStringLiteral("QWidget#formColumn { background: %1; border-left: 1px solid %2; }")
-                            .arg(AppColors::css(AppColors::surface), AppColors::css(AppColors::border)));
-    side->setAttribute(Qt::WA_StyledBackground);
     side->setFixedWidth(480);
     auto *sideCol = new QVBoxLayout(side);
     sideCol->setContentsMargins(0, 0, 0, 0);
@@ -479,13 +446,9 @@ QWidget *LoginScreen::buildWideLayout()
     auto *fp = new QVBoxLayout(formPanel);
     fp->setContentsMargins(0, 0, 0, 0);
     fp->setSpacing(8);
-    fp->addWidget(
-        label(tr("Welcome back"),
-              QStringLiteral("font-size: 26px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::ink)),
-              formPanel));
-    fp->addWidget(label(tr("Sign in to your account to continue"),
-                        QStringLiteral("color: %1; font-size: 14px;").arg(AppColors::css(AppColors::mutedInk)),
-                        formPanel));
+    fp->addWidget(textLabel(tr("Welcome back"), QStringLiteral("display"), formPanel));
+    fp->addWidget(textLabel(tr("Sign in to your account to continue"), QStringLiteral("body"), ThemeRole::Tone::Muted,
+                            formPanel));
     fp->addSpacing(16);
     m_wideFormSlot = new QVBoxLayout;
     m_wideFormSlot->setContentsMargins(0, 0, 0, 0);
@@ -498,9 +461,7 @@ QWidget *LoginScreen::buildWideLayout()
         return f;
     };
     powered->addWidget(line(), 1);
-    powered->addWidget(label(QStringLiteral("Powered by Harlowind"),
-                             QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)),
-                             formPanel, false));
+    powered->addWidget(textLabel(QStringLiteral("Powered by Harlowind"), QStringLiteral("note"), formPanel, false));
     powered->addWidget(line(), 1);
     fp->addLayout(powered);
 
@@ -518,13 +479,9 @@ QWidget *LoginScreen::buildPhoneLayout()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#phoneLayout { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                         " stop:0 %1, stop:0.6 %2, stop:1 %2); }")
-                              .arg(AppColors::css(AppColors::accentSoft))
-                              .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(scroll, QStringLiteral("wash"));
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("phoneContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#phoneContent { background: transparent; }"));
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(20, 20, 20, 24);
     col->setSpacing(16);
@@ -546,24 +503,12 @@ QWidget *LoginScreen::buildPhoneLayout()
     fc->setSpacing(14);
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    auto *tile = new PlainLabel(formCard);
-    tile->setFixedSize(44, 44);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px; border: none;")
-                            .arg(AppColors::css(AppColors::accentSoft)));
-    tile->setPixmap(
-        Icons::pixmap(QStringLiteral("login"), 24, AppColors::color(AppColors::focus), formCard->devicePixelRatioF()));
-    head->addWidget(tile);
+    head->addWidget(
+        HomeStyle::iconTile(QStringLiteral("login"), AppColors::color(AppColors::focus), 44, 24, 0.12, formCard));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(label(tr("Welcome back"),
-                            QStringLiteral("font-size: 20px; font-weight: 700; color: %1; border: none;")
-                                .arg(AppColors::css(AppColors::ink)),
-                            formCard));
-    titles->addWidget(
-        label(tr("Sign in to your account"),
-              QStringLiteral("color: %1; font-size: 13px; border: none;").arg(AppColors::css(AppColors::mutedInk)),
-              formCard));
+    titles->addWidget(textLabel(tr("Welcome back"), QStringLiteral("display"), formCard));
+    titles->addWidget(textLabel(tr("Sign in to your account"), QStringLiteral("fieldLabel"), formCard));
     head->addLayout(titles, 1);
     fc->addLayout(head);
     m_phoneFormSlot = new QVBoxLayout;
@@ -574,12 +519,10 @@ QWidget *LoginScreen::buildPhoneLayout()
     col->addWidget(benefitStrip());
     col->addWidget(miniCards());
     col->addWidget(ctaButton(QStringLiteral("Start Smart ERP Today"), QStringLiteral("rocket_launch"),
-                             AppColors::css(AppColors::focus), true));
-    col->addWidget(ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"),
-                             AppColors::css(AppColors::highlight), true));
-    auto *powered =
-        label(QStringLiteral("Powered by Harlowind"),
-              QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::mutedInk)), content, false);
+                             ThemeRole::Tone::None, true));
+    col->addWidget(
+        ctaButton(QStringLiteral("Book Free Demo"), QStringLiteral("chat"), ThemeRole::Tone::Highlight, true));
+    auto *powered = textLabel(QStringLiteral("Powered by Harlowind"), QStringLiteral("note"), content, false);
     powered->setAlignment(Qt::AlignCenter);
     col->addWidget(powered);
     col->addStretch(1);

@@ -3,6 +3,7 @@
 #include "core/models/session.h"
 #include "features/auth/auth_states.h"
 #include "core/platform/url_launcher.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -60,7 +61,8 @@ private:
     QWidget *benefitStrip();
     QWidget *miniCards();
     QWidget *featureRow(const QString &icon, const QString &title, const QString &subtitle);
-    QPushButton *ctaButton(const QString &label, const QString &icon, const QString &color, bool fullWidth);
+    // A filled call to action: the accent's fill when the tone is None, else the tone's.
+    QPushButton *ctaButton(const QString &label, const QString &icon, ThemeRole::Tone tone, bool fullWidth);
 
     QString m_serverUrl;
     LoginState *m_state;

@@ -15,6 +15,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -270,19 +271,14 @@ void ResetRequestListScreen::showApproveDialog(const PasswordResetRequest &reque
 
     auto *box = new QFrame(dialog->panel());
     box->setObjectName(QStringLiteral("requesterBox"));
-    box->setStyleSheet(
-        QStringLiteral("QFrame#requesterBox { background: %1; border-radius: 10px; } QLabel { color: %2; }")
-            .arg(AppColors::css(AppColors::accentFaint), AppColors::css(AppColors::ink)));
+    ThemeRole::setTone(box, ThemeRole::Tone::Accent);
+    ThemeRole::setRadius(box, ThemeRole::Radius::Medium);
     auto *boxCol = new QVBoxLayout(box);
     boxCol->setContentsMargins(12, 10, 12, 10);
     boxCol->setSpacing(2);
-    auto *n = new PlainLabel(request.requesterName, box);
-    QFont nameFont = n->font();
-    nameFont.setBold(true);
-    n->setFont(nameFont);
-    boxCol->addWidget(n);
-    boxCol->addWidget(new PlainLabel(request.requesterEmail, box));
-    boxCol->addWidget(new PlainLabel(request.requesterPhone, box));
+    boxCol->addWidget(ThemeRole::label(request.requesterName, QStringLiteral("strong"), box));
+    boxCol->addWidget(ThemeRole::label(request.requesterEmail, QStringLiteral("body"), box));
+    boxCol->addWidget(ThemeRole::label(request.requesterPhone, QStringLiteral("body"), box));
     dialog->bodyLayout()->addWidget(box);
     dialog->addText(tr("Enter your password to approve:"));
 
@@ -328,8 +324,8 @@ QCoro::Task<> ResetRequestListScreen::openWhatsApp(PasswordResetApproval reply)
     auto *shown = new PlainLabel(password, dialog->panel());
     shown->setObjectName(QStringLiteral("defaultPassword"));
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    shown->setStyleSheet(
-        QStringLiteral("font-size: 22px; font-weight: 700; color: %1;").arg(AppColors::css(AppColors::accent)));
+    ThemeRole::set(shown, QStringLiteral("display"));
+    ThemeRole::setTone(shown, ThemeRole::Tone::Accent);
     dialog->bodyLayout()->addWidget(shown);
     dialog->addCloseButton(tr("Close"));
     dialog->present();

@@ -6,6 +6,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/theme_role.h"
@@ -137,27 +138,26 @@ QWidget *miniMetric(const QString &label, QWidget *parent)
     box->setObjectName(label);
     box->setAccessibleName(label);
     box->setFixedWidth(150);
-    box->setStyleSheet((QStringLiteral("QFrame { background: ") + AppColors::css(AppColors::surfaceMuted)
-                        + QStringLiteral("; border-radius: 10px; }")));
+    ThemeRole::set(box, QStringLiteral("band"));
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(10, 8, 10, 8);
     col->setSpacing(2);
     auto *l = new PlainLabel(label, box);
-    l->setStyleSheet(
-        (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 11px;")));
+    ThemeRole::set(l, QStringLiteral("note"));
     col->addWidget(l);
     auto *v = new PlainLabel(box);
     v->setObjectName(QStringLiteral("metricValue"));
     v->setAccessibleDescription(label);
+    ThemeRole::set(v, QStringLiteral("strong"));
     col->addWidget(v);
     return box;
 }
 
-void setMetric(QWidget *metric, const QString &value, const QColor &color = AppColors::color(AppColors::ink))
+void setMetric(QWidget *metric, const QString &value, ThemeRole::Tone tone = ThemeRole::Tone::None)
 {
     auto *v = metric->findChild<QLabel *>(QStringLiteral("metricValue"));
     v->setText(value);
-    v->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 700;").arg(color.name()));
+    ThemeRole::setTone(v, tone);
     metric->setAccessibleDescription(value);
 }
 
@@ -379,13 +379,8 @@ QWidget *StockItemDetailsScreen::buildHeader()
     col->setSpacing(12);
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    auto *icon = new PlainLabel(card);
-    icon->setFixedSize(44, 44);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::accentSoft)
-                         + QStringLiteral("; border-radius: 12px;")));
-    icon->setPixmap(
-        Icons::pixmap(QStringLiteral("inventory_2"), 24, AppColors::color(AppColors::focus), devicePixelRatioF()));
+    QLabel *icon =
+        HomeStyle::iconTile(QStringLiteral("inventory_2"), AppColors::color(AppColors::focus), 44, 24, 0.12, card);
     top->addWidget(icon, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
@@ -393,15 +388,13 @@ QWidget *StockItemDetailsScreen::buildHeader()
     m_name->setObjectName(QStringLiteral("itemName"));
     m_name->setAccessibleDescription(QStringLiteral("item name"));
     m_name->setWordWrap(true);
-    m_name->setStyleSheet((QStringLiteral("font-size: 17px; font-weight: 700; color: ") + AppColors::css(AppColors::ink)
-                           + QStringLiteral(";")));
+    ThemeRole::set(m_name, QStringLiteral("heading"));
     m_name->setMaximumHeight(QFontMetrics(sized(17, true)).lineSpacing() * 2 + 4);
     names->addWidget(m_name);
     m_subtitle = new PlainLabel(card);
     m_subtitle->setObjectName(QStringLiteral("itemCategory"));
     m_subtitle->setAccessibleDescription(QStringLiteral("category and barcode"));
-    m_subtitle->setStyleSheet(
-        (QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk) + QStringLiteral("; font-size: 12px;")));
+    ThemeRole::set(m_subtitle, QStringLiteral("note"));
     names->addWidget(m_subtitle);
     top->addLayout(names, 1);
     m_status = new stock::StatusBadge(card);
@@ -433,14 +426,7 @@ QWidget *StockItemDetailsScreen::buildQuickActions()
         b->setAccessibleName(label);
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumHeight(40);
-        b->setStyleSheet(((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface)
-                           + QStringLiteral("; color: "))
-                          + AppColors::css(AppColors::accentDeep) + QStringLiteral("; border: 1px solid ")
-                          + AppColors::css(AppColors::accentLine)
-                          + QStringLiteral(";"
-                                           " border-radius: 12px; font-weight: 600; padding: 0 6px; }"
-                                           "QPushButton:hover { background: ")
-                          + AppColors::css(AppColors::accentFaint) + QStringLiteral("; }")));
+        ThemeRole::set(b, QStringLiteral("action"));
         layout->addWidget(b, 1);
         return b;
     };
@@ -537,7 +523,7 @@ void StockItemDetailsScreen::showData()
     setMetric(m_metrics[3], stock::money(item.purchaseValue));
     setMetric(m_metrics[4], stock::money(item.saleValue));
     setMetric(m_metrics[5], stock::pct(item.profitMargin),
-              AppColors::color(item.profitMargin >= 0 ? AppColors::success : AppColors::danger));
+              item.profitMargin >= 0 ? ThemeRole::Tone::Success : ThemeRole::Tone::Danger);
 
     const QList<StockTransactionItem> &moves = m_state->transactions();
     QList<StockTransactionItem> ledger;

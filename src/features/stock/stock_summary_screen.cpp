@@ -12,7 +12,6 @@
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
@@ -163,20 +162,7 @@ QPushButton *statusChip(const QString &label, bool selected, QWidget *parent)
     chip->setCheckable(true);
     chip->setChecked(selected);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(
-        ((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface)
-          + QStringLiteral("; color: "))
-         + AppColors::css(AppColors::ink) + QStringLiteral("; border: 1px solid ")
-         + AppColors::css(AppColors::borderStrong)
-         + QStringLiteral(";"
-                          " border-radius: 15px; padding: 5px 14px; min-height: 18px; font-weight: 600; }"
-                          "QPushButton:checked { background: ")
-         + AppColors::css(AppColors::accent)
-         + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk) + QStringLiteral("; border-color: "))
-         + AppColors::css(AppColors::accent)
-         + QStringLiteral("; }"
-                          "QPushButton:focus { border-color: ")
-         + AppColors::css(AppColors::accentDeep) + QStringLiteral("; }")));
+    ThemeRole::set(chip, QStringLiteral("chip"));
     return chip;
 }
 
@@ -335,8 +321,6 @@ void StockSummaryScreen::buildSummary()
     tileScroll->setWidgetResizable(true);
     tileScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tileScroll->setFixedHeight(64 + 12);
-    tileScroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *tileRow = new QWidget;
     auto *tiles = new QHBoxLayout(tileRow);
     tiles->setContentsMargins(12, 0, 12, 0);
@@ -348,6 +332,9 @@ void StockSummaryScreen::buildSummary()
     }
     tiles->addStretch(1);
     tileScroll->setWidget(tileRow);
+    // The row of tiles lies on the page itself: neither it nor the view under it paints a fill.
+    tileRow->setAutoFillBackground(false);
+    tileScroll->viewport()->setAutoFillBackground(false);
     col->addWidget(tileScroll);
 
     auto *filterRow = new QHBoxLayout;
@@ -377,8 +364,7 @@ QWidget *StockSummaryScreen::buildFilterCard()
     col->setContentsMargins(14, 12, 14, 14);
     auto *heading = new PlainLabel(tr("Filters"), card);
     heading->setObjectName(QStringLiteral("filtersHeading"));
-    heading->setStyleSheet((QStringLiteral("font-size: 14px; font-weight: 700; color: ")
-                            + AppColors::css(AppColors::ink) + QStringLiteral("; border: none;")));
+    ThemeRole::set(heading, QStringLiteral("strong"));
     col->addWidget(heading, 0);
 
     auto *searchRow = new QHBoxLayout;
@@ -392,15 +378,6 @@ QWidget *StockSummaryScreen::buildFilterCard()
     m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20),
                         QLineEdit::LeadingPosition);
     m_search->setMinimumHeight(40);
-    m_search->setStyleSheet(
-        (QStringLiteral("QLineEdit { border: 1px solid ") + AppColors::css(AppColors::border)
-         + QStringLiteral("; border-radius: 10px; padding: 0 8px;"
-                          " background: ")
-         + AppColors::css(AppColors::surfaceMuted)
-         + QStringLiteral("; font-size: 14px; }"
-                          "QLineEdit:focus { border-color: ")
-         + AppColors::css(AppColors::focus)
-         + (QStringLiteral("; background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; }"))));
     connect(m_search, &QLineEdit::returnPressed, this, [this] { reload(); });
     searchRow->addWidget(m_search, 1);
     auto *go = new QToolButton(card);
@@ -410,10 +387,8 @@ QWidget *StockSummaryScreen::buildFilterCard()
     go->setIcon(Icons::icon(QStringLiteral("arrow_forward"), Qt::white, 20));
     go->setFixedSize(40, 40);
     go->setCursor(Qt::PointingHandCursor);
-    go->setStyleSheet((QStringLiteral("QToolButton { background: ") + AppColors::css(AppColors::accent)
-                       + QStringLiteral("; border: none; border-radius: 10px; }"
-                                        "QToolButton:hover { background: ")
-                       + AppColors::css(AppColors::accentPressed) + QStringLiteral("; }")));
+    ThemeRole::set(go, QStringLiteral("icon"));
+    ThemeRole::setTone(go, ThemeRole::Tone::Accent);
     connect(go, &QToolButton::clicked, this, [this] { reload(); });
     searchRow->addWidget(go);
     col->addLayout(searchRow, 3);
@@ -503,8 +478,7 @@ QCoro::Task<> StockSummaryScreen::openFilterSheet()
     col->addWidget(dateTile);
     col->addWidget(groupTile);
     auto *caption = new PlainLabel(tr("Stock Status"), content);
-    caption->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::ink)
-                            + QStringLiteral("; font-weight: 700; font-size: 13px;")));
+    ThemeRole::set(caption, QStringLiteral("strong"));
     col->addWidget(caption);
     auto *chipsHost = new QWidget(content);
     auto *chips = new FlowLayout(chipsHost, 8, 8);
@@ -570,7 +544,7 @@ QCoro::Task<> StockSummaryScreen::pickGroup()
                                 tr("All categories"), content);
     all->setObjectName(QStringLiteral("All categories"));
     all->setAccessibleName(tr("All categories"));
-    all->setStyleSheet(ButtonStyle::text());
+    ThemeRole::set(all, QStringLiteral("text"));
     all->setCursor(Qt::PointingHandCursor);
     connect(all, &QPushButton::clicked, sheet, [sheet] { sheet->finish(-1); });
     top->addWidget(all);

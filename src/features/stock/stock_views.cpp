@@ -10,6 +10,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -198,14 +199,18 @@ StatusBadge::StatusBadge(QWidget *parent)
 
 void StatusBadge::setStatus(const QString &status)
 {
+    // The badge takes the hue the cards paint the same status in; an unknown status stays grey.
     const QColor c = statusColor(status);
+    ThemeRole::Tone tone = ThemeRole::Tone::None;
+    if (c == AppColors::color(AppColors::success))
+        tone = ThemeRole::Tone::Success;
+    else if (c == AppColors::color(AppColors::warning))
+        tone = ThemeRole::Tone::Warning;
+    else if (c == AppColors::color(AppColors::danger))
+        tone = ThemeRole::Tone::Danger;
     setText(status);
-    setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, 0.12); border-radius: 10px;"
-                                 " padding: 3px 10px; font-size: 12px; font-weight: 700; }")
-                      .arg(c.name())
-                      .arg(c.red())
-                      .arg(c.green())
-                      .arg(c.blue()));
+    ThemeRole::set(this, QStringLiteral("badge"));
+    ThemeRole::setTone(this, tone);
     setVisible(!status.isEmpty());
 }
 
@@ -213,6 +218,27 @@ void StatusBadge::setStatus(const QString &status)
 // Loading view
 
 namespace {
+// The orange dot at the centre of the loading ring.
+class RingDot : public QWidget
+{
+public:
+    explicit RingDot(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::color(AppColors::highlight));
+        p.drawEllipse(QRectF(rect()));
+    }
+};
+
 // The ring of the loading card: blue, with a small orange dot at its centre.
 class DottedRing : public QWidget
 {
@@ -222,10 +248,8 @@ public:
           m_ring(new ProgressRing(34, AppColors::color(AppColors::focus), this))
     {
         setFixedSize(34, 34);
-        auto *dot = new QWidget(this);
+        auto *dot = new RingDot(this);
         dot->setGeometry(13, 13, 8, 8);
-        dot->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: 4px;").arg(AppColors::css(AppColors::highlight)));
     }
 
 private:
@@ -249,16 +273,14 @@ StockLoader::StockLoader(QWidget *parent)
 
     auto *card = new QFrame(content);
     card->setObjectName(QStringLiteral("loadingCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#loadingCard { background: %1; border-radius: 14px; }")
-                            .arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(card, QStringLiteral("card"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(14);
     row->addWidget(new DottedRing(card));
     auto *text = new PlainLabel(QObject::tr("Loading stock data..."), card);
     text->setObjectName(QStringLiteral("loadingText"));
-    text->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 14px; font-weight: 600;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(text, QStringLiteral("strong"));
     row->addWidget(text, 1);
     col->addWidget(card);
     for (int i = 0; i < 5; ++i)

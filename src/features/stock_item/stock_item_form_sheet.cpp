@@ -9,11 +9,11 @@
 #include "features/stock_item/stock_item_texts.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/key_hint.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/theme_role.h"
 #include "shared/widgets/window_overlay.h"
 
 #include <QCheckBox>
@@ -32,19 +32,6 @@
 using namespace stockitem;
 
 namespace {
-
-// White filled inputs with a light outline, as on the product list's filter panel.
-const QString kFormStyle =
-    ((QStringLiteral("QLineEdit, QComboBox, QPlainTextEdit { background: ") + AppColors::css(AppColors::surface)
-      + QStringLiteral("; border: 1px solid "))
-     + AppColors::css(AppColors::border)
-     + QStringLiteral("; border-radius: 8px;"
-                      " padding: 6px 8px; color: ")
-     + AppColors::css(AppColors::ink)
-     + QStringLiteral("; }"
-                      "QComboBox::drop-down { border: none; width: 24px; }"
-                      "QLineEdit:focus, QComboBox:focus, QPlainTextEdit:focus { border: 1px solid ")
-     + AppColors::css(AppColors::focus) + QStringLiteral("; }"));
 
 QString comboText(const QString &text)
 {
@@ -86,7 +73,6 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
       m_images(images)
 {
     setObjectName(QStringLiteral("stockItemFormSheet"));
-    setStyleSheet(kFormStyle);
     if (!m_images)
         m_images = new ProductImageCache(4, 116, this);
     m_imageUrl = m_item ? imageUrl(api, *m_item) : QUrl();
@@ -105,25 +91,22 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
 
     auto *title = new PlainLabel(this->title(), this);
     title->setObjectName(QStringLiteral("sheetTitle"));
-    title->setStyleSheet((QStringLiteral("font-size: 18px; font-weight: 700; color: ") + AppColors::css(AppColors::ink)
-                          + QStringLiteral(";")));
+    ThemeRole::set(title, QStringLiteral("heading"));
     col->addWidget(title);
 
     // Error box
     m_errorBox = new QFrame(this);
     m_errorBox->setObjectName(QStringLiteral("errorBox"));
-    m_errorBox->setStyleSheet((QStringLiteral("QFrame#errorBox { background: ") + AppColors::css(AppColors::dangerSoft)
-                               + QStringLiteral("; border: 1px solid ") + AppColors::css(AppColors::dangerSoft)
-                               + QStringLiteral(";"
-                                                " border-radius: 10px; }")));
+    ThemeRole::setTone(m_errorBox, ThemeRole::Tone::Danger);
+    ThemeRole::setRadius(m_errorBox, ThemeRole::Radius::Medium);
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(12, 10, 12, 10);
     m_errorText = new PlainLabel(m_errorBox);
     m_errorText->setObjectName(QStringLiteral("errorText"));
     m_errorText->setAccessibleDescription(QStringLiteral("error message"));
     m_errorText->setWordWrap(true);
-    m_errorText->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::danger)
-                                + QStringLiteral("; font-weight: 600; border: none;")));
+    ThemeRole::set(m_errorText, QStringLiteral("strong"));
+    ThemeRole::setTone(m_errorText, ThemeRole::Tone::Danger);
     errorRow->addWidget(m_errorText);
     m_errorBox->hide();
     col->addWidget(m_errorBox);
@@ -131,11 +114,7 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     // Image tile
     auto *tile = new QFrame(this);
     tile->setObjectName(QStringLiteral("imageTile"));
-    tile->setStyleSheet(((QStringLiteral("QFrame#imageTile { background: ") + AppColors::css(AppColors::surface)
-                          + QStringLiteral("; border: 1px solid "))
-                         + AppColors::css(AppColors::border)
-                         + QStringLiteral(";"
-                                          " border-radius: 12px; }")));
+    ThemeRole::set(tile, QStringLiteral("card"));
     auto *tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(10, 10, 10, 10);
     tileRow->setSpacing(12);
@@ -148,15 +127,13 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     auto *tileTexts = new QVBoxLayout;
     tileTexts->setSpacing(2);
     auto *tileTitle = new PlainLabel(QStringLiteral("Product image"), tile);
-    tileTitle->setStyleSheet((QStringLiteral("font-weight: 600; color: ") + AppColors::css(AppColors::ink)
-                              + QStringLiteral("; border: none;")));
+    ThemeRole::set(tileTitle, QStringLiteral("strong"));
     m_imageLine =
         new PlainLabel(m_imageUrl.isEmpty() ? QStringLiteral("No image selected") : QStringLiteral("Image saved"),
                        tile);
     m_imageLine->setObjectName(QStringLiteral("imageStatus"));
     m_imageLine->setAccessibleDescription(QStringLiteral("image status"));
-    m_imageLine->setStyleSheet((QStringLiteral("color: ") + AppColors::css(AppColors::mutedInk)
-                                + QStringLiteral("; font-size: 12px; border: none;")));
+    ThemeRole::set(m_imageLine, QStringLiteral("note"));
     tileTexts->addWidget(tileTitle);
     tileTexts->addWidget(m_imageLine);
     tileRow->addLayout(tileTexts, 1);
@@ -164,7 +141,7 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     m_choose->setObjectName(QStringLiteral("Choose"));
     m_choose->setAccessibleName(QStringLiteral("Choose"));
     m_choose->setIcon(Icons::icon(QStringLiteral("image"), AppColors::color(AppColors::focus), 18));
-    m_choose->setStyleSheet(ButtonStyle::outlined());
+    ThemeRole::set(m_choose, QStringLiteral("outlined"));
     connect(m_choose, &QPushButton::clicked, this, [this] { pickImage(); });
     tileRow->addWidget(m_choose);
     col->addWidget(tile);
@@ -221,8 +198,7 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
 
     m_optionalToggle = new QPushButton(this);
     m_optionalToggle->setObjectName(QStringLiteral("optionalDetails"));
-    m_optionalToggle->setProperty("themeRole", QStringLiteral("text"));
-    m_optionalToggle->setStyleSheet(ButtonStyle::text());
+    ThemeRole::set(m_optionalToggle, QStringLiteral("text"));
     connect(m_optionalToggle, &QPushButton::clicked, this, [this] { setShowOptional(!m_showOptional); });
     col->addWidget(m_optionalToggle, 0, Qt::AlignLeft);
 
@@ -274,7 +250,6 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     m_save->setObjectName(QStringLiteral("Save Item"));
     m_save->setIconName(QStringLiteral("check"), Qt::white);
     m_save->setRingColor(Qt::white);
-    m_save->setStyleSheet(ButtonStyle::filled());
     m_save->setMinimumHeight(44);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     col->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
@@ -378,8 +353,7 @@ QWidget *StockItemFormSheet::labelled(QWidget *input, const QString &caption)
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(4);
     auto *label = new PlainLabel(caption, host);
-    label->setStyleSheet((QStringLiteral("font-size: 12px; font-weight: 600; color: ") + AppColors::css(AppColors::ink)
-                          + QStringLiteral(";")));
+    ThemeRole::set(label, QStringLiteral("caption"));
     label->setBuddy(input);
     c->addWidget(label);
     input->setParent(host);

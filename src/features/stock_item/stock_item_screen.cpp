@@ -10,7 +10,6 @@
 #include "shared/reports/report_state_stack.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/busy_button.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/icons.h"
@@ -26,6 +25,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -46,26 +46,11 @@ using namespace stockitem;
 
 namespace {
 
-const QString kCardStyle =
-    ((QStringLiteral("background: ") + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid "))
-     + AppColors::css(AppColors::border) + QStringLiteral("; border-radius: 12px;"));
-
-QString rgba(const QColor &c, qreal alpha)
+// A status chip checked takes the wash of its option's hue: the warning statuses stand out in
+// the highlight, the others keep the chip's own accent.
+ThemeRole::Tone chipTone(const QColor &c)
 {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
-
-QString chipStyle(const QColor &c, bool selected)
-{
-    if (selected)
-        return QStringLiteral("QPushButton { background: %1; border: 1.5px solid %2; color: %3; border-radius: 16px;"
-                              " padding: 6px 14px; font-weight: 600; }")
-            .arg(rgba(c, 0.12), rgba(c, 0.7), c.name());
-    return ((QStringLiteral("QPushButton { background: ") + AppColors::css(AppColors::surface)
-             + QStringLiteral("; border: 1px solid "))
-            + AppColors::css(AppColors::border) + QStringLiteral("; color: ") + AppColors::css(AppColors::mutedInk)
-            + QStringLiteral(";"
-                             " border-radius: 16px; padding: 6px 14px; }"));
+    return c == AppColors::color(AppColors::highlight) ? ThemeRole::Tone::Highlight : ThemeRole::Tone::None;
 }
 
 QWidget *ringRow(const QString &text, ProgressRing **ring, QWidget *parent)
@@ -123,10 +108,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_badge->setObjectName(QStringLiteral("labelsBadge"));
     m_badge->setAccessibleDescription(QStringLiteral("labels selected"));
     m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setStyleSheet((QStringLiteral("background: ") + AppColors::css(AppColors::danger)
-                            + (QStringLiteral("; color: ") + AppColors::css(AppColors::accentInk)
-                               + QStringLiteral("; border-radius: 8px; font-size: 10px;"
-                                                " font-weight: 700; padding: 0 4px;"))));
+    ThemeRole::set(m_badge, QStringLiteral("counter"));
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_badge->hide();
     connect(m_labels, &QToolButton::clicked, this, [this] { printLabels(); });
@@ -166,8 +148,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(2);
         auto *title = new PlainLabel(QStringLiteral("Product Master"), header);
-        title->setStyleSheet((QStringLiteral("font-size: 18px; font-weight: 700; color: ")
-                              + AppColors::css(AppColors::ink) + QStringLiteral(";")));
+        ThemeRole::set(title, QStringLiteral("heading"));
         m_count = new PlainLabel(header);
         m_count->setObjectName(QStringLiteral("headerCount"));
         m_count->setAccessibleDescription(QStringLiteral("item count"));
@@ -186,11 +167,10 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 0, 16, 8);
     bodyColumn->setSpacing(10);
-    m_empty = new QWidget(body);
+    m_empty = new QFrame(body);
     m_empty->setObjectName(QStringLiteral("emptyCard"));
     {
-        m_empty->setAttribute(Qt::WA_StyledBackground);
-        m_empty->setStyleSheet(QStringLiteral("QWidget#emptyCard { ") + kCardStyle + QStringLiteral(" }"));
+        ThemeRole::set(m_empty, QStringLiteral("card"));
         auto *c = new QVBoxLayout(m_empty);
         c->setContentsMargins(16, 28, 16, 28);
         auto *icon = new PlainLabel(m_empty);
@@ -198,8 +178,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
             Icons::pixmap(QStringLiteral("inventory_2"), 40, AppColors::color(AppColors::hint), devicePixelRatioF()));
         c->addWidget(icon, 0, Qt::AlignHCenter);
         auto *t1 = new PlainLabel(QStringLiteral("No product found"), m_empty);
-        t1->setStyleSheet(
-            (QStringLiteral("font-weight: 700; color: ") + AppColors::css(AppColors::ink) + QStringLiteral(";")));
+        ThemeRole::set(t1, QStringLiteral("strong"));
         auto *t2 = new PlainLabel(QStringLiteral("Tap New Item to create one."), m_empty);
         ThemeRole::set(t2, QStringLiteral("muted"));
         c->addWidget(t1, 0, Qt::AlignHCenter);
@@ -234,13 +213,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_table->horizontalHeader()->setSectionResizeMode(StockItemListModel::ItemColumn, QHeaderView::Stretch);
         m_table->horizontalHeader()->setMinimumSectionSize(60);
     }
-    m_table->setStyleSheet(
-        QStringLiteral("QTableView { ") + kCardStyle
-        + (QStringLiteral(" } QHeaderView::section { background: ") + AppColors::css(AppColors::surfaceMuted)
-           + QStringLiteral("; color: ") + AppColors::css(AppColors::mutedInk)
-           + QStringLiteral("; border: none;"
-                            " border-bottom: 1px solid ")
-           + AppColors::css(AppColors::border) + QStringLiteral("; padding: 8px 10px; font-weight: 600; }")));
+    ThemeRole::set(m_table, QStringLiteral("card"));
     m_cards = new ReportListView(m_lists);
     m_cards->setObjectName(QStringLiteral("Stock items cards"));
     m_cards->setAccessibleName(QStringLiteral("Stock items cards"));
@@ -307,7 +280,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_loadMore = new QPushButton(QStringLiteral("Load more"), m_footer);
         m_loadMore->setObjectName(QStringLiteral("Load more"));
         m_loadMore->setAccessibleName(QStringLiteral("Load more"));
-        m_loadMore->setStyleSheet(ButtonStyle::text());
+        ThemeRole::set(m_loadMore, QStringLiteral("text"));
         connect(m_loadMore, &QPushButton::clicked, this, [this] { m_state->report()->loadMore(); });
         row->addWidget(m_loadMore);
         row->addStretch(1);
@@ -321,8 +294,7 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     m_newItem->setObjectName(QStringLiteral("New Item"));
     m_newItem->setAccessibleName(QStringLiteral("New Item"));
     m_newItem->setIcon(Icons::icon(QStringLiteral("add"), Qt::white, 20));
-    m_newItem->setStyleSheet(ButtonStyle::filled()
-                             + QStringLiteral("QPushButton { border-radius: 22px; padding: 0 20px; }"));
+    ThemeRole::setRadius(m_newItem, ThemeRole::Radius::Large);
     m_newItem->setCursor(Qt::PointingHandCursor);
     connect(m_newItem, &QPushButton::clicked, this, [this] { openForm(); });
 
@@ -341,16 +313,9 @@ StockItemScreen::~StockItemScreen() = default;
 
 void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
 {
-    m_filterPanel = new QWidget(host);
+    m_filterPanel = new QFrame(host);
     m_filterPanel->setObjectName(QStringLiteral("filterPanel"));
-    m_filterPanel->setAttribute(Qt::WA_StyledBackground);
-    m_filterPanel->setStyleSheet(QStringLiteral("QWidget#filterPanel { ") + kCardStyle
-                                 + ((QStringLiteral(" }"
-                                                    "QLineEdit, QComboBox { background: ")
-                                     + AppColors::css(AppColors::surface) + QStringLiteral("; border: 1px solid "))
-                                    + AppColors::css(AppColors::border)
-                                    + QStringLiteral("; border-radius: 8px;"
-                                                     " padding: 6px 8px; }")));
+    ThemeRole::set(m_filterPanel, QStringLiteral("card"));
     auto *c = new QVBoxLayout(m_filterPanel);
     c->setContentsMargins(12, 12, 12, 12);
     c->setSpacing(10);
@@ -402,6 +367,8 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setProperty("statusValue", option.value);
+        ThemeRole::set(chip, QStringLiteral("chip"));
+        ThemeRole::setTone(chip, chipTone(option.color));
         connect(chip, &QPushButton::toggled, this, [this, chip, value = option.value] {
             // A chip never un-checks itself: the selected one stays as it is.
             ChoiceButtons::setCheckedQuietly(chip, true);
@@ -465,10 +432,6 @@ void StockItemScreen::applyState()
         const QString value = c->property("statusValue").toString();
         const bool selected = value == s->status();
         ChoiceButtons::setCheckedQuietly(c, selected);
-        for (const auto &o : StockItemScreenState::statusOptions()) {
-            if (o.value == value)
-                c->setStyleSheet(chipStyle(o.color, selected));
-        }
     }
     m_inlineStatus->setVisible(report.isRefreshing());
     m_searchRing->setVisible(report.isRefreshing());
@@ -592,7 +555,7 @@ QCoro::Task<> StockItemScreen::confirmDelete(StockItem item)
     dialog->addCloseButton(QStringLiteral("Cancel"), 0);
     BusyButton *confirm = dialog->addCloseButton(QStringLiteral("Delete"), 1, OverlayDialog::Filled);
     confirm->setMinimumSize(86, 40);
-    confirm->setStyleSheet(ButtonStyle::filled(AppColors::color(AppColors::danger).name()));
+    ThemeRole::setTone(confirm, ThemeRole::Tone::Danger);
     dialog->present();
     const int answer = (co_await WindowOverlay::waitForResult(dialog)).value_or(-1);
     if (!self || answer != 1)
@@ -615,7 +578,6 @@ QCoro::Task<> StockItemScreen::printLabels()
     BusyButton *confirm = dialog->addCloseButton(QStringLiteral("Print"), 1, OverlayDialog::Filled);
     confirm->setIconName(QStringLiteral("print"), Qt::white);
     confirm->setMinimumSize(104, 40);
-    confirm->setStyleSheet(ButtonStyle::filled());
     dialog->present();
     const int answer = (co_await WindowOverlay::waitForResult(dialog)).value_or(-1);
     if (!self || answer != 1)
