@@ -101,9 +101,8 @@ WindowOverlay::WindowOverlay(QWidget *anchor)
       m_panel(new QFrame(this))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The theme draws the panel (on the surface, with the corners of the overlay's kind).
     m_panel->setObjectName(QStringLiteral("overlayPanel"));
-    m_panel->setStyleSheet(
-        QStringLiteral("QFrame#overlayPanel { background: %1; }").arg(AppColors::css(AppColors::surface)));
     m_panel->installEventFilter(this);
     if (parentWidget())
         parentWidget()->installEventFilter(this);
