@@ -53,7 +53,8 @@ void ExportMenuButton::paintEvent(QPaintEvent *)
     if (textWidth > 0) {
         p.setLayoutDirection(Qt::LeftToRight); // the label reads as written; only the arrow goes last
         p.setPen(ink);
-        p.drawText(QRect(x, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextHideMnemonic, label);
+        p.drawText(QRect(x, 0, textWidth, height()),
+                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextHideMnemonic | Qt::TextDontClip, label);
         x += textWidth + gap;
     }
     // The arrow (or the report's icon) after the label, as a right-to-left button places it.
