@@ -21,7 +21,11 @@ public:
           m_fill(look.fill),
           m_border(look.border),
           m_radius(look.radius)
-    {}
+    {
+        // The outline takes its pixel inside the strip, as a frame's border does.
+        const int edge = m_border.isValid() ? 1 : 0;
+        setContentsMargins(edge, edge, edge, edge);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
