@@ -260,10 +260,6 @@ AppBar QToolButton:hover { background: @fill; }
 AppBar[tone] QToolButton:hover { background: @accentWash; }
 /* An outlined or text button in the muted hue: the quiet choice beside a filled one. */
 QPushButton[themeRole="outlined"][tone="muted"], QPushButton[themeRole="text"][tone="muted"] { color: @mutedInk; border-color: @mutedInk; }
-/* A dialog or sheet over the scrim lies on the surface, rounded where it meets the scrim. */
-WindowOverlay > QFrame#overlayPanel { background: @surface; border: none; }
-OverlayDialog > QFrame#overlayPanel { border-radius: 20px; }
-BottomSheet > QFrame#overlayPanel { border-top-left-radius: 20px; border-top-right-radius: 20px; }
 /* A button on a snackbar reads in the accent's light line on the dark bar. */
 QFrame[themeRole="snackbar"] QPushButton { background: transparent; color: @accentLine; border: none; padding: 4px 8px; }
 /* A running bar in the accent runs over the accent's faint line. */
@@ -275,6 +271,7 @@ QLabel[themeRole="flag"] { background: @highlight; color: @surface; border: 1px 
     padding: 0 4px; font-size: 11px; font-weight: 900; }
 /* A report's export pill paints itself in its bar's colours; the theme gives its height and padding. */
 ExportMenuButton { min-height: 32px; padding: 0 10px 0 14px; }
+ExportMenuButton, ExportMenuButton:hover, ExportMenuButton:pressed, ExportMenuButton:disabled { background: transparent; }
 )");
     QList<QPair<QString, QString>> vars{
         {QStringLiteral("@surfaceMuted"), hex(AppColors::surfaceMuted)},

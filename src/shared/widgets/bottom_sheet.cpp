@@ -36,6 +36,8 @@ BottomSheet::BottomSheet(QWidget *anchor, QWidget *content)
       m_content(content)
 {
     setObjectName(QStringLiteral("bottomSheet"));
+    panel()->setProperty("cornerRadius", 20);
+    panel()->setProperty("roundTopOnly", true);
     auto *col = new QVBoxLayout(panel());
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);

@@ -16,6 +16,7 @@ OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, const QStrin
     : WindowOverlay(anchor)
 {
     setObjectName(QStringLiteral("overlayDialog"));
+    panel()->setProperty("cornerRadius", 20);
     auto *col = new QVBoxLayout(panel());
     col->setContentsMargins(24, 22, 24, 18);
     col->setSpacing(14);
