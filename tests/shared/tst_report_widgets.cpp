@@ -1,7 +1,9 @@
 #include "core/base/app_error.h"
 #include "core/theme/app_theme.h"
 #include "fake_platform.h"
+#include "core/theme/readable_colours.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/refresh_bar.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_paint.h"
@@ -14,6 +16,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "number_rows.h"
 #include "sync_wait.h"
+#include "support/theme_checks.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -21,12 +24,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressBar>
 #include <QVBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QAccessible>
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -669,6 +674,32 @@ private slots:
         QCOMPARE(BottomSheet::current(&window)->panel()->height(), 300 + 22);
         sheet->closeButton()->click();
         QTRY_COMPARE(result, -1);
+    }
+
+    // The kit's parts take their look from the theme: a sheet's Reset is a quiet outlined button
+    // and Apply fills in its tone, the export pill paints its screen's colours at the theme's
+    // height, the refresh bar runs over the accent's faint line.
+    void partsDrawInTheTheme()
+    {
+        ThemeChecks::InstalledTheme theme;
+        ReportSheet sheet(QStringLiteral("Report Filters"));
+        sheet.addActions();
+        QCOMPARE(ThemeChecks::inkOf(sheet.resetButton()).rgb(), AppColors::mutedInk);
+        QVERIFY(ThemeChecks::paints(sheet.applyButton(),
+                                    AppColors::readableOn(AppColors::color(AppColors::highlight)).rgb()));
+
+        QWidget bar;
+        ExportMenuButton pill(QStringLiteral("Export"), AppColors::color(AppColors::accentDeep),
+                              AppColors::color(AppColors::accentSoft), &bar);
+        pill.ensurePolished();
+        QCOMPARE(pill.sizeHint().height(), 32);
+        pill.resize(pill.sizeHint());
+        QVERIFY(ThemeChecks::paints(&pill, AppColors::accentSoft));
+        QVERIFY(!ThemeChecks::paints(&pill, AppColors::accent));
+
+        std::unique_ptr<QProgressBar> refresh(makeRefreshBar(nullptr));
+        refresh->resize(200, 3);
+        QVERIFY(ThemeChecks::paints(refresh.get(), AppColors::accentLine));
     }
 
     // A report sheet whose window goes while it is open ends its waiter as closed.

@@ -3,6 +3,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/module_section_card.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/responsive_shell.h"
 #include "core/theme/app_theme.h"
@@ -631,6 +632,33 @@ private slots:
         QVERIFY(page.grab().toImage().pixelColor(10, 10).rgb() != AppColors::accentSoft);
         QCOMPARE(page.grab().toImage().pixelColor(40, 40).rgb(), AppColors::accentSoft);
         qApp->setStyleSheet(QString());
+    }
+
+    // An overlay's panel lies on the surface, rounded over the scrim; a module tile's flag is a
+    // word on the full highlight.
+    void overlayPanelAndFlagDrawInTheTheme()
+    {
+        ThemeChecks::InstalledTheme theme;
+        QWidget window;
+        window.resize(600, 500);
+        auto *dialog = new OverlayDialog(&window, QStringLiteral("Delete the bill?"));
+        dialog->addText(QStringLiteral("It cannot be undone."));
+        dialog->present();
+        const QRect panel = dialog->panel()->geometry();
+        const QImage shot = window.grab().toImage();
+        QCOMPARE(shot.pixelColor(panel.center()).rgb(), AppColors::surface);
+        QVERIFY(shot.pixelColor(panel.topLeft()).rgb() != AppColors::surface);
+
+        const HomeMenuItem item{QStringLiteral("Setup"), QStringLiteral("print"), AppColors::color(AppColors::accent),
+                                QStringLiteral("NEW"), [] {}};
+        ModuleSectionCard card(ModuleSection{QStringLiteral("Printing"),
+                                             QStringLiteral("Printer and paper"),
+                                             QStringLiteral("print"),
+                                             AppColors::color(AppColors::accent),
+                                             {item}});
+        auto *flag = card.findChild<QLabel *>(QStringLiteral("chipBadge"));
+        QVERIFY(ThemeChecks::paints(flag, AppColors::highlight));
+        QCOMPARE(ThemeChecks::inkOf(flag).rgb(), AppColors::surface);
     }
 
     void responsiveCenter_data()

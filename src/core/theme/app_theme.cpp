@@ -403,6 +403,20 @@ AppBar[tone] QLabel#appBarTitle { color: @accentInk; }
 AppBar QToolButton { border: none; border-radius: 20px; background: transparent; }
 AppBar QToolButton:hover { background: @fill; }
 AppBar[tone] QToolButton:hover { background: @accentWash; }
+/* An outlined or text button in the muted hue: the quiet choice beside a filled one. */
+QPushButton[themeRole="outlined"][tone="muted"], QPushButton[themeRole="text"][tone="muted"] { color: @mutedInk; border-color: @mutedInk; }
+/* A button on a snackbar reads in the accent's light line on the dark bar. */
+QFrame[themeRole="snackbar"] QPushButton { background: transparent; color: @accentLine; border: none; padding: 4px 8px; }
+/* A running bar in the accent runs over the accent's faint line. */
+QProgressBar[tone="accent"] { background: @accentLine; }
+/* The name under a small tile: ink, smaller than a note. */
+QLabel[themeRole="small"] { color: @ink; font-size: 11px; font-weight: 500; }
+/* A word on the full highlight over a tile's corner ("NEW"), ringed so it stands off the tile. */
+QLabel[themeRole="flag"] { background: @highlight; color: @surface; border: 1px solid @surface; border-radius: 7px;
+    padding: 0 4px; font-size: 11px; font-weight: 900; }
+/* A report's export pill paints itself in its bar's colours; the theme gives its height and padding. */
+ExportMenuButton { min-height: 32px; padding: 0 10px 0 14px; }
+ExportMenuButton, ExportMenuButton:hover, ExportMenuButton:pressed, ExportMenuButton:disabled { background: transparent; }
 /* home and bills */
 /* A card laid on a hero band reads in the accent, the band's own hue. */
 QFrame[themeRole="hero"] QFrame[themeRole="card"] QLabel { color: @accent; }

@@ -4,11 +4,14 @@
 #include "shared/widgets/icons.h"
 
 #include <QMenu>
+#include <QPainter>
 
 ExportMenuButton::ExportMenuButton(const QString &label, const QColor &foreground, const QColor &background,
                                    QWidget *parent)
     : BusyButton(label, {}, parent),
-      m_menu(new QMenu(this))
+      m_menu(new QMenu(this)),
+      m_foreground(foreground),
+      m_background(background)
 {
     setObjectName(label);
     setToolTip(label);
@@ -16,16 +19,48 @@ ExportMenuButton::ExportMenuButton(const QString &label, const QColor &foregroun
     setIconName(QStringLiteral("arrow_drop_down"), foreground);
     setLayoutDirection(Qt::RightToLeft); // the arrow after the label
     setRingColor(foreground);
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 16px;"
-                                 " padding: 0 10px 0 14px; min-height: 32px; font-weight: 600; }"
-                                 "QPushButton:disabled { color: %3; }")
-                      .arg(background.name(QColor::HexArgb), foreground.name(),
-                           QColor(foreground.red(), foreground.green(), foreground.blue(), 140).name(QColor::HexArgb)));
     m_menu->setLayoutDirection(Qt::LeftToRight); // only the button puts its arrow last
     m_menu->setObjectName(label + QStringLiteral(" menu"));
     m_menu->setAccessibleName(label);
     connect(this, &QPushButton::clicked, this, &ExportMenuButton::openMenu);
     connect(m_menu, &QMenu::triggered, this, [this](QAction *action) { emit triggered(action->data().toString()); });
+}
+
+void ExportMenuButton::paintEvent(QPaintEvent *)
+{
+    // The pill is drawn in the colours its screen gives (ink and fill of the bar it sits on, which
+    // differ per report); the theme gives its size and font.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_background);
+    const qreal radius = qMin(16.0, height() / 2.0);
+    p.drawRoundedRect(QRectF(rect()), radius, radius);
+
+    QColor ink = m_foreground;
+    if (!isEnabled())
+        ink.setAlpha(140);
+    const QString label = text();
+    const QFontMetrics fm = fontMetrics();
+    const int textWidth =
+        label.isEmpty() ? 0 : fm.horizontalAdvance(QString(label).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    const QSize iconSz = icon().isNull() ? QSize() : iconSize();
+    const int gap = textWidth > 0 && iconSz.isValid() ? 4 : 0;
+    const int contentWidth = textWidth + gap + (iconSz.isValid() ? iconSz.width() : 0);
+    // Padding as the theme lays it out: 14 px before the label, 10 px after the arrow.
+    const QRect box = rect().adjusted(14, 0, -10, 0);
+    int x = box.left() + qMax(0, (box.width() - contentWidth) / 2);
+    if (textWidth > 0) {
+        p.setLayoutDirection(Qt::LeftToRight); // the label reads as written; only the arrow goes last
+        p.setPen(ink);
+        p.drawText(QRect(x, 0, textWidth, height()),
+                   Qt::AlignVCenter | Qt::AlignLeft | Qt::TextHideMnemonic | Qt::TextDontClip, label);
+        x += textWidth + gap;
+    }
+    // The arrow (or the report's icon) after the label, as a right-to-left button places it.
+    if (iconSz.isValid())
+        icon().paint(&p, QRect(QPoint(x, (height() - iconSz.height()) / 2), iconSz), Qt::AlignCenter,
+                     isEnabled() ? QIcon::Normal : QIcon::Disabled);
 }
 
 QAction *ExportMenuButton::addEntry(const QString &label, const QString &value, const QString &iconName)

@@ -35,8 +35,13 @@ public:
 signals:
     void triggered(const QString &value);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QMenu *m_menu;
+    QColor m_foreground;
+    QColor m_background;
 };
 
 // The standard exports a report offers, as a screen declares them: a menu button of the given

@@ -1,8 +1,8 @@
 #include "shared/reports/export_progress.h"
 
-#include "core/theme/app_theme.h"
 #include "core/reports/export_run.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -32,13 +32,8 @@ ExportProgress::ExportProgress(QWidget *anchor, std::shared_ptr<ExportRun> run)
 {
     setObjectName(QStringLiteral("exportProgress"));
     setAccessibleName(tr("Export progress"));
-    setStyleSheet(QStringLiteral("QFrame#exportProgress { background: %1; border-radius: 10px; }"
-                                 "QLabel { color: %2; font-size: 13px; background: transparent; }"
-                                 "QPushButton { color: %3; background: transparent; border: none;"
-                                 " font-weight: 600; padding: 4px 8px; }"
-                                 "QPushButton:focus { border: 2px solid %3; border-radius: 6px; }")
-                      .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::surface),
-                           AppColors::css(AppColors::accentLine)));
+    // The dark bar of a snackbar; its Cancel reads on it in the accent's light line.
+    ThemeRole::set(this, QStringLiteral("snackbar"));
     m_label->setObjectName(QStringLiteral("exportProgressText"));
     m_label->setAccessibleDescription(QStringLiteral("export progress"));
     m_label->setTextFormat(Qt::PlainText);

@@ -1,6 +1,6 @@
 #include "shared/reports/refresh_bar.h"
 
-#include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 #include <QProgressBar>
 
 QProgressBar *makeRefreshBar(QWidget *parent)
@@ -11,9 +11,7 @@ QProgressBar *makeRefreshBar(QWidget *parent)
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     bar->setFixedHeight(3);
-    bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
-                                      "QProgressBar::chunk { background: %2; }")
-                           .arg(AppColors::css(AppColors::accentLine), AppColors::css(AppColors::focus)));
+    ThemeRole::setTone(bar, ThemeRole::Tone::Accent);
     QSizePolicy keep = bar->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     bar->setSizePolicy(keep);

@@ -6,6 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -132,7 +133,7 @@ ReportListView::ReportListView(QWidget *parent)
     row->addWidget(m_ring);
     m_footerText = new PlainLabel(tr("Loading more…"), m_footerWidget);
     m_footerText->setObjectName(QStringLiteral("loadingMore"));
-    m_footerText->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_footerText, QStringLiteral("note"));
     row->addWidget(m_footerText);
     row->addStretch(1);
     m_footerWidget->setObjectName(QStringLiteral("loadingMoreIndicator"));

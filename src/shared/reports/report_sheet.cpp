@@ -3,7 +3,6 @@
 
 #include "core/theme/app_theme.h"
 #include "shared/widgets/bottom_sheet.h"
-#include "shared/widgets/button_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/choice_buttons.h"
@@ -160,8 +159,7 @@ FitScrollArea::FitScrollArea(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The sheet's white shows through.
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The sheet's white shows through: the area and its viewport draw no background of their own.
     viewport()->setAutoFillBackground(false);
 }
 
@@ -191,8 +189,7 @@ ReportSheet::ReportSheet(const QString &title, QWidget *parent)
     titleRow->setContentsMargins(20, 4, 12, 10);
     auto *titleLabel = new PlainLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("sheetTitle"));
-    titleLabel->setStyleSheet(
-        QStringLiteral("font-size: 17px; font-weight: bold; color: %1;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(titleLabel, QStringLiteral("heading"));
     titleRow->addWidget(titleLabel, 1);
     m_close = new QPushButton(this);
     m_close->setObjectName(QStringLiteral("Close"));
@@ -201,9 +198,7 @@ ReportSheet::ReportSheet(const QString &title, QWidget *parent)
     m_close->setIcon(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::mutedInk), 22));
     m_close->setFlat(true);
     m_close->setFixedSize(36, 36);
-    m_close->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 18px; }"
-                                          "QPushButton:hover { background: %1; }")
-                               .arg(AppColors::css(AppColors::fieldFill)));
+    ThemeRole::set(m_close, QStringLiteral("icon"));
     m_close->setCursor(Qt::PointingHandCursor);
     titleRow->addWidget(m_close);
     m_column->addLayout(titleRow);
@@ -217,7 +212,29 @@ ReportSheet::ReportSheet(const QString &title, QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, [this] { finish(-1); });
 }
 
+namespace {
+// The tone of the theme whose hue the colour is; a colour of no tone is drawn in the highlight,
+// the sheets' usual Apply.
+ThemeRole::Tone toneOf(const QColor &color)
+{
+    const std::pair<QRgb, ThemeRole::Tone> tones[] = {
+        {AppColors::accent, ThemeRole::Tone::Accent},   {AppColors::success, ThemeRole::Tone::Success},
+        {AppColors::warning, ThemeRole::Tone::Warning}, {AppColors::danger, ThemeRole::Tone::Danger},
+        {AppColors::violet, ThemeRole::Tone::Violet},
+    };
+    for (const auto &[token, tone] : tones)
+        if (color.rgb() == QColor::fromRgba(token).rgb())
+            return tone;
+    return ThemeRole::Tone::Highlight;
+}
+} // namespace
+
 void ReportSheet::addActions(const QString &resetText, const QString &applyText, const QColor &applyColor)
+{
+    addActions(resetText, applyText, toneOf(applyColor));
+}
+
+void ReportSheet::addActions(const QString &resetText, const QString &applyText, ThemeRole::Tone applyTone)
 {
     if (m_apply)
         return;
@@ -228,12 +245,13 @@ void ReportSheet::addActions(const QString &resetText, const QString &applyText,
     m_reset = new QPushButton(resetText, this);
     m_reset->setObjectName(resetText);
     m_reset->setAccessibleName(resetText);
-    m_reset->setStyleSheet(ButtonStyle::outlined(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_reset, QStringLiteral("outlined"));
+    ThemeRole::setTone(m_reset, ThemeRole::Tone::Muted);
     m_reset->setMinimumHeight(44);
     m_apply = new QPushButton(applyText, this);
     m_apply->setObjectName(applyText);
     m_apply->setAccessibleName(applyText);
-    m_apply->setStyleSheet(ButtonStyle::filled(applyColor.name()));
+    ThemeRole::setTone(m_apply, applyTone);
     m_apply->setMinimumHeight(44);
     row->addWidget(m_reset, 1);
     row->addWidget(m_apply, 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/theme/app_theme.h"
+#include "shared/widgets/theme_role.h"
 #include <QAbstractButton>
 #include <QCoroTask>
 #include <QScrollArea>
@@ -92,10 +93,12 @@ public:
 
     QVBoxLayout *bodyLayout() const { return m_body; }
     QPushButton *closeButton() const { return m_close; }
-    // The "Reset" and "Apply" row; null until addActions.
+    // The "Reset" and "Apply" row, Apply filled in the tone; null until addActions.
     void addActions(const QString &resetText = QStringLiteral("Reset"),
                     const QString &applyText = QStringLiteral("Apply"),
-                    const QColor &applyColor = AppColors::color(AppColors::highlight));
+                    ThemeRole::Tone applyTone = ThemeRole::Tone::Highlight);
+    // The same, Apply in the tone whose hue the colour is (the highlight for a colour of no tone).
+    void addActions(const QString &resetText, const QString &applyText, const QColor &applyColor);
     QPushButton *resetButton() const { return m_reset; }
     QPushButton *applyButton() const { return m_apply; }
 

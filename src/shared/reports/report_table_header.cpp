@@ -6,11 +6,108 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QPainter>
+
+namespace {
+
+// The strip behind the titles, in the fill and outline the report's look gives (the screen's own
+// tokens, which differ per report).
+class HeaderStrip : public QFrame
+{
+public:
+    HeaderStrip(const ReportTableHeader::Look &look, QWidget *parent)
+        : QFrame(parent),
+          m_fill(look.fill),
+          m_border(look.border),
+          m_radius(look.radius)
+    {
+        // The outline takes its pixel inside the strip, as a frame's border does.
+        const int edge = m_border.isValid() ? 1 : 0;
+        setContentsMargins(edge, edge, edge, edge);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(m_fill.isValid() ? QBrush(m_fill) : QBrush(Qt::NoBrush));
+        if (m_border.isValid()) {
+            p.setPen(QPen(m_border, 1));
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+        } else {
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+        }
+    }
+
+private:
+    QColor m_fill;
+    QColor m_border;
+    int m_radius;
+};
+
+// The titles, drawn on the strip in the look's ink and size, bold, each inside its column's
+// padding and cut with an ellipsis when the column is too narrow.
+class TitleView : public QHeaderView
+{
+public:
+    TitleView(const ReportTableHeader::Look &look, QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent),
+          m_ink(look.ink),
+          m_fontPixels(look.fontPixels),
+          m_padding(look.padding)
+    {
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter p(viewport());
+        for (int visual = 0; visual < count(); ++visual) {
+            const int logical = logicalIndex(visual);
+            if (isSectionHidden(logical))
+                continue;
+            const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), viewport()->height());
+            if (section.intersects(event->rect()))
+                paintSection(&p, section, logical);
+        }
+    }
+
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (!model())
+            return;
+        QFont f = font();
+        f.setPixelSize(m_fontPixels);
+        f.setBold(true);
+        painter->save();
+        painter->setFont(f);
+        painter->setPen(m_ink);
+        const QVariant align = model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole);
+        const Qt::Alignment alignment = !align.isValid()               ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)
+            : align.metaType() == QMetaType::fromType<Qt::Alignment>() ? align.value<Qt::Alignment>()
+                                                                       : Qt::Alignment(align.toInt());
+        const QRect box = rect.adjusted(m_padding, 0, -m_padding, 0);
+        const QString title = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        painter->drawText(box, int(alignment), QFontMetrics(f).elidedText(title, Qt::ElideRight, box.width()));
+        painter->restore();
+    }
+
+private:
+    QColor m_ink;
+    int m_fontPixels;
+    int m_padding;
+};
+
+} // namespace
 
 ReportTableHeader::ReportTableHeader(QAbstractItemModel *model, Widths widths, const Look &look, QWidget *parent)
     : QFrame(parent),
-      m_view(new QHeaderView(Qt::Horizontal, this)),
+      m_view(new TitleView(look, this)),
       m_widths(std::move(widths)),
       m_margins(look.margins)
 {
@@ -19,20 +116,8 @@ ReportTableHeader::ReportTableHeader(QAbstractItemModel *model, Widths widths, c
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(look.margins);
     row->setSpacing(0);
-    auto *strip = new QFrame(this);
+    auto *strip = new HeaderStrip(look, this);
     strip->setObjectName(QStringLiteral("reportTableHeaderStrip"));
-    const QString border =
-        look.border.isValid() ? QStringLiteral("1px solid ") + look.border.name() : QStringLiteral("none");
-    strip->setStyleSheet(
-        QStringLiteral("QFrame#reportTableHeaderStrip { background: %1; border: %2; border-radius: %3px; }"
-                       " QHeaderView { background: transparent; border: none; }"
-                       " QHeaderView::section { background: transparent; color: %4; border: none;"
-                       " font-size: %5px; font-weight: bold; padding: 0px %6px; }")
-            .arg(look.fill.name(), border)
-            .arg(look.radius)
-            .arg(look.ink.name())
-            .arg(look.fontPixels)
-            .arg(look.padding));
     auto *inner = new QHBoxLayout(strip);
     // The strip's border is drawn inside it and moves its contents in: the titles still start
     // where the rows' cells do.

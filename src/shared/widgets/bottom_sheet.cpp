@@ -1,22 +1,43 @@
 #include "shared/widgets/bottom_sheet.h"
 
 #include "core/theme/app_theme.h"
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kHandleArea = 22;
-}
+
+// The grip at the top of the sheet: a short rounded bar in the strong border colour.
+class SheetHandle : public QWidget
+{
+public:
+    explicit SheetHandle(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("sheetHandle"));
+        setFixedSize(40, 4);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::color(AppColors::borderStrong));
+        p.drawRoundedRect(QRectF(rect()), 2, 2);
+    }
+};
+} // namespace
 
 BottomSheet::BottomSheet(QWidget *anchor, QWidget *content)
     : WindowOverlay(anchor),
       m_content(content)
 {
     setObjectName(QStringLiteral("bottomSheet"));
-    panel()->setStyleSheet(
-        QStringLiteral(
-            "QFrame#overlayPanel { background: %1; border-top-left-radius: 20px; border-top-right-radius: 20px; }")
-            .arg(AppColors::css(AppColors::surface)));
+    panel()->setProperty("cornerRadius", 20);
+    panel()->setProperty("roundTopOnly", true);
     auto *col = new QVBoxLayout(panel());
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -25,18 +46,13 @@ BottomSheet::BottomSheet(QWidget *anchor, QWidget *content)
     handleRow->setFixedHeight(kHandleArea);
     auto *handleLayout = new QHBoxLayout(handleRow);
     handleLayout->setContentsMargins(0, 10, 0, 6);
-    auto *handle = new QFrame(handleRow);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 2px;").arg(AppColors::css(AppColors::borderStrong)));
-    handleLayout->addWidget(handle, 0, Qt::AlignHCenter);
+    handleLayout->addWidget(new SheetHandle(handleRow), 0, Qt::AlignHCenter);
     col->addWidget(handleRow);
 
     m_scroll = new QScrollArea(panel());
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     content->setParent(nullptr);
     m_scroll->setWidget(content);
     m_scroll->viewport()->setAutoFillBackground(false);

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -22,7 +23,8 @@ EmptyView::EmptyView(const QString &text, const QString &iconName, const QColor 
     m_text->setObjectName(QStringLiteral("emptyText"));
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignCenter);
-    m_text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppColors::css(AppColors::mutedInk)));
+    ThemeRole::set(m_text, QStringLiteral("body"));
+    ThemeRole::setTone(m_text, ThemeRole::Tone::Muted);
     col->addWidget(m_text);
     col->addStretch(1);
 }

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -27,7 +28,8 @@ ErrorView::ErrorView(const QString &text, QWidget *parent)
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppColors::css(AppColors::danger)));
+    ThemeRole::set(m_text, QStringLiteral("body"));
+    ThemeRole::setTone(m_text, ThemeRole::Tone::Danger);
     col->addWidget(m_text);
     m_retry->setObjectName(QStringLiteral("Retry"));
     m_retry->setAccessibleName(tr("Retry"));

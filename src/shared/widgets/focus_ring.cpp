@@ -21,11 +21,11 @@ FocusRing::FocusRing()
 {
     setObjectName(QStringLiteral("focusRing"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // No background is drawn under the ring, not even one that a style sheet of the control it
+    // lies in gives every widget ("QWidget { background: ... }"): the ring alone is painted.
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
-    // A style sheet of the control it lies in ("QWidget { background: ... }") must not fill it.
-    setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     // A drawing, not a part of the window a screen reader should list.
     setAccessibleName(QString());
 }

@@ -4,17 +4,62 @@
 #include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
-using namespace HomeStyle;
-
 // ---- ModuleChip ----
 
 namespace {
+
+// A tile or pill washed in the item's own hue (a menu entry's, a section's), which no theme role
+// names: it paints its rounded fill and outline itself, the hue at an opacity over the card.
+class TintedTapFrame : public TapFrame
+{
+public:
+    TintedTapFrame(const QColor &fill, const QColor &outline, int radius, QWidget *parent)
+        : TapFrame(parent),
+          m_fill(fill),
+          m_outline(outline),
+          m_radius(radius)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(m_fill);
+        if (m_outline.isValid()) {
+            p.setPen(QPen(m_outline, 1));
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+        } else {
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+        }
+    }
+
+private:
+    QColor m_fill;
+    QColor m_outline;
+    int m_radius;
+};
+
+QColor faded(QColor color, double opacity)
+{
+    color.setAlphaF(float(opacity));
+    return color;
+}
+
+// Text in the section's own colour (the caller's, not a theme tone) keeps that colour over its role.
+void inkOf(QLabel *label, const QColor &color)
+{
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+}
 
 QString twoLines(const QString &text, const QFont &font, int width)
 {
@@ -46,15 +91,13 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent)
     col->setContentsMargins(0, 8, 8, 0); // room for the badge over the corner
     col->setSpacing(6);
 
-    m_tile = new TapFrame(this);
+    const bool badged = item.badge.has_value();
+    m_tile =
+        new TintedTapFrame(faded(item.color, badged ? 0.16 : 0.10), faded(item.color, badged ? 0.42 : 0.20), 14, this);
     m_tile->setObjectName(item.title);
     m_tile->setAccessibleName(item.title);
     m_tile->setFixedSize(54, 54);
     m_tile->setOnTap(item.onTap);
-    const bool badged = item.badge.has_value();
-    box(m_tile, QStringLiteral("chip"),
-        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 14px;")
-            .arg(tint(item.color, badged ? 0.16 : 0.10).name(), tint(item.color, badged ? 0.42 : 0.20).name()));
     auto *tl = new QVBoxLayout(m_tile);
     tl->setContentsMargins(0, 0, 0, 0);
     auto *icon = new PlainLabel(m_tile);
@@ -63,10 +106,7 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent)
     tl->addWidget(icon);
     col->addWidget(m_tile, 0, Qt::AlignHCenter);
 
-    auto *title =
-        label(item.title,
-              QStringLiteral("font-size: 11px; font-weight: 500; color: %1;").arg(AppColors::css(AppColors::ink)),
-              this);
+    auto *title = ThemeRole::label(item.title, QStringLiteral("small"), this);
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     title->setFixedWidth(64);
     // At most two lines, the second cut with an ellipsis; the whole title is the tooltip then.
@@ -78,11 +118,7 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent)
     col->addWidget(title, 0, Qt::AlignHCenter);
 
     if (badged) {
-        m_badge = label(*item.badge,
-                        QStringLiteral("background: %1; color: %2; font-size: 8pt; font-weight: 900;"
-                                       " border: 1px solid %2; border-radius: 7px; padding: 0px 4px;")
-                            .arg(AppColors::css(AppColors::highlight), AppColors::css(AppColors::surface)),
-                        this);
+        m_badge = ThemeRole::label(*item.badge, QStringLiteral("flag"), this);
         m_badge->setObjectName(QStringLiteral("chipBadge"));
         m_badge->adjustSize();
         // Its top edge 7 px above the tile, its right edge 7 px beyond the tile's right side.
@@ -98,35 +134,29 @@ ModuleSectionCard::ModuleSectionCard(const ModuleSection &section, QWidget *pare
     : QFrame(parent),
       m_section(section)
 {
-    box(this, QStringLiteral("moduleSection"),
-        QStringLiteral("background: %1; border-radius: 16px;").arg(AppColors::css(AppColors::surface)));
+    ThemeRole::set(this, QStringLiteral("tile"));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(14, 14, 14, 12);
     col->setSpacing(10);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(iconTile(section.icon, section.color, 44, 22, 0.12, this));
+    header->addWidget(HomeStyle::iconTile(section.icon, section.color, 44, 22, 0.12, this));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(section.title,
-                           QStringLiteral("font-weight: 700; font-size: 15px; color: %1;").arg(section.color.name()),
-                           this));
-    texts->addWidget(label(section.subtitle,
-                           QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::css(AppColors::mutedInk)),
-                           this));
+    auto *title = ThemeRole::label(section.title, QStringLiteral("heading"), this);
+    inkOf(title, section.color);
+    texts->addWidget(title);
+    texts->addWidget(ThemeRole::label(section.subtitle, QStringLiteral("note"), this));
     header->addLayout(texts, 1);
     if (section.items.size() > 5) {
-        m_toggle = new TapFrame(this);
+        m_toggle = new TintedTapFrame(faded(section.color, 0.12), QColor(), 12, this);
         m_toggle->setObjectName(QStringLiteral("moreLessToggle"));
-        box(m_toggle, QStringLiteral("togglePill"),
-            QStringLiteral("background: %1; border-radius: 12px;").arg(tint(section.color, 0.12).name()));
         auto *tl = new QHBoxLayout(m_toggle);
         tl->setContentsMargins(10, 4, 8, 4);
         tl->setSpacing(2);
-        m_toggleText =
-            label(QString(), QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(section.color.name()),
-                  m_toggle);
+        m_toggleText = ThemeRole::label(QString(), QStringLiteral("caption"), m_toggle);
+        inkOf(m_toggleText, section.color);
         m_toggleIcon = new PlainLabel(m_toggle);
         tl->addWidget(m_toggleText);
         tl->addWidget(m_toggleIcon);
@@ -137,13 +167,12 @@ ModuleSectionCard::ModuleSectionCard(const ModuleSection &section, QWidget *pare
         header->addWidget(m_toggle, 0, Qt::AlignVCenter);
     }
     col->addLayout(header);
-    col->addWidget(divider(this));
+    col->addWidget(HomeStyle::divider(this));
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_row = new QWidget;
     m_row->setAutoFillBackground(false);
     m_rowLayout = new QHBoxLayout(m_row);

@@ -4,6 +4,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -15,8 +16,7 @@ OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, const QStrin
     : WindowOverlay(anchor)
 {
     setObjectName(QStringLiteral("overlayDialog"));
-    panel()->setStyleSheet(QStringLiteral("QFrame#overlayPanel { background: %1; border-radius: 20px; }")
-                               .arg(AppColors::css(AppColors::surface)));
+    panel()->setProperty("cornerRadius", 20);
     auto *col = new QVBoxLayout(panel());
     col->setContentsMargins(24, 22, 24, 18);
     col->setSpacing(14);
@@ -30,8 +30,7 @@ OverlayDialog::OverlayDialog(QWidget *anchor, const QString &title, const QStrin
     }
     m_title = new PlainLabel(title, panel());
     m_title->setObjectName(QStringLiteral("dialogTitle"));
-    m_title->setStyleSheet(
-        QStringLiteral("font-size: 18px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(m_title, QStringLiteral("title"));
     m_title->setWordWrap(true);
     head->addWidget(m_title, 1);
     col->addLayout(head);
@@ -52,7 +51,7 @@ QLabel *OverlayDialog::addText(const QString &text)
 {
     auto *label = new PlainLabel(text, panel());
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(label, QStringLiteral("body"));
     m_body->addWidget(label);
     return label;
 }

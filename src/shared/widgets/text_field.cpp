@@ -4,6 +4,7 @@
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QAction>
 #include <QLabel>
@@ -49,7 +50,8 @@ TextField::TextField(const QString &label, const QString &iconName, QWidget *par
     m_error->setObjectName(label + QStringLiteral(" error"));
     m_error->setAccessibleDescription(QStringLiteral("error"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppColors::css(AppColors::danger)));
+    ThemeRole::set(m_error, QStringLiteral("note"));
+    ThemeRole::setTone(m_error, ThemeRole::Tone::Danger);
     m_error->hide();
     col->addWidget(m_error);
 

@@ -18,6 +18,33 @@ namespace {
 
 constexpr const char *kFirstField = "overlayFirstField";
 
+// The panel lies on the surface, its corners rounded by the overlay's kind (the properties
+// "cornerRadius" and "roundTopOnly"). A panel given a sheet of its own is drawn by that sheet.
+class OverlayPanel : public QFrame
+{
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!styleSheet().isEmpty()) {
+            QFrame::paintEvent(event);
+            return;
+        }
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::color(AppColors::surface));
+        const qreal radius = property("cornerRadius").toInt();
+        QRectF area(rect());
+        // Corners rounded at the top alone: the bottom ones reach below the panel.
+        if (property("roundTopOnly").toBool())
+            area.adjust(0, 0, 0, radius);
+        p.drawRoundedRect(area, radius, radius);
+    }
+};
+
 // One wait for an overlay's end, shared by the connections that may end it.
 struct OverlayEnd
 {
@@ -98,12 +125,10 @@ struct OverlayEndAwaiter
 
 WindowOverlay::WindowOverlay(QWidget *anchor)
     : QWidget(hostOf(anchor)),
-      m_panel(new QFrame(this))
+      m_panel(new OverlayPanel(this))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_panel->setObjectName(QStringLiteral("overlayPanel"));
-    m_panel->setStyleSheet(
-        QStringLiteral("QFrame#overlayPanel { background: %1; }").arg(AppColors::css(AppColors::surface)));
     m_panel->installEventFilter(this);
     if (parentWidget())
         parentWidget()->installEventFilter(this);
