@@ -383,9 +383,6 @@ QPushButton[themeRole="text"][tone]:disabled { background: transparent; }
 QTableView[themeRole="card"] QHeaderView::section { background: @surfaceMuted; padding: 8px 10px; font-weight: 600; }
 /* A chip in a tone stays a quiet outline until it is checked (a tone alone would fill it). */
 QPushButton[themeRole="chip"][tone]:!checked, QToolButton[themeRole="chip"][tone]:!checked { background: @surface; color: @mutedInk; }
-/* An icon button in the accent tone is filled with it: a go or send button beside a field. */
-QToolButton[themeRole="icon"][tone="accent"], QPushButton[themeRole="icon"][tone="accent"] { background: @accent; }
-QToolButton[themeRole="icon"][tone="accent"]:hover, QPushButton[themeRole="icon"][tone="accent"]:hover { background: @accentPressed; }
 /* A quick action among equals sharing one row: outlined in the accent's line, narrow enough to fit. */
 QPushButton[themeRole="action"] {
     background: @surface; color: @accentDeep; border: 1px solid @accentLine; border-radius: 12px;

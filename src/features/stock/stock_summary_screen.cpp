@@ -387,8 +387,9 @@ QWidget *StockSummaryScreen::buildFilterCard()
     go->setIcon(Icons::icon(QStringLiteral("arrow_forward"), Qt::white, 20));
     go->setFixedSize(40, 40);
     go->setCursor(Qt::PointingHandCursor);
-    ThemeRole::set(go, QStringLiteral("icon"));
-    ThemeRole::setTone(go, ThemeRole::Tone::Accent);
+    // A go button beside the field: filled with the accent, its arrow white.
+    ThemeRole::set(go, QStringLiteral("filled"));
+    ThemeRole::setRadius(go, ThemeRole::Radius::Medium);
     connect(go, &QToolButton::clicked, this, [this] { reload(); });
     searchRow->addWidget(go);
     col->addLayout(searchRow, 3);
