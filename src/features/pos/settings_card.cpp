@@ -15,27 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The theme's tone of a page's colour, which the settings pages take from the theme's tokens.
-ThemeRole::Tone toneOf(const QColor &color)
-{
-    const QRgb rgb = color.rgba();
-    if (rgb == AppColors::violet)
-        return ThemeRole::Tone::Violet;
-    if (rgb == AppColors::warning)
-        return ThemeRole::Tone::Warning;
-    if (rgb == AppColors::success)
-        return ThemeRole::Tone::Success;
-    if (rgb == AppColors::danger)
-        return ThemeRole::Tone::Danger;
-    if (rgb == AppColors::highlight)
-        return ThemeRole::Tone::Highlight;
-    return ThemeRole::Tone::Accent;
-}
-
-} // namespace
-
 AppBar *settingsAppBar(const QString &title, const QString &icon, const QColor &color, QWidget *parent)
 {
     auto *bar = new AppBar(title, true, parent);
@@ -208,7 +187,7 @@ void SettingsSwitchRow::restyle()
     const QColor iconColor = on ? m_accent : AppColors::color(AppColors::hint);
     m_tile->setPixmap(Icons::pixmap(m_icon, 20, iconColor, devicePixelRatioF()));
     // On, the icon sits on its page's wash; off, on the quiet grey.
-    ThemeRole::setTone(m_tile, on ? toneOf(m_accent) : ThemeRole::Tone::None);
+    ThemeRole::setTone(m_tile, on ? ThemeRole::toneOf(m_accent, ThemeRole::Tone::Accent) : ThemeRole::Tone::None);
     ThemeRole::set(m_title, m_dimsTitle && !on ? QStringLiteral("muted") : QStringLiteral("strong"));
 }
 
@@ -217,14 +196,15 @@ QFrame *settingsNote(const QString &text, const QColor &color, QWidget *parent)
     auto *note = new QFrame(parent);
     note->setObjectName(QStringLiteral("settingsNote"));
     ThemeRole::set(note, QStringLiteral("card"));
-    ThemeRole::setTone(note, toneOf(color));
+    ThemeRole::setTone(note, ThemeRole::toneOf(color, ThemeRole::Tone::Accent));
     auto *row = new QHBoxLayout(note);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
     auto *icon = new PlainLabel(note);
     icon->setPixmap(Icons::pixmap(QStringLiteral("info"), 18, color, note->devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
-    auto *body = ThemeRole::label(text, QStringLiteral("note"), toneOf(color), note);
+    auto *body =
+        ThemeRole::label(text, QStringLiteral("note"), ThemeRole::toneOf(color, ThemeRole::Tone::Accent), note);
     body->setWordWrap(true);
     body->setObjectName(QStringLiteral("noteText"));
     row->addWidget(body, 1);

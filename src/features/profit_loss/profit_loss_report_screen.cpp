@@ -35,23 +35,6 @@
 
 namespace {
 
-// The tone a figure's colour stands for: the state names its figures by the theme's colours.
-ThemeRole::Tone toneOf(const QColor &color)
-{
-    const QRgb rgb = color.rgba();
-    if (rgb == AppColors::success)
-        return ThemeRole::Tone::Success;
-    if (rgb == AppColors::danger)
-        return ThemeRole::Tone::Danger;
-    if (rgb == AppColors::warning)
-        return ThemeRole::Tone::Warning;
-    if (rgb == AppColors::highlight)
-        return ThemeRole::Tone::Highlight;
-    if (rgb == AppColors::accentDeep)
-        return ThemeRole::Tone::Deep;
-    return ThemeRole::Tone::Accent;
-}
-
 // The icon in the colour on a rounded square of a light tint of it.
 QPixmap iconOnTint(const QString &icon, const QColor &color, int size, int iconSize, qreal ratio)
 {
@@ -534,7 +517,7 @@ void ProfitLossReportScreen::refresh()
         caption->setText(t.label);
         value->setObjectName(t.label);
         value->setText(t.value);
-        ThemeRole::setTone(value, toneOf(t.color));
+        ThemeRole::setTone(value, ThemeRole::toneOf(t.color, ThemeRole::Tone::Accent));
     }
     setTileValue(m_rangeTile,
                  ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to()));

@@ -212,26 +212,9 @@ ReportSheet::ReportSheet(const QString &title, QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, [this] { finish(-1); });
 }
 
-namespace {
-// The tone of the theme whose hue the colour is; a colour of no tone is drawn in the highlight,
-// the sheets' usual Apply.
-ThemeRole::Tone toneOf(const QColor &color)
-{
-    const std::pair<QRgb, ThemeRole::Tone> tones[] = {
-        {AppColors::accent, ThemeRole::Tone::Accent},   {AppColors::success, ThemeRole::Tone::Success},
-        {AppColors::warning, ThemeRole::Tone::Warning}, {AppColors::danger, ThemeRole::Tone::Danger},
-        {AppColors::violet, ThemeRole::Tone::Violet},
-    };
-    for (const auto &[token, tone] : tones)
-        if (color.rgb() == QColor::fromRgba(token).rgb())
-            return tone;
-    return ThemeRole::Tone::Highlight;
-}
-} // namespace
-
 void ReportSheet::addActions(const QString &resetText, const QString &applyText, const QColor &applyColor)
 {
-    addActions(resetText, applyText, toneOf(applyColor));
+    addActions(resetText, applyText, ThemeRole::toneOf(applyColor, ThemeRole::Tone::Highlight));
 }
 
 void ReportSheet::addActions(const QString &resetText, const QString &applyText, ThemeRole::Tone applyTone)

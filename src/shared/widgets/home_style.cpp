@@ -11,17 +11,6 @@
 
 namespace HomeStyle {
 
-QColor tint(const QColor &color, double opacity)
-{
-    const auto mix = [opacity](int c) { return int(std::lround(255 + (c - 255) * opacity)); };
-    return QColor(mix(color.red()), mix(color.green()), mix(color.blue()));
-}
-
-QString rgba(const QColor &color, double opacity)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(opacity);
-}
-
 QLabel *iconTile(const QString &icon, const QColor &color, int size, int iconSize, double opacity, QWidget *parent)
 {
     auto *tile = new PlainLabel(parent);
@@ -54,19 +43,6 @@ QFrame *divider(QWidget *parent)
     line->setFixedHeight(1);
     ThemeRole::set(line, QStringLiteral("divider"));
     return line;
-}
-
-QLabel *label(const QString &text, const QString &css, QWidget *parent)
-{
-    auto *l = new PlainLabel(text, parent);
-    l->setStyleSheet(css);
-    return l;
-}
-
-void box(QWidget *widget, const QString &role, const QString &declarations)
-{
-    widget->setProperty("homeRole", role);
-    widget->setStyleSheet(QStringLiteral("*[homeRole=\"%1\"] { %2 }").arg(role, declarations));
 }
 
 } // namespace HomeStyle

@@ -1,8 +1,12 @@
 #include "shared/widgets/theme_role.h"
 
+#include "core/theme/app_theme.h"
+
 #include <QLabel>
 #include <QStyle>
 #include <QVariant>
+
+#include <utility>
 
 namespace {
 
@@ -57,6 +61,20 @@ QString toneName(Tone tone)
         return QStringLiteral("deep");
     }
     return {};
+}
+
+Tone toneOf(const QColor &token, Tone otherwise)
+{
+    static const std::pair<QRgb, Tone> tones[] = {
+        {AppColors::accent, Tone::Accent},   {AppColors::success, Tone::Success},
+        {AppColors::warning, Tone::Warning}, {AppColors::danger, Tone::Danger},
+        {AppColors::violet, Tone::Violet},   {AppColors::highlight, Tone::Highlight},
+        {AppColors::accentDeep, Tone::Deep},
+    };
+    for (const auto &[rgb, tone] : tones)
+        if (token.rgb() == QColor::fromRgba(rgb).rgb())
+            return tone;
+    return otherwise;
 }
 
 void setTone(QWidget *widget, Tone tone)

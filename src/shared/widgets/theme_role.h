@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 class QLabel;
@@ -21,6 +22,10 @@ enum class Tone { None, Accent, Success, Warning, Danger, Violet, Highlight, Mut
 void setTone(QWidget *widget, Tone tone);
 // The tone's name as the style sheet spells it ("" for None).
 QString toneName(Tone tone);
+// The tone whose hue the theme colour is (accent, success, warning, danger, violet, highlight, and
+// the deep accent as Deep), for screens whose states name their figures by the theme's colours;
+// any other colour gives `otherwise`.
+Tone toneOf(const QColor &token, Tone otherwise = Tone::None);
 // A plain-text label in the role and tone.
 QLabel *label(const QString &text, const QString &role, Tone tone, QWidget *parent);
 
