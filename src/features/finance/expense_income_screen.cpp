@@ -27,10 +27,10 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/row_keys.h"
-#include "core/theme/themed_sheet.h"
 
 #include <QComboBox>
 #include <QCursor>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -362,7 +362,7 @@ QWidget *ExpenseIncomeScreen::buildHero()
     col->setSpacing(4);
     line->addLayout(col, 1);
     auto *title = new PlainLabel(tr("Operational Finance"), hero);
-    title->setStyleSheet(themedSheet(QStringLiteral("color: @accentInk; font-size: 18px; font-weight: 800;")));
+    ThemeRole::set(title, QStringLiteral("heading"));
     col->addWidget(title);
     m_heroLine = new PlainLabel(hero);
     m_heroLine->setObjectName(QStringLiteral("heroLine"));
@@ -600,11 +600,15 @@ QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
     col->addWidget(date);
     auto *amount = new PlainLabel(tr("Amount") + QStringLiteral("\n") + AppFormatters::currency(item.amount), body);
     amount->setObjectName(QStringLiteral("detailAmount"));
-    amount->setStyleSheet(
-        themedSheet(QStringLiteral("color: %1; font-weight: 800; font-size: 16px; background: @surfaceMuted;"
-                                   " border-radius: 10px; padding: 8px 12px;"))
-            .arg(typeColor(item).name()));
-    col->addWidget(amount);
+    // The amount in the entry's hue (warning for an expense, success for an income) on a quiet band.
+    ThemeRole::set(amount, QStringLiteral("figure"));
+    ThemeRole::setTone(amount, ThemeRole::toneOf(typeColor(item)));
+    auto *amountBand = new QFrame(body);
+    ThemeRole::set(amountBand, QStringLiteral("band"));
+    auto *amountRow = new QHBoxLayout(amountBand);
+    amountRow->setContentsMargins(12, 8, 12, 8);
+    amountRow->addWidget(amount);
+    col->addWidget(amountBand);
     const auto line = [body, col](const QString &label, const QString &value) {
         auto *h = new QHBoxLayout;
         auto *l = new PlainLabel(label, body);
