@@ -291,6 +291,13 @@ QPushButton[themeRole="listItem"]:hover { background: @accentSoft; }
 QPushButton[themeRole="listItem"][tone="violet"]:hover { background: @violetSoft; }
 
 /* --- finance and accounting --- */
+/* A chip among many on one short line (quick dates, a period): the accent's faint wash, no
+   outline, tight padding, so a row of them fits a laptop's width beside the filters. */
+QPushButton[themeRole="denseChip"] { background: @accentFaint; color: @accentDeep; border: none; border-radius: 14px;
+    padding: 6px 12px; font-weight: 700; min-width: -1px; min-height: -1px; }
+QPushButton[themeRole="denseChip"]:hover { background: @accentSoft; }
+QLineEdit[themeRole="dense"] { border-radius: 12px; padding: 7px; }
+QLineEdit[themeRole="dense"]:focus { padding: 6px; }
 /* A band across the top of a page, edge to edge: the deep accent running into the focus blue,
    square unless given a corner; its text reads in the accent ink. */
 QFrame[themeRole="banner"] {
@@ -400,6 +407,7 @@ AppBar[tone] QLabel#appBarTitle { color: @accentInk; }
 AppBar QToolButton { border: none; border-radius: 20px; background: transparent; }
 AppBar QToolButton:hover { background: @fill; }
 AppBar[tone] QToolButton:hover { background: @accentWash; }
+AppBar[tone] QPushButton[themeRole="icon"]:hover { background: @accentWash; }
 /* An outlined or text button in the muted hue: the quiet choice beside a filled one. */
 QPushButton[themeRole="outlined"][tone="muted"], QPushButton[themeRole="text"][tone="muted"] { color: @mutedInk; border-color: @mutedInk; }
 /* A button on a snackbar reads in the accent's light line on the dark bar. */
@@ -493,6 +501,7 @@ QScrollArea[themeRole="well"] { background: @border; border: none; }
         {QStringLiteral("@accentWash"), AppColors::css(AppColors::accentWash)},
         {QStringLiteral("@accentDeep"), hex(AppColors::accentDeep)},
         {QStringLiteral("@accentLine"), hex(AppColors::accentLine)},
+        {QStringLiteral("@accentFaint"), hex(AppColors::accentFaint)},
         {QStringLiteral("@successSoft"), hex(AppColors::successSoft)},
         {QStringLiteral("@warningSoft"), hex(AppColors::warningSoft)},
         {QStringLiteral("@violetSoft"), hex(AppColors::violetSoft)},

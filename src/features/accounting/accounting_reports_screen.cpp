@@ -18,12 +18,12 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
-#include "core/theme/themed_sheet.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 
@@ -44,15 +44,13 @@
 
 namespace {
 
-QString rgba(const QColor &c, double a)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(int(a * 255));
-}
+using Tone = ThemeRole::Tone;
 
-QLabel *text(const QString &value, const QString &style, QWidget *parent)
+QLabel *text(const QString &value, const QString &role, Tone tone, QWidget *parent)
 {
     auto *label = new PlainLabel(value, parent);
-    label->setStyleSheet(style + QStringLiteral(" background: transparent;"));
+    ThemeRole::set(label, role);
+    ThemeRole::setTone(label, tone);
     return label;
 }
 
@@ -76,10 +74,6 @@ QPushButton *outlined(const QString &label, const QString &iconName, QWidget *pa
 {
     auto *b = named(new QPushButton(Accessibility::literal(label), parent), label);
     b->setIcon(Icons::icon(iconName, AppColors::color(AppColors::accentDeep), 18));
-    b->setStyleSheet(themedSheet(
-        QStringLiteral("QPushButton { background: @surface; color: @accentDeep; border: 1px solid @accentLine;"
-                       " border-radius: 12px; padding: 7px 12px; font-weight: 700; }"
-                       "QPushButton:hover { background: @accentFaint; }")));
     return b;
 }
 
@@ -163,7 +157,6 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
         scroll->setAccessibleName(name);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         m_overviewTabs << scroll;
         m_tabs->addWidget(scroll);
     }
@@ -198,15 +191,16 @@ void AccountingReportsScreen::buildAppBar()
     m_appBar->setTone(ThemeRole::Tone::Deep);
     // Round icon buttons on the bar itself: the theme's filled button would draw a light block
     // that the white icon hardly stands out from.
-    const QString barButton = themedSheet(
-        QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 20px; padding: 0;"
-                       " min-width: 40px; max-width: 40px; min-height: 40px; max-height: 40px; }"
-                       "QPushButton:hover { background: @heroWash; }"));
+    const auto barButton = [](QPushButton *b) {
+        ThemeRole::set(b, QStringLiteral("icon"));
+        ThemeRole::setRadius(b, ThemeRole::Radius::Large);
+        b->setFixedSize(40, 40);
+    };
     auto *gst = named(new QPushButton(m_appBar), tr("GST Report"));
     gst->setToolTip(tr("GST Report"));
     gst->setIcon(Icons::icon(QStringLiteral("receipt_long"), AppColors::color(AppColors::accentInk), 22));
     gst->setIconSize(QSize(22, 22));
-    gst->setStyleSheet(barButton);
+    barButton(gst);
     connect(gst, &QPushButton::clicked, this, [this] {
         if (m_callbacks.openGstReport)
             m_callbacks.openGstReport();
@@ -215,7 +209,7 @@ void AccountingReportsScreen::buildAppBar()
     reload->setToolTip(tr("Refresh"));
     reload->setIcon(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accentInk), 22));
     reload->setIconSize(QSize(22, 22));
-    reload->setStyleSheet(barButton);
+    barButton(reload);
     connect(reload, &QPushButton::clicked, this, [this] { m_state->load(true); });
     m_appBar->addWidget(gst);
     // A wash of the bar's ink behind the menu's label, so it reads as a button on the hero band.
@@ -232,8 +226,8 @@ QWidget *AccountingReportsScreen::buildHero()
 {
     auto *hero = new QFrame(this);
     hero->setObjectName(QStringLiteral("accountingHero"));
-    hero->setStyleSheet(
-        themedSheet(QStringLiteral("QFrame#accountingHero { background: @accentDeep; border-radius: 20px; }")));
+    ThemeRole::set(hero, QStringLiteral("hero"));
+    ThemeRole::setTone(hero, Tone::Deep);
     // Its texts beside its figures on a desktop window.
     auto *col = new ReportBandLayout(hero, 1, 6);
     col->setContentsMargins(16, 10, 16, 10);
@@ -241,11 +235,10 @@ QWidget *AccountingReportsScreen::buildHero()
     texts->setSpacing(6);
     col->addLayout(texts, 2);
     // The title takes two lines where the figures and the alerts leave it less than its width.
-    auto *title = text(tr("Day Book, Trial Balance, P&L, Balance Sheet"),
-                       themedSheet(QStringLiteral("color: @accentInk; font-size: 17px; font-weight: 900;")), hero);
+    auto *title = text(tr("Day Book, Trial Balance, P&L, Balance Sheet"), QStringLiteral("figure"), Tone::None, hero);
     title->setWordWrap(true);
     texts->addWidget(title);
-    m_heroPeriod = text({}, themedSheet(QStringLiteral("color: @accentLine; font-weight: 700;")), hero);
+    m_heroPeriod = text({}, QStringLiteral("strong"), Tone::Accent, hero);
     m_heroPeriod->setAccessibleDescription(QStringLiteral("period"));
     texts->addWidget(m_heroPeriod);
     auto *statsBox = new QWidget(hero);
@@ -263,10 +256,9 @@ QWidget *AccountingReportsScreen::buildHero()
         auto *s = new QVBoxLayout(stat);
         s->setContentsMargins(10, 4, 10, 4);
         s->setSpacing(0);
-        auto *label = text({}, {}, stat);
+        auto *label = text({}, QStringLiteral("strong"), Tone::None, stat);
         label->setAccessibleDescription(roles.at(i) + QStringLiteral(" label"));
-        auto *value =
-            text({}, themedSheet(QStringLiteral("color: @accentInk; font-weight: 900; font-size: 15px;")), stat);
+        auto *value = text({}, QStringLiteral("strong"), Tone::None, stat);
         value->setAccessibleDescription(roles.at(i) + QStringLiteral(" amount"));
         s->addWidget(label);
         s->addWidget(value);
@@ -282,9 +274,8 @@ QWidget *AccountingReportsScreen::buildFilters()
 {
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("accountingFilters"));
-    card->setStyleSheet(
-        themedSheet(QStringLiteral("QFrame#accountingFilters { background: @surface; border: 1px solid @accentLine;"
-                                   " border-radius: 18px; }")));
+    ThemeRole::set(card, QStringLiteral("card"));
+    ThemeRole::setRadius(card, ThemeRole::Radius::Large);
     // The quick dates beside the period and type, over Clear, the search and the day book's
     // totals, on a desktop window.
     auto *col = new ReportBandLayout(card, 1, 8);
@@ -304,24 +295,20 @@ QWidget *AccountingReportsScreen::buildFilters()
     for (const auto &[label, value] : quick) {
         auto *chip = named(new QPushButton(label, chipsHost), label);
         chip->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accentDeep), 16));
-        chip->setStyleSheet(
-            themedSheet(QStringLiteral("QPushButton { background: @accentFaint; color: @accentDeep; border: none;"
-                                       " border-radius: 14px; padding: 6px 12px; font-weight: 700; }"
-                                       "QPushButton:hover { background: @accentSoft; }")));
         // A chip, not a full-size button: as tall as its text, so the filters take two short lines.
-        ThemeRole::set(chip, QStringLiteral("chip"));
+        ThemeRole::set(chip, QStringLiteral("denseChip"));
         connect(chip, &QPushButton::clicked, this, [this, v = value] { m_state->applyQuickDate(v); });
         chips->addWidget(chip);
     }
     chips->addStretch(1);
     chipsHost->setObjectName(QStringLiteral("quickDateRow"));
-    chipsHost->setStyleSheet(QStringLiteral("QWidget#quickDateRow { background: transparent; }"));
     auto *chipScroll = new QScrollArea(card);
-    chipScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     chipScroll->viewport()->setAutoFillBackground(false);
     chipScroll->setObjectName(QStringLiteral("Quick dates"));
     chipScroll->setAccessibleName(tr("Quick dates"));
     chipScroll->setWidget(chipsHost);
+    // The row lies on the card: the scroll area would otherwise fill its widget's background.
+    chipsHost->setAutoFillBackground(false);
     chipScroll->setWidgetResizable(true);
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -332,11 +319,11 @@ QWidget *AccountingReportsScreen::buildFilters()
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     m_periodButton = outlined(tr("Period"), QStringLiteral("date_range"), card);
-    ThemeRole::set(m_periodButton, QStringLiteral("chip"));
+    ThemeRole::set(m_periodButton, QStringLiteral("denseChip"));
     connect(m_periodButton, &QPushButton::clicked, this, [this] { pickDateRange(); });
     row->addWidget(m_periodButton);
     auto *clear = outlined(tr("Clear"), QStringLiteral("filter_alt_off"), card);
-    ThemeRole::set(clear, QStringLiteral("chip"));
+    ThemeRole::set(clear, QStringLiteral("denseChip"));
     connect(clear, &QPushButton::clicked, this, [this] {
         m_search->blockSignals(true);
         m_search->clear();
@@ -347,7 +334,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     auto *typeRow = new QHBoxLayout(m_typeBox);
     typeRow->setContentsMargins(0, 0, 0, 0);
     typeRow->setSpacing(6);
-    auto *typeLabel = text(tr("Type"), themedSheet(QStringLiteral("color: @mutedInk; font-weight: 700;")), m_typeBox);
+    auto *typeLabel = text(tr("Type"), QStringLiteral("caption"), Tone::None, m_typeBox);
     m_typeCombo = new QComboBox(m_typeBox);
     m_typeCombo->setObjectName(QStringLiteral("Type"));
     m_typeCombo->setAccessibleName(tr("Type"));
@@ -367,10 +354,9 @@ QWidget *AccountingReportsScreen::buildFilters()
     m_search->setObjectName(QStringLiteral("Search"));
     m_search->setAccessibleName(tr("Search"));
     m_search->setPlaceholderText(tr("Search voucher no / name / narration"));
+    ThemeRole::set(m_search, QStringLiteral("dense"));
     m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 18),
                         QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(
-        themedSheet(QStringLiteral("QLineEdit { border: 1px solid @border; border-radius: 12px; padding: 7px; }")));
     connect(m_search, &QLineEdit::textEdited, m_state, &AccountingReportsState::setSearchText);
     // Clear leads the search: the type stays on the period's line, so both lines fit a laptop's
     // window with the totals beside the search.
@@ -536,17 +522,16 @@ void AccountingReportsScreen::refreshHero()
     const auto &o = m_state->overview();
     m_heroPeriod->setText(m_state->periodText());
     const double net = o ? o->netProfit : 0;
-    const QList<std::tuple<QString, QColor, double>>
-        stats{{tr("Debit"), AppColors::color(AppColors::accentInk), o ? o->totalDebit : 0},
-              {tr("Credit"), AppColors::color(AppColors::warningSoft), o ? o->totalCredit : 0},
-              {net >= 0 ? tr("Net Profit") : tr("Net Loss"),
-               net >= 0 ? AppColors::color(AppColors::successSoft) : AppColors::color(AppColors::dangerSoft), net},
-              {tr("Assets"), AppColors::color(AppColors::accentLine), o ? o->assetTotal : 0}};
+    // On the deep hero band a tone reads in its soft shade.
+    const QList<std::tuple<QString, Tone, double>> stats{{tr("Debit"), Tone::None, o ? o->totalDebit : 0},
+                                                         {tr("Credit"), Tone::Warning, o ? o->totalCredit : 0},
+                                                         {net >= 0 ? tr("Net Profit") : tr("Net Loss"),
+                                                          net >= 0 ? Tone::Success : Tone::Danger, net},
+                                                         {tr("Assets"), Tone::Accent, o ? o->assetTotal : 0}};
     for (int i = 0; i < stats.size(); ++i) {
-        const auto &[label, color, amount] = stats.at(i);
+        const auto &[label, tone, amount] = stats.at(i);
         m_heroLabels.at(i)->setText(label);
-        m_heroLabels.at(i)->setStyleSheet(
-            QStringLiteral("color: %1; font-weight: 700; background: transparent;").arg(color.name()));
+        ThemeRole::setTone(m_heroLabels.at(i), tone);
         const QString whole = AppFormatters::currency(amount);
         const QString shown = QFontMetrics(m_heroValues.at(i)->font()).elidedText(whole, Qt::ElideRight, 130);
         m_heroValues.at(i)->setText(shown);
@@ -564,14 +549,14 @@ void AccountingReportsScreen::refreshAlerts()
         auto *card = new QFrame(m_alertBox);
         card->setObjectName(QStringLiteral("accountingAlert"));
         card->setAccessibleName(a.title);
-        card->setStyleSheet(
-            QStringLiteral("QFrame#accountingAlert { background: %1; border: 1px solid %2; border-radius: 16px; }")
-                .arg(rgba(a.color, 0.08), rgba(a.color, 0.24)));
+        ThemeRole::set(card, QStringLiteral("card"));
+        ThemeRole::setTone(card, ThemeRole::toneOf(a.color));
+        ThemeRole::setRadius(card, ThemeRole::Radius::Large);
         // Beside the tabs a note of one line, its title before its message, no taller than the
         // tabs; under the filters of a narrow window a card whose message wraps.
         auto *row = new QHBoxLayout(card);
-        auto *title = text(a.title, QStringLiteral("color: %1; font-weight: 900;").arg(a.color.name()), card);
-        auto *message = text(a.message, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), card);
+        auto *title = text(a.title, QStringLiteral("strong"), ThemeRole::toneOf(a.color), card);
+        auto *message = text(a.message, QStringLiteral("note"), Tone::None, card);
         if (oneLine) {
             row->setContentsMargins(10, 4, 12, 4);
             row->setSpacing(6);
@@ -610,9 +595,8 @@ QWidget *AccountingReportsScreen::summaryCard(const QString &label, const QColor
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(compact ? QMargins(8, 2, 8, 2) : QMargins(10, 8, 10, 8));
     col->setSpacing(compact ? 0 : 2);
-    col->addWidget(text(label, QStringLiteral("color: %1; font-weight: 800;").arg(color.name()), card));
-    auto *value =
-        text(AppFormatters::currency(amount), themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card);
+    col->addWidget(text(label, QStringLiteral("strong"), ThemeRole::toneOf(color), card));
+    auto *value = text(AppFormatters::currency(amount), QStringLiteral("strong"), Tone::None, card);
     value->setObjectName(QStringLiteral("summaryAmount"));
     col->addWidget(value);
     return card;
@@ -678,12 +662,11 @@ QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &n
     row->setSpacing(10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(text(label, themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card));
+    texts->addWidget(text(label, QStringLiteral("strong"), Tone::None, card));
     if (!note.trimmed().isEmpty())
-        texts->addWidget(text(note, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), card));
+        texts->addWidget(text(note, QStringLiteral("note"), Tone::None, card));
     row->addLayout(texts, 1);
-    auto *value =
-        text(AppFormatters::currency(amount), QStringLiteral("color: %1; font-weight: 900;").arg(color.name()), card);
+    auto *value = text(AppFormatters::currency(amount), QStringLiteral("strong"), ThemeRole::toneOf(color), card);
     value->setObjectName(QStringLiteral("lineAmount"));
     row->addWidget(value);
     if (auto action = lineAction(label)) {
@@ -700,17 +683,18 @@ QWidget *AccountingReportsScreen::trialHeading(int amountWidth, QWidget *parent)
     // over its column.
     auto *heading = new QFrame(parent);
     heading->setObjectName(QStringLiteral("trialHeading"));
-    // A card's frame as the rows have it (its border, when the theme draws one, in the fill).
+    // A card's frame as the rows have it, on the accent's wash.
     ThemeRole::set(heading, QStringLiteral("card"));
-    heading->setStyleSheet(
-        themedSheet(QStringLiteral("QFrame#trialHeading { background: @accentFaint; border-color: @accentFaint; }")));
+    ThemeRole::setTone(heading, Tone::Accent);
     auto *line = new QHBoxLayout(heading);
     line->setContentsMargins(12, 6, 12, 6);
     line->setSpacing(trialSpacing);
-    const QString look = themedSheet(QStringLiteral("color: @accentDeep; font-size: 13px; font-weight: 800;"));
-    line->addWidget(text(tr("Account"), look, heading), 1);
+    const auto look = [heading](const QString &title) {
+        return text(title, QStringLiteral("caption"), Tone::Deep, heading);
+    };
+    line->addWidget(look(tr("Account")), 1);
     for (const auto &[title, name] : {std::pair{tr("Debit"), "debit"}, std::pair{tr("Credit"), "credit"}}) {
-        auto *t = text(title, look, heading);
+        auto *t = look(title);
         t->setObjectName(QString::fromLatin1(name));
         t->setFixedWidth(amountWidth);
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -730,12 +714,13 @@ void AccountingReportsScreen::rebuildOverviewTabs()
     for (QScrollArea *scroll : m_overviewTabs) {
         auto *page = new QWidget;
         page->setObjectName(QStringLiteral("overviewPage"));
-        page->setStyleSheet(QStringLiteral("QWidget#overviewPage { background: transparent; }"));
         auto *col = new QVBoxLayout(page);
         col->setContentsMargins(0, 12, 0, 24);
         col->setSpacing(8);
         delete scroll->takeWidget();
         scroll->setWidget(page);
+        // The page lies on the canvas: the scroll area would otherwise fill its background.
+        page->setAutoFillBackground(false);
         if (!o)
             continue;
         auto *cardsBox = new QWidget(page);
@@ -767,14 +752,12 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 line->setSpacing(trialSpacing);
                 auto *names = new QVBoxLayout;
                 names->setSpacing(2);
-                names->addWidget(
-                    text(t.accountName, themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card));
-                names->addWidget(
-                    text(t.groupName, themedSheet(QStringLiteral("color: @mutedInk; font-size: 12px;")), card));
+                names->addWidget(text(t.accountName, QStringLiteral("strong"), Tone::None, card));
+                names->addWidget(text(t.groupName, QStringLiteral("note"), Tone::None, card));
                 line->addLayout(names, 1);
                 for (const auto &[amount, name] : {std::pair{t.debit, "debit"}, std::pair{t.credit, "credit"}}) {
                     auto *v = text(amount == 0 ? QStringLiteral("-") : AppFormatters::currency(amount),
-                                   themedSheet(QStringLiteral("color: @ink; font-weight: 900;")), card);
+                                   QStringLiteral("strong"), Tone::None, card);
                     v->setObjectName(QString::fromLatin1(name));
                     v->setFixedWidth(amountWidth);
                     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -790,7 +773,7 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 line->addWidget(chevron);
                 c->addLayout(line);
                 if (!t.note.trimmed().isEmpty())
-                    c->addWidget(text(t.note, themedSheet(QStringLiteral("color: @mutedInk;")), card));
+                    c->addWidget(text(t.note, QStringLiteral("muted"), Tone::None, card));
                 if (action) {
                     card->setAccessibleName(t.accountName);
                     card->setOnTap(std::move(action));
@@ -822,20 +805,15 @@ void AccountingReportsScreen::rebuildOverviewTabs()
             for (const auto &[title, lines, color] : sections) {
                 auto *section = new QFrame(page);
                 section->setObjectName(title + QStringLiteral(" section"));
-                section->setStyleSheet(
-                    themedSheet(
-                        QStringLiteral(
-                            "QFrame#%1 { background: @surface; border: 1px solid @border; border-radius: 16px; }"))
-                        .arg(section->objectName().replace(u' ', u'_')));
+                ThemeRole::set(section, QStringLiteral("card"));
+                ThemeRole::setRadius(section, ThemeRole::Radius::Large);
                 section->setObjectName(section->objectName().replace(u' ', u'_'));
                 auto *s = new QVBoxLayout(section);
                 s->setContentsMargins(12, 12, 12, 12);
                 s->setSpacing(8);
-                s->addWidget(text(title,
-                                  QStringLiteral("color: %1; font-size: 16px; font-weight: 900;").arg(color.name()),
-                                  section));
+                s->addWidget(text(title, QStringLiteral("heading"), ThemeRole::toneOf(color), section));
                 if (lines.isEmpty())
-                    s->addWidget(text(tr("No entry"), themedSheet(QStringLiteral("color: @mutedInk;")), section));
+                    s->addWidget(text(tr("No entry"), QStringLiteral("muted"), Tone::None, section));
                 for (const AccountingAmountLine &l : lines)
                     s->addWidget(lineRow(l.label, l.note, l.amount, color, section));
                 col->addWidget(section);
@@ -875,34 +853,28 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     col->setSpacing(10);
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    auto *circle = iconLabel(AccountingReportsState::typeIcon(row.voucherType), 22, c, content);
-    circle->setFixedSize(44, 44);
-    circle->setAlignment(Qt::AlignCenter);
-    circle->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(rgba(c, 0.12)));
+    auto *circle = HomeStyle::iconTile(AccountingReportsState::typeIcon(row.voucherType), c, 44, 22, 0.12, content);
     head->addWidget(circle);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto *title = text(row.voucherLabel.isEmpty() ? tr("Day Book Entry") : row.voucherLabel,
-                       themedSheet(QStringLiteral("color: @ink; font-size: 18px; font-weight: 900;")), content);
+    auto *title = text(row.voucherLabel.isEmpty() ? tr("Day Book Entry") : row.voucherLabel, QStringLiteral("heading"),
+                       Tone::None, content);
     title->setObjectName(QStringLiteral("detailsTitle"));
     titles->addWidget(title);
-    titles->addWidget(text(ReportText::stamp(row.date), themedSheet(QStringLiteral("color: @mutedInk;")), content));
+    titles->addWidget(text(ReportText::stamp(row.date), QStringLiteral("muted"), Tone::None, content));
     head->addLayout(titles, 1);
     col->addLayout(head);
 
     auto *amountBox = new QFrame(content);
     amountBox->setObjectName(QStringLiteral("amountBox"));
-    amountBox->setStyleSheet(
-        QStringLiteral("QFrame#amountBox { background: %1; border: 1px solid %2; border-radius: 14px; }")
-            .arg(rgba(c, 0.08), rgba(c, 0.18)));
+    ThemeRole::set(amountBox, QStringLiteral("card"));
+    ThemeRole::setTone(amountBox, ThemeRole::toneOf(c));
     auto *amountRow = new QHBoxLayout(amountBox);
     amountRow->setContentsMargins(14, 10, 14, 10);
-    amountRow->addWidget(
-        text(tr("Amount"), themedSheet(QStringLiteral("color: @mutedInk; font-weight: 700;")), amountBox));
+    amountRow->addWidget(text(tr("Amount"), QStringLiteral("caption"), Tone::None, amountBox));
     amountRow->addStretch(1);
-    amountRow->addWidget(text(AppFormatters::currency(row.amount),
-                              QStringLiteral("color: %1; font-size: 16px; font-weight: 900;").arg(c.name()),
-                              amountBox));
+    amountRow->addWidget(
+        text(AppFormatters::currency(row.amount), QStringLiteral("figure"), ThemeRole::toneOf(c), amountBox));
     col->addWidget(amountBox);
 
     const QList<std::pair<QString, QString>> lines{{tr("Voucher No"), row.voucherNo},
@@ -915,10 +887,10 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     for (const auto &[label, value] : lines) {
         auto *line = new QHBoxLayout;
         line->setContentsMargins(0, 7, 0, 7);
-        auto *l = text(label, themedSheet(QStringLiteral("color: @mutedInk; font-weight: 700;")), content);
+        auto *l = text(label, QStringLiteral("caption"), Tone::None, content);
         l->setFixedWidth(98);
-        auto *v = text(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(),
-                       themedSheet(QStringLiteral("color: @ink; font-weight: 700;")), content);
+        auto *v = text(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), QStringLiteral("strong"),
+                       Tone::None, content);
         v->setObjectName(label + QStringLiteral(" value"));
         v->setWordWrap(true);
         const Qt::Alignment align = label == tr("Narration") ? Qt::AlignTop : Qt::AlignVCenter;
@@ -930,9 +902,6 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     if (const std::optional<qint64> id = AccountingReportsState::openVoucherId(row)) {
         auto *open = named(new QPushButton(tr("Open Voucher"), content), tr("Open Voucher"));
         open->setIcon(Icons::icon(QStringLiteral("open_in_new"), AppColors::color(AppColors::accentInk), 18));
-        open->setStyleSheet(themedSheet(
-            QStringLiteral("QPushButton { background: @accent; color: @accentInk; border: none; border-radius: 12px;"
-                           " padding: 10px; font-weight: 800; }")));
         const QPointer<BottomSheet> guard(sheet);
         connect(open, &QPushButton::clicked, this, [this, guard, id = *id] {
             if (guard)
