@@ -244,12 +244,9 @@ QFrame[radius="large"], QLabel[radius="large"], QPushButton[radius="large"], QTo
 QFrame[themeRole="card"][edge="highlight"] { border-left: 3px solid @highlight; }
 /* A frame drawn as a field, holding the field's parts (an icon, a bare line edit, a button). */
 QFrame[themeRole="field"] { background: @fill; border: 1px solid @border; border-radius: 10px; }
-/* A bar closing a column at its foot. */
-QFrame[themeRole="footer"] { background: @surface; border: none; border-top: 1px solid @border; }
 /* A row of a list under another: a rule above it. */
 QFrame[themeRole="ruled"] { border: none; border-top: 1px solid @border; }
-/* Bare: no fill or outline of its own; what it sits in draws the box. */
-QLineEdit[themeRole="bare"], QLineEdit[themeRole="bare"]:focus { background: transparent; border: none; padding: 0 2px; }
+/* Bare: no fill or outline of its own; what it sits in draws the box (a line edit's look is below). */
 QScrollArea[themeRole="bare"], QScrollArea[themeRole="bare"] > QWidget, QScrollArea[themeRole="bare"] > QWidget > QWidget {
     background: transparent; }
 /* Small fields on a card: "compact" for a short text, "count" for a number stepped up and down. */
@@ -257,8 +254,6 @@ QLineEdit[themeRole="compact"], QLineEdit[themeRole="count"] { background: @surf
 QLineEdit[themeRole="compact"]:focus { padding: 0 3px; }
 QLineEdit[themeRole="count"] { padding: 0 2px; font-size: 14px; font-weight: 700; }
 QLineEdit[themeRole="count"]:focus { padding: 0 1px; }
-/* A big total; its tone gives its hue. */
-QLabel[themeRole="display"] { font-size: 24px; font-weight: 800; }
 /* A line of information on the accent's soft wash. */
 QLabel[themeRole="callout"] { background: @accentSoft; color: @accentSoftInk; border-radius: 8px; padding: 8px; font-size: 12px; }
 /* One of a few choices side by side, its text centred. */
@@ -268,12 +263,7 @@ QPushButton[themeRole="option"]:hover, QPushButton[themeRole="option"]:focus { b
 /* A small action beside a caption. */
 QToolButton[themeRole="pill"] {
     background: @accentSoft; color: @accent; border: none; border-radius: 9px; padding: 1px 8px; font-size: 11px; font-weight: 600; }
-/* An icon button filled like the default button. */
-QToolButton[themeRole="filled"] { background: @accent; border: none; border-radius: 10px; }
-QToolButton[themeRole="filled"]:hover { background: @accentPressed; }
 /* An icon button with a tone sits on the hue's wash; "deep" is a deeper disc on an accent band. */
-QToolButton[themeRole="icon"][tone="accent"] { background: @accentSoft; }
-QToolButton[themeRole="icon"][tone="accent"]:hover { background: @accentLine; }
 QToolButton[themeRole="icon"][tone="muted"] { background: @fill; }
 QToolButton[themeRole="icon"][tone="muted"]:hover { background: @border; }
 QToolButton[themeRole="icon"][tone="deep"] { background: @accentPressed; }
@@ -365,17 +355,15 @@ QPushButton[themeRole="sideTab"] {
     padding: 0 12px; text-align: left; font-weight: 400; }
 QPushButton[themeRole="sideTab"]:hover { background: @border; }
 QPushButton[themeRole="sideTab"]:checked { background: @surface; color: @ink; font-weight: 700; }
-/* A field drawn by its frame, holding a bare line edit beside a prefix or an icon. */
-QFrame[themeRole="field"] { background: @fill; border: 1px solid @border; border-radius: 10px; }
-QLineEdit[themeRole="bare"], QLineEdit[themeRole="bare"]:focus { background: transparent; border: none; padding: 6px 0; }
 /* A message set apart on its tone's wash, such as a form's error above its fields. */
 QLabel[themeRole="notice"] { color: @ink; background: @fill; border-radius: 10px; padding: 10px; }
 QLabel[themeRole="notice"][tone="danger"] { color: @danger; background: @dangerSoft; }
 
 /* --- home, stock, sign-in and bills --- */
 /* stock and sign-in */
-/* The largest text of a page: the one title a form or a welcome opens with. */
-QLabel[themeRole="display"] { color: @ink; font-size: 24px; font-weight: 700; }
+/* The largest text of a page: the one title a form or a welcome opens with, or a big total (in
+   ink, or its tone's hue). */
+QLabel[themeRole="display"] { font-size: 24px; font-weight: 700; }
 /* A count over an icon (items picked, unread): white on a small filled danger disc. */
 QLabel[themeRole="counter"] { background: @danger; color: @accentInk; border-radius: 8px; padding: 0 4px; font-size: 10px; font-weight: 700; }
 /* A note set off by a bar at its leading edge on the soft accent wash. */
@@ -427,9 +415,9 @@ ExportMenuButton, ExportMenuButton:hover, ExportMenuButton:pressed, ExportMenuBu
 QFrame[themeRole="hero"] QFrame[themeRole="card"] QLabel { color: @accent; }
 /* A figure box on a hero band in the accent tone is one that acts: a brighter wash, outlined. */
 QFrame[themeRole="heroStat"][tone="accent"] { background: @accentWash; border: 1px solid @accentWash; }
-/* Tool buttons drawn as the push buttons are: "filled" in the accent (its corner from the radius
-   property), "text" a word in the accent. */
-QToolButton[themeRole="filled"] { background: @accent; color: @accentInk; border: none; padding: 6px 12px; font-weight: 600; }
+/* Tool buttons drawn as the push buttons are: "filled" in the accent, "text" a word in the accent. */
+QToolButton[themeRole="filled"] { background: @accent; color: @accentInk; border: none; border-radius: 10px;
+    padding: 6px 12px; font-weight: 600; }
 QToolButton[themeRole="filled"]:hover { background: @accentPressed; }
 QToolButton[themeRole="text"] { background: transparent; color: @accent; border: none; border-radius: 8px;
     padding: 4px 6px; font-size: 12px; font-weight: 600; }
@@ -453,8 +441,10 @@ QWidget[themeRole="picture"] QToolButton { background: @accentWash; border: none
 QWidget[themeRole="picture"] QPushButton { background: transparent; color: @accentInk; border: 1px solid @accentInk; }
 /* A panel rising from the window's foot (its top corners rounded; the radius property rounds all four). */
 QFrame[themeRole="sheet"] { background: @surface; border: none; border-top-left-radius: 16px; border-top-right-radius: 16px; }
-/* A field that is the whole of its bar (a search bar's): no box of its own, focused or not. */
-QLineEdit[themeRole="bare"], QLineEdit[themeRole="bare"]:focus { background: transparent; border: none; font-size: 15px; }
+/* A field inside a box that something else draws (a search bar, a field frame beside a prefix or
+   an icon): no box of its own, focused or not. */
+QLineEdit[themeRole="bare"], QLineEdit[themeRole="bare"]:focus { background: transparent; border: none; padding: 6px 0;
+    font-size: 15px; }
 /* A list of rows divided by rules, the row under the pointer or chosen on the field's wash. */
 QListView[themeRole="rows"] { background: @surface; border: none; }
 QListView[themeRole="rows"]::item { border-bottom: 1px solid @border; }
