@@ -6,7 +6,7 @@
 //  - The day-book export of 10,000 rows: 50 pages of 200 from a loopback FakePosServer, then the
 //    CSV and the PDF, under 5 s, from a screen state that has not exported before (a second
 //    export of the same query takes the rows kept from the first). Printed as a breakdown: the
-//    fetch alone (the same first fetch) and the PDF alone of the same rows.
+//    fetch, the CSV and the PDF, each timed inside the export's own runs.
 #include "bench_support.h"
 #include "core/platform/preference_store.h"
 #include "fake_pos_server.h"
@@ -37,10 +37,10 @@ Json entryJson(int i)
            {"voucherType", type},
            {"voucherLabel", type == "sale" ? "Sale" : type},
            {"voucherNo", "V-" + std::to_string(10000 + i)},
-           {"name", "Party " + std::to_string(i % 400) + " Traders"},
+           {"name", "Party " + std::to_string(i) + " Traders"},
            {"narration", i % 3 ? "" : "Paid by UPI, order " + std::to_string(i)},
            {"date", "2025-04-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "T10:15:00"},
-           {"amount", 100.0 + (i % 997) * 1.25}};
+           {"amount", 100.0 + i / 100.0}};
     if (i % 7 < 2 || i % 7 == 5)
         e["referenceId"] = i + 1;
     return e;
@@ -170,48 +170,31 @@ Export &exporter()
 void BM_DayBookExport(benchmark::State &state)
 {
     Export &e = exporter();
-    const auto once = [](const AccountingReportsState &s) {
-        const QList<AccountingDayBookItem> rows = syncWait(s.dayBookRowsForExport());
-        const QByteArray csv = accountingexport::csv(QStringLiteral("daybook"), std::nullopt, rows).toUtf8();
-        const QByteArray pdf = accountingexport::pdf(QStringLiteral("daybook"), std::nullopt, rows, books().companyName,
-                                                     QDate(2025, 4, 1), QDate(2025, 4, 30));
+    const auto once = [](const AccountingReportsState &s, benchsupport::StepClock *steps) {
+        const auto step = [steps](const char *name, auto &&f) { return steps ? steps->time(name, f) : f(); };
+        const QList<AccountingDayBookItem> rows = step("fetch", [&] { return syncWait(s.dayBookRowsForExport()); });
+        const QByteArray csv =
+            step("csv", [&] { return accountingexport::csv(QStringLiteral("daybook"), std::nullopt, rows).toUtf8(); });
+        const QByteArray pdf = step("pdf", [&] {
+            return accountingexport::pdf(QStringLiteral("daybook"), std::nullopt, rows, books().companyName,
+                                         QDate(2025, 4, 1), QDate(2025, 4, 30));
+        });
         return std::tuple{rows.size(), csv, pdf};
     };
-    const auto [rows, csv, pdf] = once(*e.fresh());
+    const int asked = e.server.countTo(kDayBook);
+    const auto [rows, csv, pdf] = once(*e.fresh(), nullptr);
     benchsupport::check(rows == kRows, "the export holds every row");
+    benchsupport::check(e.server.countTo(kDayBook) - asked > 1, "the fetch asks the server for the pages");
     benchsupport::check(csv.count('\n') == kRows + 1, "one CSV line a row and the heading");
     benchsupport::check(pdf.startsWith("%PDF"), "a PDF");
+    benchsupport::StepClock steps(state);
     for (auto _ : state) {
         state.PauseTiming();
         const auto s = e.fresh();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(once(*s));
+        benchmark::DoNotOptimize(once(*s, &steps));
     }
     state.counters["peak_MB"] = benchsupport::peakMemoryMb();
-}
-
-// The export's first fetch of every page (each run from a state that has fetched none).
-void BM_DayBookFetchOnly(benchmark::State &state)
-{
-    Export &e = exporter();
-    const int asked = e.server.countTo(kDayBook);
-    benchsupport::check(syncWait(e.fresh()->dayBookRowsForExport()).size() == kRows, "the fetch brings every row");
-    benchsupport::check(e.server.countTo(kDayBook) - asked > 1, "the fetch asks the server for the pages");
-    for (auto _ : state) {
-        state.PauseTiming();
-        const auto s = e.fresh();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(syncWait(s->dayBookRowsForExport()));
-    }
-}
-
-void BM_DayBookPdfOnly(benchmark::State &state)
-{
-    const QList<AccountingDayBookItem> rows = syncWait(exporter().state->dayBookRowsForExport());
-    benchsupport::check(rows.size() == kRows, "every row to lay out");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(accountingexport::pdf(QStringLiteral("daybook"), std::nullopt, rows, QString(),
-                                                       QDate(2025, 4, 1), QDate(2025, 4, 30)));
 }
 
 } // namespace
@@ -219,8 +202,6 @@ void BM_DayBookPdfOnly(benchmark::State &state)
 BENCHMARK(BM_DayBookScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextListScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayBookExport)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DayBookFetchOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DayBookPdfOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
@@ -228,5 +209,5 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv, {{"BM_DayBookScroll", "BM_PlainTextListScroll", 1.2}},
-                                       {{"BM_DayBookExport", {"BM_DayBookFetchOnly", "BM_DayBookPdfOnly"}}});
+                                       {{"BM_DayBookExport", {"fetch", "csv", "pdf"}}});
 }

@@ -3,7 +3,7 @@
 //    filtered and laid out (target under 16 ms, one frame), beside the same page under "all";
 //    the peak memory after loading is printed (target under 300 MB);
 //  - an export of 10,000 book rows: 50 pages of 200 fetched from FakePosServer on loopback, then
-//    the CSV and the PDF built (target under 5 s), beside building both from rows in memory.
+//    the CSV and the PDF built (target under 5 s), each step timed inside the export's runs.
 #include "bench_support.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -100,11 +100,17 @@ void ledgerAppend(benchmark::State &state, const QString &type)
     check(type == u"all" ? visible == 10000 : visible == 2500, "the type filter keeps the receipts");
     state.counters["peak_MB"] = double(peakMemoryKb()) / 1024.0;
     qint64 next = 201;
-    for (auto _ : state) {
+    const auto appendPage = [&] {
         report->model()->append(page((next - 1) * 50 + 1, 50, total).items);
         screen.list()->doItemsLayout();
         ++next;
-    }
+    };
+    // The first appends after loading size the list's buffers, under either type: both sides
+    // start the clock past them.
+    for (int i = 0; i < 5; ++i)
+        appendPage();
+    for (auto _ : state)
+        appendPage();
     check(screen.state()->report()->rows().size() == 10000 + (next - 201) * 50, "pages appended");
 }
 
@@ -148,33 +154,23 @@ void BM_ExportBook10kFromServer(benchmark::State &state)
     });
     const PosApi api(server.baseUrl());
     const CashBankBookExport what = exportOf(total);
-    const auto run = [&] {
-        const QList<CashBankBookRow> rows = syncWait(CashBankBookScreenState::exportRows(api, session(), what), 60000);
-        const QByteArray csv = cashbankexport::csv(rows).toUtf8();
-        const QByteArray pdf = cashbankexport::pdf(what, rows, QDateTime::currentDateTime());
+    benchsupport::StepClock steps(state);
+    const auto run = [&](bool timed) {
+        const auto step = [&](const char *name, auto &&f) { return timed ? steps.time(name, f) : f(); };
+        const QList<CashBankBookRow> rows =
+            step("fetch", [&] { return syncWait(CashBankBookScreenState::exportRows(api, session(), what), 60000); });
+        const QByteArray csv = step("csv", [&] { return cashbankexport::csv(rows).toUtf8(); });
+        const QByteArray pdf =
+            step("pdf", [&] { return cashbankexport::pdf(what, rows, QDateTime::currentDateTime()); });
         return std::tuple{rows.size(), csv, pdf};
     };
-    const auto [count, csv, pdf] = run();
+    const auto [count, csv, pdf] = run(false);
     check(count == total && csv.count('\n') == total + 1 && pdf.startsWith("%PDF"), "10,000 rows exported");
     check(server.countTo(QStringLiteral("/api/pos/cash-bank/book")) == 50, "50 pages of 200");
     for (auto _ : state)
-        benchmark::DoNotOptimize(run());
+        benchmark::DoNotOptimize(run(true));
 }
 BENCHMARK(BM_ExportBook10kFromServer)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void BM_ExportBook10kInMemoryBaseline(benchmark::State &state)
-{
-    const CashBankBookExport what = exportOf(10000);
-    const QList<CashBankBookRow> rows = page(1, 10000, 10000).items;
-    check(cashbankexport::csv(rows).count(QLatin1Char('\n')) == 10001, "CSV lines");
-    for (auto _ : state) {
-        QByteArray csv = cashbankexport::csv(rows).toUtf8();
-        QByteArray pdf = cashbankexport::pdf(what, rows, QDateTime::currentDateTime());
-        benchmark::DoNotOptimize(csv);
-        benchmark::DoNotOptimize(pdf);
-    }
-}
-BENCHMARK(BM_ExportBook10kInMemoryBaseline)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
@@ -184,5 +180,5 @@ int main(int argc, char **argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv, {{"BM_LedgerAppendPageReceipt", "BM_LedgerAppendPageAllBaseline"}},
-                                       {{"BM_ExportBook10kFromServer", {"BM_ExportBook10kInMemoryBaseline"}}});
+                                       {{"BM_ExportBook10kFromServer", {"fetch", "csv", "pdf"}}});
 }

@@ -83,7 +83,7 @@ QList<CashBankBookRow> bookRows(int n)
     QList<CashBankBookRow> out;
     out.reserve(n);
     for (int id = 0; id < n; ++id)
-        out << benchsupport::cashBookRow(id, types, QDate(2025, 4, 1), 365, 500);
+        out << benchsupport::cashBookRow(id, types, QDate(2025, 4, 1), 365);
     return out;
 }
 
@@ -97,10 +97,10 @@ QList<AccountingDayBookItem> dayBookRows(int n)
         e.voucherType = QStringLiteral("sale");
         e.voucherLabel = QStringLiteral("Sale");
         e.voucherNo = QStringLiteral("V-%1").arg(10000 + i);
-        e.name = QStringLiteral("Party %1 Traders").arg(i % 400);
+        e.name = QStringLiteral("Party %1 Traders").arg(i);
         e.narration = i % 3 ? QString() : QStringLiteral("Paid by UPI, order %1").arg(i);
         e.date = DateTime(QDateTime(QDate(2025, 4, 1).addDays(i % 365), QTime(10, 15)));
-        e.amount = 100.0 + (i % 997) * 1.25;
+        e.amount = 100.0 + double(i) / 100;
         out << e;
     }
     return out;

@@ -36,7 +36,7 @@ QList<LookupItem> parties()
         p.id = i + 1;
         p.name = QStringLiteral("%1 Traders %2").arg(QLatin1String(kNames[i % 10])).arg(i);
         p.mobile = QStringLiteral("98%1").arg(10000000 + i * 7, 8, 10, QLatin1Char('0'));
-        p.address = QStringLiteral("%1 Market Road").arg(i % 97);
+        p.address = QStringLiteral("%1 Market Road").arg(i + 1);
         p.location = QLatin1String(kPlaces[i % 8]);
         out.append(p);
     }

@@ -42,17 +42,19 @@ GstInvoiceItem invoice(int i)
     r.saleId = i + 1;
     r.billNo = QStringLiteral("S-%1").arg(i + 1);
     r.date = DateTime(QDateTime(QDate(2025, 4, 1).addDays(i % 30), QTime(10, 15)));
-    r.partyName = QStringLiteral("Party %1 Traders").arg(i % 400);
+    // Every invoice a party, an address and an amount of its own, as in real books.
+    r.partyName = QStringLiteral("Party %1 Traders").arg(i);
     r.partyGst = QStringLiteral("29AAACA%1A1Z5").arg(i % 10000, 4, 10, QLatin1Char('0'));
-    r.partyAddress = QStringLiteral("Shop %1, MG Road, Bengaluru").arg(i % 90);
+    r.partyAddress = QStringLiteral("Shop %1, MG Road, Bengaluru").arg(i);
     r.voucherType = QStringLiteral("sale");
     r.voucherLabel = QStringLiteral("Sale");
     r.bucketLabel = QStringLiteral("B2B Invoices");
     r.quantity = 3;
-    r.taxable = 1000 + i % 97;
-    r.cgstAmount = r.sgstAmount = r.taxable * 0.09;
-    r.gstTotal = r.cgstAmount * 2;
-    r.invoiceAmount = r.taxable + r.gstTotal;
+    const qint64 taxable = 100000 + i, half = (taxable * 9 + 50) / 100;
+    r.taxable = double(taxable) / 100;
+    r.cgstAmount = r.sgstAmount = double(half) / 100;
+    r.gstTotal = double(2 * half) / 100;
+    r.invoiceAmount = double(taxable + 2 * half) / 100;
     return r;
 }
 

@@ -4,8 +4,8 @@
 //   300 MB). Baseline in the same run: the same keystroke on a statement of one page (30 rows),
 //   so the figure shows what the rows held add to a keystroke.
 // - Exporting 10,000 statement rows (50 pages of 200) and 10,000 due parties (20 pages of 500)
-//   fetched from a loopback server, as CSV and as PDF (target under 5 s each). Baseline: the same
-//   files written from rows already in memory, to show what the fetch adds.
+//   fetched from a loopback server, as CSV and as PDF (target under 5 s each). Printed as a
+//   breakdown: the fetch and the file, each timed inside the export's own runs.
 // Each result is checked before it is timed.
 #include "bench_support.h"
 #include "fake_pos_server.h"
@@ -48,9 +48,9 @@ Json statementRow(int i)
                 {"voucherNo", (payment ? "R-" : "S-") + std::to_string(i)},
                 {"title", payment ? "Receipt" : "Sale"},
                 {"narration", i % 5 ? "Against bill S-" + std::to_string(i - 1) : "Part paid, \"rest\" due"},
-                {"debit", payment ? 0.0 : 1180.0 + i % 97},
-                {"credit", payment ? 1000.0 + i % 41 : 0.0},
-                {"amount", payment ? 1000.0 + i % 41 : 1180.0 + i % 97},
+                {"debit", payment ? 0.0 : 1180.0 + i / 100.0},
+                {"credit", payment ? 1000.0 + i / 100.0 : 0.0},
+                {"amount", payment ? 1000.0 + i / 100.0 : 1180.0 + i / 100.0},
                 {"balance", 2500.5 - i},
                 {"mode", payment ? "UPI" : ""}};
 }
@@ -72,11 +72,11 @@ Json dueParty(int i)
                 {"groupName", i % 4 ? "Retail" : "Wholesale"},
                 {"mobile", "98450" + std::to_string(10000 + i)},
                 {"address", i % 7 ? "4 MG Road, Bengaluru" : ""},
-                {"openingBalance", 500.0 + i % 13},
+                {"openingBalance", 500.0 + i / 100.0},
                 {"periodBillAmount", 2950.0},
                 {"periodPaidAmount", 1000.0},
-                {"currentBalance", 2450.0 - i % 50},
-                {"totalDue", i % 9 ? 2450.0 - i % 50 : -120.0},
+                {"currentBalance", 2450.0 + i / 100.0},
+                {"totalDue", i % 9 ? 2450.0 + i / 100.0 : -120.0},
                 {"advanceAmount", i % 9 ? 0.0 : 120.0},
                 {"voucherCount", 3},
                 {"paymentCount", 1},
@@ -158,16 +158,7 @@ void BM_StatementSearchKeystroke(benchmark::State &st)
         return;
     }
     QTest::keyClick(field, Qt::Key_Backspace);
-    bool type = true;
-    for (auto _ : st) {
-        QElapsedTimer t;
-        t.start();
-        QTest::keyClick(field, type ? Qt::Key_A : Qt::Key_Backspace);
-        QCoreApplication::processEvents();
-        window.repaint();
-        st.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        type = !type;
-    }
+    benchsupport::keystrokeSteps(st, field, &window);
     screen->state()->search()->timer()->stop();
     if (server.countTo(kStatement) != 1)
         st.SkipWithError("a keystroke reloaded the statement");
@@ -218,7 +209,6 @@ enum Kind { Csv = 0, Pdf = 1 };
 void BM_StatementExport(benchmark::State &st)
 {
     const bool pdf = st.range(0) == Pdf;
-    const bool fetch = st.range(1) == 1;
     PagedServer paged;
     paged.serve(
         kStatement, [](int page, int size) { return statementPage(slice(statementRow, page, size, kRows), kRows); },
@@ -227,33 +217,30 @@ void BM_StatementExport(benchmark::State &st)
     const StatementExportJob job = statementJob(paged.server.baseUrl());
     const QList<PartyStatementRow> inMemory = syncWait(statementExportRows(job));
     const QDateTime now(QDate(2026, 3, 17), QTime(10, 30));
-    auto run = [&]() -> QByteArray {
-        const QList<PartyStatementRow> rows = fetch ? syncWait(statementExportRows(job)) : inMemory;
-        return pdf ? partyStatementPdf(job.session, job.statement, job.query, rows, now)
-                   : partyStatementCsv(rows).toUtf8();
+    benchsupport::StepClock steps(st);
+    auto run = [&](bool timed) -> QByteArray {
+        const auto step = [&](const char *name, auto &&f) { return timed ? steps.time(name, f) : f(); };
+        const QList<PartyStatementRow> rows = step("fetch", [&] { return syncWait(statementExportRows(job)); });
+        return pdf ? step("pdf", [&] { return partyStatementPdf(job.session, job.statement, job.query, rows, now); })
+                   : step("csv", [&] { return partyStatementCsv(rows).toUtf8(); });
     };
-    const QByteArray check = run();
+    const QByteArray check = run(false);
     if (inMemory.size() != kRows || (pdf ? pdfPageCount(check) < 100 : check.count('\n') != kRows + 1)) {
         st.SkipWithError("the export is not whole");
         return;
     }
     for (auto _ : st) {
-        QByteArray bytes = run();
+        QByteArray bytes = run(true);
         benchmark::DoNotOptimize(bytes);
     }
     st.counters["rows"] = kRows;
     st.counters["maxRSS_MB"] = benchsupport::maxRssMb();
 }
-BENCHMARK(BM_StatementExport)
-    ->ArgsProduct({{Csv, Pdf}, {1, 0}})
-    ->ArgNames({"pdf", "fetch"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_StatementExport)->Arg(Csv)->Arg(Pdf)->ArgName("pdf")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DueExport(benchmark::State &st)
 {
     const bool pdf = st.range(0) == Pdf;
-    const bool fetch = st.range(1) == 1;
     PagedServer paged;
     paged.serve(
         kDues,
@@ -267,27 +254,26 @@ void BM_DueExport(benchmark::State &st)
     const DueExportJob job = dueJob(paged.server.baseUrl());
     const QList<DueSummaryItem> inMemory = syncWait(dueExportRows(job));
     const QDateTime now(QDate(2026, 3, 17), QTime(10, 30));
-    auto run = [&]() -> QByteArray {
-        const QList<DueSummaryItem> rows = fetch ? syncWait(dueExportRows(job)) : inMemory;
-        return pdf ? duePdf(job, rows, now) : dueCsv(rows).toUtf8();
+    benchsupport::StepClock steps(st);
+    auto run = [&](bool timed) -> QByteArray {
+        const auto step = [&](const char *name, auto &&f) { return timed ? steps.time(name, f) : f(); };
+        const QList<DueSummaryItem> rows = step("fetch", [&] { return syncWait(dueExportRows(job)); });
+        return pdf ? step("pdf", [&] { return duePdf(job, rows, now); })
+                   : step("csv", [&] { return dueCsv(rows).toUtf8(); });
     };
-    const QByteArray check = run();
+    const QByteArray check = run(false);
     if (inMemory.size() != kRows || (pdf ? pdfPageCount(check) < 100 : check.count('\n') != kRows + 1)) {
         st.SkipWithError("the export is not whole");
         return;
     }
     for (auto _ : st) {
-        QByteArray bytes = run();
+        QByteArray bytes = run(true);
         benchmark::DoNotOptimize(bytes);
     }
     st.counters["rows"] = kRows;
     st.counters["maxRSS_MB"] = benchsupport::maxRssMb();
 }
-BENCHMARK(BM_DueExport)
-    ->ArgsProduct({{Csv, Pdf}, {1, 0}})
-    ->ArgNames({"pdf", "fetch"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_DueExport)->Arg(Csv)->Arg(Pdf)->ArgName("pdf")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -296,12 +282,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(
-        argc, argv,
-        {{"BM_StatementSearchKeystroke/10000/iterations:200/manual_time",
-          "BM_StatementSearchKeystroke/30/iterations:200/manual_time"}},
-        {{"BM_StatementExport/pdf:0/fetch:1/iterations:3", {"BM_StatementExport/pdf:0/fetch:0/iterations:3"}},
-         {"BM_StatementExport/pdf:1/fetch:1/iterations:3", {"BM_StatementExport/pdf:1/fetch:0/iterations:3"}},
-         {"BM_DueExport/pdf:0/fetch:1/iterations:3", {"BM_DueExport/pdf:0/fetch:0/iterations:3"}},
-         {"BM_DueExport/pdf:1/fetch:1/iterations:3", {"BM_DueExport/pdf:1/fetch:0/iterations:3"}}});
+    return benchsupport::runBenchmarks(argc, argv,
+                                       {{"BM_StatementSearchKeystroke/10000/iterations:200/manual_time",
+                                         "BM_StatementSearchKeystroke/30/iterations:200/manual_time"}},
+                                       {{"BM_StatementExport/pdf:0/iterations:3", {"fetch", "csv"}},
+                                        {"BM_StatementExport/pdf:1/iterations:3", {"fetch", "pdf"}},
+                                        {"BM_DueExport/pdf:0/iterations:3", {"fetch", "csv"}},
+                                        {"BM_DueExport/pdf:1/iterations:3", {"fetch", "pdf"}}});
 }

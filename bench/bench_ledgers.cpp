@@ -3,7 +3,8 @@
 //   repainted synchronously (target under 16 ms; peak memory under 300 MB). Baseline in the same
 //   run: the same keystroke over one page (50 ledgers), so the figure shows what the ledgers held add.
 // - Exporting 10,000 ledgers fetched from a loopback server (20 pages of 500) as CSV and as PDF
-//   (target under 5 s each). Baseline: the same files written from ledgers already in memory.
+//   (target under 5 s each). Printed as a breakdown: the fetch and the file, each timed inside the
+//   export's own runs.
 // Each result is checked before it is timed.
 #include "bench_support.h"
 #include "fake_pos_server.h"
@@ -57,8 +58,8 @@ Json ledgerRow(int i)
                 {"pincode", "560001"},
                 {"stateId", 29},
                 {"billByBill", i % 2 == 0},
-                {"openingBalance", 500.0 + i % 13},
-                {"currentBalance", 2450.0 - i % 5000}};
+                {"openingBalance", 500.0 + i / 100.0},
+                {"currentBalance", 2450.0 - i / 100.0}};
 }
 
 Json slice(int page, int size, int total)
@@ -99,16 +100,7 @@ void BM_LedgerSearchKeystroke(benchmark::State &st)
         return;
     }
     QTest::keyClick(field, Qt::Key_Backspace);
-    bool type = true;
-    for (auto _ : st) {
-        QElapsedTimer t;
-        t.start();
-        QTest::keyClick(field, type ? Qt::Key_A : Qt::Key_Backspace);
-        QCoreApplication::processEvents();
-        window.repaint();
-        st.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        type = !type;
-    }
+    benchsupport::keystrokeSteps(st, field, &window);
     screen->state()->searchTimer()->stop();
     if (server.countTo(kLedgers) != 1)
         st.SkipWithError("a keystroke reloaded the list");
@@ -127,7 +119,6 @@ enum Kind { Csv = 0, Pdf = 1 };
 void BM_LedgerExport(benchmark::State &st)
 {
     const bool pdf = st.range(0) == Pdf;
-    const bool fetch = st.range(1) == 1;
     FakePosServer server;
     // Pages served from bytes made once, so the timing is the client's, not the server's JSON writer.
     QHash<int, QByteArray> pages;
@@ -144,28 +135,27 @@ void BM_LedgerExport(benchmark::State &st)
     const QList<LedgerParty> inMemory = syncWait(ledgerExportRows(job));
     const int pagesAsked = server.countTo(kLedgers);
     const QDateTime now(QDate(2026, 3, 17), QTime(10, 30));
-    auto run = [&]() -> QByteArray {
-        const QList<LedgerParty> rows = fetch ? syncWait(ledgerExportRows(job)) : inMemory;
-        return pdf ? ledgerPdf(job, rows, now) : ledgerCsv(rows).toUtf8();
+    benchsupport::StepClock steps(st);
+    auto run = [&](bool timed) -> QByteArray {
+        const auto step = [&](const char *name, auto &&f) { return timed ? steps.time(name, f) : f(); };
+        const QList<LedgerParty> rows = step("fetch", [&] { return syncWait(ledgerExportRows(job)); });
+        return pdf ? step("pdf", [&] { return ledgerPdf(job, rows, now); })
+                   : step("csv", [&] { return ledgerCsv(rows).toUtf8(); });
     };
-    const QByteArray check = run();
+    const QByteArray check = run(false);
     if (inMemory.size() != kRows || pagesAsked != kRows / 500
         || (pdf ? pdfPageCount(check) < 100 : check.count('\n') != kRows + 1)) {
         st.SkipWithError("the export is not whole");
         return;
     }
     for (auto _ : st) {
-        QByteArray bytes = run();
+        QByteArray bytes = run(true);
         benchmark::DoNotOptimize(bytes);
     }
     st.counters["rows"] = kRows;
     st.counters["maxRSS_MB"] = maxRssMb();
 }
-BENCHMARK(BM_LedgerExport)
-    ->ArgsProduct({{Csv, Pdf}, {1, 0}})
-    ->ArgNames({"pdf", "fetch"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_LedgerExport)->Arg(Csv)->Arg(Pdf)->ArgName("pdf")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -177,8 +167,6 @@ int main(int argc, char **argv)
     return benchsupport::runBenchmarks(argc, argv,
                                        {{"BM_LedgerSearchKeystroke/10000/iterations:200/manual_time",
                                          "BM_LedgerSearchKeystroke/50/iterations:200/manual_time"}},
-                                       {{"BM_LedgerExport/pdf:0/fetch:1/iterations:3",
-                                         {"BM_LedgerExport/pdf:0/fetch:0/iterations:3"}},
-                                        {"BM_LedgerExport/pdf:1/fetch:1/iterations:3",
-                                         {"BM_LedgerExport/pdf:1/fetch:0/iterations:3"}}});
+                                       {{"BM_LedgerExport/pdf:0/iterations:3", {"fetch", "csv"}},
+                                        {"BM_LedgerExport/pdf:1/iterations:3", {"fetch", "pdf"}}});
 }

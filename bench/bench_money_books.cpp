@@ -3,7 +3,7 @@
 //    loopback) into its list model, beside the same 200 pages only fetched and parsed; the peak
 //    memory after loading is printed (target under 300 MB);
 //  - an export of 10,000 statement rows: 50 pages of 200 fetched, then the CSV and the PDF built
-//    (target under 5 s), beside building both from rows in memory.
+//    (target under 5 s), with the fetch, the CSV and the PDF each timed inside the export's runs.
 #include "bench_support.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -151,36 +151,23 @@ void BM_ExportStatement10kFromServer(benchmark::State &state)
     serve(server, total, 200);
     const PosApi api(server.baseUrl());
     const BankStatementExport what = exportOf(total);
-    const auto run = [&] {
+    benchsupport::StepClock steps(state);
+    const auto run = [&](bool timed) {
+        const auto step = [&](const char *name, auto &&f) { return timed ? steps.time(name, f) : f(); };
         const QList<BankStatementRow> rows =
-            syncWait(BankStatementScreenState::exportRows(api, session(), what), 60000);
-        const QByteArray csv = BankStatementScreenState::csv(rows).toUtf8();
-        const QByteArray pdf = BankStatementScreenState::pdf(what, rows, QDateTime::currentDateTime());
+            step("fetch", [&] { return syncWait(BankStatementScreenState::exportRows(api, session(), what), 60000); });
+        const QByteArray csv = step("csv", [&] { return BankStatementScreenState::csv(rows).toUtf8(); });
+        const QByteArray pdf =
+            step("pdf", [&] { return BankStatementScreenState::pdf(what, rows, QDateTime::currentDateTime()); });
         return std::tuple{rows.size(), csv, pdf};
     };
-    const auto [count, csv, pdf] = run();
+    const auto [count, csv, pdf] = run(false);
     check(count == total && csv.count('\n') == total + 1 && pdf.startsWith("%PDF"), "10,000 rows exported");
     check(server.countTo(kPath) == 50, "50 pages of 200");
     for (auto _ : state)
-        benchmark::DoNotOptimize(run());
+        benchmark::DoNotOptimize(run(true));
 }
 BENCHMARK(BM_ExportStatement10kFromServer)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void BM_ExportStatement10kInMemoryBaseline(benchmark::State &state)
-{
-    QList<BankStatementRow> rows;
-    for (qint64 i = 1; i <= 10000; ++i)
-        rows << BankStatementRow::fromJson(rowJson(i));
-    const BankStatementExport what = exportOf(10000, rows);
-    check(BankStatementScreenState::csv(rows).count(QLatin1Char('\n')) == 10001, "CSV lines");
-    for (auto _ : state) {
-        QByteArray csv = BankStatementScreenState::csv(rows).toUtf8();
-        QByteArray pdf = BankStatementScreenState::pdf(what, rows, QDateTime::currentDateTime());
-        benchmark::DoNotOptimize(csv);
-        benchmark::DoNotOptimize(pdf);
-    }
-}
-BENCHMARK(BM_ExportStatement10kInMemoryBaseline)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
@@ -191,6 +178,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv, {},
                                        {{"BM_Statement10kThroughTheScreen", {"BM_Statement10kFetchOnlyBaseline"}},
-                                        {"BM_ExportStatement10kFromServer",
-                                         {"BM_ExportStatement10kInMemoryBaseline"}}});
+                                        {"BM_ExportStatement10kFromServer", {"fetch", "csv", "pdf"}}});
 }

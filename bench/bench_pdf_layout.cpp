@@ -31,11 +31,11 @@ QByteArray tableReport(int rows)
     body.reserve(rows);
     double total = 0;
     for (int i = 1; i <= rows; ++i) {
-        const double amount = 100 + (i % 997) * 3.25;
+        const double amount = 100 + i * 0.59;
         total += amount;
         body.append({{cell(QString::number(i), left), cell(QStringLiteral("SB-%1").arg(i), left),
                       cell(QStringLiteral("%1 Apr 2025").arg(1 + i % 28, 2, 10, QLatin1Char('0')), left),
-                      cell(QStringLiteral("Customer number %1 of the report").arg(i % 400), left),
+                      cell(QStringLiteral("Customer number %1 of the report").arg(i), left),
                       cell(QString::number(amount / 1.18, 'f', 2), right),
                       cell(QString::number(amount * 0.09 / 1.18, 'f', 2), right),
                       cell(QString::number(amount * 0.09 / 1.18, 'f', 2), right),
@@ -111,12 +111,12 @@ QList<QStringList> plainRows(int rows)
     out.reserve(rows + 1);
     double total = 0;
     for (int i = 1; i <= rows; ++i) {
-        const double amount = 100 + (i % 997) * 3.25;
+        const double amount = 100 + i * 0.59;
         total += amount;
         out << QStringList{QString::number(i),
                            QStringLiteral("SB-%1").arg(i),
                            QStringLiteral("%1 Apr 2025").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
-                           QStringLiteral("Customer number %1 of the report").arg(i % 400),
+                           QStringLiteral("Customer number %1 of the report").arg(i),
                            QString::number(amount / 1.18, 'f', 2),
                            QString::number(amount * 0.09 / 1.18, 'f', 2),
                            QString::number(amount * 0.09 / 1.18, 'f', 2),

@@ -2,7 +2,8 @@
 // and an export that gathers 10,000 rows from a loopback server in 50 pages of 200 and lays
 // them out as a PDF report (target under 5 s). Each result is checked before it is timed.
 // Baselines: the same precomputed cell texts appended raw to a QByteArray (what a CSV costs at
-// the very least), and the fetch and the PDF alone, to show where the time of the export goes.
+// the very least); and the fetch and the PDF, each timed inside the export's own runs, to show
+// where the time of the export goes.
 #include "bench_support.h"
 #include "core/api/pos_api.h"
 #include "core/reports/fetch_all_pages.h"
@@ -40,16 +41,16 @@ const QList<CsvRow> &csvRows()
         const QDateTime start(QDate(2026, 4, 1), QTime(9, 30));
         double balance = 0;
         for (int i = 0; i < kCsvRows; ++i) {
-            const double in = i % 3 ? 1250.5 + i % 97 : 0;
-            const double outAmount = i % 3 ? 0 : 480.25 + i % 41;
+            const double in = i % 3 ? 1250.5 + i / 100.0 : 0;
+            const double outAmount = i % 3 ? 0 : 480.25 + i / 100.0;
             balance += in - outAmount;
-            out.append({start.addSecs(i * 97LL), i % 4 ? QStringLiteral("bank") : QStringLiteral("cash"),
-                        QStringLiteral("HDFC Current A/c"), QStringLiteral("Receipt"),
-                        i % 11 ? QStringLiteral("Shree Traders %1").arg(i % 500)
-                               : QStringLiteral("Shree \"Om\" Traders, Pune"),
-                        QStringLiteral("RC-%1").arg(i), QStringLiteral("UPI"),
-                        i % 13 ? QStringLiteral("Against bill S-%1").arg(i) : QStringLiteral("Part paid,\nrest due"),
-                        in, outAmount, in - outAmount, balance});
+            out.append(
+                {start.addSecs(i * 97LL), i % 4 ? QStringLiteral("bank") : QStringLiteral("cash"),
+                 QStringLiteral("HDFC Current A/c"), QStringLiteral("Receipt"),
+                 i % 11 ? QStringLiteral("Shree Traders %1").arg(i) : QStringLiteral("Shree \"Om\" Traders, Pune"),
+                 QStringLiteral("RC-%1").arg(i), QStringLiteral("UPI"),
+                 i % 13 ? QStringLiteral("Against bill S-%1").arg(i) : QStringLiteral("Part paid,\nrest due"), in,
+                 outAmount, in - outAmount, balance});
         }
         return out;
     }();
@@ -231,14 +232,14 @@ struct BookServer
                                      {"accountName", "HDFC Current A/c"},
                                      {"transactionType", "Receipt"},
                                      {"title", "Receipt"},
-                                     {"partyName", "Shree Traders " + std::to_string(n % 500)},
+                                     {"partyName", "Shree Traders " + std::to_string(n)},
                                      {"referenceNo", "RC-" + std::to_string(n)},
                                      {"mode", "UPI"},
                                      {"narration", "Against bill S-" + std::to_string(n)},
-                                     {"amountIn", 1250.5},
+                                     {"amountIn", 1250.5 + n / 100.0},
                                      {"amountOut", 0.0},
-                                     {"netAmount", 1250.5},
-                                     {"runningBalance", 1250.5 * (n + 1)}});
+                                     {"netAmount", 1250.5 + n / 100.0},
+                                     {"runningBalance", 1250.5 * (n + 1) + n * (n + 1) / 200.0}});
             }
             pages << QByteArray::fromStdString(
                 Json{{"items", items}, {"hasMore", p + 1 < pageCount}, {"totalCount", kBookRows}}.dump());
@@ -311,9 +312,10 @@ void BM_FetchAndPdf10k(benchmark::State &st)
         st.SkipWithError("the export did not gather 10,000 rows onto a many-page PDF");
         return;
     }
+    benchsupport::StepClock steps(st);
     for (auto _ : st) {
-        const QList<CashBankBookRow> rows = fetchBook(api, session);
-        QByteArray bytes = bookPdf(rows, session, &pages);
+        const QList<CashBankBookRow> rows = steps.time("fetch", [&] { return fetchBook(api, session); });
+        QByteArray bytes = steps.time("pdf", [&] { return bookPdf(rows, session, &pages); });
         benchmark::DoNotOptimize(bytes);
     }
     st.counters["rows"] = double(check.size());
@@ -325,42 +327,6 @@ void BM_FetchAndPdf10k(benchmark::State &st)
 }
 BENCHMARK(BM_FetchAndPdf10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The two halves alone.
-void BM_Fetch10k(benchmark::State &st)
-{
-    BookServer rig;
-    const PosApi api(rig.server.baseUrl());
-    const Session session = benchSession();
-    if (fetchBook(api, session).size() != kBookRows) {
-        st.SkipWithError("the fetch did not gather 10,000 rows");
-        return;
-    }
-    for (auto _ : st) {
-        auto rows = fetchBook(api, session);
-        benchmark::DoNotOptimize(rows);
-    }
-}
-BENCHMARK(BM_Fetch10k)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_Pdf10k(benchmark::State &st)
-{
-    BookServer rig;
-    const PosApi api(rig.server.baseUrl());
-    const Session session = benchSession();
-    const QList<CashBankBookRow> rows = fetchBook(api, session);
-    int pages = 0;
-    if (rows.size() != kBookRows || bookPdf(rows, session, &pages).isEmpty() || pages < 100) {
-        st.SkipWithError("the PDF is not whole");
-        return;
-    }
-    for (auto _ : st) {
-        QByteArray bytes = bookPdf(rows, session, &pages);
-        benchmark::DoNotOptimize(bytes);
-    }
-    st.counters["pages"] = double(pages);
-}
-BENCHMARK(BM_Pdf10k)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -371,5 +337,5 @@ int main(int argc, char **argv)
     return benchsupport::runBenchmarks(argc, argv,
                                        {{"BM_CsvExport100k", "BM_CsvBaselineFormatting100k", 1.5},
                                         {"BM_CsvWriterPreformatted100k", "BM_CsvBaselineHandWritten100k", 1.5}},
-                                       {{"BM_FetchAndPdf10k", {"BM_Fetch10k", "BM_Pdf10k"}}});
+                                       {{"BM_FetchAndPdf10k", {"fetch", "pdf"}}});
 }

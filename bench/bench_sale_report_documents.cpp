@@ -5,6 +5,7 @@
 // and cells (the least a paged table of these vouchers can cost on the same layout layer), and the
 // same CSV cells joined with commas by hand and quoted where a cell needs it (RFC 4180).
 #include "bench_support.h"
+#include "core/base/money.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
 #include "features/sale_report/sale_report_documents.h"
@@ -170,8 +171,16 @@ void BM_BothCsv10000(benchmark::State &state)
     // line or voucher, an empty line and the total.
     benchsupport::check(gst.count(u'\n') == 5 + 30000 + 2, "the GST CSV has the wrong number of lines");
     benchsupport::check(summary.count(u'\n') == 6 + 10000 + 2, "the summary CSV has the wrong number of lines");
-    benchsupport::check(summary.endsWith(QStringLiteral(
-                            "\"TOTAL\",,,,,,,,\"3540000.00\",\"540000.00\",\"3479988.00\",\"60012.00\"\n")),
+    // The totals, added in paise from the rows: every voucher counts, the credit notes with the sales.
+    Money amount, tax, balance;
+    for (const SaleReportItem &r : tenThousand().rows) {
+        amount += Money::fromRupees(r.amount);
+        tax += Money::fromRupees(r.gstTotal);
+        balance += Money::fromRupees(r.balance);
+    }
+    const auto cell = [](Money m) { return u'"' + QString::number(m.rupees(), 'f', 2) + u'"'; };
+    benchsupport::check(summary.endsWith(QStringLiteral("\"TOTAL\",,,,,,,,") + cell(amount) + u',' + cell(tax) + u','
+                                         + cell(amount - balance) + u',' + cell(balance) + u'\n'),
                         "the summary CSV's totals are wrong");
     for (auto _ : state) {
         benchmark::DoNotOptimize(d.gstCsv());

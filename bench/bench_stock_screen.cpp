@@ -3,17 +3,20 @@
 // baseline; one page-down step repainted under 16 ms, against a plain list view of one-line
 // texts of the cards' row height in the same viewport; peak memory with it shown under 300 MB, as the "maxRssMb" counter), its CSV (under
 // 100 ms, against the same cell texts written by hand) and its PDF (under 5 s, against the kit's
-// table of the same texts made beforehand). Every result is checked before it is timed.
+// own document with its texts made beforehand). Every result is checked before it is timed.
 
 #include "bench_support.h"
 #include "core/api/pos_api.h"
 #include "core/models/json_parse.h"
 #include "core/reports/report_pdf.h"
+#include "core/pdf/pdf_layout.h"
 #include "core/reports/report_text.h"
+#include "core/theme/app_theme.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/stock/stock_summary_export.h"
 #include "features/stock/stock_summary_screen.h"
+#include "features/stock/stock_views.h"
 #include "stock_summary_reply.h"
 #include "sync_wait.h"
 
@@ -147,7 +150,7 @@ void BM_ScrollPageDownPlainList(benchmark::State &st)
     ReportListView *cards = shown().screen->list();
     QStringList texts;
     for (int i = 0; i < 10000; ++i)
-        texts << QStringLiteral("Product %1 Assam Tea 250g  Stock: %2 pcs").arg(i).arg(i % 300);
+        texts << QStringLiteral("Product %1 Assam Tea 250g  Stock: %2 pcs").arg(i).arg(i - 20);
     benchsupport::PlainRowList plain(texts, benchsupport::PlainRowList::meanRowHeight(cards),
                                      cards->viewport()->size());
     QListView &list = *plain.view();
@@ -223,41 +226,63 @@ void BM_SummaryPdf10k(benchmark::State &st)
 }
 BENCHMARK(BM_SummaryPdf10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Baseline: the kit's table of the same size with its texts made beforehand.
+// Baseline: the export's own document (heading, columns, widths and look) with every cell text
+// made beforehand, so that the two differ only by the formatting of the cells.
 void BM_SummaryPdfBaselinePreformatted10k(benchmark::State &st)
 {
     QList<QStringList> texts;
-    for (const StockSummaryItem &i : items())
-        texts << QStringList{i.itemName,
-                             i.sku,
-                             i.category,
-                             QStringLiteral("50"),
-                             QStringLiteral("120"),
-                             QStringLiteral("95.50"),
-                             QStringLiteral("1"),
-                             QStringLiteral("0"),
-                             QStringLiteral("74.50"),
-                             QStringLiteral("₹8.00"),
-                             QStringLiteral("₹10.00"),
-                             QStringLiteral("₹596.00"),
-                             QStringLiteral("₹745.00"),
-                             QStringLiteral("20.00%"),
-                             i.stockStatus};
+    texts.reserve(items().size());
+    for (const StockSummaryItem &i : items()) {
+        QStringList row{i.itemName, i.sku.isEmpty() ? i.barcode : i.sku, i.category};
+        for (double v :
+             {i.openingStock, i.purchaseQty, i.salesQty, i.purchaseReturnQty, i.salesReturnQty, i.currentStock})
+            row << stock::qty(v);
+        for (double v : {i.purchaseCost, i.saleRate, i.purchaseValue, i.saleValue})
+            row << stock::money(v);
+        row << stock::pct(i.profitMargin) << i.stockStatus;
+        texts << row;
+    }
     auto build = [&texts] {
-        pdf::PdfDocument doc(pdf::PageFormat::a4().landscape().withMargins(22));
+        using namespace pdf;
+        PdfDocument doc(PageFormat::a4().landscape().withMargins(22));
+        doc.setTitle(QStringLiteral("Stock Summary"));
+        const Block heading =
+            column({text(QStringLiteral("Stock Summary"), TextStyle().sized(18).bolded()), spacer(4),
+                    text(QStringLiteral("Closing Date: ") + ReportText::displayDate(QDate(2026, 3, 31)),
+                         TextStyle().sized(10))});
+        doc.add(row({flex(heading),
+                     fit(text(QStringLiteral("Inventory Report"),
+                              TextStyle().bolded().colored(AppColors::color(AppColors::warning))))},
+                    8, Qt::AlignVCenter));
+        doc.add(spacer(16));
+        ReportTableLook look;
+        look.headerStyle = TextStyle().sized(7).bolded();
+        look.cellStyle = TextStyle().sized(6);
+        look.table.gridWidth = 1;
+        look.table.gridColor = Qt::black;
+        look.table.cellPadding = Insets::all(3);
+        look.table.headerFill = AppColors::color(AppColors::accentSoft);
+        look.table.cellVerticalAlign = Qt::AlignVCenter;
         QList<ReportColumn> columns;
-        for (int c = 0; c < 15; ++c)
-            columns << ReportColumn{QStringLiteral("Col %1").arg(c)};
-        ReportTable table(columns);
-        for (const QStringList &row : texts)
-            table.addRow(row);
+        const std::pair<const char *, double> declared[] = {{"Item", 2.0},        {"SKU/Barcode", 1.5},
+                                                            {"Category", 1.3},    {"Opening", 0.95},
+                                                            {"Purchase", 1},      {"Sales", 0.8},
+                                                            {"Pur Return", 1.15}, {"Sale Return", 1.3},
+                                                            {"Current", 0.95},    {"Purchase Cost", 1.55},
+                                                            {"Sale Rate", 1.25},  {"Pur Value", 1.35},
+                                                            {"Sale Value", 1.35}, {"Margin", 0.85},
+                                                            {"Status", 1.1}};
+        for (const auto &[title, width] : declared)
+            columns << ReportColumn{QString::fromLatin1(title), TableColumn::relative(width)};
+        ReportTable table(columns, look);
+        table.setRows(texts.size(), [&texts](qsizetype n) { return texts[n]; });
         doc.add(table.block());
         return doc.toPdf();
     };
-    if (!build().startsWith("%PDF")) {
-        st.SkipWithError("the baseline is not whole");
-        return;
-    }
+    // The same pages as the export, or the two are not the same work.
+    benchsupport::check(benchsupport::pdfPages(build())
+                            == benchsupport::pdfPages(stockexport::pdf(items(), QDate(2026, 3, 31))),
+                        "the baseline has the export's pages");
     for (auto _ : st) {
         QByteArray bytes = build();
         benchmark::DoNotOptimize(bytes);

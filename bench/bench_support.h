@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +33,7 @@
 #include <unistd.h>
 #include <string>
 #include <sys/resource.h>
+#include <time.h>
 #include <utility>
 #include <vector>
 
@@ -68,12 +70,55 @@ struct Ratio
     bool waitOnly = false;
 };
 
-// Where the time of one of the kit's runs goes: the figures of its own steps, each run alone,
-// as a share of the whole. Not a ratio: a step of the kit is no baseline for the kit.
+// Where the time of one of the kit's runs goes, as shares of the whole. A step is a StepClock
+// step of the whole's own runs, timed inside them on the same clock, so the steps split the
+// whole; or, where no such step was timed, another bench of that name run alone (its caches and
+// data its own, so it is no exact part). Not a ratio: a step of the kit is no baseline for the kit.
 struct Breakdown
 {
     std::string whole;
     std::vector<std::string> steps;
+};
+
+// This thread's processor time in seconds: the clock of a bench's CPU figure.
+inline double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The steps of a bench's timed runs, each timed where it runs inside them, reported as counters
+// ("step fetch" in ms a run) that a Breakdown reads.
+class StepClock
+{
+public:
+    explicit StepClock(benchmark::State &state)
+        : m_state(state)
+    {}
+    StepClock(const StepClock &) = delete;
+    StepClock &operator=(const StepClock &) = delete;
+    ~StepClock()
+    {
+        for (const auto &[name, seconds] : m_seconds)
+            m_state.counters[counterName(name)] = benchmark::Counter(seconds * 1e3, benchmark::Counter::kAvgIterations);
+    }
+
+    // f(), with its processor time added to the step's.
+    template<typename F>
+    auto time(const std::string &step, F &&f)
+    {
+        const double start = threadCpuSeconds();
+        auto result = f();
+        m_seconds[step] += threadCpuSeconds() - start;
+        return result;
+    }
+
+    static std::string counterName(const std::string &step) { return "step " + step; }
+
+private:
+    benchmark::State &m_state;
+    std::map<std::string, double> m_seconds;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter
@@ -97,6 +142,9 @@ public:
                 s.real += r.real_accumulated_time / double(r.iterations);
                 s.cpu += r.cpu_accumulated_time / double(r.iterations);
                 ++s.runs;
+                // The steps timed inside the run, in ms a run (the counters are averaged already).
+                for (const auto &[name, counter] : r.counters)
+                    s.steps[name] += counter.value;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -125,13 +173,26 @@ public:
                 continue;
             const double wholeCpu = whole->second.cpu / whole->second.runs;
             std::printf("breakdown of %s (%.3g ms CPU a run):", b.whole.c_str(), wholeCpu * 1e3);
+            double inside = 0;
+            bool allInside = true;
             for (const std::string &step : b.steps) {
+                const auto own = whole->second.steps.find(StepClock::counterName(step));
+                if (own != whole->second.steps.end()) {
+                    const double cpu = own->second / whole->second.runs / 1e3;
+                    inside += cpu;
+                    std::printf(" %s %.3g ms (%.0f%%);", step.c_str(), cpu * 1e3, 100.0 * cpu / wholeCpu);
+                    continue;
+                }
+                allInside = false;
                 const auto part = m_sums.find(step);
                 if (part == m_sums.end())
                     continue;
                 const double cpu = part->second.cpu / part->second.runs;
-                std::printf(" %s %.3g ms (%.0f%%);", step.c_str(), cpu * 1e3, 100.0 * cpu / wholeCpu);
+                std::printf(" %s run alone %.3g ms (%.0f%%);", step.c_str(), cpu * 1e3, 100.0 * cpu / wholeCpu);
             }
+            if (allInside)
+                std::printf(" the rest %.3g ms (%.0f%%)", (wholeCpu - inside) * 1e3,
+                            100.0 * (wholeCpu - inside) / wholeCpu);
             std::printf("\n");
         }
         std::fflush(stdout);
@@ -144,6 +205,7 @@ private:
         double real = 0;
         double cpu = 0;
         int runs = 0;
+        std::map<std::string, double> steps;
     };
     std::vector<Ratio> m_ratios;
     std::vector<Breakdown> m_breakdowns;
@@ -268,28 +330,29 @@ inline SaleReportItem listVoucher(int i)
     return r;
 }
 
-// An item profit line of bill S-(i/3+1), dated over `days` days from `firstDay`.
+// An item profit line of bill S-(i/3+1), dated over `days` days from `firstDay`. Every bill has a
+// party of its own and every line an item and rates of its own, in whole paise, as in real books.
 inline ItemProfitLossItem profitLine(int i, const QDate &firstDay, int days)
 {
     ItemProfitLossItem r;
     r.date = DateTime(QDateTime(firstDay.addDays(i % days), QTime(11, 0)));
     r.billNo = QStringLiteral("S-%1").arg(i / 3 + 1);
-    r.partyName = QStringLiteral("Party %1").arg(i % 300);
-    r.itemName = QStringLiteral("Item %1 Premium Pack").arg(i % 800);
+    r.partyName = QStringLiteral("Party %1").arg(i / 3 + 1);
+    r.itemName = QStringLiteral("Item %1 Premium Pack").arg(i);
     r.qty = 1 + i % 5;
-    r.saleRate = 120 + i % 40;
-    r.costRate = 95 + i % 30;
-    r.finalSale = r.qty * r.saleRate;
-    r.finalCost = r.qty * r.costRate;
-    r.profitLoss = r.finalSale - r.finalCost;
+    const qint64 salePaise = 12000 + i;
+    r.saleRate = double(salePaise) / 100;
+    r.costRate = double(salePaise * 4 / 5) / 100;
+    r.finalSale = double(r.qty * salePaise) / 100;
+    r.finalCost = double(r.qty * (salePaise * 4 / 5)) / 100;
+    r.profitLoss = double(r.qty * (salePaise - salePaise * 4 / 5)) / 100;
     r.profitPercent = r.profitLoss / r.finalSale * 100;
     return r;
 }
 
-// A cash book row of the given types in turn, dated over `days` days from `firstDay`; its party
-// is one of `parties` names (0: a name of its own).
-inline CashBankBookRow cashBookRow(qint64 id, const QStringList &types, const QDate &firstDay, int days,
-                                   int parties = 0)
+// A cash book row of the given types in turn, dated over `days` days from `firstDay`, with a
+// party and an amount of its own.
+inline CashBankBookRow cashBookRow(qint64 id, const QStringList &types, const QDate &firstDay, int days)
 {
     CashBankBookRow r;
     r.rowId = id;
@@ -297,12 +360,12 @@ inline CashBankBookRow cashBookRow(qint64 id, const QStringList &types, const QD
     r.date = DateTime(QDateTime(firstDay.addDays(id % days), QTime(10, 30)));
     r.accountName = QStringLiteral("Cash in Hand");
     r.transactionType = types[int(id % types.size())];
-    r.title = QStringLiteral("Ravi Kumar %1").arg(parties > 0 ? id % parties : id);
+    r.title = QStringLiteral("Ravi Kumar %1").arg(id);
     r.partyName = r.title;
     r.referenceNo = QStringLiteral("RV-%1").arg(id);
     r.mode = QStringLiteral("Cash");
     r.narration = QStringLiteral("Counter sale, bill S-%1").arg(id);
-    r.amountIn = 100 + id % 900;
+    r.amountIn = 100 + double(id) / 100;
     r.netAmount = r.amountIn;
     r.runningBalance = 50000 + id;
     return r;
@@ -329,30 +392,37 @@ inline SaleReportSnapshot saleSnapshot(int vouchers, int lines, const QDate &fro
         r.saleId = v;
         r.billNo = QStringLiteral("S-%1").arg(1000 + v);
         r.date = DateTime(QDateTime(from.addDays(v % days), QTime(10, v % 60)));
-        r.customerName = QStringLiteral("Rao, \"Anand\" & Sons %1").arg(v % 97);
+        r.customerName = QStringLiteral("Rao, \"Anand\" & Sons %1").arg(v);
         r.customerPhone = QStringLiteral("98450%1").arg(10000 + v % 90000);
         r.customerAddress = QStringLiteral("12 MG Road, Bengaluru");
         r.customerGst = QStringLiteral("29AAACR5055K1Z5");
         r.voucherType = v % 10 == 0 ? QStringLiteral("creditnote") : QStringLiteral("sale");
+        // Every line a rate of its own, in whole paise, and its tax rounded to the paisa.
+        qint64 taxable = 0, half = 0;
         for (int l = 0; l < lines; ++l) {
+            const qint64 rate = 5000 + qint64(v) * lines + l;
+            const qint64 lineTaxable = 2 * rate;
+            const qint64 lineHalf = (lineTaxable * 9 + 50) / 100;
             SaleReportLineItem i;
             i.productName = QStringLiteral("Tea 250g, pack %1").arg(l);
             i.hsn = QStringLiteral("0902");
             i.unit = QStringLiteral("PCS");
             i.quantity = 2;
-            i.rate = 50;
-            i.taxable = 100;
+            i.rate = double(rate) / 100;
+            i.taxable = double(lineTaxable) / 100;
             i.gstRate = 18;
             i.cgstRate = i.sgstRate = 9;
-            i.cgstAmount = i.sgstAmount = 9;
-            i.total = 118;
+            i.cgstAmount = i.sgstAmount = double(lineHalf) / 100;
+            i.total = double(lineTaxable + 2 * lineHalf) / 100;
             r.items << i;
+            taxable += lineTaxable;
+            half += lineHalf;
         }
-        r.taxable = 100.0 * lines;
-        r.cgstAmount = r.sgstAmount = 9.0 * lines;
-        r.gstTotal = 18.0 * lines;
-        r.amount = 118.0 * lines;
-        r.balance = v % 3 == 0 ? 18 : 0;
+        r.taxable = double(taxable) / 100;
+        r.cgstAmount = r.sgstAmount = double(half) / 100;
+        r.gstTotal = double(2 * half) / 100;
+        r.amount = double(taxable + 2 * half) / 100;
+        r.balance = v % 3 == 0 ? double(half) / 100 : 0;
         s.rows << r;
         s.totalTaxable += r.taxable;
         s.totalGst += r.gstTotal;
@@ -455,6 +525,30 @@ inline double peakMemoryMb()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
+}
+
+// A search field's keystrokes, a letter typed and erased in turn, each with its events handled
+// and the window repainted before the step ends; the wall time of each step is the manual time.
+// The first keystrokes in a shown window lay out and cache what every later one reuses, so an
+// even number of them is typed before the clock starts (the field ends as it began) and the runs
+// a figure is compared with start as warm as it does.
+inline void keystrokeSteps(benchmark::State &state, QWidget *field, QWidget *window, int warmUp = 20)
+{
+    bool type = true;
+    const auto stroke = [&] {
+        QTest::keyClick(field, type ? Qt::Key_A : Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        window->repaint();
+        type = !type;
+    };
+    for (int i = 0; i < warmUp + warmUp % 2; ++i)
+        stroke();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        stroke();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
 }
 
 // One screen of a list down per step, back to the top at the end; repainted before the step

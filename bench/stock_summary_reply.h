@@ -17,8 +17,9 @@ inline QByteArray summaryReply(int rows)
     static const char *const groups[] = {"Beverages", "Grocery", "Dairy", "Snacks", "Personal Care"};
     Json items = Json::array();
     for (int i = 0; i < rows; ++i) {
-        const double rate = 10.0 + (i % 500) * 1.25;
-        const double stock = double((i * 7) % 300) - 20.0;
+        // Every item a stock and a rate of its own (the cost four fifths of the rate, in whole paise).
+        const double rate = 10.0 + i * 0.05;
+        const double stock = double(i) - 20.0;
         items.push_back(Json{{"itemId", 1000 + i},
                              {"itemName", "Product " + std::to_string(i) + " Assam Tea 250g"},
                              {"sku", "SKU-" + std::to_string(i)},
@@ -26,9 +27,9 @@ inline QByteArray summaryReply(int rows)
                              {"category", groups[i % 5]},
                              {"unit", "Pcs"},
                              {"openingStock", 50.0},
-                             {"purchaseQty", 120.0 + i % 17},
+                             {"purchaseQty", 120.0 + i},
                              {"purchaseReturnQty", double(i % 3)},
-                             {"salesQty", 95.5 + i % 11},
+                             {"salesQty", 95.5 + i},
                              {"salesReturnQty", double(i % 2)},
                              {"adjustmentQty", 0},
                              {"currentStock", stock},
