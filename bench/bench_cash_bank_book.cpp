@@ -118,13 +118,13 @@ void BM_LedgerAppendPageReceipt(benchmark::State &state)
 {
     ledgerAppend(state, QStringLiteral("Receipt"));
 }
-BENCHMARK(BM_LedgerAppendPageReceipt)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_LedgerAppendPageReceipt)->Unit(benchmark::kMillisecond)->Iterations(150);
 
 void BM_LedgerAppendPageAllBaseline(benchmark::State &state)
 {
     ledgerAppend(state, QStringLiteral("all"));
 }
-BENCHMARK(BM_LedgerAppendPageAllBaseline)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_LedgerAppendPageAllBaseline)->Unit(benchmark::kMillisecond)->Iterations(150);
 
 CashBankBookExport exportOf(qint64 total)
 {
