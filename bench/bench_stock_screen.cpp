@@ -9,9 +9,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/json_parse.h"
 #include "core/reports/report_pdf.h"
-#include "core/pdf/pdf_layout.h"
 #include "core/reports/report_text.h"
-#include "core/theme/app_theme.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/stock/stock_summary_export.h"
@@ -243,41 +241,9 @@ void BM_SummaryPdfBaselinePreformatted10k(benchmark::State &st)
         texts << row;
     }
     auto build = [&texts] {
-        using namespace pdf;
-        PdfDocument doc(PageFormat::a4().landscape().withMargins(22));
-        doc.setTitle(QStringLiteral("Stock Summary"));
-        const Block heading =
-            column({text(QStringLiteral("Stock Summary"), TextStyle().sized(18).bolded()), spacer(4),
-                    text(QStringLiteral("Closing Date: ") + ReportText::displayDate(QDate(2026, 3, 31)),
-                         TextStyle().sized(10))});
-        doc.add(row({flex(heading),
-                     fit(text(QStringLiteral("Inventory Report"),
-                              TextStyle().bolded().colored(AppColors::color(AppColors::warning))))},
-                    8, Qt::AlignVCenter));
-        doc.add(spacer(16));
-        ReportTableLook look;
-        look.headerStyle = TextStyle().sized(7).bolded();
-        look.cellStyle = TextStyle().sized(6);
-        look.table.gridWidth = 1;
-        look.table.gridColor = Qt::black;
-        look.table.cellPadding = Insets::all(3);
-        look.table.headerFill = AppColors::color(AppColors::accentSoft);
-        look.table.cellVerticalAlign = Qt::AlignVCenter;
-        QList<ReportColumn> columns;
-        const std::pair<const char *, double> declared[] = {{"Item", 2.0},        {"SKU/Barcode", 1.5},
-                                                            {"Category", 1.3},    {"Opening", 0.95},
-                                                            {"Purchase", 1},      {"Sales", 0.8},
-                                                            {"Pur Return", 1.15}, {"Sale Return", 1.3},
-                                                            {"Current", 0.95},    {"Purchase Cost", 1.55},
-                                                            {"Sale Rate", 1.25},  {"Pur Value", 1.35},
-                                                            {"Sale Value", 1.35}, {"Margin", 0.85},
-                                                            {"Status", 1.1}};
-        for (const auto &[title, width] : declared)
-            columns << ReportColumn{QString::fromLatin1(title), TableColumn::relative(width)};
-        ReportTable table(columns, look);
+        ReportTable table(stockexport::pdfColumns(), stockexport::pdfLook());
         table.setRows(texts.size(), [&texts](qsizetype n) { return texts[n]; });
-        doc.add(table.block());
-        return doc.toPdf();
+        return stockexport::pdfOf(table, QDate(2026, 3, 31));
     };
     // The same pages as the export, or the two are not the same work.
     benchsupport::check(benchsupport::pdfPages(build())

@@ -87,7 +87,25 @@ QString csv(const QList<StockSummaryItem> &items)
     return stockColumns().csv(items, 220);
 }
 
-QByteArray pdf(const QList<StockSummaryItem> &items, const QDate &closingDate)
+QList<ReportColumn> pdfColumns()
+{
+    return stockColumns().pdfColumns();
+}
+
+ReportTableLook pdfLook()
+{
+    ReportTableLook look;
+    look.headerStyle = pdf::TextStyle().sized(7).bolded();
+    look.cellStyle = pdf::TextStyle().sized(6);
+    look.table.gridWidth = 1;
+    look.table.gridColor = Qt::black;
+    look.table.cellPadding = pdf::Insets::all(3);
+    look.table.headerFill = AppColors::color(AppColors::accentSoft);
+    look.table.cellVerticalAlign = Qt::AlignVCenter;
+    return look;
+}
+
+QByteArray pdfOf(const ReportTable &table, const QDate &closingDate)
 {
     using namespace pdf;
     PdfDocument doc(PageFormat::a4().landscape().withMargins(22));
@@ -101,18 +119,13 @@ QByteArray pdf(const QList<StockSummaryItem> &items, const QDate &closingDate)
                           TextStyle().bolded().colored(AppColors::color(AppColors::warning))))},
                 8, Qt::AlignVCenter));
     doc.add(spacer(16));
-
-    ReportTableLook look;
-    look.headerStyle = TextStyle().sized(7).bolded();
-    look.cellStyle = TextStyle().sized(6);
-    look.table.gridWidth = 1;
-    look.table.gridColor = Qt::black;
-    look.table.cellPadding = Insets::all(3);
-    look.table.headerFill = AppColors::color(AppColors::accentSoft);
-    look.table.cellVerticalAlign = Qt::AlignVCenter;
-    const ReportTable table = stockColumns().pdfTable(items, look);
     doc.add(table.block());
     return doc.toPdf();
+}
+
+QByteArray pdf(const QList<StockSummaryItem> &items, const QDate &closingDate)
+{
+    return pdfOf(stockColumns().pdfTable(items, pdfLook()), closingDate);
 }
 
 QString fileName(const QDate &closingDate, const QString &extension)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/stock_models.h"
+#include "core/reports/report_pdf.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -18,6 +19,11 @@ QString csv(const QList<StockSummaryItem> &items);
 // The PDF: "Stock Summary", "Closing Date: dd MMM yyyy", "Inventory Report" and a table of 15
 // columns that continues over as many pages as it needs.
 QByteArray pdf(const QList<StockSummaryItem> &items, const QDate &closingDate);
+// The PDF's parts, for a table whose cell texts are made elsewhere: its columns, its look, and
+// the document around a table.
+QList<ReportColumn> pdfColumns();
+ReportTableLook pdfLook();
+QByteArray pdfOf(const ReportTable &table, const QDate &closingDate);
 
 // "StockSummary-2026-03-31.csv"
 QString fileName(const QDate &closingDate, const QString &extension);
