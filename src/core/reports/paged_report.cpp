@@ -51,20 +51,19 @@ PagedReportBase::~PagedReportBase()
     dropPageWaits();
 }
 
-std::shared_ptr<PagedReportBase::PageWait> PagedReportBase::newPageWait()
+void PagedReportBase::addPageWait(std::shared_ptr<PageWait> wait)
 {
     std::erase_if(m_waits, [](const std::shared_ptr<PageWait> &w) { return w->answered || w->dropped; });
-    m_waits.push_back(std::make_shared<PageWait>());
-    return m_waits.back();
+    m_waits.push_back(std::move(wait));
 }
 
-void PagedReportBase::answerPageWait(const std::shared_ptr<PageWait> &wait)
+void PagedReportBase::answerPageWait(PageWait &wait)
 {
-    if (wait->dropped)
+    if (wait.dropped)
         return;
-    wait->answered = true;
-    if (wait->waiter)
-        std::exchange(wait->waiter, {}).resume();
+    wait.answered = true;
+    if (wait.waiter)
+        std::exchange(wait.waiter, {}).resume();
 }
 
 void PagedReportBase::dropPageWaits()

@@ -6,7 +6,6 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <coroutine>
 #include <exception>
@@ -79,6 +78,8 @@ protected:
     // One page a load waits for. It ends with the fetch's reply, or without one as soon as a newer
     // load replaces the load or the report goes away: the load then returns (from the event loop)
     // instead of staying suspended until a reply nobody will use comes, or for good if none does.
+    // A wait still open is always among the report's waits, so a load that finds its wait answered
+    // knows the report was there when the answer came (and it resumes right then).
     struct PageWait
     {
         bool answered = false;
@@ -87,13 +88,14 @@ protected:
     };
     struct PageWaitAwaiter
     {
-        std::shared_ptr<PageWait> wait;
+        PageWait *wait;
         bool await_ready() const noexcept { return wait->answered || wait->dropped; }
         void await_suspend(std::coroutine_handle<> waiter) noexcept { wait->waiter = waiter; }
         void await_resume() const noexcept {}
     };
-    std::shared_ptr<PageWait> newPageWait();
-    static void answerPageWait(const std::shared_ptr<PageWait> &wait);
+    // The wait of a page just asked for, dropped with the others on a reload or when the report goes.
+    void addPageWait(std::shared_ptr<PageWait> wait);
+    static void answerPageWait(PageWait &wait);
 
     // Starts a first-page load; keepShown: the rows on screen stay until its reply.
     Ticket startReload(bool keepShown);
@@ -149,7 +151,7 @@ public:
     PagedReport(Fetch fetch, RowsOf rowsOf, HasMore hasMore, typename ReportListModel<Row>::TextOf rowText,
                 QObject *parent = nullptr)
         : PagedReportBase(parent),
-          m_fetch(std::move(fetch)),
+          m_fetch(std::make_shared<const Fetch>(std::move(fetch))),
           m_rowsOf(std::move(rowsOf)),
           m_hasMoreRule(std::move(hasMore)),
           m_model(new ReportListModel<Row>(std::move(rowText), this))
@@ -167,14 +169,14 @@ public:
     QCoro::Task<> reload(Query query)
     {
         const Ticket ticket = beginReload(std::move(query));
-        QPointer<PagedReportBase> self(this);
-        std::optional<Page> page = co_await fetchPage(m_query, 1);
-        if (!page || !self)
+        const std::shared_ptr<Fetched> fetched = fetchPage(m_query, 1);
+        co_await PageWaitAwaiter{fetched.get()};
+        if (!fetched->answered)
             co_return;
-        if (page->reply)
-            applyFirstPage(ticket, std::move(*page->reply));
+        if (fetched->reply)
+            applyFirstPage(ticket, std::move(*fetched->reply));
         else
-            failReload(ticket, page->failure);
+            failReload(ticket, fetched->failure);
     }
     // Page 1 again with the query of the newest load.
     QCoro::Task<> reload() { return reload(Query(m_query)); }
@@ -186,17 +188,17 @@ public:
             co_return;
         const Ticket ticket = startMore();
         const qint64 next = page() + 1;
-        QPointer<PagedReportBase> self(this);
-        std::optional<Page> page = co_await fetchPage(*m_loaded, next);
-        if (!page || !self || !isCurrent(ticket))
+        const std::shared_ptr<Fetched> fetched = fetchPage(*m_loaded, next);
+        co_await PageWaitAwaiter{fetched.get()};
+        if (!fetched->answered || !isCurrent(ticket))
             co_return;
-        std::optional<Reply> &reply = page->reply;
+        std::optional<Reply> &reply = fetched->reply;
         if (!reply) {
-            failMoreState(page->failure);
+            failMoreState(fetched->failure);
             co_return;
         }
         const QList<Row> pageRows = m_rowsOf(*reply);
-        m_model->append(unseenRows(pageRows, m_rowKey, m_seen));
+        m_model->append(m_rowKey ? unseenRows(pageRows, m_rowKey, m_seen) : pageRows);
         const bool more = m_hasMoreRule(*reply, PageFacts{next, int(pageRows.size()), m_model->rowCount()});
         m_reply = std::move(reply);
         if (m_onPage)
@@ -267,37 +269,55 @@ public:
     Rows exportRows() const { return Rows{m_loaded.value_or(m_query), m_model->rows(), !hasMore()}; }
 
 private:
-    // A fetched page: its reply, or why there is none.
-    struct Page
+    // A page asked for: the query it was asked with (the fetch may read it until it ends), then its
+    // reply or why there is none. One allocation holds the wait, the query and the reply.
+    struct Fetched : PageWait
     {
+        explicit Fetched(const Query &asked)
+            : query(asked)
+        {}
+        Query query;
         std::optional<Reply> reply;
         QString failure;
     };
 
-    // The page, or none when the wait was dropped (a newer load, the report going away). The fetch
-    // itself runs on until it ends; its reply is then dropped.
-    QCoro::Task<std::optional<Page>> fetchPage(Query query, qint64 page)
+    // Asks for a page. A reply the fetch already holds (one that needs no wait) is taken at once;
+    // any other is awaited by a coroutine of its own that keeps the fetch and the query until it
+    // ends, while the load waits only for the returned wait: a newer load or the report going away
+    // drops that wait, and the reply that comes later is dropped with it.
+    std::shared_ptr<Fetched> fetchPage(const Query &query, qint64 page)
     {
-        const std::shared_ptr<PageWait> wait = newPageWait();
-        auto fetched = std::make_shared<Page>();
-        runFetch(m_fetch, std::move(query), page, wait, fetched);
-        co_await PageWaitAwaiter{wait};
-        if (!wait->answered)
-            co_return std::nullopt;
-        co_return std::move(*fetched);
-    }
-    static QCoro::Task<> runFetch(Fetch fetch, Query query, qint64 page, std::shared_ptr<PageWait> wait,
-                                  std::shared_ptr<Page> fetched)
-    {
+        auto fetched = std::make_shared<Fetched>(query);
+        addPageWait(fetched);
         try {
-            fetched->reply = co_await fetch(query, page);
+            QCoro::Task<Reply> task = (*m_fetch)(fetched->query, page);
+            if (!task.isReady()) {
+                awaitFetch(m_fetch, std::move(task), fetched);
+                return fetched;
+            }
+            // What co_await of a finished task gives: its reply, or its exception thrown.
+            fetched->reply = task.operator co_await().await_resume();
         } catch (...) {
             fetched->failure = errorText(std::current_exception());
         }
-        answerPageWait(wait);
+        answerPageWait(*fetched);
+        return fetched;
+    }
+    // fetch: the fetch coroutine may read what its function captured until it ends, so the function
+    // lives as long as this, even when the report goes first.
+    static QCoro::Task<> awaitFetch(std::shared_ptr<const Fetch> fetch, QCoro::Task<Reply> task,
+                                    std::shared_ptr<Fetched> fetched)
+    {
+        try {
+            fetched->reply = co_await task;
+        } catch (...) {
+            fetched->failure = errorText(std::current_exception());
+        }
+        answerPageWait(*fetched);
+        Q_UNUSED(fetch);
     }
 
-    Fetch m_fetch;
+    std::shared_ptr<const Fetch> m_fetch;
     RowsOf m_rowsOf;
     HasMore m_hasMoreRule;
     PageApplied m_onPage;
