@@ -10,31 +10,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-// The round badge the screen opens with: the icon on a disc of the soft accent, painted.
-QPixmap roundBadge(const QString &icon, int size, int iconSize, qreal dpr)
-{
-    QPixmap badge(QSize(size, size) * dpr);
-    badge.setDevicePixelRatio(dpr);
-    badge.fill(Qt::transparent);
-    QPainter p(&badge);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AppColors::color(AppColors::accentSoft));
-    p.drawEllipse(QRectF(0, 0, size, size));
-    const int at = (size - iconSize) / 2;
-    p.drawPixmap(at, at, Icons::pixmap(icon, iconSize, AppColors::color(AppColors::focus), dpr));
-    return badge;
-}
-
-} // namespace
 
 ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session,
                                            std::function<QCoro::Task<>()> onPasswordChanged,
@@ -78,7 +57,9 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session,
     auto *badge = new PlainLabel(column);
     badge->setFixedSize(72, 72);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(roundBadge(QStringLiteral("lock_reset"), 72, 36, devicePixelRatioF()));
+    // The round badge the screen opens with: the icon on a disc of the soft accent.
+    badge->setPixmap(Icons::tile(QStringLiteral("lock_reset"), 36, AppColors::color(AppColors::focus),
+                                 AppColors::color(AppColors::accentSoft), 72, 36, devicePixelRatioF()));
     col->addWidget(badge, 0, Qt::AlignHCenter);
 
     auto *title = new PlainLabel(tr("Set New Password"), column);

@@ -45,23 +45,6 @@ QRgb toneColour(ThemeRole::Tone tone)
     return AppColors::ink;
 }
 
-// The icon in the colour on a disc of a light tint of it, painted at the screen's pixel ratio.
-QPixmap iconOnDisc(const QString &iconName, const QColor &color, int size, int iconSize, qreal ratio)
-{
-    QPixmap disc(QSize(size, size) * ratio);
-    disc.setDevicePixelRatio(ratio);
-    disc.fill(Qt::transparent);
-    QPainter p(&disc);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor tint = color;
-    tint.setAlphaF(0.12f);
-    p.setPen(Qt::NoPen);
-    p.setBrush(tint);
-    p.drawEllipse(QRectF(0, 0, size, size));
-    const int inset = (size - iconSize) / 2;
-    p.drawPixmap(QRect(inset, inset, iconSize, iconSize), Icons::pixmap(iconName, iconSize, color, ratio));
-    return disc;
-}
 } // namespace
 
 // ---- MetricCard ----
@@ -142,7 +125,10 @@ QString MetricCard::secondLine() const
 
 void MetricCard::restyle()
 {
-    m_icon->setPixmap(iconOnDisc(m_iconName, color(), 40, 22, devicePixelRatioF()));
+    // The icon in the colour on a disc of a light tint of it.
+    QColor tint = color();
+    tint.setAlphaF(0.12f);
+    m_icon->setPixmap(Icons::tile(m_iconName, 22, color(), tint, 40, 20, devicePixelRatioF()));
     ThemeRole::setTone(m_value, m_tone);
 }
 

@@ -35,22 +35,6 @@
 
 namespace {
 
-// The icon in the colour on a rounded square of a light tint of it.
-QPixmap iconOnTint(const QString &icon, const QColor &color, int size, int iconSize, qreal ratio)
-{
-    QPixmap tile(QSize(size, size) * ratio);
-    tile.setDevicePixelRatio(ratio);
-    tile.fill(Qt::transparent);
-    QPainter p(&tile);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ReportPaint::tinted(color, 0.12));
-    p.drawRoundedRect(QRectF(0, 0, size, size), 10, 10);
-    const int inset = (size - iconSize) / 2;
-    p.drawPixmap(QRect(inset, inset, iconSize, iconSize), Icons::pixmap(icon, iconSize, color, ratio));
-    return tile;
-}
-
 QFrame *card(QWidget *parent)
 {
     auto *frame = new QFrame(parent);
@@ -513,7 +497,8 @@ void ProfitLossReportScreen::refresh()
     for (int i = 0; i < tiles.size() && i < m_tileWidgets.size(); ++i) {
         auto [icon, caption, value] = m_tileWidgets[i];
         const ProfitLossTile &t = tiles[i];
-        icon->setPixmap(iconOnTint(t.icon, t.color, 36, 20, devicePixelRatioF()));
+        icon->setPixmap(
+            Icons::tile(t.icon, 20, t.color, ReportPaint::tinted(t.color, 0.12), 36, 10, devicePixelRatioF()));
         caption->setText(t.label);
         value->setObjectName(t.label);
         value->setText(t.value);

@@ -73,23 +73,6 @@ QLabel *iconLabel(const QString &name, int size, const QColor &color, QWidget *p
     return label;
 }
 
-// The icon in white on a rounded square of the colour.
-QPixmap iconOnColour(const QString &name, const QColor &color, int size, int iconSize, qreal ratio)
-{
-    QPixmap tile(QSize(size, size) * ratio);
-    tile.setDevicePixelRatio(ratio);
-    tile.fill(Qt::transparent);
-    QPainter p(&tile);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawRoundedRect(QRectF(0, 0, size, size), 10, 10);
-    const int inset = (size - iconSize) / 2;
-    p.drawPixmap(QRect(inset, inset, iconSize, iconSize),
-                 Icons::pixmap(name, iconSize, AppColors::color(AppColors::accentInk), ratio));
-    return tile;
-}
-
 // Runs a document build inside a task of its own, so that what it raises reaches the exporter.
 QCoro::Task<QByteArray> bytesOf(std::function<QByteArray()> make)
 {
@@ -301,8 +284,8 @@ QWidget *SaleReportScreen::buildSummary()
     m_count = card(QStringLiteral("countCard"));
     m_total = card(QStringLiteral("totalCard"));
     m_count.caption->setText(tr("No of Txns"));
-    m_count.icon->setPixmap(
-        iconOnColour(QStringLiteral("receipt_long"), AppColors::color(AppColors::focus), 40, 22, devicePixelRatioF()));
+    m_count.icon->setPixmap(Icons::tile(QStringLiteral("receipt_long"), 22, AppColors::color(AppColors::accentInk),
+                                        AppColors::color(AppColors::focus), 40, 10, devicePixelRatioF()));
     m_count.value->setObjectName(QStringLiteral("txnCount"));
     m_count.value->setAccessibleDescription(QStringLiteral("number of vouchers"));
     ThemeRole::setTone(m_count.value, ThemeRole::Tone::Accent);
@@ -385,8 +368,8 @@ void SaleReportScreen::refresh()
     m_total.caption->setText(caption);
     m_total.value->setText(AppFormatters::currency(s.totalSale()));
     ThemeRole::setTone(m_total.value, totalTone);
-    m_total.icon->setPixmap(
-        iconOnColour(QStringLiteral("currency_rupee"), AppColors::color(totalColor), 40, 22, devicePixelRatioF()));
+    m_total.icon->setPixmap(Icons::tile(QStringLiteral("currency_rupee"), 22, AppColors::color(AppColors::accentInk),
+                                        AppColors::color(totalColor), 40, 10, devicePixelRatioF()));
 }
 
 void SaleReportScreen::onRowActivated(int row, const QString &part)

@@ -1,6 +1,7 @@
 #include "shared/reports/report_table_header.h"
 
 #include "shared/reports/report_list_view.h"
+#include "shared/widgets/home_style.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -32,14 +33,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(m_fill.isValid() ? QBrush(m_fill) : QBrush(Qt::NoBrush));
-        if (m_border.isValid()) {
-            p.setPen(QPen(m_border, 1));
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-        } else {
-            p.setPen(Qt::NoPen);
-            p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-        }
+        HomeStyle::drawBox(&p, rect(), m_fill, m_border, m_radius);
     }
 
 private:

@@ -19,22 +19,24 @@ QLabel *iconTile(const QString &icon, const QColor &color, int size, int iconSiz
     // The square and the icon are one picture in the caller's colour: the tile's hue is the
     // item's own (a menu entry's, a section's), which no theme role names.
     const qreal dpr = parent ? parent->devicePixelRatioF() : 1.0;
-    QPixmap picture(QSize(size, size) * dpr);
-    picture.setDevicePixelRatio(dpr);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
     // The colour at the opacity laid on white, so that the tile reads the same on any backdrop.
     const auto onWhite = [opacity](int c) { return int(std::lround(255 + (c - 255) * opacity)); };
-    p.setBrush(QColor(onWhite(color.red()), onWhite(color.green()), onWhite(color.blue())));
-    p.drawRoundedRect(QRectF(0, 0, size, size), size / 4, size / 4);
-    const QPixmap glyph = Icons::pixmap(icon, iconSize, color, dpr);
-    const QSizeF glyphSize = QSizeF(glyph.size()) / glyph.devicePixelRatio();
-    p.drawPixmap(QPointF((size - glyphSize.width()) / 2, (size - glyphSize.height()) / 2), glyph);
-    p.end();
+    const QColor fill(onWhite(color.red()), onWhite(color.green()), onWhite(color.blue()));
+    const QPixmap picture = Icons::tile(icon, iconSize, color, fill, size, size / 4, dpr);
     tile->setPixmap(picture);
     return tile;
+}
+
+void drawBox(QPainter *painter, const QRectF &rect, const QColor &fill, const QColor &outline, qreal radius)
+{
+    painter->setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+    if (outline.isValid()) {
+        painter->setPen(QPen(outline, 1));
+        painter->drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    } else {
+        painter->setPen(Qt::NoPen);
+        painter->drawRoundedRect(rect, radius, radius);
+    }
 }
 
 QFrame *divider(QWidget *parent)

@@ -63,6 +63,25 @@ QPixmap Icons::pixmap(const QString &name, int size, const QColor &color, qreal 
     return pm;
 }
 
+QPixmap Icons::tile(const QString &name, int iconSize, const QColor &ink, const QColor &fill, int size, qreal radius,
+                    qreal devicePixelRatio)
+{
+    QPixmap picture(QSize(size, size) * devicePixelRatio);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    if (2 * radius >= size)
+        p.drawEllipse(QRectF(0, 0, size, size));
+    else
+        p.drawRoundedRect(QRectF(0, 0, size, size), radius, radius);
+    const qreal inset = (size - iconSize) / 2.0;
+    p.drawPixmap(QRectF(inset, inset, iconSize, iconSize), pixmap(name, iconSize, ink, devicePixelRatio), QRectF());
+    return picture;
+}
+
 QIcon Icons::icon(const QString &name, const QColor &color, int size)
 {
     qreal dpr = 1.0;

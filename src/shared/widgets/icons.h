@@ -18,6 +18,10 @@ public:
     static QString family();
 
     static QPixmap pixmap(const QString &name, int size, const QColor &color, qreal devicePixelRatio = 1.0);
+    // The icon in ink, centred on a tile of size filled with fill: a rounded square of the corner
+    // radius, or a disc when the radius is half the size or more. One picture at the pixel ratio.
+    static QPixmap tile(const QString &name, int iconSize, const QColor &ink, const QColor &fill, int size,
+                        qreal radius, qreal devicePixelRatio);
     // Normal and disabled looks; the disabled one is drawn at 38 % opacity.
     static QIcon icon(const QString &name, const QColor &color = AppColors::color(AppColors::mutedInk), int size = 24);
 

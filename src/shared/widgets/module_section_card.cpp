@@ -33,14 +33,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(m_fill);
-        if (m_outline.isValid()) {
-            p.setPen(QPen(m_outline, 1));
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-        } else {
-            p.setPen(Qt::NoPen);
-            p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-        }
+        HomeStyle::drawBox(&p, rect(), m_fill, m_outline, m_radius);
     }
 
 private:
