@@ -27,18 +27,17 @@
 ThemeRole::Tone bookTone(const QColor &token)
 {
     using Tone = ThemeRole::Tone;
-    static const std::pair<QRgb, Tone> tones[] = {
-        {AppColors::danger, Tone::Danger},      {AppColors::error, Tone::Danger},
-        {AppColors::warning, Tone::Warning},    {AppColors::success, Tone::Success},
-        {AppColors::accent, Tone::Accent},      {AppColors::focus, Tone::Accent},
+    // The books name figures by a few colours beyond the theme's tones, and show the deep accent
+    // as the accent; every other colour takes the theme's own tone.
+    static const std::pair<QRgb, Tone> own[] = {
+        {AppColors::error, Tone::Danger},       {AppColors::focus, Tone::Accent},
         {AppColors::primaryDark, Tone::Accent}, {AppColors::accentDeep, Tone::Accent},
-        {AppColors::violet, Tone::Violet},      {AppColors::highlight, Tone::Highlight},
         {AppColors::mutedInk, Tone::Muted},
     };
-    for (const auto &[rgb, tone] : tones)
+    for (const auto &[rgb, tone] : own)
         if (token.rgb() == QColor::fromRgba(rgb).rgb())
             return tone;
-    return Tone::None;
+    return ThemeRole::toneOf(token, Tone::None);
 }
 
 BookAlertStrip newBookAlertStrip(QWidget *parent)
