@@ -23,21 +23,14 @@ using namespace HomeStyle;
 
 ThemeRole::Tone toneOf(QRgb token)
 {
-    switch (token | 0xFF000000u) {
-    case AppColors::accent:
-    case AppColors::focus:
+    const QRgb rgb = token | 0xFF000000u;
+    // The focus blue draws icons as the accent does; the orange mark and the deep accent take no tone
+    // here. Every other colour takes the theme's own tone.
+    if (rgb == AppColors::focus)
         return ThemeRole::Tone::Accent;
-    case AppColors::success:
-        return ThemeRole::Tone::Success;
-    case AppColors::warning:
-        return ThemeRole::Tone::Warning;
-    case AppColors::danger:
-        return ThemeRole::Tone::Danger;
-    case AppColors::violet:
-        return ThemeRole::Tone::Violet;
-    default:
+    if (rgb == AppColors::highlight || rgb == AppColors::accentDeep)
         return ThemeRole::Tone::None;
-    }
+    return ThemeRole::toneOf(QColor::fromRgba(rgb), ThemeRole::Tone::None);
 }
 
 // ---- ElidedLabel ----
