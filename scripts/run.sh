@@ -2,16 +2,14 @@
 # Installs what is missing, builds, starts the demo server and then the client.
 #
 # DEMO_PORT=8081 scripts/run.sh runs the demo server on another port and builds the client with that
-# address as its default server.
+# address as its default server. Every run passes the address of the server it starts, so a plain
+# run after one on another port builds the client for 8080 again (CMake caches the last value).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
 PORT=${DEMO_PORT:-8080}
-config=()
-if [ -n "${DEMO_PORT:-}" ]; then
-  config=(-DBROOKQVALE_DEFAULT_SERVER="http://127.0.0.1:$PORT")
-fi
+config=(-DBROOKQVALE_DEFAULT_SERVER="http://127.0.0.1:$PORT")
 # Only what runs here: the client and the demo server (the tests and benchmarks are test.sh's).
 BUILD_DIR=$BUILD_DIR BUILD_TARGETS="brookqvale brookqvale_demo_server" bash scripts/build.sh "${config[@]}"
 

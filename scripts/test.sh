@@ -3,10 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
-# An include that climbs the layers, or a file not laid out as .clang-format says, fails the run
-# before anything is built.
+# An include that climbs the layers, a file not laid out as .clang-format says, or a tracked log,
+# machine path, carriage return or trailing blank fails the run before anything is built.
 bash scripts/check-layers.sh
 bash scripts/check-format.sh
+bash scripts/check-files.sh
 # A warning fails the build, and Q_ASSERT checks stay in.
 BUILD_DIR=${BUILD_DIR:-build} bash scripts/build.sh -DBROOKQVALE_WERROR=ON -DBROOKQVALE_FORCE_ASSERTS=ON
 BUILD_DIR=${BUILD_DIR:-build}
