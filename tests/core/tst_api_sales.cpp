@@ -341,6 +341,13 @@ private slots:
         QCOMPARE(cashOnly.onlineBankId(), std::nullopt);
         const SaleDetail unbanked = readRecord<SaleDetail>(R"({"payments":[{"mode":"UPI","amount":20}]})");
         QCOMPARE(unbanked.onlineBankId(), std::nullopt);
+
+        // Split payments add up to the paisa, not to a binary fraction next to it.
+        const SaleDetail split = readRecord<SaleDetail>(
+            R"({"payments":[{"mode":"CASH","amount":0.1},{"mode":"CASH","amount":0.2},)"
+            R"({"mode":"UPI","amount":0.1},{"mode":"CARD","amount":0.2}]})");
+        QVERIFY2(split.cashAmount() == 0.3, qPrintable(QString::number(split.cashAmount(), 'g', 17)));
+        QVERIFY2(split.onlineAmount() == 0.3, qPrintable(QString::number(split.onlineAmount(), 'g', 17)));
     }
 
     void defaultsFromEmptyObject()

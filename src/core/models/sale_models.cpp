@@ -1,4 +1,5 @@
 #include "core/models/sale_models.h"
+#include "core/base/money.h"
 
 namespace {
 
@@ -116,22 +117,22 @@ SaleDetail SaleDetail::fromJson(const Json &json)
 
 double SaleDetail::cashAmount() const
 {
-    double sum = 0.0;
+    Money sum;
     for (const SalePayment &p : payments) {
         if (isCash(p))
-            sum += p.amount;
+            sum += Money::fromRupees(p.amount);
     }
-    return sum;
+    return sum.rupees();
 }
 
 double SaleDetail::onlineAmount() const
 {
-    double sum = 0.0;
+    Money sum;
     for (const SalePayment &p : payments) {
         if (!isCash(p))
-            sum += p.amount;
+            sum += Money::fromRupees(p.amount);
     }
-    return sum;
+    return sum.rupees();
 }
 
 QString SaleDetail::onlineBankName() const
