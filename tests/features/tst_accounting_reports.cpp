@@ -3,6 +3,7 @@
 #include "core/platform/preference_store.h"
 #include "core/services/workspace_prefs.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/tone.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/accounting/accounting_export.h"
@@ -724,7 +725,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(double, amount);
         QFETCH(QColor, colour);
-        QCOMPARE(AccountingReportsState::lineColor(label, amount), colour);
+        QCOMPARE(AppColors::of(AccountingReportsState::lineTone(label, amount)), colour);
     }
 
     void trialAmountsAndEmptySection()

@@ -550,17 +550,17 @@ void AccountingReportsScreen::refreshAlerts()
         card->setObjectName(QStringLiteral("accountingAlert"));
         card->setAccessibleName(a.title);
         ThemeRole::set(card, QStringLiteral("card"));
-        ThemeRole::setTone(card, ThemeRole::toneOf(a.color));
+        ThemeRole::setTone(card, a.tone);
         ThemeRole::setRadius(card, ThemeRole::Radius::Large);
         // Beside the tabs a note of one line, its title before its message, no taller than the
         // tabs; under the filters of a narrow window a card whose message wraps.
         auto *row = new QHBoxLayout(card);
-        auto *title = text(a.title, QStringLiteral("strong"), ThemeRole::toneOf(a.color), card);
+        auto *title = text(a.title, QStringLiteral("strong"), a.tone, card);
         auto *message = text(a.message, QStringLiteral("note"), Tone::None, card);
         if (oneLine) {
             row->setContentsMargins(10, 4, 12, 4);
             row->setSpacing(6);
-            row->addWidget(iconLabel(a.icon, 18, a.color, card), 0, Qt::AlignVCenter);
+            row->addWidget(iconLabel(a.icon, 18, AppColors::of(a.tone), card), 0, Qt::AlignVCenter);
             row->addWidget(title);
             row->addWidget(message, 1);
         } else {
@@ -568,7 +568,7 @@ void AccountingReportsScreen::refreshAlerts()
             card->setMaximumWidth(390);
             row->setContentsMargins(12, 10, 12, 10);
             row->setSpacing(10);
-            row->addWidget(iconLabel(a.icon, 22, a.color, card), 0, Qt::AlignTop);
+            row->addWidget(iconLabel(a.icon, 22, AppColors::of(a.tone), card), 0, Qt::AlignTop);
             auto *texts = new QVBoxLayout;
             texts->setSpacing(2);
             texts->addWidget(title);
@@ -581,7 +581,7 @@ void AccountingReportsScreen::refreshAlerts()
     m_alertBox->setVisible(!alerts.isEmpty());
 }
 
-QWidget *AccountingReportsScreen::summaryCard(const QString &label, const QColor &color, double amount, QWidget *parent,
+QWidget *AccountingReportsScreen::summaryCard(const QString &label, Tone tone, double amount, QWidget *parent,
                                               bool compact)
 {
     auto *card = new QFrame(parent);
@@ -595,7 +595,7 @@ QWidget *AccountingReportsScreen::summaryCard(const QString &label, const QColor
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(compact ? QMargins(8, 2, 8, 2) : QMargins(10, 8, 10, 8));
     col->setSpacing(compact ? 0 : 2);
-    col->addWidget(text(label, QStringLiteral("strong"), ThemeRole::toneOf(color), card));
+    col->addWidget(text(label, QStringLiteral("strong"), tone, card));
     auto *value = text(AppFormatters::currency(amount), QStringLiteral("strong"), Tone::None, card);
     value->setObjectName(QStringLiteral("summaryAmount"));
     col->addWidget(value);
@@ -607,11 +607,11 @@ void AccountingReportsScreen::refreshDayBook()
     clearLayout(m_dayBookSummary);
     const auto &page = m_state->dayBook();
     if (page) {
-        m_dayBookSummary->addWidget(summaryCard(tr("Total"), AppColors::color(AppColors::accent), page->totalAmount,
-                                                m_dayBookSummaryBox, true));
+        m_dayBookSummary->addWidget(
+            summaryCard(tr("Total"), Tone::Accent, page->totalAmount, m_dayBookSummaryBox, true));
         for (const AccountingDayBookSummary &s : page->summaries.mid(0, 5))
             m_dayBookSummary->addWidget(
-                summaryCard(s.label, AccountingReportsState::typeColor(s.type), s.amount, m_dayBookSummaryBox, true));
+                summaryCard(s.label, AccountingReportsState::typeTone(s.type), s.amount, m_dayBookSummaryBox, true));
         // In the header each total is as wide as its label or amount needs (see updateWidth).
         const bool inHeader = m_dayBookSummaryBox->parentWidget() != m_dayBookColumn->parentWidget();
         for (int i = 0; inHeader && i < m_dayBookSummary->count(); ++i)
@@ -651,7 +651,7 @@ void AccountingReportsScreen::openLine(const QString &label)
     }
 }
 
-QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &note, double amount, const QColor &color,
+QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &note, double amount, Tone tone,
                                           QWidget *parent)
 {
     auto *card = new TapFrame(parent);
@@ -666,7 +666,7 @@ QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &n
     if (!note.trimmed().isEmpty())
         texts->addWidget(text(note, QStringLiteral("note"), Tone::None, card));
     row->addLayout(texts, 1);
-    auto *value = text(AppFormatters::currency(amount), QStringLiteral("strong"), ThemeRole::toneOf(color), card);
+    auto *value = text(AppFormatters::currency(amount), QStringLiteral("strong"), tone, card);
     value->setObjectName(QStringLiteral("lineAmount"));
     row->addWidget(value);
     if (auto action = lineAction(label)) {
@@ -729,8 +729,8 @@ void AccountingReportsScreen::rebuildOverviewTabs()
         col->addWidget(cardsBox);
         const int tab = int(m_overviewTabs.indexOf(scroll)) + 1;
         if (tab == 1) {
-            cards->addWidget(summaryCard(tr("Debit"), AppColors::color(AppColors::accent), o->totalDebit, cardsBox));
-            cards->addWidget(summaryCard(tr("Credit"), AppColors::color(AppColors::warning), o->totalCredit, cardsBox));
+            cards->addWidget(summaryCard(tr("Debit"), Tone::Accent, o->totalDebit, cardsBox));
+            cards->addWidget(summaryCard(tr("Credit"), Tone::Warning, o->totalCredit, cardsBox));
             // The amount columns as wide as the widest amount needs, and never under 110.
             QFont heavy = font();
             heavy.setWeight(QFont::Black);
@@ -781,28 +781,23 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 col->addWidget(card);
             }
         } else if (tab == 2) {
-            cards->addWidget(summaryCard(tr("Income"), AppColors::color(AppColors::success), o->totalIncome, cardsBox));
-            cards->addWidget(
-                summaryCard(tr("Expense"), AppColors::color(AppColors::warning), o->totalExpense, cardsBox));
-            cards->addWidget(
-                summaryCard(tr("Gross"), AppColors::color(AppColors::accentDeep), o->grossProfit, cardsBox));
-            cards->addWidget(
-                o->netProfit >= 0
-                    ? summaryCard(tr("Net Profit"), AppColors::color(AppColors::success), o->netProfit, cardsBox)
-                    : summaryCard(tr("Net Loss"), AppColors::color(AppColors::danger), o->netProfit, cardsBox));
+            cards->addWidget(summaryCard(tr("Income"), Tone::Success, o->totalIncome, cardsBox));
+            cards->addWidget(summaryCard(tr("Expense"), Tone::Warning, o->totalExpense, cardsBox));
+            cards->addWidget(summaryCard(tr("Gross"), Tone::Deep, o->grossProfit, cardsBox));
+            cards->addWidget(o->netProfit >= 0 ? summaryCard(tr("Net Profit"), Tone::Success, o->netProfit, cardsBox)
+                                               : summaryCard(tr("Net Loss"), Tone::Danger, o->netProfit, cardsBox));
             for (const AccountingAmountLine &l : o->profitLoss)
                 col->addWidget(
-                    lineRow(l.label, l.note, l.amount, AccountingReportsState::lineColor(l.label, l.amount), page));
+                    lineRow(l.label, l.note, l.amount, AccountingReportsState::lineTone(l.label, l.amount), page));
         } else {
-            cards->addWidget(summaryCard(tr("Assets"), AppColors::color(AppColors::accent), o->assetTotal, cardsBox));
-            cards->addWidget(
-                summaryCard(tr("Liabilities"), AppColors::color(AppColors::warning), o->liabilityTotal, cardsBox));
-            cards->addWidget(summaryCard(tr("Equity"), AppColors::color(AppColors::success), o->equityTotal, cardsBox));
-            const QList<std::tuple<QString, QList<AccountingAmountLine>, QColor>>
-                sections{{tr("Assets"), o->assetItems, AppColors::color(AppColors::accent)},
-                         {tr("Liabilities"), o->liabilityItems, AppColors::color(AppColors::warning)},
-                         {tr("Equity"), o->equityItems, AppColors::color(AppColors::success)}};
-            for (const auto &[title, lines, color] : sections) {
+            cards->addWidget(summaryCard(tr("Assets"), Tone::Accent, o->assetTotal, cardsBox));
+            cards->addWidget(summaryCard(tr("Liabilities"), Tone::Warning, o->liabilityTotal, cardsBox));
+            cards->addWidget(summaryCard(tr("Equity"), Tone::Success, o->equityTotal, cardsBox));
+            const QList<std::tuple<QString, QList<AccountingAmountLine>, Tone>>
+                sections{{tr("Assets"), o->assetItems, Tone::Accent},
+                         {tr("Liabilities"), o->liabilityItems, Tone::Warning},
+                         {tr("Equity"), o->equityItems, Tone::Success}};
+            for (const auto &[title, lines, tone] : sections) {
                 auto *section = new QFrame(page);
                 section->setObjectName(title + QStringLiteral(" section"));
                 ThemeRole::set(section, QStringLiteral("card"));
@@ -811,11 +806,11 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 auto *s = new QVBoxLayout(section);
                 s->setContentsMargins(12, 12, 12, 12);
                 s->setSpacing(8);
-                s->addWidget(text(title, QStringLiteral("heading"), ThemeRole::toneOf(color), section));
+                s->addWidget(text(title, QStringLiteral("heading"), tone, section));
                 if (lines.isEmpty())
                     s->addWidget(text(tr("No entry"), QStringLiteral("muted"), Tone::None, section));
                 for (const AccountingAmountLine &l : lines)
-                    s->addWidget(lineRow(l.label, l.note, l.amount, color, section));
+                    s->addWidget(lineRow(l.label, l.note, l.amount, tone, section));
                 col->addWidget(section);
             }
         }
@@ -845,7 +840,8 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     if (index < 0 || index >= m_state->dayBookRows().size())
         return;
     const AccountingDayBookItem row = m_state->dayBookRows().at(index);
-    const QColor c = AccountingReportsState::typeColor(row.voucherType);
+    const Tone tone = AccountingReportsState::typeTone(row.voucherType);
+    const QColor c = AppColors::of(tone);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("dayBookDetails"));
     auto *col = new QVBoxLayout(content);
@@ -868,13 +864,12 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     auto *amountBox = new QFrame(content);
     amountBox->setObjectName(QStringLiteral("amountBox"));
     ThemeRole::set(amountBox, QStringLiteral("card"));
-    ThemeRole::setTone(amountBox, ThemeRole::toneOf(c));
+    ThemeRole::setTone(amountBox, tone);
     auto *amountRow = new QHBoxLayout(amountBox);
     amountRow->setContentsMargins(14, 10, 14, 10);
     amountRow->addWidget(text(tr("Amount"), QStringLiteral("caption"), Tone::None, amountBox));
     amountRow->addStretch(1);
-    amountRow->addWidget(
-        text(AppFormatters::currency(row.amount), QStringLiteral("figure"), ThemeRole::toneOf(c), amountBox));
+    amountRow->addWidget(text(AppFormatters::currency(row.amount), QStringLiteral("figure"), tone, amountBox));
     col->addWidget(amountBox);
 
     const QList<std::pair<QString, QString>> lines{{tr("Voucher No"), row.voucherNo},

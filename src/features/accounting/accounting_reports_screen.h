@@ -73,9 +73,8 @@ private:
     void updateWidth();
     void toast(const QString &text);
     std::function<void()> lineAction(const QString &label);
-    QWidget *summaryCard(const QString &label, const QColor &color, double amount, QWidget *parent,
-                         bool compact = false);
-    QWidget *lineRow(const QString &label, const QString &note, double amount, const QColor &color, QWidget *parent);
+    QWidget *summaryCard(const QString &label, Tone tone, double amount, QWidget *parent, bool compact = false);
+    QWidget *lineRow(const QString &label, const QString &note, double amount, Tone tone, QWidget *parent);
     // The titles over the trial balance's columns, amountWidth wide each.
     QWidget *trialHeading(int amountWidth, QWidget *parent);
     static constexpr int trialAmountWidth = 110;

@@ -339,51 +339,50 @@ QList<AccountingAlert> AccountingReportsState::alerts() const
         out << AccountingAlert{QStringLiteral("rule"), QStringLiteral("Trial balance mismatch"),
                                QStringLiteral("Debit and credit differ by ")
                                    + AppFormatters::currency(trialDifference(*m_overview)) + u'.',
-                               AppColors::color(AppColors::danger)};
+                               Tone::Danger};
     if (m_overview->netProfit < 0)
         out << AccountingAlert{QStringLiteral("trending_down"), QStringLiteral("Net loss"),
                                QStringLiteral("Net result is ") + AppFormatters::currency(m_overview->netProfit) + u'.',
-                               AppColors::color(AppColors::warning)};
+                               Tone::Warning};
     for (const AccountingAccountBalance &b : m_overview->cashBanks) {
         if (b.isCash() && b.closingBalance < 0) {
             out << AccountingAlert{QStringLiteral("warning"), QStringLiteral("Negative cash"),
                                    b.accountName + QStringLiteral(" is ") + AppFormatters::currency(b.closingBalance)
                                        + u'.',
-                                   AppColors::color(AppColors::danger)};
+                                   Tone::Danger};
             break;
         }
     }
     if (isDayBook() && (!dayBook() || dayBook()->totalCount == 0))
         out << AccountingAlert{QStringLiteral("info"), QStringLiteral("No day-book entries"),
-                               QStringLiteral("Try a wider period or clear filters."),
-                               AppColors::color(AppColors::mutedInk)};
+                               QStringLiteral("Try a wider period or clear filters."), Tone::Muted};
     return out;
 }
 
-QColor AccountingReportsState::lineColor(const QString &label, double amount)
+Tone AccountingReportsState::lineTone(const QString &label, double amount)
 {
     const QString l = label.toLower();
     if (l.contains(u"loss") || l.contains(u"expense") || l.contains(u"return"))
-        return AppColors::color(AppColors::warning);
+        return Tone::Warning;
     if (amount < 0)
-        return AppColors::color(AppColors::danger);
+        return Tone::Danger;
     if (l.contains(u"profit") || l.contains(u"income") || l.contains(u"sales"))
-        return AppColors::color(AppColors::success);
-    return AppColors::color(AppColors::accentDeep);
+        return Tone::Success;
+    return Tone::Deep;
 }
 
-QColor AccountingReportsState::typeColor(const QString &voucherType)
+Tone AccountingReportsState::typeTone(const QString &voucherType)
 {
     const QString t = voucherType.toLower();
     if (t == u"sale" || t == u"receipt" || t == u"income")
-        return AppColors::color(AppColors::success);
+        return Tone::Success;
     if (t == u"purchase" || t == u"payment" || t == u"expense")
-        return AppColors::color(AppColors::warning);
+        return Tone::Warning;
     if (t == u"salereturn" || t == u"purchasereturn" || t == u"creditnote")
-        return AppColors::color(AppColors::danger);
+        return Tone::Danger;
     if (t == u"withdraw" || t == u"deposite" || t == u"contra")
-        return AppColors::color(AppColors::accentDeep);
-    return AppColors::color(AppColors::accent);
+        return Tone::Deep;
+    return Tone::Accent;
 }
 
 QString AccountingReportsState::typeIcon(const QString &voucherType)

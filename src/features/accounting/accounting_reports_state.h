@@ -5,8 +5,8 @@
 #include "core/models/session.h"
 #include "core/reports/export_rows_cache.h"
 #include "core/reports/paged_report.h"
+#include "core/theme/tone.h"
 
-#include <QColor>
 #include <QCoroTask>
 #include <algorithm>
 #include <QDate>
@@ -27,7 +27,7 @@ struct AccountingAlert
     QString icon;
     QString title;
     QString message;
-    QColor color;
+    Tone tone = Tone::None;
 
     bool operator==(const AccountingAlert &) const = default;
 };
@@ -127,8 +127,8 @@ public:
     // so that binary fractions (1234.57 against 1234.56) cannot hide a paisa.
     static bool trialOutOfBalance(const AccountingOverviewResponse &overview);
     static double trialDifference(const AccountingOverviewResponse &overview);
-    static QColor lineColor(const QString &label, double amount);
-    static QColor typeColor(const QString &voucherType);
+    static Tone lineTone(const QString &label, double amount);
+    static Tone typeTone(const QString &voucherType);
     static QString typeIcon(const QString &voucherType);
     static std::optional<QString> dueTypeForLabel(const QString &label);
     static std::optional<QString> reportTypeForLabel(const QString &label);

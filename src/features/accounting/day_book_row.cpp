@@ -86,7 +86,7 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
                                    const ReportRowState &state) const
 {
     const Fonts &f = fonts();
-    const QColor c = AccountingReportsState::typeColor(row.voucherType);
+    const QColor c = AppColors::of(AccountingReportsState::typeTone(row.voucherType));
     const QColor fill = state.pressed ? AppColors::color(AppColors::fieldFill) : AppColors::color(AppColors::surface);
     const QColor border =
         state.selected || state.hovered ? AppColors::color(AppColors::accentLine) : AppColors::color(AppColors::border);

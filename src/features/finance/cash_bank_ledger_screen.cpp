@@ -41,13 +41,13 @@ constexpr int kOpenVoucher = 1;
 constexpr int kEdit = 2;
 constexpr int kDelete = 3;
 
-QWidget *detailAmount(const QString &label, double amount, const QColor &color, QWidget *parent)
+QWidget *detailAmount(const QString &label, double amount, Tone tone, QWidget *parent)
 {
     auto *tile = new PlainLabel(label + QStringLiteral("\n") + AppFormatters::currency(amount), parent);
     tile->setObjectName(label);
     tile->setAccessibleDescription(label);
     ThemeRole::set(tile, QStringLiteral("stat"));
-    ThemeRole::setTone(tile, bookTone(color));
+    ThemeRole::setTone(tile, tone);
     return tile;
 }
 
@@ -209,12 +209,10 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
     top->addWidget(date, 1);
     col->addLayout(top);
     auto *tiles = new QHBoxLayout;
-    tiles->addWidget(detailAmount(tr("In"), row.amountIn, AppColors::color(AppColors::success), content), 1);
-    tiles->addWidget(detailAmount(tr("Out"), row.amountOut, AppColors::color(AppColors::warning), content), 1);
+    tiles->addWidget(detailAmount(tr("In"), row.amountIn, Tone::Success, content), 1);
+    tiles->addWidget(detailAmount(tr("Out"), row.amountOut, Tone::Warning, content), 1);
     tiles->addWidget(detailAmount(tr("Balance"), row.runningBalance,
-                                  row.runningBalance < 0 ? AppColors::color(AppColors::danger)
-                                                         : AppColors::color(AppColors::accentDeep),
-                                  content),
+                                  row.runningBalance < 0 ? Tone::Danger : Tone::Accent, content),
                      1);
     col->addLayout(tiles);
     const QList<std::pair<QString, QString>> lines{{tr("Account"), row.accountName},

@@ -10,7 +10,7 @@
 #include "features/finance/cash_bank_ledger_state.h"
 #include "shared/reports/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
-#include "shared/reports/report_row_filter.h"
+#include "core/reports/report_row_filter.h"
 
 #include <QCoroTask>
 #include <QDate>

@@ -99,11 +99,10 @@ bool CashBankLedgerState::isBankTransferRow(const CashBankBookRow &row)
     return row.sourceType == u"bank" && (t == u"deposite" || t == u"deposit" || t == u"withdraw" || t == u"contra");
 }
 
-QColor CashBankLedgerState::transactionColor(const CashBankBookRow &row)
+Tone CashBankLedgerState::transactionTone(const CashBankBookRow &row)
 {
     const QString t = row.transactionType.trimmed().toLower();
-    return t == u"payment" || t == u"expense" || t == u"withdraw" ? AppColors::color(AppColors::warning)
-                                                                  : AppColors::color(AppColors::accent);
+    return t == u"payment" || t == u"expense" || t == u"withdraw" ? Tone::Warning : Tone::Accent;
 }
 
 FinanceMovement CashBankLedgerState::movementOf(const CashBankBookRow &r)
@@ -118,7 +117,7 @@ FinanceMovement CashBankLedgerState::movementOf(const CashBankBookRow &r)
     m.reference = r.referenceNo;
     m.detail = r.partyName.isEmpty() ? r.title : r.partyName;
     m.narration = r.narration;
-    m.color = transactionColor(r);
+    m.tone = transactionTone(r);
     m.showChevron = true;
     return m;
 }

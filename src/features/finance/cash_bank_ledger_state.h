@@ -3,11 +3,10 @@
 #include "core/api/pos_api.h"
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
+#include "core/reports/finance_movement.h"
 #include "core/reports/paged_report.h"
-#include "shared/reports/finance_movement_card.h"
-#include "shared/reports/report_row_filter.h"
+#include "core/reports/report_row_filter.h"
 
-#include <QColor>
 #include <QCoroTask>
 #include <QDate>
 #include <QObject>
@@ -62,7 +61,7 @@ public:
 
     static bool canOpenVoucher(const CashBankBookRow &row);
     static bool isBankTransferRow(const CashBankBookRow &row);
-    static QColor transactionColor(const CashBankBookRow &row);
+    static Tone transactionTone(const CashBankBookRow &row);
     static FinanceMovement movementOf(const CashBankBookRow &row);
     static QString accessibleText(const CashBankBookRow &row);
 

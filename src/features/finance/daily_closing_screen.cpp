@@ -188,14 +188,14 @@ void DailyClosingScreen::showState()
         m_heroValues[i]->setText(AppFormatters::currency(values[i]));
     const ClosingStatus status = s.status();
     m_status->setText(status.text);
-    ThemeRole::setTone(m_status, bookTone(status.color));
+    ThemeRole::setTone(m_status, status.tone);
     m_dateButton->setText(ReportText::displayDate(s.date()));
-    const auto tile = [](QLabel *l, const QString &label, double amount, const QColor &c) {
+    const auto tile = [](QLabel *l, const QString &label, double amount, Tone tone) {
         l->setText(label + QStringLiteral("\n") + AppFormatters::currency(amount));
-        ThemeRole::setTone(l, bookTone(c));
+        ThemeRole::setTone(l, tone);
     };
-    tile(m_expectedTile, tr("Expected"), s.expected(), AppColors::color(AppColors::accentDeep));
-    tile(m_differenceTile, tr("Difference"), DailyClosingState::difference(s.countText(), s.expected()), status.color);
+    tile(m_expectedTile, tr("Expected"), s.expected(), Tone::Accent);
+    tile(m_differenceTile, tr("Difference"), DailyClosingState::difference(s.countText(), s.expected()), status.tone);
     fillMovements();
 }
 

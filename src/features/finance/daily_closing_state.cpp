@@ -92,15 +92,15 @@ ClosingStatus DailyClosingState::statusOf(const QString &countText, double expec
 {
     const NumberReading r = readCount(countText);
     if (!r.ok())
-        return {numberRefusalText(tr("Physical Cash Count"), r), AppColors::color(AppColors::danger)};
+        return {numberRefusalText(tr("Physical Cash Count"), r), Tone::Danger};
     if (r.empty)
-        return {tr("Enter physical cash count"), AppColors::color(AppColors::accentDeep)};
+        return {tr("Enter physical cash count"), Tone::Accent};
     const Money diff = Money::fromRupees(countedCash(countText)) - Money::fromRupees(expected);
     if (diff.isZero())
-        return {tr("Cash matched"), AppColors::color(AppColors::success)};
+        return {tr("Cash matched"), Tone::Success};
     if (diff > Money())
-        return {tr("Excess cash"), AppColors::color(AppColors::warning)};
-    return {tr("Cash short"), AppColors::color(AppColors::danger)};
+        return {tr("Excess cash"), Tone::Warning};
+    return {tr("Cash short"), Tone::Danger};
 }
 
 std::optional<DailyClosingExport> DailyClosingState::beginExport()

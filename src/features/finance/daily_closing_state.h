@@ -4,9 +4,9 @@
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
 #include "core/reports/paged_report.h"
+#include "core/theme/tone.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
@@ -17,7 +17,7 @@
 struct ClosingStatus
 {
     QString text;
-    QColor color;
+    Tone tone = Tone::None;
 };
 
 // What one closing export writes: the day of the figures shown, the figures, the count and notes.

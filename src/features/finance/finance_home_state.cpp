@@ -78,16 +78,14 @@ QList<FinanceAlert> FinanceHomeState::alerts() const
     const double cash = cashClosing();
     if (cash < 0)
         out.append({QStringLiteral("warning"), QStringLiteral("Negative cash balance"),
-                    QStringLiteral("Cash closing is ") + AppFormatters::currency(cash) + u'.',
-                    AppColors::color(AppColors::danger)});
+                    QStringLiteral("Cash closing is ") + AppFormatters::currency(cash) + u'.', Tone::Danger});
     if (todayOut() > todayIn() && todayIn() > 0)
         out.append({QStringLiteral("trending_down"), QStringLiteral("Outflow higher today"),
                     QStringLiteral("Out exceeds in by ") + AppFormatters::currency(todayOut() - todayIn()) + u'.',
-                    AppColors::color(AppColors::warning)});
+                    Tone::Warning});
     if (!m_report || m_report->totalCount == 0)
         out.append({QStringLiteral("info"), QStringLiteral("No finance movement today"),
-                    QStringLiteral("Start with receipt, payment or cash collection."),
-                    AppColors::color(AppColors::mutedInk)});
+                    QStringLiteral("Start with receipt, payment or cash collection."), Tone::Muted});
     return out;
 }
 

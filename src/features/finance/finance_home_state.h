@@ -3,8 +3,8 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/reports/paged_report.h"
+#include "core/theme/tone.h"
 
-#include <QColor>
 #include <QCoroTask>
 #include <QDate>
 #include <QList>
@@ -18,7 +18,7 @@ struct FinanceAlert
     QString icon;
     QString title;
     QString message;
-    QColor color;
+    Tone tone = Tone::None;
 };
 
 // The hub's figures of the day, apart from its pixels. Each load asks for today's payment report

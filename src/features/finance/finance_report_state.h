@@ -3,7 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/reports/paged_report.h"
-#include "shared/reports/finance_movement_card.h"
+#include "core/reports/finance_movement.h"
 
 #include <QCoroTask>
 #include <QDate>

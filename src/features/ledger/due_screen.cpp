@@ -148,7 +148,7 @@ protected:
     {
         const RowGeometry g = measureDue(r, rect.width(), m_font);
         const Fonts f(m_font);
-        const QColor color = DueScreenState::statusColor(r);
+        const QColor color = AppColors::of(DueScreenState::statusTone(r));
         p->save();
         p->setPen(QPen(state.selected ? color : AppColors::color(AppColors::accentLine), state.selected ? 2 : 1));
         p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface));

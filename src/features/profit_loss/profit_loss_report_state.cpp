@@ -136,29 +136,24 @@ QList<ProfitLossTile> ProfitLossReportScreenState::tiles() const
 {
     if (isBill()) {
         const BillProfitLossResponse d = m_billData.value_or(BillProfitLossResponse{});
-        return {{QStringLiteral("Total Sales"), money(d.totalSales), QStringLiteral("point_of_sale"),
-                 AppColors::color(AppColors::focus)},
-                {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"),
-                 AppColors::color(AppColors::accentDeep)},
-                {QStringLiteral("Total Profit"), money(d.totalProfit), QStringLiteral("trending_up"),
-                 AppColors::color(AppColors::success)},
-                {QStringLiteral("Total Loss"), money(d.totalLoss), QStringLiteral("trending_down"),
-                 AppColors::color(AppColors::danger)}};
+        return {{QStringLiteral("Total Sales"), money(d.totalSales), QStringLiteral("point_of_sale"), Tone::Accent},
+                {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"), Tone::Deep},
+                {QStringLiteral("Total Profit"), money(d.totalProfit), QStringLiteral("trending_up"), Tone::Success},
+                {QStringLiteral("Total Loss"), money(d.totalLoss), QStringLiteral("trending_down"), Tone::Danger}};
     }
     const ItemProfitLossResponse d = m_itemData.value_or(ItemProfitLossResponse{});
     return {{QStringLiteral("Total Qty"), QString::number(d.totalQty, 'f', 2), QStringLiteral("inventory"),
-             AppColors::color(AppColors::highlight)},
+             Tone::Highlight},
             {QStringLiteral("Total Final Sale"), money(d.totalFinalSale), QStringLiteral("point_of_sale"),
-             AppColors::color(AppColors::focus)},
-            {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"),
-             AppColors::color(AppColors::accentDeep)},
+             Tone::Accent},
+            {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"), Tone::Deep},
             {QStringLiteral("Net Profit / Loss"), money(d.netProfitLoss), QStringLiteral("account_balance_wallet"),
-             d.netProfitLoss < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::success)}};
+             profitTone(d.netProfitLoss)}};
 }
 
-QColor ProfitLossReportScreenState::profitColor(double profitLoss)
+Tone ProfitLossReportScreenState::profitTone(double profitLoss)
 {
-    return profitLoss < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::success);
+    return profitLoss < 0 ? Tone::Danger : Tone::Success;
 }
 
 ProfitLossRowCard ProfitLossReportScreenState::cardOf(const BillProfitLossItem &r)
@@ -167,7 +162,7 @@ ProfitLossRowCard ProfitLossReportScreenState::cardOf(const BillProfitLossItem &
             r.billNo,
             ReportText::displayDate(r.date) + QStringLiteral(" • ") + r.partyName,
             money(r.profitLoss),
-            profitColor(r.profitLoss),
+            profitTone(r.profitLoss),
             profitlossexport::percentText(r.profitPercent),
             {{QStringLiteral("Total Sale"), money(r.totalSale)},
              {QStringLiteral("Total Cost"), money(r.totalCost)},
@@ -182,7 +177,7 @@ ProfitLossRowCard ProfitLossReportScreenState::cardOf(const ItemProfitLossItem &
             r.itemName,
             ReportText::displayDate(r.date) + QStringLiteral(" • ") + r.billNo + QStringLiteral(" • ") + r.partyName,
             money(r.profitLoss),
-            profitColor(r.profitLoss),
+            profitTone(r.profitLoss),
             profitlossexport::percentText(r.profitPercent),
             {{QStringLiteral("Qty"), QString::number(r.qty, 'f', 2)},
              {QStringLiteral("Sale Rate"), money(r.saleRate)},

@@ -435,7 +435,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
     auto *sheet = new ReportSheet(tr("Report Filters"));
     sheet->setObjectName(QStringLiteral("filtersSheet"));
     sheet->setFixedHeight(520 - 22); // 520 with the sheet's drag handle
-    sheet->addActions(tr("Reset"), tr("Apply"), AppColors::color(AppColors::highlight));
+    sheet->addActions(tr("Reset"), tr("Apply"), Tone::Highlight);
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
