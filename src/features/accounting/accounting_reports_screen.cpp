@@ -19,6 +19,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/home_style.h"
+#include "shared/widgets/icon_label.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/plain_label.h"
@@ -45,22 +46,6 @@
 namespace {
 
 using Tone = ThemeRole::Tone;
-
-QLabel *text(const QString &value, const QString &role, Tone tone, QWidget *parent)
-{
-    auto *label = new PlainLabel(value, parent);
-    ThemeRole::set(label, role);
-    ThemeRole::setTone(label, tone);
-    return label;
-}
-
-QLabel *iconLabel(const QString &name, int size, const QColor &color, QWidget *parent)
-{
-    auto *label = new PlainLabel(parent);
-    label->setPixmap(Icons::pixmap(name, size, color, parent->devicePixelRatioF()));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
 
 QPushButton *named(QPushButton *button, const QString &name)
 {
@@ -235,10 +220,11 @@ QWidget *AccountingReportsScreen::buildHero()
     texts->setSpacing(6);
     col->addLayout(texts, 2);
     // The title takes two lines where the figures and the alerts leave it less than its width.
-    auto *title = text(tr("Day Book, Trial Balance, P&L, Balance Sheet"), QStringLiteral("figure"), Tone::None, hero);
+    auto *title =
+        ThemeRole::label(tr("Day Book, Trial Balance, P&L, Balance Sheet"), QStringLiteral("figure"), Tone::None, hero);
     title->setWordWrap(true);
     texts->addWidget(title);
-    m_heroPeriod = text({}, QStringLiteral("strong"), Tone::Accent, hero);
+    m_heroPeriod = ThemeRole::label({}, QStringLiteral("strong"), Tone::Accent, hero);
     m_heroPeriod->setAccessibleDescription(QStringLiteral("period"));
     texts->addWidget(m_heroPeriod);
     auto *statsBox = new QWidget(hero);
@@ -256,9 +242,9 @@ QWidget *AccountingReportsScreen::buildHero()
         auto *s = new QVBoxLayout(stat);
         s->setContentsMargins(10, 4, 10, 4);
         s->setSpacing(0);
-        auto *label = text({}, QStringLiteral("strong"), Tone::None, stat);
+        auto *label = ThemeRole::label({}, QStringLiteral("strong"), Tone::None, stat);
         label->setAccessibleDescription(roles.at(i) + QStringLiteral(" label"));
-        auto *value = text({}, QStringLiteral("strong"), Tone::None, stat);
+        auto *value = ThemeRole::label({}, QStringLiteral("strong"), Tone::None, stat);
         value->setAccessibleDescription(roles.at(i) + QStringLiteral(" amount"));
         s->addWidget(label);
         s->addWidget(value);
@@ -334,7 +320,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     auto *typeRow = new QHBoxLayout(m_typeBox);
     typeRow->setContentsMargins(0, 0, 0, 0);
     typeRow->setSpacing(6);
-    auto *typeLabel = text(tr("Type"), QStringLiteral("caption"), Tone::None, m_typeBox);
+    auto *typeLabel = ThemeRole::label(tr("Type"), QStringLiteral("caption"), Tone::None, m_typeBox);
     m_typeCombo = new QComboBox(m_typeBox);
     m_typeCombo->setObjectName(QStringLiteral("Type"));
     m_typeCombo->setAccessibleName(tr("Type"));
@@ -555,8 +541,8 @@ void AccountingReportsScreen::refreshAlerts()
         // Beside the tabs a note of one line, its title before its message, no taller than the
         // tabs; under the filters of a narrow window a card whose message wraps.
         auto *row = new QHBoxLayout(card);
-        auto *title = text(a.title, QStringLiteral("strong"), a.tone, card);
-        auto *message = text(a.message, QStringLiteral("note"), Tone::None, card);
+        auto *title = ThemeRole::label(a.title, QStringLiteral("strong"), a.tone, card);
+        auto *message = ThemeRole::label(a.message, QStringLiteral("note"), Tone::None, card);
         if (oneLine) {
             row->setContentsMargins(10, 4, 12, 4);
             row->setSpacing(6);
@@ -595,8 +581,8 @@ QWidget *AccountingReportsScreen::summaryCard(const QString &label, Tone tone, d
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(compact ? QMargins(8, 2, 8, 2) : QMargins(10, 8, 10, 8));
     col->setSpacing(compact ? 0 : 2);
-    col->addWidget(text(label, QStringLiteral("strong"), tone, card));
-    auto *value = text(AppFormatters::currency(amount), QStringLiteral("strong"), Tone::None, card);
+    col->addWidget(ThemeRole::label(label, QStringLiteral("strong"), tone, card));
+    auto *value = ThemeRole::label(AppFormatters::currency(amount), QStringLiteral("strong"), Tone::None, card);
     value->setObjectName(QStringLiteral("summaryAmount"));
     col->addWidget(value);
     return card;
@@ -662,11 +648,11 @@ QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &n
     row->setSpacing(10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(text(label, QStringLiteral("strong"), Tone::None, card));
+    texts->addWidget(ThemeRole::label(label, QStringLiteral("strong"), Tone::None, card));
     if (!note.trimmed().isEmpty())
-        texts->addWidget(text(note, QStringLiteral("note"), Tone::None, card));
+        texts->addWidget(ThemeRole::label(note, QStringLiteral("note"), Tone::None, card));
     row->addLayout(texts, 1);
-    auto *value = text(AppFormatters::currency(amount), QStringLiteral("strong"), tone, card);
+    auto *value = ThemeRole::label(AppFormatters::currency(amount), QStringLiteral("strong"), tone, card);
     value->setObjectName(QStringLiteral("lineAmount"));
     row->addWidget(value);
     if (auto action = lineAction(label)) {
@@ -690,7 +676,7 @@ QWidget *AccountingReportsScreen::trialHeading(int amountWidth, QWidget *parent)
     line->setContentsMargins(12, 6, 12, 6);
     line->setSpacing(trialSpacing);
     const auto look = [heading](const QString &title) {
-        return text(title, QStringLiteral("caption"), Tone::Deep, heading);
+        return ThemeRole::label(title, QStringLiteral("caption"), Tone::Deep, heading);
     };
     line->addWidget(look(tr("Account")), 1);
     for (const auto &[title, name] : {std::pair{tr("Debit"), "debit"}, std::pair{tr("Credit"), "credit"}}) {
@@ -752,12 +738,12 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 line->setSpacing(trialSpacing);
                 auto *names = new QVBoxLayout;
                 names->setSpacing(2);
-                names->addWidget(text(t.accountName, QStringLiteral("strong"), Tone::None, card));
-                names->addWidget(text(t.groupName, QStringLiteral("note"), Tone::None, card));
+                names->addWidget(ThemeRole::label(t.accountName, QStringLiteral("strong"), Tone::None, card));
+                names->addWidget(ThemeRole::label(t.groupName, QStringLiteral("note"), Tone::None, card));
                 line->addLayout(names, 1);
                 for (const auto &[amount, name] : {std::pair{t.debit, "debit"}, std::pair{t.credit, "credit"}}) {
-                    auto *v = text(amount == 0 ? QStringLiteral("-") : AppFormatters::currency(amount),
-                                   QStringLiteral("strong"), Tone::None, card);
+                    auto *v = ThemeRole::label(amount == 0 ? QStringLiteral("-") : AppFormatters::currency(amount),
+                                               QStringLiteral("strong"), Tone::None, card);
                     v->setObjectName(QString::fromLatin1(name));
                     v->setFixedWidth(amountWidth);
                     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -773,7 +759,7 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 line->addWidget(chevron);
                 c->addLayout(line);
                 if (!t.note.trimmed().isEmpty())
-                    c->addWidget(text(t.note, QStringLiteral("muted"), Tone::None, card));
+                    c->addWidget(ThemeRole::label(t.note, QStringLiteral("muted"), Tone::None, card));
                 if (action) {
                     card->setAccessibleName(t.accountName);
                     card->setOnTap(std::move(action));
@@ -806,9 +792,9 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 auto *s = new QVBoxLayout(section);
                 s->setContentsMargins(12, 12, 12, 12);
                 s->setSpacing(8);
-                s->addWidget(text(title, QStringLiteral("heading"), tone, section));
+                s->addWidget(ThemeRole::label(title, QStringLiteral("heading"), tone, section));
                 if (lines.isEmpty())
-                    s->addWidget(text(tr("No entry"), QStringLiteral("muted"), Tone::None, section));
+                    s->addWidget(ThemeRole::label(tr("No entry"), QStringLiteral("muted"), Tone::None, section));
                 for (const AccountingAmountLine &l : lines)
                     s->addWidget(lineRow(l.label, l.note, l.amount, tone, section));
                 col->addWidget(section);
@@ -853,11 +839,11 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     head->addWidget(circle);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto *title = text(row.voucherLabel.isEmpty() ? tr("Day Book Entry") : row.voucherLabel, QStringLiteral("heading"),
-                       Tone::None, content);
+    auto *title = ThemeRole::label(row.voucherLabel.isEmpty() ? tr("Day Book Entry") : row.voucherLabel,
+                                   QStringLiteral("heading"), Tone::None, content);
     title->setObjectName(QStringLiteral("detailsTitle"));
     titles->addWidget(title);
-    titles->addWidget(text(ReportText::stamp(row.date), QStringLiteral("muted"), Tone::None, content));
+    titles->addWidget(ThemeRole::label(ReportText::stamp(row.date), QStringLiteral("muted"), Tone::None, content));
     head->addLayout(titles, 1);
     col->addLayout(head);
 
@@ -867,9 +853,10 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     ThemeRole::setTone(amountBox, tone);
     auto *amountRow = new QHBoxLayout(amountBox);
     amountRow->setContentsMargins(14, 10, 14, 10);
-    amountRow->addWidget(text(tr("Amount"), QStringLiteral("caption"), Tone::None, amountBox));
+    amountRow->addWidget(ThemeRole::label(tr("Amount"), QStringLiteral("caption"), Tone::None, amountBox));
     amountRow->addStretch(1);
-    amountRow->addWidget(text(AppFormatters::currency(row.amount), QStringLiteral("figure"), tone, amountBox));
+    amountRow->addWidget(
+        ThemeRole::label(AppFormatters::currency(row.amount), QStringLiteral("figure"), tone, amountBox));
     col->addWidget(amountBox);
 
     const QList<std::pair<QString, QString>> lines{{tr("Voucher No"), row.voucherNo},
@@ -882,10 +869,10 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     for (const auto &[label, value] : lines) {
         auto *line = new QHBoxLayout;
         line->setContentsMargins(0, 7, 0, 7);
-        auto *l = text(label, QStringLiteral("caption"), Tone::None, content);
+        auto *l = ThemeRole::label(label, QStringLiteral("caption"), Tone::None, content);
         l->setFixedWidth(98);
-        auto *v = text(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), QStringLiteral("strong"),
-                       Tone::None, content);
+        auto *v = ThemeRole::label(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(),
+                                   QStringLiteral("strong"), Tone::None, content);
         v->setObjectName(label + QStringLiteral(" value"));
         v->setWordWrap(true);
         const Qt::Alignment align = label == tr("Narration") ? Qt::AlignTop : Qt::AlignVCenter;

@@ -42,15 +42,6 @@ QFrame *panel(const QString &name, QWidget *parent)
     return f;
 }
 
-QLabel *plainLabel(const QString &text, const QString &role, QWidget *parent,
-                   ThemeRole::Tone tone = ThemeRole::Tone::None)
-{
-    auto *l = new PlainLabel(text, parent);
-    ThemeRole::set(l, role);
-    ThemeRole::setTone(l, tone);
-    return l;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -91,8 +82,8 @@ QWidget *DailyClosingScreen::buildContent()
     const BookHero banner = newBookHero(QStringLiteral("closingHero"), page);
     QFrame *hero = banner.frame;
     QVBoxLayout *hcol = banner.column;
-    hcol->addWidget(plainLabel(tr("Daily Cash Closing"), QStringLiteral("figure"), hero));
-    m_heroLine = plainLabel(QString(), QStringLiteral("heroCaption"), hero, ThemeRole::Tone::Accent);
+    hcol->addWidget(ThemeRole::label(tr("Daily Cash Closing"), QStringLiteral("figure"), hero));
+    m_heroLine = ThemeRole::label(QString(), QStringLiteral("heroCaption"), ThemeRole::Tone::Accent, hero);
     m_heroLine->setAccessibleDescription(tr("day and cash rows"));
     hcol->addWidget(m_heroLine);
     auto *stats = new FlowLayout(nullptr, 10, 10);
@@ -110,7 +101,7 @@ QWidget *DailyClosingScreen::buildContent()
     auto *ccol = new QVBoxLayout(count);
     ccol->setContentsMargins(14, 12, 14, 12);
     auto *top = new QHBoxLayout;
-    m_status = plainLabel(QString(), QStringLiteral("heading"), count);
+    m_status = ThemeRole::label(QString(), QStringLiteral("heading"), count);
     m_status->setObjectName(QStringLiteral("closingStatus"));
     m_status->setAccessibleDescription(tr("status"));
     top->addWidget(m_status, 1);
@@ -134,9 +125,9 @@ QWidget *DailyClosingScreen::buildContent()
     connect(m_count, &QLineEdit::textChanged, m_state, &DailyClosingState::setCountText);
     ccol->addWidget(m_count);
     auto *tiles = new QHBoxLayout;
-    m_expectedTile = plainLabel(QString(), QStringLiteral("stat"), count);
+    m_expectedTile = ThemeRole::label(QString(), QStringLiteral("stat"), count);
     m_expectedTile->setAccessibleDescription(tr("Expected closing"));
-    m_differenceTile = plainLabel(QString(), QStringLiteral("stat"), count);
+    m_differenceTile = ThemeRole::label(QString(), QStringLiteral("stat"), count);
     m_differenceTile->setObjectName(QStringLiteral("differenceTile"));
     m_differenceTile->setAccessibleDescription(tr("Difference of the count"));
     tiles->addWidget(m_expectedTile, 1);
@@ -154,7 +145,7 @@ QWidget *DailyClosingScreen::buildContent()
     auto *notes = panel(QStringLiteral("notesPanel"), page);
     auto *ncol = new QVBoxLayout(notes);
     ncol->setContentsMargins(14, 12, 14, 12);
-    ncol->addWidget(plainLabel(tr("Closing Notes"), QStringLiteral("heading"), notes));
+    ncol->addWidget(ThemeRole::label(tr("Closing Notes"), QStringLiteral("heading"), notes));
     m_notes = new QPlainTextEdit(notes);
     m_notes->setObjectName(QStringLiteral("Closing Notes"));
     m_notes->setAccessibleName(tr("Closing Notes"));
@@ -206,10 +197,10 @@ void DailyClosingScreen::fillMovements()
         delete item;
     }
     auto *host = m_movements->parentWidget();
-    m_movements->addWidget(plainLabel(tr("Cash Movement"), QStringLiteral("heading"), host));
+    m_movements->addWidget(ThemeRole::label(tr("Cash Movement"), QStringLiteral("heading"), host));
     const QList<CashBankBookRow> rows = m_state->data() ? m_state->data()->items : QList<CashBankBookRow>{};
     if (rows.isEmpty()) {
-        m_movements->addWidget(plainLabel(tr("No cash movement found"), QStringLiteral("muted"), host));
+        m_movements->addWidget(ThemeRole::label(tr("No cash movement found"), QStringLiteral("muted"), host));
         return;
     }
     for (int i = 0; i < rows.size() && i < DailyClosingState::movementRows; ++i) {
@@ -228,22 +219,23 @@ void DailyClosingScreen::fillMovements()
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(plainLabel(title, QStringLiteral("strong"), row));
+        texts->addWidget(ThemeRole::label(title, QStringLiteral("strong"), row));
         QString sub = r.transactionType;
         if (!r.narration.trimmed().isEmpty())
             sub += QStringLiteral(" - ") + r.narration;
-        auto *subLabel = plainLabel(sub, QStringLiteral("note"), row);
+        auto *subLabel = ThemeRole::label(sub, QStringLiteral("note"), row);
         subLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(subLabel);
         h->addLayout(texts, 1);
-        h->addWidget(plainLabel(AppFormatters::currency(in ? r.amountIn : r.amountOut), QStringLiteral("strong"), row,
-                                in ? ThemeRole::Tone::Success : ThemeRole::Tone::Warning));
+        h->addWidget(ThemeRole::label(AppFormatters::currency(in ? r.amountIn : r.amountOut), QStringLiteral("strong"),
+                                      in ? ThemeRole::Tone::Success : ThemeRole::Tone::Warning, row));
         m_movements->addWidget(row);
     }
     if (rows.size() > DailyClosingState::movementRows) {
-        auto *more = plainLabel(QStringLiteral("+") + QString::number(rows.size() - DailyClosingState::movementRows)
-                                    + QStringLiteral(" more cash rows in Cash / Bank Book"),
-                                QStringLiteral("muted"), host);
+        auto *more =
+            ThemeRole::label(QStringLiteral("+") + QString::number(rows.size() - DailyClosingState::movementRows)
+                                 + QStringLiteral(" more cash rows in Cash / Bank Book"),
+                             QStringLiteral("muted"), host);
         more->setObjectName(QStringLiteral("moreRows"));
         m_movements->addWidget(more);
     }

@@ -56,13 +56,6 @@ protected:
     }
 };
 
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *label = new PlainLabel(text, parent);
-    ThemeRole::set(label, QStringLiteral("strong"));
-    return label;
-}
-
 // A tappable white card: the icon in a light-blue square, one line of text, a chevron.
 QPushButton *selectCard(const QString &name, const QString &icon, bool compact, QWidget *parent)
 {
@@ -413,7 +406,7 @@ void FinanceEntryScreen::buildUi()
     scroll->setWidget(page);
 
     const FinanceEntryMode &mode = m_state->mode();
-    card->addWidget(caption(QStringLiteral("Party"), m_card));
+    card->addWidget(ThemeRole::label(QStringLiteral("Party"), QStringLiteral("strong"), m_card));
     m_partyCard = selectCard(QStringLiteral("Party"), QStringLiteral("person"), false, m_card);
     card->addWidget(m_partyCard);
 
@@ -433,7 +426,7 @@ void FinanceEntryScreen::buildUi()
     m_dueHolder->setObjectName(QStringLiteral("dueHolder"));
     card->addWidget(m_dueHolder);
 
-    card->addWidget(caption(QStringLiteral("Amount"), m_card));
+    card->addWidget(ThemeRole::label(QStringLiteral("Amount"), QStringLiteral("strong"), m_card));
     m_amount = new QLineEdit(m_card);
     m_amount->setObjectName(QStringLiteral("Amount"));
     m_amount->setAccessibleName(QStringLiteral("Amount"));
@@ -450,7 +443,7 @@ void FinanceEntryScreen::buildUi()
     m_chipsHolder->setObjectName(QStringLiteral("quickAmounts"));
     card->addWidget(m_chipsHolder);
 
-    card->addWidget(caption(QStringLiteral("Date"), m_card));
+    card->addWidget(ThemeRole::label(QStringLiteral("Date"), QStringLiteral("strong"), m_card));
     m_dateCard = selectCard(QStringLiteral("Date"), QStringLiteral("calendar_today"), true, m_card);
     card->addWidget(m_dateCard);
 
@@ -459,7 +452,7 @@ void FinanceEntryScreen::buildUi()
     m_modeHolder->setVisible(mode.needsMode());
     card->addWidget(m_modeHolder);
 
-    card->addWidget(caption(QStringLiteral("Narration (Optional)"), m_card));
+    card->addWidget(ThemeRole::label(QStringLiteral("Narration (Optional)"), QStringLiteral("strong"), m_card));
     m_narration = new QPlainTextEdit(m_card);
     m_narration->setObjectName(QStringLiteral("Narration (Optional)"));
     m_narration->setAccessibleName(QStringLiteral("Narration (Optional)"));
@@ -623,7 +616,7 @@ void FinanceEntryScreen::rebuildDynamic()
     auto *col = new QVBoxLayout(m_modeHolder);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
-    col->addWidget(caption(QStringLiteral("Payment Mode"), m_modeHolder));
+    col->addWidget(ThemeRole::label(QStringLiteral("Payment Mode"), QStringLiteral("strong"), m_modeHolder));
     auto *cards = new QHBoxLayout;
     cards->setSpacing(8);
     struct Card
@@ -735,7 +728,7 @@ void FinanceEntryScreen::rebuildDynamic()
         col->addWidget(strip);
     }
 
-    col->addWidget(caption(QStringLiteral("Against Bill"), m_modeHolder));
+    col->addWidget(ThemeRole::label(QStringLiteral("Against Bill"), QStringLiteral("strong"), m_modeHolder));
     QPushButton *billCard = selectCard(QStringLiteral("Against Bill"), QStringLiteral("receipt"), true, m_modeHolder);
     setCardText(billCard,
                 s.bill() ? s.bill()->billNo + QStringLiteral("   ") + AppFormatters::currency(s.bill()->dueAmount)
@@ -751,7 +744,7 @@ void FinanceEntryScreen::rebuildDynamic()
         pc->setContentsMargins(10, 8, 10, 8);
         pc->setSpacing(4);
         auto *head = new QHBoxLayout;
-        head->addWidget(caption(QStringLiteral("Bill Allocation"), panel), 1);
+        head->addWidget(ThemeRole::label(QStringLiteral("Bill Allocation"), QStringLiteral("strong"), panel), 1);
         auto *noBill = new QPushButton(QStringLiteral("No Bill"), panel);
         noBill->setObjectName(QStringLiteral("No Bill"));
         noBill->setAccessibleName(QStringLiteral("No Bill"));

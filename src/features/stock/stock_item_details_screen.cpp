@@ -1,5 +1,6 @@
 #include "features/stock/stock_item_details_screen.h"
 
+#include "core/utils/formatters.h"
 #include "core/theme/app_theme.h"
 #include "core/reports/report_text.h"
 #include "shared/reports/report_state_stack.h"
@@ -180,8 +181,8 @@ QList<QPair<QString, QColor>> TransactionCard::chips(const StockTransactionItem 
 {
     return {{QStringLiteral("In: ") + stock::qty(t.inQty), AppColors::color(AppColors::success)},
             {QStringLiteral("Out: ") + stock::qty(t.outQty), AppColors::color(AppColors::danger)},
-            {QStringLiteral("Rate: ") + stock::money(t.rate), AppColors::color(AppColors::focus)},
-            {QStringLiteral("Amount: ") + stock::money(t.amount), AppColors::color(AppColors::highlight)}};
+            {QStringLiteral("Rate: ") + AppFormatters::currency(t.rate), AppColors::color(AppColors::focus)},
+            {QStringLiteral("Amount: ") + AppFormatters::currency(t.amount), AppColors::color(AppColors::highlight)}};
 }
 
 QString TransactionCard::accessibleText(const StockTransactionItem &t)
@@ -272,9 +273,10 @@ CostRateDelegate::CostRateDelegate(QString icon, QObject *parent)
 
 QStringList CostRateDelegate::chips(const CostRateRow &r)
 {
-    return {QStringLiteral("Qty: ") + stock::qty(r.qty), QStringLiteral("Rate: ") + stock::money(r.rate),
-            QStringLiteral("Discount: ") + stock::money(r.discount),
-            QStringLiteral("Net Rate: ") + stock::money(r.netRate), QStringLiteral("Total: ") + stock::money(r.total)};
+    return {QStringLiteral("Qty: ") + stock::qty(r.qty), QStringLiteral("Rate: ") + AppFormatters::currency(r.rate),
+            QStringLiteral("Discount: ") + AppFormatters::currency(r.discount),
+            QStringLiteral("Net Rate: ") + AppFormatters::currency(r.netRate),
+            QStringLiteral("Total: ") + AppFormatters::currency(r.total)};
 }
 
 QString CostRateDelegate::subtitle(const CostRateRow &r)
@@ -461,7 +463,8 @@ QWidget *StockItemDetailsScreen::listTab(int tab, ReportListModelBase *model, Re
         grid->setSpacing(10);
         for (int i = 0; i < 4; ++i) {
             auto *tile =
-                new stock::SummaryTile({labels[i], stock::money(0), icons[i], QColor::fromRgba(colors[i])}, listPage);
+                new stock::SummaryTile({labels[i], AppFormatters::currency(0), icons[i], QColor::fromRgba(colors[i])},
+                                       listPage);
             tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             grid->addWidget(tile, i / 2, i % 2);
             *rateTiles << tile;
@@ -518,10 +521,10 @@ void StockItemDetailsScreen::showData()
     m_subtitle->setText(item.category + QStringLiteral("  ") + item.barcode);
     m_status->setStatus(item.stockStatus);
     setMetric(m_metrics[0], stock::qty(item.currentStock));
-    setMetric(m_metrics[1], stock::money(item.purchaseCost));
-    setMetric(m_metrics[2], stock::money(item.saleRate));
-    setMetric(m_metrics[3], stock::money(item.purchaseValue));
-    setMetric(m_metrics[4], stock::money(item.saleValue));
+    setMetric(m_metrics[1], AppFormatters::currency(item.purchaseCost));
+    setMetric(m_metrics[2], AppFormatters::currency(item.saleRate));
+    setMetric(m_metrics[3], AppFormatters::currency(item.purchaseValue));
+    setMetric(m_metrics[4], AppFormatters::currency(item.saleValue));
     setMetric(m_metrics[5], stock::pct(item.profitMargin),
               item.profitMargin >= 0 ? ThemeRole::Tone::Success : ThemeRole::Tone::Danger);
 
@@ -554,7 +557,7 @@ void StockItemDetailsScreen::showData()
     const auto setTiles = [](const QList<stock::SummaryTile *> &tiles, const QList<double> &values) {
         for (int i = 0; i < tiles.size(); ++i) {
             stock::SummaryData d = tiles[i]->data();
-            d.value = stock::money(values.value(i));
+            d.value = AppFormatters::currency(values.value(i));
             tiles[i]->setData(d);
         }
     };

@@ -1,5 +1,6 @@
 #include "features/stock/stock_item_details_state.h"
 
+#include "core/utils/formatters.h"
 #include "core/theme/app_theme.h"
 #include "core/base/app_error.h"
 #include "core/pdf/pdf_layout.h"
@@ -84,8 +85,8 @@ StockTransactionItem StockItemDetailsState::ledgerEntry(const StockTransactionIt
     StockTransactionItem line = m;
     line.transactionType = m.transactionType + QStringLiteral(" Ledger");
     line.partyName = QStringLiteral("In: ") + stock::qty(m.inQty) + QStringLiteral(" | ")
-        + stock::money(m.inQty * m.rate) + QStringLiteral("   Out: ") + stock::qty(m.outQty) + QStringLiteral(" | ")
-        + stock::money(m.outQty * m.rate);
+        + AppFormatters::currency(m.inQty * m.rate) + QStringLiteral("   Out: ") + stock::qty(m.outQty)
+        + QStringLiteral(" | ") + AppFormatters::currency(m.outQty * m.rate);
     return line;
 }
 
@@ -116,7 +117,8 @@ QByteArray stockexport::historyPdf(const std::optional<StockSummaryItem> &item,
     table.reserve(movements.size());
     for (const StockTransactionItem &m : movements) {
         table.addRow({ReportText::displayDate(m.date), m.transactionType, m.voucherNo, m.partyName, stock::qty(m.inQty),
-                      stock::qty(m.outQty), stock::qty(m.balanceQty), stock::money(m.rate), stock::money(m.amount)});
+                      stock::qty(m.outQty), stock::qty(m.balanceQty), AppFormatters::currency(m.rate),
+                      AppFormatters::currency(m.amount)});
     }
     doc.add(table.block());
     return doc.toPdf();
