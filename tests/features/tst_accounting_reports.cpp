@@ -146,7 +146,7 @@ struct Books
         if (wait)
             settle();
     }
-    AccountingReportsState *state() const { return screen->state(); }
+    AccountingReportsScreenState *state() const { return screen->state(); }
     void settle() const { QTRY_VERIFY(!state()->isLoading() && !state()->isRefreshing()); }
     std::optional<AccountingWorkspaceState> saved() const
     {
@@ -332,7 +332,7 @@ private slots:
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
-        using Q = AccountingReportsState::QuickDate;
+        using Q = AccountingReportsScreenState::QuickDate;
         QTest::newRow("last month on 31 March")
             << int(Q::lastMonth) << QDate(2024, 3, 31) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
         QTest::newRow("last month on 15 January")
@@ -348,7 +348,8 @@ private slots:
         QFETCH(QDate, today);
         QFETCH(QDate, from);
         QFETCH(QDate, to);
-        const auto range = AccountingReportsState::quickDateRange(AccountingReportsState::QuickDate(quick), today);
+        const auto range =
+            AccountingReportsScreenState::quickDateRange(AccountingReportsScreenState::QuickDate(quick), today);
         QCOMPARE(range.first, from);
         QCOMPARE(range.second, to);
     }
@@ -573,7 +574,7 @@ private slots:
                                     1, false));
         b.open();
         const AccountingDayBookItem row = b.state()->dayBookRows().first();
-        QCOMPARE(AccountingReportsState::openVoucherId(row).has_value(), opens);
+        QCOMPARE(AccountingReportsScreenState::openVoucherId(row).has_value(), opens);
         b.screen->showDayBookDetails(0);
         BottomSheet *sheet = BottomSheet::current(b.screen.get());
         QVERIFY(sheet);
@@ -725,7 +726,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(double, amount);
         QFETCH(QColor, colour);
-        QCOMPARE(AppColors::of(AccountingReportsState::lineTone(label, amount)), colour);
+        QCOMPARE(AppColors::of(AccountingReportsScreenState::lineTone(label, amount)), colour);
     }
 
     void trialAmountsAndEmptySection()

@@ -75,10 +75,10 @@ void clearLayout(QLayout *layout)
 
 AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, const QString &tab,
                                                  AccountingReportsCallbacks callbacks, Platform platform,
-                                                 AccountingReportsState::Clock clock, PreferenceStore *store,
+                                                 AccountingReportsScreenState::Clock clock, PreferenceStore *store,
                                                  QWidget *parent)
     : QWidget(parent),
-      m_state(new AccountingReportsState(std::move(api), std::move(session), tab, std::move(clock), store, this)),
+      m_state(new AccountingReportsScreenState(std::move(api), std::move(session), tab, std::move(clock), store, this)),
       m_callbacks(std::move(callbacks)),
       m_exporter(this, platform.pdfPrint, platform.share)
 {
@@ -127,7 +127,7 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     m_tabBar->setAccessibleName(tr("Accounting tabs"));
     m_tabBar->setExpanding(false);
     m_tabBar->setDrawBase(false);
-    for (const QString &title : AccountingReportsState::tabTitles())
+    for (const QString &title : AccountingReportsScreenState::tabTitles())
         m_tabBar->addTab(Accessibility::literal(title));
     tabRow->addWidget(m_tabBar, 0, Qt::AlignBottom);
     tabRow->addStretch(1);
@@ -149,8 +149,8 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     for (QScrollArea *tab : std::as_const(m_overviewTabs))
         m_scaffold->chain(tab);
 
-    connect(m_state, &AccountingReportsState::changed, this, &AccountingReportsScreen::refresh);
-    connect(m_state, &AccountingReportsState::pageFailed, this, &AccountingReportsScreen::toast);
+    connect(m_state, &AccountingReportsScreenState::changed, this, &AccountingReportsScreen::refresh);
+    connect(m_state, &AccountingReportsScreenState::pageFailed, this, &AccountingReportsScreen::toast);
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) { m_state->setTab(index); });
     // The desktop's pull-to-refresh: the day book reloads alone, the other tabs (and a failed
     // load's Retry) reload everything.
@@ -272,7 +272,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     auto *chips = new QHBoxLayout(chipsHost);
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(6);
-    using Q = AccountingReportsState::QuickDate;
+    using Q = AccountingReportsScreenState::QuickDate;
     const QList<std::pair<QString, Q>> quick{{tr("Today"), Q::today},
                                              {tr("Yesterday"), Q::yesterday},
                                              {tr("This month"), Q::thisMonth},
@@ -325,7 +325,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     m_typeCombo->setObjectName(QStringLiteral("Type"));
     m_typeCombo->setAccessibleName(tr("Type"));
     m_typeCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    for (const auto &[key, label] : AccountingReportsState::dayBookTypes())
+    for (const auto &[key, label] : AccountingReportsScreenState::dayBookTypes())
         m_typeCombo->addItem(label, key);
     typeLabel->setBuddy(m_typeCombo);
     connect(m_typeCombo, &QComboBox::activated, this,
@@ -343,7 +343,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     ThemeRole::set(m_search, QStringLiteral("dense"));
     m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 18),
                         QLineEdit::LeadingPosition);
-    connect(m_search, &QLineEdit::textEdited, m_state, &AccountingReportsState::setSearchText);
+    connect(m_search, &QLineEdit::textEdited, m_state, &AccountingReportsScreenState::setSearchText);
     // Clear leads the search: the type stays on the period's line, so both lines fit a laptop's
     // window with the totals beside the search.
     auto *searchRow = new QHBoxLayout;
@@ -402,7 +402,7 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
     m_dayBookStack->addWidget(m_dayBookEmpty);
     col->addWidget(host, 1);
 
-    connect(m_dayBookList, &ReportListView::nearEnd, m_state, &AccountingReportsState::onDayBookNearEnd);
+    connect(m_dayBookList, &ReportListView::nearEnd, m_state, &AccountingReportsScreenState::onDayBookNearEnd);
     connect(m_dayBookList, &ReportListView::rowActivated, this,
             [this](int row, const QString &) { showDayBookDetails(row); });
     connect(m_dayBookEmpty, &ErrorView::retry, this, [this] { m_state->load(false); });
@@ -475,7 +475,7 @@ void AccountingReportsScreen::updateWidth()
 
 void AccountingReportsScreen::refresh()
 {
-    const AccountingReportsState *s = m_state;
+    const AccountingReportsScreenState *s = m_state;
     if (m_tabBar->currentIndex() != s->tabIndex()) {
         const QSignalBlocker block(m_tabBar);
         m_tabBar->setCurrentIndex(s->tabIndex());
@@ -596,8 +596,8 @@ void AccountingReportsScreen::refreshDayBook()
         m_dayBookSummary->addWidget(
             summaryCard(tr("Total"), Tone::Accent, page->totalAmount, m_dayBookSummaryBox, true));
         for (const AccountingDayBookSummary &s : page->summaries.mid(0, 5))
-            m_dayBookSummary->addWidget(
-                summaryCard(s.label, AccountingReportsState::typeTone(s.type), s.amount, m_dayBookSummaryBox, true));
+            m_dayBookSummary->addWidget(summaryCard(s.label, AccountingReportsScreenState::typeTone(s.type), s.amount,
+                                                    m_dayBookSummaryBox, true));
         // In the header each total is as wide as its label or amount needs (see updateWidth).
         const bool inHeader = m_dayBookSummaryBox->parentWidget() != m_dayBookColumn->parentWidget();
         for (int i = 0; inHeader && i < m_dayBookSummary->count(); ++i)
@@ -773,8 +773,8 @@ void AccountingReportsScreen::rebuildOverviewTabs()
             cards->addWidget(o->netProfit >= 0 ? summaryCard(tr("Net Profit"), Tone::Success, o->netProfit, cardsBox)
                                                : summaryCard(tr("Net Loss"), Tone::Danger, o->netProfit, cardsBox));
             for (const AccountingAmountLine &l : o->profitLoss)
-                col->addWidget(
-                    lineRow(l.label, l.note, l.amount, AccountingReportsState::lineTone(l.label, l.amount), page));
+                col->addWidget(lineRow(l.label, l.note, l.amount,
+                                       AccountingReportsScreenState::lineTone(l.label, l.amount), page));
         } else {
             cards->addWidget(summaryCard(tr("Assets"), Tone::Accent, o->assetTotal, cardsBox));
             cards->addWidget(summaryCard(tr("Liabilities"), Tone::Warning, o->liabilityTotal, cardsBox));
@@ -826,7 +826,7 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     if (index < 0 || index >= m_state->dayBookRows().size())
         return;
     const AccountingDayBookItem row = m_state->dayBookRows().at(index);
-    const Tone tone = AccountingReportsState::typeTone(row.voucherType);
+    const Tone tone = AccountingReportsScreenState::typeTone(row.voucherType);
     const QColor c = AppColors::of(tone);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("dayBookDetails"));
@@ -835,7 +835,8 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     col->setSpacing(10);
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    auto *circle = HomeStyle::iconTile(AccountingReportsState::typeIcon(row.voucherType), c, 44, 22, 0.12, content);
+    auto *circle =
+        HomeStyle::iconTile(AccountingReportsScreenState::typeIcon(row.voucherType), c, 44, 22, 0.12, content);
     head->addWidget(circle);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -881,7 +882,7 @@ void AccountingReportsScreen::showDayBookDetails(int index)
         col->addLayout(line);
     }
     auto *sheet = new BottomSheet(this, content);
-    if (const std::optional<qint64> id = AccountingReportsState::openVoucherId(row)) {
+    if (const std::optional<qint64> id = AccountingReportsScreenState::openVoucherId(row)) {
         auto *open = named(new QPushButton(tr("Open Voucher"), content), tr("Open Voucher"));
         open->setIcon(Icons::icon(QStringLiteral("open_in_new"), AppColors::color(AppColors::accentInk), 18));
         const QPointer<BottomSheet> guard(sheet);
@@ -909,7 +910,7 @@ QCoro::Task<> AccountingReportsScreen::exportTab(QString kind)
     const AccountingFilterSnapshot filters = m_state->exportFilters();
     const std::optional<AccountingOverviewResponse> overview = m_state->overview();
     const QString company = m_state->session().companyName;
-    QPointer<AccountingReportsState> state(m_state);
+    QPointer<AccountingReportsScreenState> state(m_state);
     auto rows = [state, tab]() -> QCoro::Task<QList<AccountingDayBookItem>> {
         if (tab != u"daybook" || !state)
             co_return QList<AccountingDayBookItem>{};

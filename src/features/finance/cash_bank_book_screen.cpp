@@ -9,7 +9,7 @@
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/cash_bank_book_export.h"
 #include "features/finance/cash_bank_ledger_screen.h"
-#include "features/finance/cash_bank_ledger_state.h"
+#include "features/finance/cash_bank_ledger_screen_state.h"
 #include "core/reports/export_run.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/widgets/app_bar.h"

@@ -8,7 +8,7 @@
 #include "features/finance/book_alert_card.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/cash_bank_book_columns.h"
-#include "features/finance/cash_bank_book_state.h"
+#include "features/finance/cash_bank_book_screen_state.h"
 #include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "shared/reports/report_scaffold.h"
@@ -62,7 +62,7 @@ CashBankLedgerDelegate::CashBankLedgerDelegate(QObject *parent)
 
 FinanceMovement CashBankLedgerDelegate::movement(const CashBankBookRow &row) const
 {
-    return CashBankLedgerState::movementOf(row);
+    return CashBankLedgerScreenState::movementOf(row);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -71,7 +71,7 @@ FinanceMovement CashBankLedgerDelegate::movement(const CashBankBookRow &row) con
 CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBankLedgerArgs args, Platform platform,
                                            QWidget *parent)
     : QWidget(parent),
-      m_state(new CashBankLedgerState(std::move(api), std::move(session), std::move(args), this)),
+      m_state(new CashBankLedgerScreenState(std::move(api), std::move(session), std::move(args), this)),
       m_platform(std::move(platform))
 {
     m_frame =
@@ -132,8 +132,8 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
             [this](int row, const QString &) { showRowDetails(row); });
     m_empty = newBookEmptyView(m_frame.scaffold, tr("No ledger rows found"), [this] { m_state->load(); });
 
-    connect(m_state, &CashBankLedgerState::changed, this, &CashBankLedgerScreen::showState);
-    connect(m_state, &CashBankLedgerState::pageFailed, this,
+    connect(m_state, &CashBankLedgerScreenState::changed, this, &CashBankLedgerScreen::showState);
+    connect(m_state, &CashBankLedgerScreenState::pageFailed, this,
             [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
     updateLayoutMode();
     showState();
@@ -188,7 +188,7 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
     const CashBankBookRow row = m_state->visibleModel()->at(visibleRow);
     const bool cashRow = row.isCash();
     const QColor accent = cashRow ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::highlight);
-    const bool bankEntry = CashBankLedgerState::isBankTransferRow(row);
+    const bool bankEntry = CashBankLedgerScreenState::isBankTransferRow(row);
     const QString heading = row.title.isEmpty() ? row.transactionType : row.title;
 
     auto *sheet = new ReportSheet(heading);
@@ -240,7 +240,7 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
         line->addWidget(v, 1);
         col->addLayout(line);
     }
-    if (CashBankLedgerState::canOpenVoucher(row)) {
+    if (CashBankLedgerScreenState::canOpenVoucher(row)) {
         auto *open =
             new QPushButton(Icons::icon(QStringLiteral("receipt_long"), AppColors::color(AppColors::focus), 18),
                             tr("Open Voucher"), content);

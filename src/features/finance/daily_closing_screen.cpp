@@ -47,10 +47,10 @@ QFrame *panel(const QString &name, QWidget *parent)
 // ---------------------------------------------------------------------------------------------
 // DailyClosingScreen
 
-DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform platform, DailyClosingState::Clock clock,
-                                       QWidget *parent)
+DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform platform,
+                                       DailyClosingScreenState::Clock clock, QWidget *parent)
     : QWidget(parent),
-      m_state(new DailyClosingState(std::move(api), std::move(session), std::move(clock), this)),
+      m_state(new DailyClosingScreenState(std::move(api), std::move(session), std::move(clock), this)),
       m_platform(platform),
       m_exporter(this, platform.pdfPrint, platform.share)
 {
@@ -66,7 +66,7 @@ DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform pla
         col, bar, this, QStringLiteral("closingLoading"), [this] { return buildContent(); },
         [this] { m_state->load(); }, [this](const QString &v) { exportAs(v); });
 
-    connect(m_state, &DailyClosingState::changed, this, &DailyClosingScreen::showState);
+    connect(m_state, &DailyClosingScreenState::changed, this, &DailyClosingScreen::showState);
     showState();
     m_state->load();
 }
@@ -122,7 +122,7 @@ QWidget *DailyClosingScreen::buildContent()
     m_count->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_count->addAction(Icons::icon(QStringLiteral("payments"), AppColors::color(AppColors::ink), 18),
                        QLineEdit::LeadingPosition);
-    connect(m_count, &QLineEdit::textChanged, m_state, &DailyClosingState::setCountText);
+    connect(m_count, &QLineEdit::textChanged, m_state, &DailyClosingScreenState::setCountText);
     ccol->addWidget(m_count);
     auto *tiles = new QHBoxLayout;
     m_expectedTile = ThemeRole::label(QString(), QStringLiteral("stat"), count);
@@ -167,7 +167,7 @@ QWidget *DailyClosingScreen::shownBody() const
 
 void DailyClosingScreen::showState()
 {
-    const DailyClosingState &s = *m_state;
+    const DailyClosingScreenState &s = *m_state;
     m_body.show(s.isLoading(), s.error());
     m_body.exportMenu->setBusy(s.isExporting());
     const CashBankBookResponse *b = s.data() ? &*s.data() : nullptr;
@@ -186,7 +186,8 @@ void DailyClosingScreen::showState()
         ThemeRole::setTone(l, tone);
     };
     tile(m_expectedTile, tr("Expected"), s.expected(), Tone::Accent);
-    tile(m_differenceTile, tr("Difference"), DailyClosingState::difference(s.countText(), s.expected()), status.tone);
+    tile(m_differenceTile, tr("Difference"), DailyClosingScreenState::difference(s.countText(), s.expected()),
+         status.tone);
     fillMovements();
 }
 
@@ -203,7 +204,7 @@ void DailyClosingScreen::fillMovements()
         m_movements->addWidget(ThemeRole::label(tr("No cash movement found"), QStringLiteral("muted"), host));
         return;
     }
-    for (int i = 0; i < rows.size() && i < DailyClosingState::movementRows; ++i) {
+    for (int i = 0; i < rows.size() && i < DailyClosingScreenState::movementRows; ++i) {
         const CashBankBookRow &r = rows[i];
         const bool in = r.amountIn > 0;
         const QColor c = in ? AppColors::color(AppColors::success) : AppColors::color(AppColors::warning);
@@ -231,9 +232,9 @@ void DailyClosingScreen::fillMovements()
                                       in ? ThemeRole::Tone::Success : ThemeRole::Tone::Warning, row));
         m_movements->addWidget(row);
     }
-    if (rows.size() > DailyClosingState::movementRows) {
+    if (rows.size() > DailyClosingScreenState::movementRows) {
         auto *more =
-            ThemeRole::label(QStringLiteral("+") + QString::number(rows.size() - DailyClosingState::movementRows)
+            ThemeRole::label(QStringLiteral("+") + QString::number(rows.size() - DailyClosingScreenState::movementRows)
                                  + QStringLiteral(" more cash rows in Cash / Bank Book"),
                              QStringLiteral("muted"), host);
         more->setObjectName(QStringLiteral("moreRows"));
@@ -289,9 +290,9 @@ QCoro::Task<> DailyClosingScreen::exportAs(QString kind)
     const QDateTime now = m_state->now();
     const QString name = w.fileName();
     co_await m_exporter.run(
-        kind, [w]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::csv(w).toUtf8(); },
+        kind, [w]() -> QCoro::Task<QByteArray> { co_return DailyClosingScreenState::csv(w).toUtf8(); },
         name + QStringLiteral(".csv"),
-        [w, now]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::pdf(w, now); },
+        [w, now]() -> QCoro::Task<QByteArray> { co_return DailyClosingScreenState::pdf(w, now); },
         name + QStringLiteral(".pdf"));
     if (self)
         m_state->endExport();

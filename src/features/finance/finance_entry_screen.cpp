@@ -328,20 +328,21 @@ FinancePartySheet::FinancePartySheet(const QList<LookupItem> &parties, const Fin
 FinanceEntryScreen::FinanceEntryScreen(PosApi api, Session session, QString mode, Platform platform, QDateTime now,
                                        QWidget *parent)
     : QWidget(parent),
-      m_state(new FinanceEntryState(std::move(api), std::move(session), std::move(mode), now, this)),
+      m_state(new FinanceEntryScreenState(std::move(api), std::move(session), std::move(mode), now, this)),
       m_platform(std::move(platform))
 {
     setObjectName(QStringLiteral("financeEntryScreen"));
     buildUi();
-    connect(m_state, &FinanceEntryState::changed, this, &FinanceEntryScreen::refresh);
-    connect(m_state, &FinanceEntryState::amountWritten, this, [this](const QString &text) { m_amount->setText(text); });
-    connect(m_state, &FinanceEntryState::toast, this,
+    connect(m_state, &FinanceEntryScreenState::changed, this, &FinanceEntryScreen::refresh);
+    connect(m_state, &FinanceEntryScreenState::amountWritten, this,
+            [this](const QString &text) { m_amount->setText(text); });
+    connect(m_state, &FinanceEntryScreenState::toast, this,
             [this](const QString &text) { SnackBar::show(this, text, SnackBar::Normal); });
-    connect(m_state, &FinanceEntryState::amountRefused, this, [this] {
+    connect(m_state, &FinanceEntryScreenState::amountRefused, this, [this] {
         SnackBar::markField(m_amount);
         m_amount->selectAll();
     });
-    connect(m_state, &FinanceEntryState::saved, this, &FinanceEntryScreen::onSaved);
+    connect(m_state, &FinanceEntryScreenState::saved, this, &FinanceEntryScreen::onSaved);
     refresh();
     QTimer::singleShot(0, this, [this] { m_state->load(); });
 }
@@ -511,7 +512,7 @@ QWidget *FinanceEntryScreen::currentView() const
 
 void FinanceEntryScreen::refresh()
 {
-    const FinanceEntryState &s = *m_state;
+    const FinanceEntryScreenState &s = *m_state;
     if (s.isLoading() || s.loadError()) {
         if (s.loadError())
             m_error->setText(*s.loadError());
@@ -542,7 +543,7 @@ void FinanceEntryScreen::refresh()
 
 void FinanceEntryScreen::rebuildDynamic()
 {
-    const FinanceEntryState &s = *m_state;
+    const FinanceEntryScreenState &s = *m_state;
     const FinanceEntryMode &mode = s.mode();
 
     // Outstanding due.
@@ -862,7 +863,7 @@ QCoro::Task<std::optional<int>> FinanceEntryScreen::pick(QWidget *anchor, QStrin
 QCoro::Task<> FinanceEntryScreen::selectParty()
 {
     QPointer<FinanceEntryScreen> self(this);
-    const FinanceEntryState &s = *m_state;
+    const FinanceEntryScreenState &s = *m_state;
     auto *content = new FinancePartySheet(s.parties(), s.partyIndex(), s.mode().isCreditor(),
                                           s.party() ? std::optional<qint64>(s.party()->id) : std::nullopt);
     auto *sheet = new BottomSheet(this, content);
@@ -913,10 +914,10 @@ QCoro::Task<> FinanceEntryScreen::selectUpiAccount()
 {
     QPointer<FinanceEntryScreen> self(this);
     const std::optional<int> chosen =
-        co_await pick(this, QStringLiteral("Select UPI Account"), FinanceEntryState::upiAccounts());
+        co_await pick(this, QStringLiteral("Select UPI Account"), FinanceEntryScreenState::upiAccounts());
     if (!self || !chosen)
         co_return;
-    m_state->setUpiAccount(FinanceEntryState::upiAccounts().at(*chosen));
+    m_state->setUpiAccount(FinanceEntryScreenState::upiAccounts().at(*chosen));
 }
 
 QCoro::Task<> FinanceEntryScreen::pickDate()

@@ -254,7 +254,7 @@ QLabel *heading(const QString &value, QWidget *parent)
 FinanceHomeScreen::FinanceHomeScreen(PosApi api, Session session, FinanceHomeCallbacks callbacks, Platform platform,
                                      QWidget *parent)
     : QWidget(parent),
-      m_state(new FinanceHomeState(std::move(api), std::move(session), this)),
+      m_state(new FinanceHomeScreenState(std::move(api), std::move(session), this)),
       m_callbacks(std::move(callbacks)),
       m_platform(std::move(platform))
 {
@@ -284,7 +284,7 @@ FinanceHomeScreen::FinanceHomeScreen(PosApi api, Session session, FinanceHomeCal
 
     connect(m_refresh, &QToolButton::clicked, this, [this] { reload(); });
     connect(m_error, &ErrorView::retry, this, [this] { reload(); });
-    connect(m_state, &FinanceHomeState::changed, this, &FinanceHomeScreen::refresh);
+    connect(m_state, &FinanceHomeScreenState::changed, this, &FinanceHomeScreen::refresh);
     refresh();
     QTimer::singleShot(0, this, [this] { reload(); });
 }
@@ -323,7 +323,7 @@ void FinanceHomeScreen::rebuildBody()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 16, 16, 24);
     col->setSpacing(16);
-    const FinanceHomeState &s = *m_state;
+    const FinanceHomeScreenState &s = *m_state;
     const PaymentReportResponse report = s.report().value_or(PaymentReportResponse{});
 
     // Hero band.

@@ -308,7 +308,8 @@ void CostRateDelegate::paintRow(QPainter *p, const QRect &rect, const CostRateRo
 StockItemDetailsScreen::StockItemDetailsScreen(PosApi api, Session session, qint64 itemId, QString closingDate,
                                                Platform platform, QWidget *parent)
     : QWidget(parent),
-      m_state(new StockItemDetailsState(std::move(api), std::move(session), itemId, std::move(closingDate), this)),
+      m_state(
+          new StockItemDetailsScreenState(std::move(api), std::move(session), itemId, std::move(closingDate), this)),
       m_exporter(this, platform.pdfPrint, platform.share),
       m_timeline(new ReportListModel<StockTransactionItem>(&TransactionCard::accessibleText, this)),
       m_movements(new ReportListModel<StockTransactionItem>(&TransactionCard::accessibleText, this)),
@@ -333,7 +334,7 @@ StockItemDetailsScreen::StockItemDetailsScreen(PosApi api, Session session, qint
     m_body->setContent(m_content);
     col->addWidget(m_body, 1);
 
-    connect(m_state, &StockItemDetailsState::changed, this, &StockItemDetailsScreen::showState);
+    connect(m_state, &StockItemDetailsScreenState::changed, this, &StockItemDetailsScreen::showState);
     load();
 }
 
@@ -532,7 +533,7 @@ void StockItemDetailsScreen::showData()
     QList<StockTransactionItem> ledger;
     ledger.reserve(moves.size());
     for (const StockTransactionItem &m : moves)
-        ledger << StockItemDetailsState::ledgerEntry(m);
+        ledger << StockItemDetailsScreenState::ledgerEntry(m);
     const auto fill = [](auto *model, const auto &rows) {
         model->clear();
         model->append(rows);
@@ -572,7 +573,7 @@ void StockItemDetailsScreen::showData()
 
 namespace {
 // The stock history of what the screen shows now, built when the export starts.
-std::function<QCoro::Task<QByteArray>()> historyBuild(const StockItemDetailsState &s)
+std::function<QCoro::Task<QByteArray>()> historyBuild(const StockItemDetailsScreenState &s)
 {
     return stock::building([item = s.item(), moves = s.transactions(), to = s.closingDate()] {
         return stockexport::historyPdf(item, moves, to);

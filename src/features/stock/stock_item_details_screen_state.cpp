@@ -1,4 +1,4 @@
-#include "features/stock/stock_item_details_state.h"
+#include "features/stock/stock_item_details_screen_state.h"
 
 #include "core/utils/formatters.h"
 #include "core/theme/app_theme.h"
@@ -20,8 +20,8 @@ CostRateRow CostRateRow::of(const SaleRateHistoryItem &r)
     return {r.salesBillNo, r.customerName, r.date, r.qty, r.rate, r.discount, r.netRate, r.total};
 }
 
-StockItemDetailsState::StockItemDetailsState(PosApi api, Session session, qint64 itemId, QString closingDate,
-                                             QObject *parent)
+StockItemDetailsScreenState::StockItemDetailsScreenState(PosApi api, Session session, qint64 itemId,
+                                                         QString closingDate, QObject *parent)
     : QObject(parent),
       m_api(std::move(api)),
       m_session(std::move(session)),
@@ -45,9 +45,9 @@ QCoro::Task<std::optional<T>> settle(QCoro::Task<T> task, std::optional<QString>
 }
 } // namespace
 
-QCoro::Task<> StockItemDetailsState::load()
+QCoro::Task<> StockItemDetailsScreenState::load()
 {
-    QPointer<StockItemDetailsState> self(this);
+    QPointer<StockItemDetailsScreenState> self(this);
     // The client and session live in this frame: the screen may close while the replies come.
     const PosApi api = m_api;
     const Session session = m_session;
@@ -80,7 +80,7 @@ QCoro::Task<> StockItemDetailsState::load()
     emit changed();
 }
 
-StockTransactionItem StockItemDetailsState::ledgerEntry(const StockTransactionItem &m)
+StockTransactionItem StockItemDetailsScreenState::ledgerEntry(const StockTransactionItem &m)
 {
     StockTransactionItem line = m;
     line.transactionType = m.transactionType + QStringLiteral(" Ledger");

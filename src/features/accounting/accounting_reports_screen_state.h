@@ -58,7 +58,7 @@ using DayBookPaging = PagedReport<AccountingFilterSnapshot, AccountingDayBookRes
 // The data and requests of the accounting reports, without pixels: the overview (trial balance,
 // profit and loss, balance sheet) and the day book of one period, the saved workspace, the filters
 // and the alerts. The server computes every figure; nothing here adds amounts up.
-class AccountingReportsState : public QObject
+class AccountingReportsScreenState : public QObject
 {
     Q_OBJECT
 public:
@@ -66,8 +66,8 @@ public:
 
     enum class QuickDate { today, yesterday, thisMonth, lastMonth, last30Days };
 
-    AccountingReportsState(PosApi api, Session session, QString tab, Clock clock = {}, PreferenceStore *store = nullptr,
-                           QObject *parent = nullptr);
+    AccountingReportsScreenState(PosApi api, Session session, QString tab, Clock clock = {},
+                                 PreferenceStore *store = nullptr, QObject *parent = nullptr);
 
     static const QStringList &tabKeys();
     static const QStringList &tabTitles();

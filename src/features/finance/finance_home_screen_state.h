@@ -24,11 +24,11 @@ struct FinanceAlert
 // The hub's figures of the day, apart from its pixels. Each load asks for today's payment report
 // (and, with the "accounting" permission, the accounting overview) and applies both together;
 // only the newest load's outcome is applied.
-class FinanceHomeState : public QObject
+class FinanceHomeScreenState : public QObject
 {
     Q_OBJECT
 public:
-    FinanceHomeState(PosApi api, Session session, QObject *parent = nullptr);
+    FinanceHomeScreenState(PosApi api, Session session, QObject *parent = nullptr);
 
     const PosApi &api() const { return m_api; }
     const Session &session() const { return m_session; }

@@ -32,13 +32,13 @@ using CashBankLedgerReport = PagedReport<CashBankLedgerArgs, CashBankBookRespons
 // end; the type filter runs on the loaded rows. A reload drops the replies of every load started
 // before it, and a page without rows ends the paging (the server's total may count rows it does
 // not list).
-class CashBankLedgerState : public QObject
+class CashBankLedgerScreenState : public QObject
 {
     Q_OBJECT
 public:
     static constexpr qint64 pageSize = 50;
 
-    CashBankLedgerState(PosApi api, Session session, CashBankLedgerArgs args, QObject *parent = nullptr);
+    CashBankLedgerScreenState(PosApi api, Session session, CashBankLedgerArgs args, QObject *parent = nullptr);
 
     QCoro::Task<> load();
     // Deletes the bank entry behind the row; raises the request's error.

@@ -1,4 +1,4 @@
-#include "features/profit_loss/profit_loss_report_state.h"
+#include "features/profit_loss/profit_loss_report_screen_state.h"
 
 #include "core/theme/app_theme.h"
 #include "core/base/app_error.h"

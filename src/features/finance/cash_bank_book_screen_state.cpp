@@ -1,4 +1,4 @@
-#include "features/finance/cash_bank_book_state.h"
+#include "features/finance/cash_bank_book_screen_state.h"
 
 #include "core/base/app_error.h"
 #include "core/reports/fetch_all_pages.h"

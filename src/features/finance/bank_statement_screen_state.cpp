@@ -1,4 +1,4 @@
-#include "features/finance/bank_statement_state.h"
+#include "features/finance/bank_statement_screen_state.h"
 
 #include "core/base/app_error.h"
 #include "core/pdf/pdf_layout.h"

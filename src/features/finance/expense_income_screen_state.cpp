@@ -1,4 +1,4 @@
-#include "features/finance/expense_income_state.h"
+#include "features/finance/expense_income_screen_state.h"
 #include "features/finance/book_pdf.h"
 
 #include "core/base/app_error.h"

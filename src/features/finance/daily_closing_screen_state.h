@@ -36,14 +36,14 @@ struct DailyClosingExport
 // The day's cash book and the count against it; nothing here draws. Loads may overlap when days
 // are picked quickly: only the newest load's reply or failure is applied, and the day shown (and
 // exported) is the day of the reply on screen.
-class DailyClosingState : public QObject
+class DailyClosingScreenState : public QObject
 {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
     static constexpr int movementRows = 12;
 
-    DailyClosingState(PosApi api, Session session, Clock clock = {}, QObject *parent = nullptr);
+    DailyClosingScreenState(PosApi api, Session session, Clock clock = {}, QObject *parent = nullptr);
 
     QCoro::Task<> load();
     void setDate(const QDate &day); // then load
