@@ -143,7 +143,7 @@ struct Export
 {
     FakePosServer server;
     MemoryPreferenceStore store;
-    std::unique_ptr<AccountingReportsState> state;
+    std::unique_ptr<AccountingReportsScreenState> state;
 
     Export()
     {
@@ -151,9 +151,9 @@ struct Export
         state = fresh();
     }
     // A state with page 1 shown that has exported nothing yet.
-    std::unique_ptr<AccountingReportsState> fresh()
+    std::unique_ptr<AccountingReportsScreenState> fresh()
     {
-        auto made = std::make_unique<AccountingReportsState>(
+        auto made = std::make_unique<AccountingReportsScreenState>(
             PosApi(server.baseUrl()), books(), QStringLiteral("daybook"),
             [] { return QDateTime(QDate(2025, 4, 30), QTime(12, 0)); }, &store);
         syncWait(made->start());
@@ -170,7 +170,7 @@ Export &exporter()
 void BM_DayBookExport(benchmark::State &state)
 {
     Export &e = exporter();
-    const auto once = [](const AccountingReportsState &s, benchsupport::StepClock *steps) {
+    const auto once = [](const AccountingReportsScreenState &s, benchsupport::StepClock *steps) {
         const auto step = [steps](const char *name, auto &&f) { return steps ? steps->time(name, f) : f(); };
         const QList<AccountingDayBookItem> rows = step("fetch", [&] { return syncWait(s.dayBookRowsForExport()); });
         const QByteArray csv =

@@ -8,9 +8,9 @@
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/finance/cash_bank_book_export.h"
-#include "features/finance/cash_bank_book_state.h"
+#include "features/finance/cash_bank_book_screen_state.h"
 #include "features/finance/cash_bank_ledger_screen.h"
-#include "features/finance/cash_bank_ledger_state.h"
+#include "features/finance/cash_bank_ledger_screen_state.h"
 #include "sync_wait.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/finance/bank_statement_screen.h"
-#include "features/finance/bank_statement_state.h"
+#include "features/finance/bank_statement_screen_state.h"
 #include "sync_wait.h"
 
 #include "core/platform/preference_store.h"

@@ -17,7 +17,7 @@
 #include "features/pos/pos_settings_screen.h"
 #include "features/pos/printer_choice_dialog.h"
 #include "features/pos_test_support.h"
-#include "features/pos/printer_setup_screen.h"
+#include "features/pos/printer_settings_screen.h"
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
 #include "shared/reports/date_pickers.h"

@@ -3,6 +3,7 @@
 #include "core/platform/preference_store.h"
 #include "core/services/workspace_prefs.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/tone.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/accounting/accounting_export.h"
@@ -145,7 +146,7 @@ struct Books
         if (wait)
             settle();
     }
-    AccountingReportsState *state() const { return screen->state(); }
+    AccountingReportsScreenState *state() const { return screen->state(); }
     void settle() const { QTRY_VERIFY(!state()->isLoading() && !state()->isRefreshing()); }
     std::optional<AccountingWorkspaceState> saved() const
     {
@@ -331,7 +332,7 @@ private slots:
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
-        using Q = AccountingReportsState::QuickDate;
+        using Q = AccountingReportsScreenState::QuickDate;
         QTest::newRow("last month on 31 March")
             << int(Q::lastMonth) << QDate(2024, 3, 31) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
         QTest::newRow("last month on 15 January")
@@ -347,7 +348,8 @@ private slots:
         QFETCH(QDate, today);
         QFETCH(QDate, from);
         QFETCH(QDate, to);
-        const auto range = AccountingReportsState::quickDateRange(AccountingReportsState::QuickDate(quick), today);
+        const auto range =
+            AccountingReportsScreenState::quickDateRange(AccountingReportsScreenState::QuickDate(quick), today);
         QCOMPARE(range.first, from);
         QCOMPARE(range.second, to);
     }
@@ -572,7 +574,7 @@ private slots:
                                     1, false));
         b.open();
         const AccountingDayBookItem row = b.state()->dayBookRows().first();
-        QCOMPARE(AccountingReportsState::openVoucherId(row).has_value(), opens);
+        QCOMPARE(AccountingReportsScreenState::openVoucherId(row).has_value(), opens);
         b.screen->showDayBookDetails(0);
         BottomSheet *sheet = BottomSheet::current(b.screen.get());
         QVERIFY(sheet);
@@ -724,7 +726,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(double, amount);
         QFETCH(QColor, colour);
-        QCOMPARE(AccountingReportsState::lineColor(label, amount), colour);
+        QCOMPARE(AppColors::of(AccountingReportsScreenState::lineTone(label, amount)), colour);
     }
 
     void trialAmountsAndEmptySection()

@@ -8,7 +8,7 @@
 #include "core/theme/app_theme.h"
 #include "features/finance/bank_statement_screen.h"
 #include "features/finance/cash_bank_ledger_screen.h"
-#include "features/finance/cash_bank_ledger_state.h"
+#include "features/finance/cash_bank_ledger_screen_state.h"
 #include "features/finance/expense_income_screen.h"
 #include "features/ledger/due_screen.h"
 #include "features/ledger/ledger_screen.h"

@@ -9,7 +9,7 @@
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/cash_bank_book_screen.h"
 #include "features/finance/cash_bank_ledger_screen.h"
-#include "features/finance/cash_bank_ledger_state.h"
+#include "features/finance/cash_bank_ledger_screen_state.h"
 #include "pdf_text.h"
 #include "request_case.h"
 #include "shared/reports/export_menu_button.h"
@@ -783,7 +783,7 @@ private slots:
         QFETCH(QString, title);
         CashBankLedgerArgs args;
         args.scope = scope;
-        CashBankLedgerState state(PosApi(QStringLiteral("http://127.0.0.1:1")), owner(), args);
+        CashBankLedgerScreenState state(PosApi(QStringLiteral("http://127.0.0.1:1")), owner(), args);
         QCOMPARE(state.title(), title);
     }
 
@@ -836,7 +836,7 @@ private slots:
         server.enqueueJson("GET", kBook, book(120, rows(50)));
         server.onJson("GET", kBook, book(120, Json::array()));
         CashBankLedgerArgs args{QDate(2026, 12, 1), QDate(2026, 12, 13)};
-        CashBankLedgerState state(PosApi(server.baseUrl()), owner(), args);
+        CashBankLedgerScreenState state(PosApi(server.baseUrl()), owner(), args);
         syncWait(state.load());
         QVERIFY(state.report()->hasMore());
         syncWait(state.report()->loadMore());
@@ -1228,7 +1228,7 @@ private slots:
                       book(3,
                            Json::array({row(62, "Contra", "bank", 0, 700, 2), row(61, "Receipt"),
                                         row(62, "Contra", "bank", 700, 0, 3)})));
-        CashBankLedgerState state(PosApi(server.baseUrl()), owner(), CashBankLedgerArgs{});
+        CashBankLedgerScreenState state(PosApi(server.baseUrl()), owner(), CashBankLedgerArgs{});
         syncWait(state.load());
         const std::optional<CashBankBookRow> other = state.otherRowOf(state.report()->rows()[0]);
         QVERIFY(other);

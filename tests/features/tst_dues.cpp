@@ -1,5 +1,6 @@
 #include "client_idle.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/tone.h"
 #include "app/app_routes.h"
 #include "app/app_test_support.h"
 #include "nav/router.h"
@@ -292,7 +293,7 @@ private slots:
         row.advanceAmount = advance;
         row.partyType = partyType;
         QCOMPARE(row.statusLabel(), label);
-        QCOMPARE(DueScreenState::statusColor(row).rgba(), color);
+        QCOMPARE(AppColors::of(DueScreenState::statusTone(row)).rgba(), color);
         QCOMPARE(DueScreenState::shownAmount(row), shown);
     }
 

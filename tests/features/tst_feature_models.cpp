@@ -1,7 +1,7 @@
 #include "pos_test_support.h"
 #include "core/reports/report_list_model.h"
 #include "features/finance/finance_entry_screen.h"
-#include "features/finance/finance_entry_state.h"
+#include "features/finance/finance_entry_screen_state.h"
 #include "features/pos/customer_search_sheet.h"
 #include "features/sale_detail/sale_detail_body.h"
 #include "features/stock_item/stock_item_screen_state.h"

@@ -3,9 +3,9 @@
 #include "fake_pos_server.h"
 #include "fake_printer.h"
 #include "features/finance/finance_entry_screen.h"
-#include "features/finance/finance_home_state.h"
+#include "features/finance/finance_home_screen_state.h"
 #include "features/finance/finance_report_screen.h"
-#include "features/finance/finance_report_state.h"
+#include "features/finance/finance_report_screen_state.h"
 #include "features/finance/finance_screen.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "finance_voucher_fixtures.h"
@@ -155,12 +155,12 @@ class TestFinanceScreens : public QObject
     }
 
     // An entry state with its lookups loaded and party 14 chosen.
-    std::unique_ptr<FinanceEntryState> entryWithParty(const QString &mode, qint64 partyId = 14)
+    std::unique_ptr<FinanceEntryScreenState> entryWithParty(const QString &mode, qint64 partyId = 14)
     {
-        auto state = std::make_unique<FinanceEntryState>(api(), financeSession(), mode, march17());
+        auto state = std::make_unique<FinanceEntryScreenState>(api(), financeSession(), mode, march17());
         syncWait(state->load());
         if (!QTest::qWaitFor(
-                [&] { return state->bookState() != FinanceEntryState::BookState::pending || mode == u"adjust"; },
+                [&] { return state->bookState() != FinanceEntryScreenState::BookState::pending || mode == u"adjust"; },
                 kTestWaitMs))
             QTest::qFail("the entry's book never finished loading", __FILE__, __LINE__);
         LookupItem p;
@@ -178,10 +178,11 @@ class TestFinanceScreens : public QObject
             host.push(new FinanceEntryScreen(api(), financeSession(), mode, m_platform.platform(), march17()));
         // The book is asked for beside the lookups and rebuilds the payment cards when it lands:
         // until then the cards a test reads may be the ones about to be replaced.
-        const FinanceEntryState *state = screen->state();
+        const FinanceEntryScreenState *state = screen->state();
         [&] {
-            QTRY_VERIFY(!state->isLoading()
-                        && (state->mode().isAdjust() || state->bookState() != FinanceEntryState::BookState::pending));
+            QTRY_VERIFY(
+                !state->isLoading()
+                && (state->mode().isAdjust() || state->bookState() != FinanceEntryScreenState::BookState::pending));
         }();
         return screen;
     }
@@ -297,7 +298,7 @@ private slots:
         QCOMPARE(screen->saveButton()->text(), saveLabel);
         QCOMPARE(screen->saveButton()->accessibleName(), saveLabel);
 
-        FinanceEntryState *state = screen->state();
+        FinanceEntryScreenState *state = screen->state();
         LookupItem p = state->parties().first();
         syncWait(state->selectParty(p));
         QCOMPARE(m_server->lastTo(kOpenBills).query,
@@ -321,7 +322,7 @@ private slots:
     void startupRequests()
     {
         serveEntry();
-        FinanceEntryState state(api(), financeSession(), QStringLiteral("receipt"), march17());
+        FinanceEntryScreenState state(api(), financeSession(), QStringLiteral("receipt"), march17());
         syncWait(state.load());
         QVERIFY(m_server->waitForRequests(kBook));
         QCOMPARE(m_server->lastTo(kLookups).query, QStringLiteral("companyId=5&branchId=2&voucherType=sale"));
@@ -331,7 +332,7 @@ private slots:
 
         // The due adjustment moves no money: it asks for no book.
         m_server->clearRequests();
-        FinanceEntryState adjust(api(), financeSession(), QStringLiteral("adjust"), march17());
+        FinanceEntryScreenState adjust(api(), financeSession(), QStringLiteral("adjust"), march17());
         syncWait(adjust.load());
         QVERIFY(waitForClientIdle());
         QCOMPARE(m_server->countTo(kBook), 0);
@@ -342,7 +343,7 @@ private slots:
         serveEntry();
         m_server->onJson("GET", balancePath(14), {{"netBalance", 100}}, 200, 400);
         m_server->onJson("GET", kOpenBills, bills({}), 200, 400);
-        FinanceEntryState state(api(), financeSession(), QStringLiteral("receipt"), march17());
+        FinanceEntryScreenState state(api(), financeSession(), QStringLiteral("receipt"), march17());
         syncWait(state.load());
         auto running = state.selectParty(state.parties().first());
         QVERIFY(m_server->waitForRequests(balancePath(14)));
@@ -485,7 +486,7 @@ private slots:
         });
         PageHost host;
         FinanceEntryScreen *screen = openEntry(host, QStringLiteral("receipt"));
-        FinanceEntryState *state = screen->state();
+        FinanceEntryScreenState *state = screen->state();
         auto first = state->selectParty(state->parties().at(0));
         syncWait(state->selectParty(state->parties().at(1)));
         QCOMPARE(state->bill()->id, 51);
@@ -615,7 +616,7 @@ private slots:
         {
             auto state = entryWithParty(QStringLiteral("receipt"));
             state->setPayMode(QStringLiteral("Bank"));
-            QSignalSpy toast(state.get(), &FinanceEntryState::toast);
+            QSignalSpy toast(state.get(), &FinanceEntryScreenState::toast);
             syncWait(state->save(false));
             QCOMPARE(toast.value(0).value(0).toString(), QStringLiteral("Select bank/account."));
             QCOMPARE(state->stripName(), QStringLiteral("Select bank"));
@@ -638,7 +639,7 @@ private slots:
                 state->setBank(state->banks().at(1));
             }
             state->setPayMode(c.payMode);
-            QSignalSpy saved(state.get(), &FinanceEntryState::saved);
+            QSignalSpy saved(state.get(), &FinanceEntryScreenState::saved);
             syncWait(state->save(false));
             QCOMPARE(saved.size(), 1);
             const Json body = FakePosServer::bodyJson(m_server->lastTo(kPayments, "POST"));
@@ -689,7 +690,7 @@ private slots:
         PageHost host;
         host.push(new QWidget); // the hub
         FinanceEntryScreen *screen = openEntry(host, QStringLiteral("receipt"));
-        QTRY_VERIFY(screen->state()->bookState() == FinanceEntryState::BookState::ready);
+        QTRY_VERIFY(screen->state()->bookState() == FinanceEntryScreenState::BookState::ready);
         QCOMPARE(findLabel(screen, QStringLiteral("Cash balance"))->text(), QStringLiteral("Balance: ₹8,000.00"));
         syncWait(screen->state()->selectParty(screen->state()->parties().first()));
         click(screen->savePrintButton());
@@ -766,7 +767,7 @@ private slots:
         auto state = entryWithParty(mode);
         state->setPayMode(payMode);
         state->setAmountText(amount);
-        QSignalSpy saved(state.get(), &FinanceEntryState::saved);
+        QSignalSpy saved(state.get(), &FinanceEntryScreenState::saved);
         syncWait(state->save(true));
         const auto v = saved.value(0).value(0).value<FinanceVoucherData>();
         QCOMPARE(v.balanceBefore, before);

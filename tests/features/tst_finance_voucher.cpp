@@ -172,8 +172,8 @@ private slots:
         FinanceMovement m = movement();
         m.kind = kind;
         QCOMPARE(m.accentColor().rgba(), color);
-        m.color = QColor(Qt::red);
-        QCOMPARE(m.accentColor(), QColor(Qt::red));
+        m.tone = Tone::Violet; // a tone the caller gives wins over the kind's colour
+        QCOMPARE(m.accentColor(), AppColors::color(AppColors::violet));
     }
 
     void cardAmountsAndNarration()

@@ -6,7 +6,7 @@
 #include "features/finance/bank_statement_screen.h"
 #include "features/finance/book_alert_card.h"
 #include "features/finance/daily_closing_screen.h"
-#include "features/finance/daily_closing_state.h"
+#include "features/finance/daily_closing_screen_state.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/expense_income_editor_sheet.h"
 #include "features/finance/expense_income_screen.h"
@@ -1271,7 +1271,7 @@ private slots:
         QFETCH(double, expected);
         QFETCH(QString, count);
         QFETCH(QString, status);
-        QCOMPARE(DailyClosingState::statusOf(count, expected).text, status);
+        QCOMPARE(DailyClosingScreenState::statusOf(count, expected).text, status);
     }
 
     void closingStatusFollowsTheTyping()

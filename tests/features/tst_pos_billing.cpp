@@ -4,6 +4,7 @@
 #include "core/theme/readable_colours.h"
 #include "shared/widgets/overlay_dialog.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
@@ -353,6 +354,28 @@ private slots:
         }
         const QModelIndex first = f.products()->model()->index(0);
         QCOMPARE(first.data(Qt::ToolTipRole).toString(), longName);
+    }
+
+    // The result list under Qt's model checker through what changes it: searches that replace,
+    // shrink and empty it, and cart changes that redraw rows in place.
+    void productListPassesTheModelChecker()
+    {
+        PosFixture f;
+        f.openReady();
+        QAbstractItemModelTester tester(f.products()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(12);
+        f.tapProduct(11);
+        f.server.onJson("GET", productsPath, Json::array({milk()}));
+        f.search(QStringLiteral("mi"));
+        QTRY_COMPARE(f.products()->model()->rowCount(), 1);
+        f.state()->clearCart();
+        f.server.onJson("GET", productsPath, Json::array());
+        QLineEdit *field = f.products()->searchField();
+        QTest::keyClicks(field, QStringLiteral("zz"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(f.products()->model()->rowCount(), 0);
     }
 
     // ---- adding to the cart ----

@@ -5,7 +5,7 @@
 #include "features/home/home_cards.h"
 #include "features/pos/branch_settings_screen.h"
 #include "features/pos/pos_settings_screen.h"
-#include "features/pos/printer_setup_screen.h"
+#include "features/pos/printer_settings_screen.h"
 #include "features/pos/sale_settings_screens.h"
 #include "features/pos/settings_card.h"
 #include "print_screens_support.h"

@@ -3,7 +3,7 @@
 #include "fake_pos_server.h"
 #include "fake_printer.h"
 #include "features/bill_preview/bill_preview_screen.h"
-#include "features/pos/printer_setup_screen.h"
+#include "features/pos/printer_settings_screen.h"
 #include "features/pos/printer_settings_screen_state.h"
 #include "features/pos/settings_card.h"
 #include "print_screens_support.h"

@@ -1,6 +1,7 @@
 #include "client_idle.h"
 #include "accessibility_check.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/tone.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "features/profit_loss/profit_loss_export.h"
@@ -356,7 +357,7 @@ private slots:
         row.profitLoss = profit;
         row.profitPercent = percent;
         const ProfitLossRowCard card = ProfitLossReportScreenState::cardOf(row);
-        QCOMPARE(card.amountColor.rgba(), color);
+        QCOMPARE(AppColors::of(card.amountTone).rgba(), color);
         QCOMPARE(card.percent, text);
     }
 
@@ -366,15 +367,15 @@ private slots:
         t.server.onJson("GET", kItem, itemReply(-5));
         t.open(ProfitLossReportMode::item);
         QCOMPARE(t.state()->tiles()[3].label, QStringLiteral("Net Profit / Loss"));
-        QCOMPARE(t.state()->tiles()[3].color.rgba(), AppColors::danger);
+        QCOMPARE(t.state()->tiles()[3].tone, Tone::Danger);
         QCOMPARE(t.value(QStringLiteral("Net Profit / Loss")), QStringLiteral("-₹5.00"));
         QCOMPARE(t.value(QStringLiteral("Total Qty")), QStringLiteral("2.00"));
 
         Fixture b;
         b.server.onJson("GET", kBill, Json{{"totalLoss", 0.0}, {"totalProfit", 0.0}});
         b.open();
-        QCOMPARE(b.state()->tiles()[2].color.rgba(), AppColors::success);
-        QCOMPARE(b.state()->tiles()[3].color.rgba(), AppColors::danger);
+        QCOMPARE(b.state()->tiles()[2].tone, Tone::Success);
+        QCOMPARE(b.state()->tiles()[3].tone, Tone::Danger);
         QVERIFY(b.screen->findChild<QLabel *>(QStringLiteral("emptyTitle"))->isVisible());
     }
 

@@ -386,7 +386,7 @@ private slots:
         server.enqueueJson("GET", kList, Json::array({request(11, "Ravi", "User"), request(12, "Mala", "Admin")}), 200,
                            400);
         server.enqueueJson("GET", kList, Json::array({request(12, "Mala", "Admin")}));
-        ResetRequestsState state(PosApi(server.baseUrl()), apptest::admin());
+        ResetRequestListScreenState state(PosApi(server.baseUrl()), apptest::admin());
         auto older = state.load();
         QVERIFY(server.waitForRequests(kList, 1));
         syncWait(state.load());

@@ -7,7 +7,7 @@
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_paint.h"
-#include "shared/reports/report_row_filter.h"
+#include "core/reports/report_row_filter.h"
 #include "shared/reports/report_table_header.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/reports/status_chip.h"

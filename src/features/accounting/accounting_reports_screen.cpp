@@ -19,6 +19,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/home_style.h"
+#include "shared/widgets/icon_label.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/plain_label.h"
@@ -45,22 +46,6 @@
 namespace {
 
 using Tone = ThemeRole::Tone;
-
-QLabel *text(const QString &value, const QString &role, Tone tone, QWidget *parent)
-{
-    auto *label = new PlainLabel(value, parent);
-    ThemeRole::set(label, role);
-    ThemeRole::setTone(label, tone);
-    return label;
-}
-
-QLabel *iconLabel(const QString &name, int size, const QColor &color, QWidget *parent)
-{
-    auto *label = new PlainLabel(parent);
-    label->setPixmap(Icons::pixmap(name, size, color, parent->devicePixelRatioF()));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
 
 QPushButton *named(QPushButton *button, const QString &name)
 {
@@ -90,10 +75,10 @@ void clearLayout(QLayout *layout)
 
 AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, const QString &tab,
                                                  AccountingReportsCallbacks callbacks, Platform platform,
-                                                 AccountingReportsState::Clock clock, PreferenceStore *store,
+                                                 AccountingReportsScreenState::Clock clock, PreferenceStore *store,
                                                  QWidget *parent)
     : QWidget(parent),
-      m_state(new AccountingReportsState(std::move(api), std::move(session), tab, std::move(clock), store, this)),
+      m_state(new AccountingReportsScreenState(std::move(api), std::move(session), tab, std::move(clock), store, this)),
       m_callbacks(std::move(callbacks)),
       m_exporter(this, platform.pdfPrint, platform.share)
 {
@@ -142,7 +127,7 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     m_tabBar->setAccessibleName(tr("Accounting tabs"));
     m_tabBar->setExpanding(false);
     m_tabBar->setDrawBase(false);
-    for (const QString &title : AccountingReportsState::tabTitles())
+    for (const QString &title : AccountingReportsScreenState::tabTitles())
         m_tabBar->addTab(Accessibility::literal(title));
     tabRow->addWidget(m_tabBar, 0, Qt::AlignBottom);
     tabRow->addStretch(1);
@@ -164,8 +149,8 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     for (QScrollArea *tab : std::as_const(m_overviewTabs))
         m_scaffold->chain(tab);
 
-    connect(m_state, &AccountingReportsState::changed, this, &AccountingReportsScreen::refresh);
-    connect(m_state, &AccountingReportsState::pageFailed, this, &AccountingReportsScreen::toast);
+    connect(m_state, &AccountingReportsScreenState::changed, this, &AccountingReportsScreen::refresh);
+    connect(m_state, &AccountingReportsScreenState::pageFailed, this, &AccountingReportsScreen::toast);
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) { m_state->setTab(index); });
     // The desktop's pull-to-refresh: the day book reloads alone, the other tabs (and a failed
     // load's Retry) reload everything.
@@ -235,10 +220,11 @@ QWidget *AccountingReportsScreen::buildHero()
     texts->setSpacing(6);
     col->addLayout(texts, 2);
     // The title takes two lines where the figures and the alerts leave it less than its width.
-    auto *title = text(tr("Day Book, Trial Balance, P&L, Balance Sheet"), QStringLiteral("figure"), Tone::None, hero);
+    auto *title =
+        ThemeRole::label(tr("Day Book, Trial Balance, P&L, Balance Sheet"), QStringLiteral("figure"), Tone::None, hero);
     title->setWordWrap(true);
     texts->addWidget(title);
-    m_heroPeriod = text({}, QStringLiteral("strong"), Tone::Accent, hero);
+    m_heroPeriod = ThemeRole::label({}, QStringLiteral("strong"), Tone::Accent, hero);
     m_heroPeriod->setAccessibleDescription(QStringLiteral("period"));
     texts->addWidget(m_heroPeriod);
     auto *statsBox = new QWidget(hero);
@@ -256,9 +242,9 @@ QWidget *AccountingReportsScreen::buildHero()
         auto *s = new QVBoxLayout(stat);
         s->setContentsMargins(10, 4, 10, 4);
         s->setSpacing(0);
-        auto *label = text({}, QStringLiteral("strong"), Tone::None, stat);
+        auto *label = ThemeRole::label({}, QStringLiteral("strong"), Tone::None, stat);
         label->setAccessibleDescription(roles.at(i) + QStringLiteral(" label"));
-        auto *value = text({}, QStringLiteral("strong"), Tone::None, stat);
+        auto *value = ThemeRole::label({}, QStringLiteral("strong"), Tone::None, stat);
         value->setAccessibleDescription(roles.at(i) + QStringLiteral(" amount"));
         s->addWidget(label);
         s->addWidget(value);
@@ -286,7 +272,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     auto *chips = new QHBoxLayout(chipsHost);
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(6);
-    using Q = AccountingReportsState::QuickDate;
+    using Q = AccountingReportsScreenState::QuickDate;
     const QList<std::pair<QString, Q>> quick{{tr("Today"), Q::today},
                                              {tr("Yesterday"), Q::yesterday},
                                              {tr("This month"), Q::thisMonth},
@@ -334,12 +320,12 @@ QWidget *AccountingReportsScreen::buildFilters()
     auto *typeRow = new QHBoxLayout(m_typeBox);
     typeRow->setContentsMargins(0, 0, 0, 0);
     typeRow->setSpacing(6);
-    auto *typeLabel = text(tr("Type"), QStringLiteral("caption"), Tone::None, m_typeBox);
+    auto *typeLabel = ThemeRole::label(tr("Type"), QStringLiteral("caption"), Tone::None, m_typeBox);
     m_typeCombo = new QComboBox(m_typeBox);
     m_typeCombo->setObjectName(QStringLiteral("Type"));
     m_typeCombo->setAccessibleName(tr("Type"));
     m_typeCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    for (const auto &[key, label] : AccountingReportsState::dayBookTypes())
+    for (const auto &[key, label] : AccountingReportsScreenState::dayBookTypes())
         m_typeCombo->addItem(label, key);
     typeLabel->setBuddy(m_typeCombo);
     connect(m_typeCombo, &QComboBox::activated, this,
@@ -357,7 +343,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     ThemeRole::set(m_search, QStringLiteral("dense"));
     m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 18),
                         QLineEdit::LeadingPosition);
-    connect(m_search, &QLineEdit::textEdited, m_state, &AccountingReportsState::setSearchText);
+    connect(m_search, &QLineEdit::textEdited, m_state, &AccountingReportsScreenState::setSearchText);
     // Clear leads the search: the type stays on the period's line, so both lines fit a laptop's
     // window with the totals beside the search.
     auto *searchRow = new QHBoxLayout;
@@ -416,7 +402,7 @@ QWidget *AccountingReportsScreen::buildDayBookTab()
     m_dayBookStack->addWidget(m_dayBookEmpty);
     col->addWidget(host, 1);
 
-    connect(m_dayBookList, &ReportListView::nearEnd, m_state, &AccountingReportsState::onDayBookNearEnd);
+    connect(m_dayBookList, &ReportListView::nearEnd, m_state, &AccountingReportsScreenState::onDayBookNearEnd);
     connect(m_dayBookList, &ReportListView::rowActivated, this,
             [this](int row, const QString &) { showDayBookDetails(row); });
     connect(m_dayBookEmpty, &ErrorView::retry, this, [this] { m_state->load(false); });
@@ -489,7 +475,7 @@ void AccountingReportsScreen::updateWidth()
 
 void AccountingReportsScreen::refresh()
 {
-    const AccountingReportsState *s = m_state;
+    const AccountingReportsScreenState *s = m_state;
     if (m_tabBar->currentIndex() != s->tabIndex()) {
         const QSignalBlocker block(m_tabBar);
         m_tabBar->setCurrentIndex(s->tabIndex());
@@ -550,17 +536,17 @@ void AccountingReportsScreen::refreshAlerts()
         card->setObjectName(QStringLiteral("accountingAlert"));
         card->setAccessibleName(a.title);
         ThemeRole::set(card, QStringLiteral("card"));
-        ThemeRole::setTone(card, ThemeRole::toneOf(a.color));
+        ThemeRole::setTone(card, a.tone);
         ThemeRole::setRadius(card, ThemeRole::Radius::Large);
         // Beside the tabs a note of one line, its title before its message, no taller than the
         // tabs; under the filters of a narrow window a card whose message wraps.
         auto *row = new QHBoxLayout(card);
-        auto *title = text(a.title, QStringLiteral("strong"), ThemeRole::toneOf(a.color), card);
-        auto *message = text(a.message, QStringLiteral("note"), Tone::None, card);
+        auto *title = ThemeRole::label(a.title, QStringLiteral("strong"), a.tone, card);
+        auto *message = ThemeRole::label(a.message, QStringLiteral("note"), Tone::None, card);
         if (oneLine) {
             row->setContentsMargins(10, 4, 12, 4);
             row->setSpacing(6);
-            row->addWidget(iconLabel(a.icon, 18, a.color, card), 0, Qt::AlignVCenter);
+            row->addWidget(iconLabel(a.icon, 18, AppColors::of(a.tone), card), 0, Qt::AlignVCenter);
             row->addWidget(title);
             row->addWidget(message, 1);
         } else {
@@ -568,7 +554,7 @@ void AccountingReportsScreen::refreshAlerts()
             card->setMaximumWidth(390);
             row->setContentsMargins(12, 10, 12, 10);
             row->setSpacing(10);
-            row->addWidget(iconLabel(a.icon, 22, a.color, card), 0, Qt::AlignTop);
+            row->addWidget(iconLabel(a.icon, 22, AppColors::of(a.tone), card), 0, Qt::AlignTop);
             auto *texts = new QVBoxLayout;
             texts->setSpacing(2);
             texts->addWidget(title);
@@ -581,7 +567,7 @@ void AccountingReportsScreen::refreshAlerts()
     m_alertBox->setVisible(!alerts.isEmpty());
 }
 
-QWidget *AccountingReportsScreen::summaryCard(const QString &label, const QColor &color, double amount, QWidget *parent,
+QWidget *AccountingReportsScreen::summaryCard(const QString &label, Tone tone, double amount, QWidget *parent,
                                               bool compact)
 {
     auto *card = new QFrame(parent);
@@ -595,8 +581,8 @@ QWidget *AccountingReportsScreen::summaryCard(const QString &label, const QColor
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(compact ? QMargins(8, 2, 8, 2) : QMargins(10, 8, 10, 8));
     col->setSpacing(compact ? 0 : 2);
-    col->addWidget(text(label, QStringLiteral("strong"), ThemeRole::toneOf(color), card));
-    auto *value = text(AppFormatters::currency(amount), QStringLiteral("strong"), Tone::None, card);
+    col->addWidget(ThemeRole::label(label, QStringLiteral("strong"), tone, card));
+    auto *value = ThemeRole::label(AppFormatters::currency(amount), QStringLiteral("strong"), Tone::None, card);
     value->setObjectName(QStringLiteral("summaryAmount"));
     col->addWidget(value);
     return card;
@@ -607,11 +593,11 @@ void AccountingReportsScreen::refreshDayBook()
     clearLayout(m_dayBookSummary);
     const auto &page = m_state->dayBook();
     if (page) {
-        m_dayBookSummary->addWidget(summaryCard(tr("Total"), AppColors::color(AppColors::accent), page->totalAmount,
-                                                m_dayBookSummaryBox, true));
+        m_dayBookSummary->addWidget(
+            summaryCard(tr("Total"), Tone::Accent, page->totalAmount, m_dayBookSummaryBox, true));
         for (const AccountingDayBookSummary &s : page->summaries.mid(0, 5))
-            m_dayBookSummary->addWidget(
-                summaryCard(s.label, AccountingReportsState::typeColor(s.type), s.amount, m_dayBookSummaryBox, true));
+            m_dayBookSummary->addWidget(summaryCard(s.label, AccountingReportsScreenState::typeTone(s.type), s.amount,
+                                                    m_dayBookSummaryBox, true));
         // In the header each total is as wide as its label or amount needs (see updateWidth).
         const bool inHeader = m_dayBookSummaryBox->parentWidget() != m_dayBookColumn->parentWidget();
         for (int i = 0; inHeader && i < m_dayBookSummary->count(); ++i)
@@ -651,7 +637,7 @@ void AccountingReportsScreen::openLine(const QString &label)
     }
 }
 
-QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &note, double amount, const QColor &color,
+QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &note, double amount, Tone tone,
                                           QWidget *parent)
 {
     auto *card = new TapFrame(parent);
@@ -662,11 +648,11 @@ QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &n
     row->setSpacing(10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(text(label, QStringLiteral("strong"), Tone::None, card));
+    texts->addWidget(ThemeRole::label(label, QStringLiteral("strong"), Tone::None, card));
     if (!note.trimmed().isEmpty())
-        texts->addWidget(text(note, QStringLiteral("note"), Tone::None, card));
+        texts->addWidget(ThemeRole::label(note, QStringLiteral("note"), Tone::None, card));
     row->addLayout(texts, 1);
-    auto *value = text(AppFormatters::currency(amount), QStringLiteral("strong"), ThemeRole::toneOf(color), card);
+    auto *value = ThemeRole::label(AppFormatters::currency(amount), QStringLiteral("strong"), tone, card);
     value->setObjectName(QStringLiteral("lineAmount"));
     row->addWidget(value);
     if (auto action = lineAction(label)) {
@@ -690,7 +676,7 @@ QWidget *AccountingReportsScreen::trialHeading(int amountWidth, QWidget *parent)
     line->setContentsMargins(12, 6, 12, 6);
     line->setSpacing(trialSpacing);
     const auto look = [heading](const QString &title) {
-        return text(title, QStringLiteral("caption"), Tone::Deep, heading);
+        return ThemeRole::label(title, QStringLiteral("caption"), Tone::Deep, heading);
     };
     line->addWidget(look(tr("Account")), 1);
     for (const auto &[title, name] : {std::pair{tr("Debit"), "debit"}, std::pair{tr("Credit"), "credit"}}) {
@@ -729,8 +715,8 @@ void AccountingReportsScreen::rebuildOverviewTabs()
         col->addWidget(cardsBox);
         const int tab = int(m_overviewTabs.indexOf(scroll)) + 1;
         if (tab == 1) {
-            cards->addWidget(summaryCard(tr("Debit"), AppColors::color(AppColors::accent), o->totalDebit, cardsBox));
-            cards->addWidget(summaryCard(tr("Credit"), AppColors::color(AppColors::warning), o->totalCredit, cardsBox));
+            cards->addWidget(summaryCard(tr("Debit"), Tone::Accent, o->totalDebit, cardsBox));
+            cards->addWidget(summaryCard(tr("Credit"), Tone::Warning, o->totalCredit, cardsBox));
             // The amount columns as wide as the widest amount needs, and never under 110.
             QFont heavy = font();
             heavy.setWeight(QFont::Black);
@@ -752,12 +738,12 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 line->setSpacing(trialSpacing);
                 auto *names = new QVBoxLayout;
                 names->setSpacing(2);
-                names->addWidget(text(t.accountName, QStringLiteral("strong"), Tone::None, card));
-                names->addWidget(text(t.groupName, QStringLiteral("note"), Tone::None, card));
+                names->addWidget(ThemeRole::label(t.accountName, QStringLiteral("strong"), Tone::None, card));
+                names->addWidget(ThemeRole::label(t.groupName, QStringLiteral("note"), Tone::None, card));
                 line->addLayout(names, 1);
                 for (const auto &[amount, name] : {std::pair{t.debit, "debit"}, std::pair{t.credit, "credit"}}) {
-                    auto *v = text(amount == 0 ? QStringLiteral("-") : AppFormatters::currency(amount),
-                                   QStringLiteral("strong"), Tone::None, card);
+                    auto *v = ThemeRole::label(amount == 0 ? QStringLiteral("-") : AppFormatters::currency(amount),
+                                               QStringLiteral("strong"), Tone::None, card);
                     v->setObjectName(QString::fromLatin1(name));
                     v->setFixedWidth(amountWidth);
                     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -773,7 +759,7 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 line->addWidget(chevron);
                 c->addLayout(line);
                 if (!t.note.trimmed().isEmpty())
-                    c->addWidget(text(t.note, QStringLiteral("muted"), Tone::None, card));
+                    c->addWidget(ThemeRole::label(t.note, QStringLiteral("muted"), Tone::None, card));
                 if (action) {
                     card->setAccessibleName(t.accountName);
                     card->setOnTap(std::move(action));
@@ -781,28 +767,23 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 col->addWidget(card);
             }
         } else if (tab == 2) {
-            cards->addWidget(summaryCard(tr("Income"), AppColors::color(AppColors::success), o->totalIncome, cardsBox));
-            cards->addWidget(
-                summaryCard(tr("Expense"), AppColors::color(AppColors::warning), o->totalExpense, cardsBox));
-            cards->addWidget(
-                summaryCard(tr("Gross"), AppColors::color(AppColors::accentDeep), o->grossProfit, cardsBox));
-            cards->addWidget(
-                o->netProfit >= 0
-                    ? summaryCard(tr("Net Profit"), AppColors::color(AppColors::success), o->netProfit, cardsBox)
-                    : summaryCard(tr("Net Loss"), AppColors::color(AppColors::danger), o->netProfit, cardsBox));
+            cards->addWidget(summaryCard(tr("Income"), Tone::Success, o->totalIncome, cardsBox));
+            cards->addWidget(summaryCard(tr("Expense"), Tone::Warning, o->totalExpense, cardsBox));
+            cards->addWidget(summaryCard(tr("Gross"), Tone::Deep, o->grossProfit, cardsBox));
+            cards->addWidget(o->netProfit >= 0 ? summaryCard(tr("Net Profit"), Tone::Success, o->netProfit, cardsBox)
+                                               : summaryCard(tr("Net Loss"), Tone::Danger, o->netProfit, cardsBox));
             for (const AccountingAmountLine &l : o->profitLoss)
-                col->addWidget(
-                    lineRow(l.label, l.note, l.amount, AccountingReportsState::lineColor(l.label, l.amount), page));
+                col->addWidget(lineRow(l.label, l.note, l.amount,
+                                       AccountingReportsScreenState::lineTone(l.label, l.amount), page));
         } else {
-            cards->addWidget(summaryCard(tr("Assets"), AppColors::color(AppColors::accent), o->assetTotal, cardsBox));
-            cards->addWidget(
-                summaryCard(tr("Liabilities"), AppColors::color(AppColors::warning), o->liabilityTotal, cardsBox));
-            cards->addWidget(summaryCard(tr("Equity"), AppColors::color(AppColors::success), o->equityTotal, cardsBox));
-            const QList<std::tuple<QString, QList<AccountingAmountLine>, QColor>>
-                sections{{tr("Assets"), o->assetItems, AppColors::color(AppColors::accent)},
-                         {tr("Liabilities"), o->liabilityItems, AppColors::color(AppColors::warning)},
-                         {tr("Equity"), o->equityItems, AppColors::color(AppColors::success)}};
-            for (const auto &[title, lines, color] : sections) {
+            cards->addWidget(summaryCard(tr("Assets"), Tone::Accent, o->assetTotal, cardsBox));
+            cards->addWidget(summaryCard(tr("Liabilities"), Tone::Warning, o->liabilityTotal, cardsBox));
+            cards->addWidget(summaryCard(tr("Equity"), Tone::Success, o->equityTotal, cardsBox));
+            const QList<std::tuple<QString, QList<AccountingAmountLine>, Tone>>
+                sections{{tr("Assets"), o->assetItems, Tone::Accent},
+                         {tr("Liabilities"), o->liabilityItems, Tone::Warning},
+                         {tr("Equity"), o->equityItems, Tone::Success}};
+            for (const auto &[title, lines, tone] : sections) {
                 auto *section = new QFrame(page);
                 section->setObjectName(title + QStringLiteral(" section"));
                 ThemeRole::set(section, QStringLiteral("card"));
@@ -811,11 +792,11 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 auto *s = new QVBoxLayout(section);
                 s->setContentsMargins(12, 12, 12, 12);
                 s->setSpacing(8);
-                s->addWidget(text(title, QStringLiteral("heading"), ThemeRole::toneOf(color), section));
+                s->addWidget(ThemeRole::label(title, QStringLiteral("heading"), tone, section));
                 if (lines.isEmpty())
-                    s->addWidget(text(tr("No entry"), QStringLiteral("muted"), Tone::None, section));
+                    s->addWidget(ThemeRole::label(tr("No entry"), QStringLiteral("muted"), Tone::None, section));
                 for (const AccountingAmountLine &l : lines)
-                    s->addWidget(lineRow(l.label, l.note, l.amount, color, section));
+                    s->addWidget(lineRow(l.label, l.note, l.amount, tone, section));
                 col->addWidget(section);
             }
         }
@@ -845,7 +826,8 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     if (index < 0 || index >= m_state->dayBookRows().size())
         return;
     const AccountingDayBookItem row = m_state->dayBookRows().at(index);
-    const QColor c = AccountingReportsState::typeColor(row.voucherType);
+    const Tone tone = AccountingReportsScreenState::typeTone(row.voucherType);
+    const QColor c = AppColors::of(tone);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("dayBookDetails"));
     auto *col = new QVBoxLayout(content);
@@ -853,28 +835,29 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     col->setSpacing(10);
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    auto *circle = HomeStyle::iconTile(AccountingReportsState::typeIcon(row.voucherType), c, 44, 22, 0.12, content);
+    auto *circle =
+        HomeStyle::iconTile(AccountingReportsScreenState::typeIcon(row.voucherType), c, 44, 22, 0.12, content);
     head->addWidget(circle);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto *title = text(row.voucherLabel.isEmpty() ? tr("Day Book Entry") : row.voucherLabel, QStringLiteral("heading"),
-                       Tone::None, content);
+    auto *title = ThemeRole::label(row.voucherLabel.isEmpty() ? tr("Day Book Entry") : row.voucherLabel,
+                                   QStringLiteral("heading"), Tone::None, content);
     title->setObjectName(QStringLiteral("detailsTitle"));
     titles->addWidget(title);
-    titles->addWidget(text(ReportText::stamp(row.date), QStringLiteral("muted"), Tone::None, content));
+    titles->addWidget(ThemeRole::label(ReportText::stamp(row.date), QStringLiteral("muted"), Tone::None, content));
     head->addLayout(titles, 1);
     col->addLayout(head);
 
     auto *amountBox = new QFrame(content);
     amountBox->setObjectName(QStringLiteral("amountBox"));
     ThemeRole::set(amountBox, QStringLiteral("card"));
-    ThemeRole::setTone(amountBox, ThemeRole::toneOf(c));
+    ThemeRole::setTone(amountBox, tone);
     auto *amountRow = new QHBoxLayout(amountBox);
     amountRow->setContentsMargins(14, 10, 14, 10);
-    amountRow->addWidget(text(tr("Amount"), QStringLiteral("caption"), Tone::None, amountBox));
+    amountRow->addWidget(ThemeRole::label(tr("Amount"), QStringLiteral("caption"), Tone::None, amountBox));
     amountRow->addStretch(1);
     amountRow->addWidget(
-        text(AppFormatters::currency(row.amount), QStringLiteral("figure"), ThemeRole::toneOf(c), amountBox));
+        ThemeRole::label(AppFormatters::currency(row.amount), QStringLiteral("figure"), tone, amountBox));
     col->addWidget(amountBox);
 
     const QList<std::pair<QString, QString>> lines{{tr("Voucher No"), row.voucherNo},
@@ -887,10 +870,10 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     for (const auto &[label, value] : lines) {
         auto *line = new QHBoxLayout;
         line->setContentsMargins(0, 7, 0, 7);
-        auto *l = text(label, QStringLiteral("caption"), Tone::None, content);
+        auto *l = ThemeRole::label(label, QStringLiteral("caption"), Tone::None, content);
         l->setFixedWidth(98);
-        auto *v = text(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), QStringLiteral("strong"),
-                       Tone::None, content);
+        auto *v = ThemeRole::label(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(),
+                                   QStringLiteral("strong"), Tone::None, content);
         v->setObjectName(label + QStringLiteral(" value"));
         v->setWordWrap(true);
         const Qt::Alignment align = label == tr("Narration") ? Qt::AlignTop : Qt::AlignVCenter;
@@ -899,7 +882,7 @@ void AccountingReportsScreen::showDayBookDetails(int index)
         col->addLayout(line);
     }
     auto *sheet = new BottomSheet(this, content);
-    if (const std::optional<qint64> id = AccountingReportsState::openVoucherId(row)) {
+    if (const std::optional<qint64> id = AccountingReportsScreenState::openVoucherId(row)) {
         auto *open = named(new QPushButton(tr("Open Voucher"), content), tr("Open Voucher"));
         open->setIcon(Icons::icon(QStringLiteral("open_in_new"), AppColors::color(AppColors::accentInk), 18));
         const QPointer<BottomSheet> guard(sheet);
@@ -927,7 +910,7 @@ QCoro::Task<> AccountingReportsScreen::exportTab(QString kind)
     const AccountingFilterSnapshot filters = m_state->exportFilters();
     const std::optional<AccountingOverviewResponse> overview = m_state->overview();
     const QString company = m_state->session().companyName;
-    QPointer<AccountingReportsState> state(m_state);
+    QPointer<AccountingReportsScreenState> state(m_state);
     auto rows = [state, tab]() -> QCoro::Task<QList<AccountingDayBookItem>> {
         if (tab != u"daybook" || !state)
             co_return QList<AccountingDayBookItem>{};

@@ -2,7 +2,7 @@
 
 #include "nav/route_args.h"
 #include "core/platform/platform.h"
-#include "features/accounting/accounting_reports_state.h"
+#include "features/accounting/accounting_reports_screen_state.h"
 #include "shared/reports/report_exporter.h"
 
 #include <QCoroTask>
@@ -37,11 +37,11 @@ class AccountingReportsScreen : public QWidget
     Q_OBJECT
 public:
     AccountingReportsScreen(PosApi api, Session session, const QString &tab, AccountingReportsCallbacks callbacks,
-                            Platform platform, AccountingReportsState::Clock clock = {},
+                            Platform platform, AccountingReportsScreenState::Clock clock = {},
                             PreferenceStore *store = nullptr, QWidget *parent = nullptr);
     ~AccountingReportsScreen() override;
 
-    AccountingReportsState *state() const { return m_state; }
+    AccountingReportsScreenState *state() const { return m_state; }
     ReportListView *dayBookList() const { return m_dayBookList; }
     ReportScrollPage *page() const;
     DayBookRowDelegate *dayBookDelegate() const { return m_delegate; }
@@ -73,16 +73,15 @@ private:
     void updateWidth();
     void toast(const QString &text);
     std::function<void()> lineAction(const QString &label);
-    QWidget *summaryCard(const QString &label, const QColor &color, double amount, QWidget *parent,
-                         bool compact = false);
-    QWidget *lineRow(const QString &label, const QString &note, double amount, const QColor &color, QWidget *parent);
+    QWidget *summaryCard(const QString &label, Tone tone, double amount, QWidget *parent, bool compact = false);
+    QWidget *lineRow(const QString &label, const QString &note, double amount, Tone tone, QWidget *parent);
     // The titles over the trial balance's columns, amountWidth wide each.
     QWidget *trialHeading(int amountWidth, QWidget *parent);
     static constexpr int trialAmountWidth = 110;
     static constexpr int trialChevronWidth = 20;
     static constexpr int trialSpacing = 8;
 
-    AccountingReportsState *m_state;
+    AccountingReportsScreenState *m_state;
     AccountingReportsCallbacks m_callbacks;
     ReportExporter m_exporter;
     bool m_exporting = false;

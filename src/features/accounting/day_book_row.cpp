@@ -3,7 +3,7 @@
 #include "core/reports/report_text.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
-#include "features/accounting/accounting_reports_state.h"
+#include "features/accounting/accounting_reports_screen_state.h"
 #include "features/accounting/day_book_columns.h"
 #include "shared/reports/report_table_header.h"
 #include "shared/reports/report_paint.h"
@@ -86,7 +86,7 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
                                    const ReportRowState &state) const
 {
     const Fonts &f = fonts();
-    const QColor c = AccountingReportsState::typeColor(row.voucherType);
+    const QColor c = AppColors::of(AccountingReportsScreenState::typeTone(row.voucherType));
     const QColor fill = state.pressed ? AppColors::color(AppColors::fieldFill) : AppColors::color(AppColors::surface);
     const QColor border =
         state.selected || state.hovered ? AppColors::color(AppColors::accentLine) : AppColors::color(AppColors::border);
@@ -110,10 +110,10 @@ void DayBookRowDelegate::paintCard(QPainter *p, const QRect &rect, const Account
                                q->setBrush(tint);
                                q->drawEllipse(r);
                            });
-    const QPixmap pm = ReportPaint::icon(AccountingReportsState::typeIcon(row.voucherType), 18, c);
+    const QPixmap pm = ReportPaint::icon(AccountingReportsScreenState::typeIcon(row.voucherType), 18, c);
     p->drawPixmap(circle.center().x() - 9 + 1, circle.center().y() - 9 + 1, pm);
 
-    const bool opens = AccountingReportsState::openVoucherId(row).has_value();
+    const bool opens = AccountingReportsScreenState::openVoucherId(row).has_value();
     const int chevron = opens ? 22 : 0;
     const QString date = ReportText::displayDate(row.date);
     const QString money = AppFormatters::currency(row.amount);
@@ -159,7 +159,7 @@ void DayBookRowDelegate::paintTableRow(QPainter *p, const QRect &rect, const QMo
     p->setPen(QPen(AppColors::color(AppColors::border), 1));
     p->drawLine(rect.bottomLeft(), rect.bottomRight());
     QList<int> widths = dayBookColumns().tableWidths(rect.width());
-    const bool opens = AccountingReportsState::openVoucherId(rowOf(index)).has_value();
+    const bool opens = AccountingReportsScreenState::openVoucherId(rowOf(index)).has_value();
     // The mark stands in the amount's column, so the amount moves left of it.
     if (opens && !widths.isEmpty())
         widths.last() -= openMarkSpace;

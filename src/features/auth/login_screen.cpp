@@ -8,6 +8,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/home_style.h"
+#include "shared/widgets/icon_label.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/responsive_shell.h"
@@ -79,10 +80,9 @@ QWidget *card(QWidget *parent, const QString &name = QStringLiteral("card"))
     return w;
 }
 
-QLabel *iconLabel(const QString &icon, int size, const QColor &color, QWidget *parent)
+QLabel *fixedIcon(const QString &icon, int size, const QColor &color, QWidget *parent)
 {
-    auto *l = new PlainLabel(parent);
-    l->setPixmap(Icons::pixmap(icon, size, color, parent ? parent->devicePixelRatioF() : 1.0));
+    QLabel *l = iconLabel(icon, size, color, parent);
     l->setFixedSize(size, size);
     return l;
 }
@@ -216,7 +216,7 @@ void LoginScreen::showForgotPassword()
     col->setSpacing(14);
 
     auto *head = new QHBoxLayout;
-    head->addWidget(iconLabel(QStringLiteral("lock_reset"), 26, AppColors::color(AppColors::focus), content));
+    head->addWidget(fixedIcon(QStringLiteral("lock_reset"), 26, AppColors::color(AppColors::focus), content));
     head->addWidget(textLabel(tr("Forgot Password?"), QStringLiteral("heading"), content));
     head->addStretch(1);
     col->addLayout(head);
@@ -348,7 +348,7 @@ QWidget *LoginScreen::miniCards()
         auto *v = new QVBoxLayout(c);
         v->setContentsMargins(14, 12, 14, 12);
         v->setSpacing(4);
-        v->addWidget(iconLabel(QString::fromLatin1(cards[i].icon), 22, AppColors::color(AppColors::highlight), c));
+        v->addWidget(fixedIcon(QString::fromLatin1(cards[i].icon), 22, AppColors::color(AppColors::highlight), c));
         v->addWidget(textLabel(QString::fromUtf8(cards[i].title), QStringLiteral("strong"), c));
         v->addWidget(textLabel(QString::fromUtf8(cards[i].subtitle), QStringLiteral("note"), c));
         grid->addWidget(c, i / 2, i % 2);

@@ -49,19 +49,19 @@ QString BillPreviewScreenState::titlePrefix() const
     return QStringLiteral("Bill: ");
 }
 
-ThemeRole::Tone BillPreviewScreenState::kindTone() const
+Tone BillPreviewScreenState::kindTone() const
 {
     switch (kind()) {
     case Kind::Purchase:
-        return ThemeRole::Tone::Success;
+        return Tone::Success;
     case Kind::PurchaseReturn:
-        return ThemeRole::Tone::Danger;
+        return Tone::Danger;
     case Kind::SaleReturn:
-        return ThemeRole::Tone::Highlight;
+        return Tone::Highlight;
     case Kind::Sale:
         break;
     }
-    return ThemeRole::Tone::None;
+    return Tone::None;
 }
 
 QString BillPreviewScreenState::printLabel() const

@@ -6,11 +6,10 @@
 #include "core/printing/receipt_bill.h"
 #include "core/printing/receipt_printer.h"
 #include "core/platform/platform.h"
-#include "features/bill_preview/thermal_text_preview.h"
-#include "shared/widgets/theme_role.h"
+#include "features/bill_preview/thermal_preview_data.h"
+#include "core/theme/tone.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -36,7 +35,7 @@ public:
     QString titlePrefix() const; // "Purchase: ", "Purchase Return: ", "Sale Return: ", "Bill: "
     QString title() const { return titlePrefix() + m_args.bill.billNo; }
     // The hue of the kind for the title: a sale's stays in ink.
-    ThemeRole::Tone kindTone() const;
+    Tone kindTone() const;
     QString printLabel() const; // "Print Purchase", "Print Purchase Return", "Print Return", "Print"
     QString pdfLabel() const; // "Return PDF" / "PDF"
     QString imageLabel() const; // "Return Image" / "Image"

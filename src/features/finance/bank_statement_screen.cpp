@@ -37,11 +37,6 @@
 
 namespace {
 
-QColor balanceColor(double balance)
-{
-    return balance < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::accentDeep);
-}
-
 FinanceMovement movementOf(const BankStatementRow &r)
 {
     FinanceMovement m;
@@ -53,7 +48,7 @@ FinanceMovement movementOf(const BankStatementRow &r)
     m.reference = r.referenceNo;
     m.detail = ReportText::joinNonBlank({r.partyName, r.mode, r.branchName}, QStringLiteral(" • "));
     m.narration = r.narration;
-    m.color = r.credit > 0 ? AppColors::color(AppColors::success) : AppColors::color(AppColors::warning);
+    m.tone = r.credit > 0 ? Tone::Success : Tone::Warning;
     m.showChevron = true;
     return m;
 }
@@ -287,17 +282,17 @@ QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
     ThemeRole::set(date, QStringLiteral("muted"));
     col->addWidget(date);
     auto *amounts = new QHBoxLayout;
-    const auto amountBox = [body, amounts](const QString &label, double amount, const QColor &c) {
+    const auto amountBox = [body, amounts](const QString &label, double amount, Tone tone) {
         auto *box = new PlainLabel(label + QStringLiteral("\n") + AppFormatters::currency(amount), body);
         box->setObjectName(QStringLiteral("detailAmount"));
         box->setAccessibleDescription(label);
         ThemeRole::set(box, QStringLiteral("stat"));
-        ThemeRole::setTone(box, bookTone(c));
+        ThemeRole::setTone(box, tone);
         amounts->addWidget(box, 1);
     };
-    amountBox(tr("Debit"), r.debit, AppColors::color(AppColors::warning));
-    amountBox(tr("Credit"), r.credit, AppColors::color(AppColors::success));
-    amountBox(tr("Balance"), r.balance, balanceColor(r.balance));
+    amountBox(tr("Debit"), r.debit, Tone::Warning);
+    amountBox(tr("Credit"), r.credit, Tone::Success);
+    amountBox(tr("Balance"), r.balance, r.balance < 0 ? Tone::Danger : Tone::Accent);
     col->addLayout(amounts);
     const auto line = [body, col](const QString &label, const QString &value) {
         auto *h = new QHBoxLayout;

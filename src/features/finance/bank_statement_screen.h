@@ -3,7 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
-#include "features/finance/bank_statement_state.h"
+#include "features/finance/bank_statement_screen_state.h"
 #include "features/finance/book_alert_card.h"
 #include "features/finance/book_row_delegate.h"
 #include "shared/reports/report_exporter.h"

@@ -34,13 +34,6 @@ const QString kDeposit = QStringLiteral("Deposite");
 const QString kWithdraw = QStringLiteral("Withdraw");
 const QString kContra = QStringLiteral("Contra");
 
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *l = new PlainLabel(text, parent);
-    ThemeRole::set(l, QStringLiteral("strong"));
-    return l;
-}
-
 QComboBox *bankCombo(const QString &label, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
@@ -104,17 +97,17 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_contraBox = new QWidget(this);
     auto *contra = new QVBoxLayout(m_contraBox);
     contra->setContentsMargins(0, 0, 0, 0);
-    contra->addWidget(caption(tr("From Bank"), m_contraBox));
+    contra->addWidget(ThemeRole::label(tr("From Bank"), QStringLiteral("strong"), m_contraBox));
     m_fromBox = bankCombo(tr("From Bank"), m_contraBox);
     contra->addWidget(m_fromBox);
-    contra->addWidget(caption(tr("To Bank"), m_contraBox));
+    contra->addWidget(ThemeRole::label(tr("To Bank"), QStringLiteral("strong"), m_contraBox));
     m_toBox = bankCombo(tr("To Bank"), m_contraBox);
     contra->addWidget(m_toBox);
     col->addWidget(m_contraBox);
     m_singleBox = new QWidget(this);
     auto *single = new QVBoxLayout(m_singleBox);
     single->setContentsMargins(0, 0, 0, 0);
-    single->addWidget(caption(tr("Bank"), m_singleBox));
+    single->addWidget(ThemeRole::label(tr("Bank"), QStringLiteral("strong"), m_singleBox));
     m_bankBox = bankCombo(tr("Bank"), m_singleBox);
     single->addWidget(m_bankBox);
     col->addWidget(m_singleBox);
@@ -126,7 +119,7 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     connect(m_fromBox, &QComboBox::activated, this, [this, idOf](int i) { chooseFromBank(idOf(m_fromBox, i)); });
     connect(m_toBox, &QComboBox::activated, this, [this, idOf](int i) { chooseToBank(idOf(m_toBox, i)); });
 
-    col->addWidget(caption(tr("Amount"), this));
+    col->addWidget(ThemeRole::label(tr("Amount"), QStringLiteral("strong"), this));
     m_amount = new QLineEdit(this);
     m_amount->setObjectName(QStringLiteral("Amount"));
     m_amount->setAccessibleName(tr("Amount"));
@@ -149,7 +142,7 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     connect(m_dateRow, &QPushButton::clicked, this, [this] { pickDate(); });
     col->addWidget(m_dateRow);
 
-    col->addWidget(caption(tr("Narration"), this));
+    col->addWidget(ThemeRole::label(tr("Narration"), QStringLiteral("strong"), this));
     m_narration = new QPlainTextEdit(this);
     m_narration->setObjectName(QStringLiteral("Narration"));
     m_narration->setAccessibleName(tr("Narration"));

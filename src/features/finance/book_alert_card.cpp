@@ -133,19 +133,19 @@ BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent, bool oneLi
         setMaximumWidth(360);
     }
     ThemeRole::set(this, QStringLiteral("card"));
-    ThemeRole::setTone(this, bookTone(alert.color));
+    ThemeRole::setTone(this, alert.tone);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(oneLine ? QMargins(10, 4, 12, 4) : QMargins(12, 10, 12, 10));
     row->setSpacing(oneLine ? 8 : 10);
     auto *icon = new PlainLabel(this);
-    icon->setPixmap(Icons::pixmap(alert.icon, oneLine ? 18 : 22, alert.color, devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(alert.icon, oneLine ? 18 : 22, AppColors::of(alert.tone), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignTop);
     row->addWidget(icon, 0, oneLine ? Qt::AlignVCenter : Qt::AlignTop);
     QBoxLayout *col = oneLine ? static_cast<QBoxLayout *>(new QHBoxLayout) : new QVBoxLayout;
     col->setSpacing(oneLine ? 8 : 2);
     auto *title = new PlainLabel(alert.title, this);
     ThemeRole::set(title, QStringLiteral("strong"));
-    ThemeRole::setTone(title, bookTone(alert.color));
+    ThemeRole::setTone(title, alert.tone);
     auto *message = new PlainLabel(alert.message, this);
     message->setWordWrap(!oneLine);
     // On one line the message is a small note after the title, so the card stays short.

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QColor>
+#include "core/theme/tone.h"
+
 #include <QDateTime>
 #include <QString>
 #include <utility>
-#include "core/theme/app_theme.h"
 
 // What the finance books show around their rows as plain values (chips, alerts, periods), so
 // that a book's state can say what to show without knowing the widgets that show it.
@@ -13,7 +13,7 @@
 struct BookChip
 {
     QString text;
-    QColor color = AppColors::color(AppColors::accentDeep);
+    Tone tone = Tone::Deep;
     QString icon;
 
     bool operator==(const BookChip &) const = default;
@@ -33,13 +33,13 @@ std::pair<QDateTime, QDateTime> bookQuickDateRange(BookQuickDate quick, const QD
 QString bookPeriodText(const QDate &from, const QDate &to);
 
 // One smart alert of a finance book: an icon name of the app's icon font, a title, a message and
-// the colour that carries its meaning.
+// the tone that carries its meaning.
 struct BookAlert
 {
     QString icon;
     QString title;
     QString message;
-    QColor color;
+    Tone tone = Tone::None;
 
     bool operator==(const BookAlert &) const = default;
 };

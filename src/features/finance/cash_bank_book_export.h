@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/finance/cash_bank_book_state.h"
+#include "features/finance/cash_bank_book_screen_state.h"
 
 #include <QByteArray>
 #include <QDateTime>

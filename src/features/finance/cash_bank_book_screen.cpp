@@ -9,7 +9,7 @@
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/cash_bank_book_export.h"
 #include "features/finance/cash_bank_ledger_screen.h"
-#include "features/finance/cash_bank_ledger_state.h"
+#include "features/finance/cash_bank_ledger_screen_state.h"
 #include "core/reports/export_run.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/widgets/app_bar.h"
@@ -47,14 +47,6 @@ QFrame *card(const QString &name, QWidget *parent = nullptr)
     return f;
 }
 
-QLabel *label(const QString &text, const QString &role, QWidget *parent, ThemeRole::Tone tone = ThemeRole::Tone::None)
-{
-    auto *l = new PlainLabel(text, parent);
-    ThemeRole::set(l, role);
-    ThemeRole::setTone(l, tone);
-    return l;
-}
-
 // The accounts strip: cards 240 px wide from a 560 px strip up, else as wide as the strip.
 class AccountsStrip : public QWidget
 {
@@ -90,24 +82,26 @@ QWidget *accountCard(const CashBankAccountSummary &a, QWidget *parent)
                                     isCash ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::warning),
                                     c->devicePixelRatioF()));
     head->addWidget(avatar);
-    auto *name = label(title, QStringLiteral("strong"), c);
+    auto *name = ThemeRole::label(title, QStringLiteral("strong"), c);
     name->setObjectName(QStringLiteral("accountName"));
     name->setWordWrap(true);
     head->addWidget(name, 1);
     col->addLayout(head);
-    col->addWidget(
-        label(QStringLiteral("Opening ") + AppFormatters::currency(a.openingBalance), QStringLiteral("note"), c));
+    col->addWidget(ThemeRole::label(QStringLiteral("Opening ") + AppFormatters::currency(a.openingBalance),
+                                    QStringLiteral("note"), c));
     auto *mini = new QHBoxLayout;
     const auto metric = [c](const QString &l, double v, ThemeRole::Tone tone) {
-        return label(l + QStringLiteral("\n") + AppFormatters::currency(v), QStringLiteral("badge"), c, tone);
+        return ThemeRole::label(l + QStringLiteral("\n") + AppFormatters::currency(v), QStringLiteral("badge"), tone,
+                                c);
     };
     mini->addWidget(metric(QStringLiteral("In"), a.periodIn, ThemeRole::Tone::Success));
     mini->addWidget(metric(QStringLiteral("Out"), a.periodOut, ThemeRole::Tone::Warning));
     col->addLayout(mini);
-    col->addWidget(label(QStringLiteral("Closing ") + AppFormatters::currency(a.closingBalance),
-                         QStringLiteral("strong"), c,
-                         a.closingBalance < 0 ? ThemeRole::Tone::Danger : ThemeRole::Tone::Accent));
-    col->addWidget(label(QString::number(a.transactionCount) + QStringLiteral(" entries"), QStringLiteral("note"), c));
+    col->addWidget(ThemeRole::label(QStringLiteral("Closing ") + AppFormatters::currency(a.closingBalance),
+                                    QStringLiteral("strong"),
+                                    a.closingBalance < 0 ? ThemeRole::Tone::Danger : ThemeRole::Tone::Accent, c));
+    col->addWidget(
+        ThemeRole::label(QString::number(a.transactionCount) + QStringLiteral(" entries"), QStringLiteral("note"), c));
     return c;
 }
 
@@ -214,8 +208,8 @@ QWidget *CashBankBookScreen::buildContent()
 
     auto *accountsHead = new QVBoxLayout;
     accountsHead->setSpacing(0);
-    accountsHead->addWidget(label(tr("Accounts"), QStringLiteral("heading"), page));
-    m_accountsCount = label(QString(), QStringLiteral("note"), page);
+    accountsHead->addWidget(ThemeRole::label(tr("Accounts"), QStringLiteral("heading"), page));
+    m_accountsCount = ThemeRole::label(QString(), QStringLiteral("note"), page);
     m_accountsCount->setAccessibleDescription(tr("accounts"));
     accountsHead->addWidget(m_accountsCount);
     col->addLayout(accountsHead);
@@ -243,16 +237,16 @@ QWidget *CashBankBookScreen::buildHero()
     auto *top = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_heroTitle = label(QString(), QStringLiteral("figure"), hero);
+    m_heroTitle = ThemeRole::label(QString(), QStringLiteral("figure"), hero);
     m_heroTitle->setObjectName(QStringLiteral("heroTitle"));
     m_heroTitle->setAccessibleDescription(tr("book title"));
-    m_heroSubtitle = label(QString(), QStringLiteral("heroCaption"), hero, ThemeRole::Tone::Accent);
+    m_heroSubtitle = ThemeRole::label(QString(), QStringLiteral("heroCaption"), ThemeRole::Tone::Accent, hero);
     m_heroSubtitle->setObjectName(QStringLiteral("heroSubtitle"));
     m_heroSubtitle->setAccessibleDescription(tr("book subtitle"));
     titles->addWidget(m_heroTitle);
     titles->addWidget(m_heroSubtitle);
     top->addLayout(titles, 1);
-    m_heroCount = label(QString(), QStringLiteral("badge"), hero);
+    m_heroCount = ThemeRole::label(QString(), QStringLiteral("badge"), hero);
     m_heroCount->setAccessibleDescription(tr("row count"));
     top->addWidget(m_heroCount, 0, Qt::AlignTop);
     col->addLayout(top);
@@ -282,8 +276,8 @@ QWidget *CashBankBookScreen::buildLauncher()
         Icons::pixmap(QStringLiteral("list_alt"), 26, AppColors::color(AppColors::focus), devicePixelRatioF()));
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
-    texts->addWidget(label(tr("Ledger View"), QStringLiteral("heading"), c));
-    m_launcherCount = label(QString(), QStringLiteral("note"), c);
+    texts->addWidget(ThemeRole::label(tr("Ledger View"), QStringLiteral("heading"), c));
+    m_launcherCount = ThemeRole::label(QString(), QStringLiteral("note"), c);
     m_launcherCount->setAccessibleDescription(tr("ledger rows"));
     texts->addWidget(m_launcherCount);
     row->addLayout(texts, 1);

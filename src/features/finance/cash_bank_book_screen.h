@@ -4,7 +4,7 @@
 #include "core/models/session.h"
 #include "core/platform/platform.h"
 #include "features/finance/book_alert_card.h"
-#include "features/finance/cash_bank_book_state.h"
+#include "features/finance/cash_bank_book_screen_state.h"
 #include "shared/reports/report_exporter.h"
 
 #include <QCoroTask>

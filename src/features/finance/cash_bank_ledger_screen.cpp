@@ -8,7 +8,7 @@
 #include "features/finance/book_alert_card.h"
 #include "features/finance/books_filter_panel.h"
 #include "features/finance/cash_bank_book_columns.h"
-#include "features/finance/cash_bank_book_state.h"
+#include "features/finance/cash_bank_book_screen_state.h"
 #include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "shared/reports/report_scaffold.h"
@@ -41,13 +41,13 @@ constexpr int kOpenVoucher = 1;
 constexpr int kEdit = 2;
 constexpr int kDelete = 3;
 
-QWidget *detailAmount(const QString &label, double amount, const QColor &color, QWidget *parent)
+QWidget *detailAmount(const QString &label, double amount, Tone tone, QWidget *parent)
 {
     auto *tile = new PlainLabel(label + QStringLiteral("\n") + AppFormatters::currency(amount), parent);
     tile->setObjectName(label);
     tile->setAccessibleDescription(label);
     ThemeRole::set(tile, QStringLiteral("stat"));
-    ThemeRole::setTone(tile, bookTone(color));
+    ThemeRole::setTone(tile, tone);
     return tile;
 }
 
@@ -62,7 +62,7 @@ CashBankLedgerDelegate::CashBankLedgerDelegate(QObject *parent)
 
 FinanceMovement CashBankLedgerDelegate::movement(const CashBankBookRow &row) const
 {
-    return CashBankLedgerState::movementOf(row);
+    return CashBankLedgerScreenState::movementOf(row);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -71,7 +71,7 @@ FinanceMovement CashBankLedgerDelegate::movement(const CashBankBookRow &row) con
 CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBankLedgerArgs args, Platform platform,
                                            QWidget *parent)
     : QWidget(parent),
-      m_state(new CashBankLedgerState(std::move(api), std::move(session), std::move(args), this)),
+      m_state(new CashBankLedgerScreenState(std::move(api), std::move(session), std::move(args), this)),
       m_platform(std::move(platform))
 {
     m_frame =
@@ -132,8 +132,8 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
             [this](int row, const QString &) { showRowDetails(row); });
     m_empty = newBookEmptyView(m_frame.scaffold, tr("No ledger rows found"), [this] { m_state->load(); });
 
-    connect(m_state, &CashBankLedgerState::changed, this, &CashBankLedgerScreen::showState);
-    connect(m_state, &CashBankLedgerState::pageFailed, this,
+    connect(m_state, &CashBankLedgerScreenState::changed, this, &CashBankLedgerScreen::showState);
+    connect(m_state, &CashBankLedgerScreenState::pageFailed, this,
             [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
     updateLayoutMode();
     showState();
@@ -188,7 +188,7 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
     const CashBankBookRow row = m_state->visibleModel()->at(visibleRow);
     const bool cashRow = row.isCash();
     const QColor accent = cashRow ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::highlight);
-    const bool bankEntry = CashBankLedgerState::isBankTransferRow(row);
+    const bool bankEntry = CashBankLedgerScreenState::isBankTransferRow(row);
     const QString heading = row.title.isEmpty() ? row.transactionType : row.title;
 
     auto *sheet = new ReportSheet(heading);
@@ -209,12 +209,10 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
     top->addWidget(date, 1);
     col->addLayout(top);
     auto *tiles = new QHBoxLayout;
-    tiles->addWidget(detailAmount(tr("In"), row.amountIn, AppColors::color(AppColors::success), content), 1);
-    tiles->addWidget(detailAmount(tr("Out"), row.amountOut, AppColors::color(AppColors::warning), content), 1);
+    tiles->addWidget(detailAmount(tr("In"), row.amountIn, Tone::Success, content), 1);
+    tiles->addWidget(detailAmount(tr("Out"), row.amountOut, Tone::Warning, content), 1);
     tiles->addWidget(detailAmount(tr("Balance"), row.runningBalance,
-                                  row.runningBalance < 0 ? AppColors::color(AppColors::danger)
-                                                         : AppColors::color(AppColors::accentDeep),
-                                  content),
+                                  row.runningBalance < 0 ? Tone::Danger : Tone::Accent, content),
                      1);
     col->addLayout(tiles);
     const QList<std::pair<QString, QString>> lines{{tr("Account"), row.accountName},
@@ -242,7 +240,7 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
         line->addWidget(v, 1);
         col->addLayout(line);
     }
-    if (CashBankLedgerState::canOpenVoucher(row)) {
+    if (CashBankLedgerScreenState::canOpenVoucher(row)) {
         auto *open =
             new QPushButton(Icons::icon(QStringLiteral("receipt_long"), AppColors::color(AppColors::focus), 18),
                             tr("Open Voucher"), content);

@@ -7,10 +7,10 @@
 #include "core/reports/paged_report.h"
 #include "features/finance/book_alert_card.h"
 #include "features/finance/book_row_delegate.h"
-#include "features/finance/cash_bank_ledger_state.h"
+#include "features/finance/cash_bank_ledger_screen_state.h"
 #include "shared/reports/finance_movement_card.h"
 #include "shared/reports/report_list_view.h"
-#include "shared/reports/report_row_filter.h"
+#include "core/reports/report_row_filter.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -49,7 +49,7 @@ public:
     CashBankLedgerScreen(PosApi api, Session session, CashBankLedgerArgs args, Platform platform,
                          QWidget *parent = nullptr);
 
-    CashBankLedgerState *state() const { return m_state; }
+    CashBankLedgerScreenState *state() const { return m_state; }
     ReportListView *list() const { return m_rows.list; }
     ReportScrollPage *page() const;
     bool showsTable() const;
@@ -71,7 +71,7 @@ private:
     void showState();
     void updateLayoutMode();
 
-    CashBankLedgerState *m_state;
+    CashBankLedgerScreenState *m_state;
     Platform m_platform;
     QToolButton *m_add = nullptr;
     QMenu *m_addMenu = nullptr;

@@ -42,24 +42,15 @@ QFrame *panel(const QString &name, QWidget *parent)
     return f;
 }
 
-QLabel *plainLabel(const QString &text, const QString &role, QWidget *parent,
-                   ThemeRole::Tone tone = ThemeRole::Tone::None)
-{
-    auto *l = new PlainLabel(text, parent);
-    ThemeRole::set(l, role);
-    ThemeRole::setTone(l, tone);
-    return l;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // DailyClosingScreen
 
-DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform platform, DailyClosingState::Clock clock,
-                                       QWidget *parent)
+DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform platform,
+                                       DailyClosingScreenState::Clock clock, QWidget *parent)
     : QWidget(parent),
-      m_state(new DailyClosingState(std::move(api), std::move(session), std::move(clock), this)),
+      m_state(new DailyClosingScreenState(std::move(api), std::move(session), std::move(clock), this)),
       m_platform(platform),
       m_exporter(this, platform.pdfPrint, platform.share)
 {
@@ -75,7 +66,7 @@ DailyClosingScreen::DailyClosingScreen(PosApi api, Session session, Platform pla
         col, bar, this, QStringLiteral("closingLoading"), [this] { return buildContent(); },
         [this] { m_state->load(); }, [this](const QString &v) { exportAs(v); });
 
-    connect(m_state, &DailyClosingState::changed, this, &DailyClosingScreen::showState);
+    connect(m_state, &DailyClosingScreenState::changed, this, &DailyClosingScreen::showState);
     showState();
     m_state->load();
 }
@@ -91,8 +82,8 @@ QWidget *DailyClosingScreen::buildContent()
     const BookHero banner = newBookHero(QStringLiteral("closingHero"), page);
     QFrame *hero = banner.frame;
     QVBoxLayout *hcol = banner.column;
-    hcol->addWidget(plainLabel(tr("Daily Cash Closing"), QStringLiteral("figure"), hero));
-    m_heroLine = plainLabel(QString(), QStringLiteral("heroCaption"), hero, ThemeRole::Tone::Accent);
+    hcol->addWidget(ThemeRole::label(tr("Daily Cash Closing"), QStringLiteral("figure"), hero));
+    m_heroLine = ThemeRole::label(QString(), QStringLiteral("heroCaption"), ThemeRole::Tone::Accent, hero);
     m_heroLine->setAccessibleDescription(tr("day and cash rows"));
     hcol->addWidget(m_heroLine);
     auto *stats = new FlowLayout(nullptr, 10, 10);
@@ -110,7 +101,7 @@ QWidget *DailyClosingScreen::buildContent()
     auto *ccol = new QVBoxLayout(count);
     ccol->setContentsMargins(14, 12, 14, 12);
     auto *top = new QHBoxLayout;
-    m_status = plainLabel(QString(), QStringLiteral("heading"), count);
+    m_status = ThemeRole::label(QString(), QStringLiteral("heading"), count);
     m_status->setObjectName(QStringLiteral("closingStatus"));
     m_status->setAccessibleDescription(tr("status"));
     top->addWidget(m_status, 1);
@@ -131,12 +122,12 @@ QWidget *DailyClosingScreen::buildContent()
     m_count->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_count->addAction(Icons::icon(QStringLiteral("payments"), AppColors::color(AppColors::ink), 18),
                        QLineEdit::LeadingPosition);
-    connect(m_count, &QLineEdit::textChanged, m_state, &DailyClosingState::setCountText);
+    connect(m_count, &QLineEdit::textChanged, m_state, &DailyClosingScreenState::setCountText);
     ccol->addWidget(m_count);
     auto *tiles = new QHBoxLayout;
-    m_expectedTile = plainLabel(QString(), QStringLiteral("stat"), count);
+    m_expectedTile = ThemeRole::label(QString(), QStringLiteral("stat"), count);
     m_expectedTile->setAccessibleDescription(tr("Expected closing"));
-    m_differenceTile = plainLabel(QString(), QStringLiteral("stat"), count);
+    m_differenceTile = ThemeRole::label(QString(), QStringLiteral("stat"), count);
     m_differenceTile->setObjectName(QStringLiteral("differenceTile"));
     m_differenceTile->setAccessibleDescription(tr("Difference of the count"));
     tiles->addWidget(m_expectedTile, 1);
@@ -154,7 +145,7 @@ QWidget *DailyClosingScreen::buildContent()
     auto *notes = panel(QStringLiteral("notesPanel"), page);
     auto *ncol = new QVBoxLayout(notes);
     ncol->setContentsMargins(14, 12, 14, 12);
-    ncol->addWidget(plainLabel(tr("Closing Notes"), QStringLiteral("heading"), notes));
+    ncol->addWidget(ThemeRole::label(tr("Closing Notes"), QStringLiteral("heading"), notes));
     m_notes = new QPlainTextEdit(notes);
     m_notes->setObjectName(QStringLiteral("Closing Notes"));
     m_notes->setAccessibleName(tr("Closing Notes"));
@@ -176,7 +167,7 @@ QWidget *DailyClosingScreen::shownBody() const
 
 void DailyClosingScreen::showState()
 {
-    const DailyClosingState &s = *m_state;
+    const DailyClosingScreenState &s = *m_state;
     m_body.show(s.isLoading(), s.error());
     m_body.exportMenu->setBusy(s.isExporting());
     const CashBankBookResponse *b = s.data() ? &*s.data() : nullptr;
@@ -188,14 +179,15 @@ void DailyClosingScreen::showState()
         m_heroValues[i]->setText(AppFormatters::currency(values[i]));
     const ClosingStatus status = s.status();
     m_status->setText(status.text);
-    ThemeRole::setTone(m_status, bookTone(status.color));
+    ThemeRole::setTone(m_status, status.tone);
     m_dateButton->setText(ReportText::displayDate(s.date()));
-    const auto tile = [](QLabel *l, const QString &label, double amount, const QColor &c) {
+    const auto tile = [](QLabel *l, const QString &label, double amount, Tone tone) {
         l->setText(label + QStringLiteral("\n") + AppFormatters::currency(amount));
-        ThemeRole::setTone(l, bookTone(c));
+        ThemeRole::setTone(l, tone);
     };
-    tile(m_expectedTile, tr("Expected"), s.expected(), AppColors::color(AppColors::accentDeep));
-    tile(m_differenceTile, tr("Difference"), DailyClosingState::difference(s.countText(), s.expected()), status.color);
+    tile(m_expectedTile, tr("Expected"), s.expected(), Tone::Accent);
+    tile(m_differenceTile, tr("Difference"), DailyClosingScreenState::difference(s.countText(), s.expected()),
+         status.tone);
     fillMovements();
 }
 
@@ -206,13 +198,13 @@ void DailyClosingScreen::fillMovements()
         delete item;
     }
     auto *host = m_movements->parentWidget();
-    m_movements->addWidget(plainLabel(tr("Cash Movement"), QStringLiteral("heading"), host));
+    m_movements->addWidget(ThemeRole::label(tr("Cash Movement"), QStringLiteral("heading"), host));
     const QList<CashBankBookRow> rows = m_state->data() ? m_state->data()->items : QList<CashBankBookRow>{};
     if (rows.isEmpty()) {
-        m_movements->addWidget(plainLabel(tr("No cash movement found"), QStringLiteral("muted"), host));
+        m_movements->addWidget(ThemeRole::label(tr("No cash movement found"), QStringLiteral("muted"), host));
         return;
     }
-    for (int i = 0; i < rows.size() && i < DailyClosingState::movementRows; ++i) {
+    for (int i = 0; i < rows.size() && i < DailyClosingScreenState::movementRows; ++i) {
         const CashBankBookRow &r = rows[i];
         const bool in = r.amountIn > 0;
         const QColor c = in ? AppColors::color(AppColors::success) : AppColors::color(AppColors::warning);
@@ -228,22 +220,23 @@ void DailyClosingScreen::fillMovements()
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(plainLabel(title, QStringLiteral("strong"), row));
+        texts->addWidget(ThemeRole::label(title, QStringLiteral("strong"), row));
         QString sub = r.transactionType;
         if (!r.narration.trimmed().isEmpty())
             sub += QStringLiteral(" - ") + r.narration;
-        auto *subLabel = plainLabel(sub, QStringLiteral("note"), row);
+        auto *subLabel = ThemeRole::label(sub, QStringLiteral("note"), row);
         subLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(subLabel);
         h->addLayout(texts, 1);
-        h->addWidget(plainLabel(AppFormatters::currency(in ? r.amountIn : r.amountOut), QStringLiteral("strong"), row,
-                                in ? ThemeRole::Tone::Success : ThemeRole::Tone::Warning));
+        h->addWidget(ThemeRole::label(AppFormatters::currency(in ? r.amountIn : r.amountOut), QStringLiteral("strong"),
+                                      in ? ThemeRole::Tone::Success : ThemeRole::Tone::Warning, row));
         m_movements->addWidget(row);
     }
-    if (rows.size() > DailyClosingState::movementRows) {
-        auto *more = plainLabel(QStringLiteral("+") + QString::number(rows.size() - DailyClosingState::movementRows)
-                                    + QStringLiteral(" more cash rows in Cash / Bank Book"),
-                                QStringLiteral("muted"), host);
+    if (rows.size() > DailyClosingScreenState::movementRows) {
+        auto *more =
+            ThemeRole::label(QStringLiteral("+") + QString::number(rows.size() - DailyClosingScreenState::movementRows)
+                                 + QStringLiteral(" more cash rows in Cash / Bank Book"),
+                             QStringLiteral("muted"), host);
         more->setObjectName(QStringLiteral("moreRows"));
         m_movements->addWidget(more);
     }
@@ -297,9 +290,9 @@ QCoro::Task<> DailyClosingScreen::exportAs(QString kind)
     const QDateTime now = m_state->now();
     const QString name = w.fileName();
     co_await m_exporter.run(
-        kind, [w]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::csv(w).toUtf8(); },
+        kind, [w]() -> QCoro::Task<QByteArray> { co_return DailyClosingScreenState::csv(w).toUtf8(); },
         name + QStringLiteral(".csv"),
-        [w, now]() -> QCoro::Task<QByteArray> { co_return DailyClosingState::pdf(w, now); },
+        [w, now]() -> QCoro::Task<QByteArray> { co_return DailyClosingScreenState::pdf(w, now); },
         name + QStringLiteral(".pdf"));
     if (self)
         m_state->endExport();

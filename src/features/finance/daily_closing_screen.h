@@ -6,7 +6,7 @@
 #include "core/platform/platform.h"
 #include "core/reports/paged_report.h"
 #include "features/finance/book_alert_card.h"
-#include "features/finance/daily_closing_state.h"
+#include "features/finance/daily_closing_screen_state.h"
 #include "shared/reports/report_exporter.h"
 
 #include <QByteArray>
@@ -32,10 +32,10 @@ class DailyClosingScreen : public QWidget
 {
     Q_OBJECT
 public:
-    DailyClosingScreen(PosApi api, Session session, Platform platform, DailyClosingState::Clock clock = {},
+    DailyClosingScreen(PosApi api, Session session, Platform platform, DailyClosingScreenState::Clock clock = {},
                        QWidget *parent = nullptr);
 
-    DailyClosingState *state() const { return m_state; }
+    DailyClosingScreenState *state() const { return m_state; }
     ExportMenuButton *exportMenu() const { return m_body.exportMenu; }
     QLineEdit *countField() const { return m_count; }
     QPlainTextEdit *notesField() const { return m_notes; }
@@ -57,7 +57,7 @@ private:
     void showState();
     void fillMovements();
 
-    DailyClosingState *m_state;
+    DailyClosingScreenState *m_state;
     Platform m_platform;
     ReportExporter m_exporter;
 

@@ -32,13 +32,6 @@ namespace {
 const QString kCash = QStringLiteral("Cash");
 const QString kOnline = QStringLiteral("Online");
 
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *l = new PlainLabel(text, parent);
-    ThemeRole::set(l, QStringLiteral("strong"));
-    return l;
-}
-
 QLineEdit *field(const QString &label, QWidget *parent)
 {
     auto *f = new QLineEdit(parent);
@@ -82,7 +75,7 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
     connect(m_types, &BookSegments::chosen, this, [this](const QString &t) { chooseType(t); });
     col->addWidget(m_types);
 
-    col->addWidget(caption(tr("Amount"), this));
+    col->addWidget(ThemeRole::label(tr("Amount"), QStringLiteral("strong"), this));
     m_amount = field(tr("Amount"), this);
     m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), AppColors::color(AppColors::ink), 18),
                         QLineEdit::LeadingPosition);
@@ -91,7 +84,7 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
         m_amount->setText(ReportText::fixed2(item->amount));
     col->addWidget(m_amount);
 
-    col->addWidget(caption(tr("Category"), this));
+    col->addWidget(ThemeRole::label(tr("Category"), QStringLiteral("strong"), this));
     m_category = field(tr("Category"), this);
     if (item)
         m_category->setText(item->category);
@@ -114,7 +107,7 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
         col->addWidget(chipHost);
     }
 
-    col->addWidget(caption(tr("Narration"), this));
+    col->addWidget(ThemeRole::label(tr("Narration"), QStringLiteral("strong"), this));
     m_narration = new QPlainTextEdit(this);
     m_narration->setObjectName(QStringLiteral("Narration"));
     m_narration->setAccessibleName(tr("Narration"));
@@ -144,7 +137,7 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
     m_bankRow = new QWidget(this);
     auto *bankCol = new QVBoxLayout(m_bankRow);
     bankCol->setContentsMargins(0, 0, 0, 0);
-    bankCol->addWidget(caption(tr("Bank"), m_bankRow));
+    bankCol->addWidget(ThemeRole::label(tr("Bank"), QStringLiteral("strong"), m_bankRow));
     m_bankBox = new QComboBox(m_bankRow);
     m_bankBox->setObjectName(QStringLiteral("Bank"));
     m_bankBox->setAccessibleName(tr("Bank"));

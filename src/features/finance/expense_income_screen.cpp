@@ -46,9 +46,9 @@
 
 namespace {
 
-QColor typeColor(const ExpenseIncomeItem &i)
+Tone typeTone(const ExpenseIncomeItem &i)
 {
-    return i.isExpense() ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::success);
+    return i.isExpense() ? Tone::Warning : Tone::Success;
 }
 
 QString rowTitle(const ExpenseIncomeItem &i)
@@ -65,7 +65,7 @@ FinanceMovement movementOf(const ExpenseIncomeItem &i)
     m.amount = i.amount;
     m.detail = ReportText::joinNonBlank({i.mode, i.bankName}, QStringLiteral(" • "));
     m.narration = i.narration;
-    m.color = typeColor(i);
+    m.tone = typeTone(i);
     m.showChevron = true;
     return m;
 }
@@ -602,7 +602,7 @@ QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
     amount->setObjectName(QStringLiteral("detailAmount"));
     // The amount in the entry's hue (warning for an expense, success for an income) on a quiet band.
     ThemeRole::set(amount, QStringLiteral("figure"));
-    ThemeRole::setTone(amount, ThemeRole::toneOf(typeColor(item)));
+    ThemeRole::setTone(amount, typeTone(item));
     auto *amountBand = new QFrame(body);
     ThemeRole::set(amountBand, QStringLiteral("band"));
     auto *amountRow = new QHBoxLayout(amountBand);

@@ -5,7 +5,7 @@
 #include "core/platform/platform.h"
 #include "features/finance/book_alert_card.h"
 #include "features/finance/book_row_delegate.h"
-#include "features/finance/expense_income_state.h"
+#include "features/finance/expense_income_screen_state.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
 

@@ -56,13 +56,6 @@ protected:
     }
 };
 
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *label = new PlainLabel(text, parent);
-    ThemeRole::set(label, QStringLiteral("strong"));
-    return label;
-}
-
 // A tappable white card: the icon in a light-blue square, one line of text, a chevron.
 QPushButton *selectCard(const QString &name, const QString &icon, bool compact, QWidget *parent)
 {
@@ -335,20 +328,21 @@ FinancePartySheet::FinancePartySheet(const QList<LookupItem> &parties, const Fin
 FinanceEntryScreen::FinanceEntryScreen(PosApi api, Session session, QString mode, Platform platform, QDateTime now,
                                        QWidget *parent)
     : QWidget(parent),
-      m_state(new FinanceEntryState(std::move(api), std::move(session), std::move(mode), now, this)),
+      m_state(new FinanceEntryScreenState(std::move(api), std::move(session), std::move(mode), now, this)),
       m_platform(std::move(platform))
 {
     setObjectName(QStringLiteral("financeEntryScreen"));
     buildUi();
-    connect(m_state, &FinanceEntryState::changed, this, &FinanceEntryScreen::refresh);
-    connect(m_state, &FinanceEntryState::amountWritten, this, [this](const QString &text) { m_amount->setText(text); });
-    connect(m_state, &FinanceEntryState::toast, this,
+    connect(m_state, &FinanceEntryScreenState::changed, this, &FinanceEntryScreen::refresh);
+    connect(m_state, &FinanceEntryScreenState::amountWritten, this,
+            [this](const QString &text) { m_amount->setText(text); });
+    connect(m_state, &FinanceEntryScreenState::toast, this,
             [this](const QString &text) { SnackBar::show(this, text, SnackBar::Normal); });
-    connect(m_state, &FinanceEntryState::amountRefused, this, [this] {
+    connect(m_state, &FinanceEntryScreenState::amountRefused, this, [this] {
         SnackBar::markField(m_amount);
         m_amount->selectAll();
     });
-    connect(m_state, &FinanceEntryState::saved, this, &FinanceEntryScreen::onSaved);
+    connect(m_state, &FinanceEntryScreenState::saved, this, &FinanceEntryScreen::onSaved);
     refresh();
     QTimer::singleShot(0, this, [this] { m_state->load(); });
 }
@@ -413,7 +407,7 @@ void FinanceEntryScreen::buildUi()
     scroll->setWidget(page);
 
     const FinanceEntryMode &mode = m_state->mode();
-    card->addWidget(caption(QStringLiteral("Party"), m_card));
+    card->addWidget(ThemeRole::label(QStringLiteral("Party"), QStringLiteral("strong"), m_card));
     m_partyCard = selectCard(QStringLiteral("Party"), QStringLiteral("person"), false, m_card);
     card->addWidget(m_partyCard);
 
@@ -433,7 +427,7 @@ void FinanceEntryScreen::buildUi()
     m_dueHolder->setObjectName(QStringLiteral("dueHolder"));
     card->addWidget(m_dueHolder);
 
-    card->addWidget(caption(QStringLiteral("Amount"), m_card));
+    card->addWidget(ThemeRole::label(QStringLiteral("Amount"), QStringLiteral("strong"), m_card));
     m_amount = new QLineEdit(m_card);
     m_amount->setObjectName(QStringLiteral("Amount"));
     m_amount->setAccessibleName(QStringLiteral("Amount"));
@@ -450,7 +444,7 @@ void FinanceEntryScreen::buildUi()
     m_chipsHolder->setObjectName(QStringLiteral("quickAmounts"));
     card->addWidget(m_chipsHolder);
 
-    card->addWidget(caption(QStringLiteral("Date"), m_card));
+    card->addWidget(ThemeRole::label(QStringLiteral("Date"), QStringLiteral("strong"), m_card));
     m_dateCard = selectCard(QStringLiteral("Date"), QStringLiteral("calendar_today"), true, m_card);
     card->addWidget(m_dateCard);
 
@@ -459,7 +453,7 @@ void FinanceEntryScreen::buildUi()
     m_modeHolder->setVisible(mode.needsMode());
     card->addWidget(m_modeHolder);
 
-    card->addWidget(caption(QStringLiteral("Narration (Optional)"), m_card));
+    card->addWidget(ThemeRole::label(QStringLiteral("Narration (Optional)"), QStringLiteral("strong"), m_card));
     m_narration = new QPlainTextEdit(m_card);
     m_narration->setObjectName(QStringLiteral("Narration (Optional)"));
     m_narration->setAccessibleName(QStringLiteral("Narration (Optional)"));
@@ -518,7 +512,7 @@ QWidget *FinanceEntryScreen::currentView() const
 
 void FinanceEntryScreen::refresh()
 {
-    const FinanceEntryState &s = *m_state;
+    const FinanceEntryScreenState &s = *m_state;
     if (s.isLoading() || s.loadError()) {
         if (s.loadError())
             m_error->setText(*s.loadError());
@@ -549,7 +543,7 @@ void FinanceEntryScreen::refresh()
 
 void FinanceEntryScreen::rebuildDynamic()
 {
-    const FinanceEntryState &s = *m_state;
+    const FinanceEntryScreenState &s = *m_state;
     const FinanceEntryMode &mode = s.mode();
 
     // Outstanding due.
@@ -623,7 +617,7 @@ void FinanceEntryScreen::rebuildDynamic()
     auto *col = new QVBoxLayout(m_modeHolder);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
-    col->addWidget(caption(QStringLiteral("Payment Mode"), m_modeHolder));
+    col->addWidget(ThemeRole::label(QStringLiteral("Payment Mode"), QStringLiteral("strong"), m_modeHolder));
     auto *cards = new QHBoxLayout;
     cards->setSpacing(8);
     struct Card
@@ -735,7 +729,7 @@ void FinanceEntryScreen::rebuildDynamic()
         col->addWidget(strip);
     }
 
-    col->addWidget(caption(QStringLiteral("Against Bill"), m_modeHolder));
+    col->addWidget(ThemeRole::label(QStringLiteral("Against Bill"), QStringLiteral("strong"), m_modeHolder));
     QPushButton *billCard = selectCard(QStringLiteral("Against Bill"), QStringLiteral("receipt"), true, m_modeHolder);
     setCardText(billCard,
                 s.bill() ? s.bill()->billNo + QStringLiteral("   ") + AppFormatters::currency(s.bill()->dueAmount)
@@ -751,7 +745,7 @@ void FinanceEntryScreen::rebuildDynamic()
         pc->setContentsMargins(10, 8, 10, 8);
         pc->setSpacing(4);
         auto *head = new QHBoxLayout;
-        head->addWidget(caption(QStringLiteral("Bill Allocation"), panel), 1);
+        head->addWidget(ThemeRole::label(QStringLiteral("Bill Allocation"), QStringLiteral("strong"), panel), 1);
         auto *noBill = new QPushButton(QStringLiteral("No Bill"), panel);
         noBill->setObjectName(QStringLiteral("No Bill"));
         noBill->setAccessibleName(QStringLiteral("No Bill"));
@@ -869,7 +863,7 @@ QCoro::Task<std::optional<int>> FinanceEntryScreen::pick(QWidget *anchor, QStrin
 QCoro::Task<> FinanceEntryScreen::selectParty()
 {
     QPointer<FinanceEntryScreen> self(this);
-    const FinanceEntryState &s = *m_state;
+    const FinanceEntryScreenState &s = *m_state;
     auto *content = new FinancePartySheet(s.parties(), s.partyIndex(), s.mode().isCreditor(),
                                           s.party() ? std::optional<qint64>(s.party()->id) : std::nullopt);
     auto *sheet = new BottomSheet(this, content);
@@ -920,10 +914,10 @@ QCoro::Task<> FinanceEntryScreen::selectUpiAccount()
 {
     QPointer<FinanceEntryScreen> self(this);
     const std::optional<int> chosen =
-        co_await pick(this, QStringLiteral("Select UPI Account"), FinanceEntryState::upiAccounts());
+        co_await pick(this, QStringLiteral("Select UPI Account"), FinanceEntryScreenState::upiAccounts());
     if (!self || !chosen)
         co_return;
-    m_state->setUpiAccount(FinanceEntryState::upiAccounts().at(*chosen));
+    m_state->setUpiAccount(FinanceEntryScreenState::upiAccounts().at(*chosen));
 }
 
 QCoro::Task<> FinanceEntryScreen::pickDate()

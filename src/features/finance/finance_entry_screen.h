@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/platform/platform.h"
-#include "features/finance/finance_entry_state.h"
+#include "features/finance/finance_entry_screen_state.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -92,7 +92,7 @@ public:
     FinanceEntryScreen(PosApi api, Session session, QString mode, Platform platform,
                        QDateTime now = QDateTime::currentDateTime(), QWidget *parent = nullptr);
 
-    FinanceEntryState *state() const { return m_state; }
+    FinanceEntryScreenState *state() const { return m_state; }
     QWidget *currentView() const;
     QString title() const { return m_state->mode().title(); }
     QPushButton *backButton() const { return m_back; }
@@ -123,7 +123,7 @@ private:
     void onSaved(const FinanceVoucherData &voucher, bool printAfter);
     void closeEntry();
 
-    FinanceEntryState *m_state;
+    FinanceEntryScreenState *m_state;
     Platform m_platform;
     QPushButton *m_back = nullptr;
     QStackedWidget *m_stack = nullptr;

@@ -84,7 +84,7 @@ QPushButton *dateButton(const QString &icon, const QString &name, QWidget *paren
 
 FinanceReportScreen::FinanceReportScreen(PosApi api, Session session, Platform platform, QDateTime now, QWidget *parent)
     : QWidget(parent),
-      m_state(new FinanceReportState(std::move(api), std::move(session), now, this)),
+      m_state(new FinanceReportScreenState(std::move(api), std::move(session), now, this)),
       m_platform(std::move(platform))
 {
     setObjectName(QStringLiteral("financeReportScreen"));
@@ -102,7 +102,7 @@ FinanceReportScreen::FinanceReportScreen(PosApi api, Session session, Platform p
     buildBody();
 
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { reload(); });
-    connect(m_state, &FinanceReportState::changed, this, &FinanceReportScreen::refresh);
+    connect(m_state, &FinanceReportScreenState::changed, this, &FinanceReportScreen::refresh);
     refresh();
     QTimer::singleShot(0, this, [this] { reload(); });
 }
@@ -251,7 +251,7 @@ QCoro::Task<> FinanceReportScreen::reload()
 
 void FinanceReportScreen::refresh()
 {
-    const FinanceReportState &s = *m_state;
+    const FinanceReportScreenState &s = *m_state;
     const QString fromText = AppFormatters::date(s.fromDate());
     const QString toText = AppFormatters::date(s.toDate());
     m_fromButton->setText(fromText);

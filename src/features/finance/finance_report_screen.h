@@ -5,7 +5,7 @@
 #include "core/platform/platform.h"
 #include "core/reports/paged_report.h"
 #include "shared/reports/finance_movement_card.h"
-#include "features/finance/finance_report_state.h"
+#include "features/finance/finance_report_screen_state.h"
 #include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>
@@ -47,7 +47,7 @@ public:
     FinanceReportScreen(PosApi api, Session session, Platform platform, QDateTime now = QDateTime::currentDateTime(),
                         QWidget *parent = nullptr);
 
-    FinanceReportState *state() const { return m_state; }
+    FinanceReportScreenState *state() const { return m_state; }
     QWidget *currentView() const;
     ReportScrollPage *page() const;
     ReportListView *list() const { return m_list; }
@@ -66,7 +66,7 @@ private:
     void refresh();
     void buildBody();
 
-    FinanceReportState *m_state;
+    FinanceReportScreenState *m_state;
     Platform m_platform;
     AppBar *m_appBar = nullptr;
     ReportScaffold *m_scaffold = nullptr;

@@ -223,16 +223,16 @@ QWidget *alertCard(const FinanceAlert &alert, QWidget *parent)
     card->setMinimumWidth(250);
     card->setMaximumWidth(390);
     ThemeRole::set(card, QStringLiteral("card"));
-    ThemeRole::setTone(card, bookTone(alert.color));
+    ThemeRole::setTone(card, alert.tone);
     ThemeRole::setRadius(card, ThemeRole::Radius::Large);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
     auto *icon = new PlainLabel(card);
-    icon->setPixmap(Icons::pixmap(alert.icon, 22, alert.color, card->devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(alert.icon, 22, AppColors::of(alert.tone), card->devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    col->addWidget(text(alert.title, QStringLiteral("strong"), card, {}, bookTone(alert.color)));
+    col->addWidget(text(alert.title, QStringLiteral("strong"), card, {}, alert.tone));
     QLabel *message = text(alert.message, QStringLiteral("muted"), card, name + QStringLiteral("_message"));
     message->setAccessibleDescription(QStringLiteral("alert message"));
     message->setWordWrap(true);
@@ -254,7 +254,7 @@ QLabel *heading(const QString &value, QWidget *parent)
 FinanceHomeScreen::FinanceHomeScreen(PosApi api, Session session, FinanceHomeCallbacks callbacks, Platform platform,
                                      QWidget *parent)
     : QWidget(parent),
-      m_state(new FinanceHomeState(std::move(api), std::move(session), this)),
+      m_state(new FinanceHomeScreenState(std::move(api), std::move(session), this)),
       m_callbacks(std::move(callbacks)),
       m_platform(std::move(platform))
 {
@@ -284,7 +284,7 @@ FinanceHomeScreen::FinanceHomeScreen(PosApi api, Session session, FinanceHomeCal
 
     connect(m_refresh, &QToolButton::clicked, this, [this] { reload(); });
     connect(m_error, &ErrorView::retry, this, [this] { reload(); });
-    connect(m_state, &FinanceHomeState::changed, this, &FinanceHomeScreen::refresh);
+    connect(m_state, &FinanceHomeScreenState::changed, this, &FinanceHomeScreen::refresh);
     refresh();
     QTimer::singleShot(0, this, [this] { reload(); });
 }
@@ -323,7 +323,7 @@ void FinanceHomeScreen::rebuildBody()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 16, 16, 24);
     col->setSpacing(16);
-    const FinanceHomeState &s = *m_state;
+    const FinanceHomeScreenState &s = *m_state;
     const PaymentReportResponse report = s.report().value_or(PaymentReportResponse{});
 
     // Hero band.

@@ -5,7 +5,7 @@
 #include "core/models/session.h"
 #include "core/platform/platform.h"
 #include "core/reports/paged_report.h"
-#include "features/finance/finance_home_state.h"
+#include "features/finance/finance_home_screen_state.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -62,7 +62,7 @@ public:
     FinanceHomeScreen(PosApi api, Session session, FinanceHomeCallbacks callbacks, Platform platform,
                       QWidget *parent = nullptr);
 
-    FinanceHomeState *state() const { return m_state; }
+    FinanceHomeScreenState *state() const { return m_state; }
     QToolButton *refreshButton() const { return m_refresh; }
     QWidget *currentView() const;
 
@@ -73,7 +73,7 @@ private:
     void rebuildBody();
     void openVoucher(const PaymentReportItem &item);
 
-    FinanceHomeState *m_state;
+    FinanceHomeScreenState *m_state;
     FinanceHomeCallbacks m_callbacks;
     Platform m_platform;
     AppBar *m_appBar = nullptr;

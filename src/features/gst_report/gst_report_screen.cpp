@@ -34,14 +34,6 @@
 namespace {
 
 // A plain-text label in the theme's role and tone.
-QLabel *label(const QString &text, const QString &role, QWidget *parent, ThemeRole::Tone tone = ThemeRole::Tone::None)
-{
-    auto *l = new PlainLabel(text, parent);
-    ThemeRole::set(l, role);
-    ThemeRole::setTone(l, tone);
-    return l;
-}
-
 // A small figure box: the label in grey over the value in its tone, bold.
 QWidget *pill(const QString &caption, const QString &value, ThemeRole::Tone tone, QWidget *parent)
 {
@@ -52,14 +44,9 @@ QWidget *pill(const QString &caption, const QString &value, ThemeRole::Tone tone
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(8, 4, 8, 4);
     col->setSpacing(1);
-    col->addWidget(label(caption, QStringLiteral("note"), box));
-    col->addWidget(label(value, QStringLiteral("caption"), box, tone));
+    col->addWidget(ThemeRole::label(caption, QStringLiteral("note"), box));
+    col->addWidget(ThemeRole::label(value, QStringLiteral("caption"), tone, box));
     return box;
-}
-
-QString money(double v)
-{
-    return AppFormatters::currency(v);
 }
 
 QFrame *card(QWidget *parent)
@@ -246,8 +233,9 @@ QWidget *GstReportScreen::buildHero()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
     col->addLayout(texts, 2);
-    texts->addWidget(label(tr("GST Summary, HSN Breakup, Invoice Tax Report"), QStringLiteral("heading"), hero));
-    m_periodLine = label({}, QStringLiteral("heroCaption"), hero);
+    texts->addWidget(
+        ThemeRole::label(tr("GST Summary, HSN Breakup, Invoice Tax Report"), QStringLiteral("heading"), hero));
+    m_periodLine = ThemeRole::label({}, QStringLiteral("heroCaption"), hero);
     m_periodLine->setObjectName(QStringLiteral("periodLine"));
     m_periodLine->setAccessibleDescription(QStringLiteral("period and scope"));
     texts->addWidget(m_periodLine);
@@ -261,8 +249,8 @@ QWidget *GstReportScreen::buildHero()
         auto *b = new QVBoxLayout(box);
         b->setContentsMargins(8, 6, 8, 6);
         b->setSpacing(2);
-        b->addWidget(label(caption, QStringLiteral("heroCaption"), box));
-        auto *value = label({}, QStringLiteral("strong"), box);
+        b->addWidget(ThemeRole::label(caption, QStringLiteral("heroCaption"), box));
+        auto *value = ThemeRole::label({}, QStringLiteral("strong"), box);
         value->setObjectName(QStringLiteral("hero ") + caption);
         value->setAccessibleDescription(caption);
         b->addWidget(value);
@@ -291,7 +279,7 @@ QWidget *GstReportScreen::buildFilters()
     m_scope->setToolTip(tr("Scope"));
     for (const QString &value : {QStringLiteral("sale"), QStringLiteral("purchase"), QStringLiteral("all")})
         m_scope->addItem(GstReportScreenState::scopeLabel(value), value);
-    row->addWidget(label(tr("Scope"), QStringLiteral("muted"), box));
+    row->addWidget(ThemeRole::label(tr("Scope"), QStringLiteral("muted"), box));
     row->addWidget(m_scope, 1);
     m_range = new QPushButton(Icons::icon(QStringLiteral("date_range"), AppColors::color(AppColors::accentDeep), 18),
                               {}, box);
@@ -401,7 +389,7 @@ void GstReportScreen::refresh()
     m_range->setText(period);
     const QList<double> totals{d.totalTaxable, d.totalCgst, d.totalSgst, d.totalIgst, d.totalGst};
     for (int i = 0; i < m_heroValues.size(); ++i)
-        m_heroValues[i]->setText(money(totals[i]));
+        m_heroValues[i]->setText(AppFormatters::currency(totals[i]));
     m_scope->setCurrentIndex(m_scope->findData(s.scope()));
     m_refreshBar->setVisible(report.isRefreshing());
 
@@ -431,8 +419,8 @@ void GstReportScreen::rebuildSummary()
         c->setMinimumWidth(180);
         auto *l = new QVBoxLayout(c);
         l->setContentsMargins(12, 10, 12, 10);
-        l->addWidget(label(caption, QStringLiteral("note"), c, tone));
-        l->addWidget(label(money(value), QStringLiteral("heading"), c));
+        l->addWidget(ThemeRole::label(caption, QStringLiteral("note"), tone, c));
+        l->addWidget(ThemeRole::label(AppFormatters::currency(value), QStringLiteral("heading"), c));
         flow->addWidget(c);
     }
     m_summary.column->addWidget(cards);
@@ -447,19 +435,19 @@ void GstReportScreen::rebuildSummary()
         l->setContentsMargins(12, 10, 12, 10);
         l->setSpacing(8);
         auto *head = new QHBoxLayout;
-        head->addWidget(label(b.label, QStringLiteral("strong"), c), 1);
-        head->addWidget(
-            label(QString::number(b.invoiceCount) + QStringLiteral(" invoice(s)"), QStringLiteral("muted"), c));
+        head->addWidget(ThemeRole::label(b.label, QStringLiteral("strong"), c), 1);
+        head->addWidget(ThemeRole::label(QString::number(b.invoiceCount) + QStringLiteral(" invoice(s)"),
+                                         QStringLiteral("muted"), c));
         l->addLayout(head);
         auto *pills = new QWidget(c);
         auto *pf = new FlowLayout(pills, 0, 6);
-        pf->addWidget(pill(tr("Taxable"), money(b.taxable), ThemeRole::Tone::Deep, pills));
-        pf->addWidget(pill(tr("CGST"), money(b.cgstAmount), ThemeRole::Tone::Success, pills));
-        pf->addWidget(pill(tr("SGST"), money(b.sgstAmount), ThemeRole::Tone::Success, pills));
-        pf->addWidget(pill(tr("IGST"), money(b.igstAmount), ThemeRole::Tone::Highlight, pills));
-        pf->addWidget(pill(tr("GST"), money(b.gstTotal), ThemeRole::Tone::Accent, pills));
+        pf->addWidget(pill(tr("Taxable"), AppFormatters::currency(b.taxable), ThemeRole::Tone::Deep, pills));
+        pf->addWidget(pill(tr("CGST"), AppFormatters::currency(b.cgstAmount), ThemeRole::Tone::Success, pills));
+        pf->addWidget(pill(tr("SGST"), AppFormatters::currency(b.sgstAmount), ThemeRole::Tone::Success, pills));
+        pf->addWidget(pill(tr("IGST"), AppFormatters::currency(b.igstAmount), ThemeRole::Tone::Highlight, pills));
+        pf->addWidget(pill(tr("GST"), AppFormatters::currency(b.gstTotal), ThemeRole::Tone::Accent, pills));
         // The total in the colour its rows are painted in: danger below zero.
-        pf->addWidget(pill(tr("Total"), money(b.invoiceAmount),
+        pf->addWidget(pill(tr("Total"), AppFormatters::currency(b.invoiceAmount),
                            GstInvoiceRowDelegate::amountColor(b.invoiceAmount).rgba() == AppColors::danger
                                ? ThemeRole::Tone::Danger
                                : ThemeRole::Tone::Deep,

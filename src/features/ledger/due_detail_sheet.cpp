@@ -49,11 +49,6 @@ QFont smallFont(const QFont &base)
     return f;
 }
 
-QString money(double v)
-{
-    return AppFormatters::currency(v);
-}
-
 QString subtitleOf(const DueVoucherItem &item)
 {
     return ReportText::joinNonBlank({item.label.isEmpty() ? item.rowType : item.label,
@@ -63,8 +58,9 @@ QString subtitleOf(const DueVoucherItem &item)
 
 QStringList pillsOf(const DueVoucherItem &item)
 {
-    QStringList pills{QStringLiteral("Debit: ") + money(item.debit), QStringLiteral("Credit: ") + money(item.credit),
-                      QStringLiteral("Balance: ") + money(std::abs(item.balance))};
+    QStringList pills{QStringLiteral("Debit: ") + AppFormatters::currency(item.debit),
+                      QStringLiteral("Credit: ") + AppFormatters::currency(item.credit),
+                      QStringLiteral("Balance: ") + AppFormatters::currency(std::abs(item.balance))};
     if (item.dueDays > 0)
         pills << QStringLiteral("Days: ") + QString::number(item.dueDays);
     return pills;

@@ -73,11 +73,6 @@ struct Fonts
     }
 };
 
-QString money(double v)
-{
-    return AppFormatters::currency(v);
-}
-
 QString tinyLine(const DueSummaryItem &r)
 {
     QStringList parts{r.groupName.isEmpty() ? QStringLiteral("PRIMARY") : r.groupName};
@@ -90,8 +85,8 @@ QString tinyLine(const DueSummaryItem &r)
 
 QStringList pillsOf(const DueSummaryItem &r)
 {
-    return {QStringLiteral("Opening: ") + money(r.openingBalance),
-            QStringLiteral("Current: ") + money(r.currentBalance),
+    return {QStringLiteral("Opening: ") + AppFormatters::currency(r.openingBalance),
+            QStringLiteral("Current: ") + AppFormatters::currency(r.currentBalance),
             QStringLiteral("Bills: ") + QString::number(r.openVoucherCount),
             QStringLiteral("Last Pay: ")
                 + (r.lastPaymentDate ? ReportText::formatDate(r.lastPaymentDate->value(), QStringLiteral("dd MMM yy"))
@@ -148,7 +143,7 @@ protected:
     {
         const RowGeometry g = measureDue(r, rect.width(), m_font);
         const Fonts f(m_font);
-        const QColor color = DueScreenState::statusColor(r);
+        const QColor color = AppColors::of(DueScreenState::statusTone(r));
         p->save();
         p->setPen(QPen(state.selected ? color : AppColors::color(AppColors::accentLine), state.selected ? 2 : 1));
         p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface));
@@ -193,7 +188,7 @@ protected:
         p->setFont(f.amount);
         p->setPen(color);
         p->drawText(QRect(column.x(), cy, column.width(), amountH), align | Qt::AlignVCenter,
-                    money(DueScreenState::shownAmount(r)));
+                    AppFormatters::currency(DueScreenState::shownAmount(r)));
         cy += amountH + 6;
         const QString status = r.statusLabel();
         p->setFont(f.status);
@@ -211,7 +206,7 @@ protected:
         p->setFont(f.tiny);
         p->setPen(AppColors::color(AppColors::mutedInk));
         p->drawText(QRect(column.x(), cy, column.width(), tinyH), align | Qt::AlignVCenter,
-                    QStringLiteral("Bill ") + money(r.openBillDue));
+                    QStringLiteral("Bill ") + AppFormatters::currency(r.openBillDue));
         p->restore();
     }
 

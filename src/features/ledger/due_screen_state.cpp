@@ -134,14 +134,14 @@ void DueScreenState::endExport()
     emit changed();
 }
 
-QColor DueScreenState::statusColor(const DueSummaryItem &row)
+Tone DueScreenState::statusTone(const DueSummaryItem &row)
 {
     const int sign = Money::fromRupees(row.totalDue).sign();
     if (sign > 0)
-        return AppColors::color(AppColors::warning);
+        return Tone::Warning;
     if (sign < 0)
-        return AppColors::color(AppColors::accent);
-    return AppColors::color(AppColors::success);
+        return Tone::Accent;
+    return Tone::Success;
 }
 
 double DueScreenState::shownAmount(const DueSummaryItem &row)

@@ -5,6 +5,7 @@
 #include "core/models/ledger_models.h"
 #include "core/models/session.h"
 #include "core/reports/paged_report.h"
+#include "core/theme/tone.h"
 #include "features/ledger/debounced_search.h"
 
 #include <QCoroTask>
@@ -97,7 +98,7 @@ public:
     QDateTime now() const { return m_clock(); }
 
     // Orange for a due, green when clear, blue for an advance (from the row's net due).
-    static QColor statusColor(const DueSummaryItem &row);
+    static Tone statusTone(const DueSummaryItem &row);
     // The amount a row shows: the advance for an advance, else the absolute net due.
     static double shownAmount(const DueSummaryItem &row);
     static QString accessibleText(const DueSummaryItem &row);

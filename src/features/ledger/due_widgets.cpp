@@ -19,32 +19,6 @@ namespace dues {
 namespace {
 constexpr int kPillPadX = 8;
 constexpr int kPillPadY = 4;
-
-QRgb toneColour(ThemeRole::Tone tone)
-{
-    switch (tone) {
-    case ThemeRole::Tone::Accent:
-        return AppColors::accent;
-    case ThemeRole::Tone::Success:
-        return AppColors::success;
-    case ThemeRole::Tone::Warning:
-        return AppColors::warning;
-    case ThemeRole::Tone::Danger:
-        return AppColors::danger;
-    case ThemeRole::Tone::Violet:
-        return AppColors::violet;
-    case ThemeRole::Tone::Highlight:
-        return AppColors::highlight;
-    case ThemeRole::Tone::Muted:
-        return AppColors::mutedInk;
-    case ThemeRole::Tone::Deep:
-        return AppColors::accentDeep;
-    case ThemeRole::Tone::None:
-        break;
-    }
-    return AppColors::ink;
-}
-
 } // namespace
 
 // ---- MetricCard ----
@@ -107,7 +81,7 @@ void MetricCard::setTone(ThemeRole::Tone tone)
 
 QColor MetricCard::color() const
 {
-    return AppColors::color(toneColour(m_tone));
+    return AppColors::of(m_tone);
 }
 
 QString MetricCard::title() const

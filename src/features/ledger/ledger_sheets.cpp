@@ -85,11 +85,6 @@ void styleInlineFilledButton(QPushButton *button, int minHeight)
     ThemeRole::setRadius(button, ThemeRole::Radius::Medium);
 }
 
-QString currency(double value)
-{
-    return AppFormatters::currency(value);
-}
-
 } // namespace ledgers
 
 using namespace ledgers;

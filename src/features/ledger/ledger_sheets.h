@@ -34,8 +34,6 @@ void styleInput(QLineEdit *field, const QString &hint, const QString &iconName =
 void styleCombo(QComboBox *box, const QString &hint);
 // A filled blue button at least 84 wide and minHeight high.
 void styleInlineFilledButton(QPushButton *button, int minHeight = 44);
-// The ledger's amounts in the list and its sheets.
-QString currency(double value);
 } // namespace ledgers
 
 // The form a ledger is added or edited in. It saves on the server and then emits saved(); the

@@ -3,7 +3,7 @@
 
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
-#include "shared/reports/finance_movement_card.h"
+#include "core/reports/finance_movement.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -141,7 +141,7 @@ FinanceMovement PartyStatementScreenState::movementFor(const PartyStatementRow &
     }
     m.detail = detail.join(QStringLiteral(" \u00B7 "));
     m.narration = row.narration;
-    m.color = payment ? AppColors::color(AppColors::accent) : AppColors::color(AppColors::warning);
+    m.tone = payment ? Tone::Accent : Tone::Warning;
     m.showChevron = payment;
     return m;
 }

@@ -189,7 +189,7 @@ void ResetRequestDelegate::paintRow(QPainter *p, const QRect &rect, const Passwo
 ResetRequestListScreen::ResetRequestListScreen(PosApi api, Session session, std::shared_ptr<UrlLauncher> urlLauncher,
                                                QWidget *parent)
     : QWidget(parent),
-      m_state(new ResetRequestsState(std::move(api), session, this)),
+      m_state(new ResetRequestListScreenState(std::move(api), session, this)),
       m_session(std::move(session)),
       m_urlLauncher(std::move(urlLauncher))
 {
@@ -223,7 +223,7 @@ ResetRequestListScreen::ResetRequestListScreen(PosApi api, Session session, std:
     m_body->addWidget(m_list);
     col->addWidget(bodyHost, 1);
 
-    connect(m_state, &ResetRequestsState::listChanged, this, [this] {
+    connect(m_state, &ResetRequestListScreenState::listChanged, this, [this] {
         if (!m_state->isLoading() && !m_state->loadError()) {
             m_model->clear();
             m_model->append(m_state->requests());
@@ -235,7 +235,7 @@ ResetRequestListScreen::ResetRequestListScreen(PosApi api, Session session, std:
         if (row >= 0 && row < m_model->rowCount())
             showApproveDialog(m_model->at(row));
     });
-    connect(m_state, &ResetRequestsState::approved, this, [this](const PasswordResetApproval &reply) {
+    connect(m_state, &ResetRequestListScreenState::approved, this, [this](const PasswordResetApproval &reply) {
         // The server has replaced the password: it is shown even when the dialog was closed meanwhile.
         if (m_approveDialog && m_approveDialog->isOpen())
             m_approveDialog->done(1);

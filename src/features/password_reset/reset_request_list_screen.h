@@ -3,7 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/platform/url_launcher.h"
-#include "features/password_reset/reset_requests_state.h"
+#include "features/password_reset/reset_request_list_screen_state.h"
 #include "shared/reports/report_list_view.h"
 
 #include <QCoroTask>
@@ -59,7 +59,7 @@ public:
     const QList<PasswordResetRequest> &requests() const { return m_state->requests(); }
     bool isLoading() const { return m_state->isLoading(); }
     std::optional<QString> error() const { return m_state->loadError(); }
-    ResetRequestsState *state() const { return m_state; }
+    ResetRequestListScreenState *state() const { return m_state; }
     // The requests as listed: a card each, whose "approve" part (or Enter on the current card)
     // opens the approval.
     ReportListView *list() const { return m_list; }
@@ -74,7 +74,7 @@ private:
     void showApproveDialog(const PasswordResetRequest &request);
     QCoro::Task<> openWhatsApp(PasswordResetApproval reply);
 
-    ResetRequestsState *m_state;
+    ResetRequestListScreenState *m_state;
     QPointer<OverlayDialog> m_approveDialog;
     Session m_session;
     std::shared_ptr<UrlLauncher> m_urlLauncher;

@@ -4,7 +4,7 @@
 #include "nav/router.h"
 #include "shared/widgets/module_section_card.h"
 #include "features/pos/branch_settings_screen.h"
-#include "features/pos/printer_setup_screen.h"
+#include "features/pos/printer_settings_screen.h"
 #include "features/pos/sale_settings_screens.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/icons.h"

@@ -65,13 +65,6 @@ private:
     std::function<void()> m_onTap;
 };
 
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *label = new PlainLabel(text, parent);
-    ThemeRole::set(label, QStringLiteral("caption"));
-    return label;
-}
-
 QString shownName(const BluetoothPrinterDevice &device)
 {
     return device.name.isEmpty() ? device.address : device.name;
@@ -219,7 +212,7 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
 
-    col->addWidget(caption(QStringLiteral("Print Mode"), content));
+    col->addWidget(ThemeRole::label(QStringLiteral("Print Mode"), QStringLiteral("caption"), content));
     m_bluetoothOption = new PrintModeOption(QStringLiteral("bluetooth"), QStringLiteral("Bluetooth Thermal"),
                                             QStringLiteral("Fast receipt via paired BT printer"), content);
     m_pdfOption = new PrintModeOption(QStringLiteral("print"), QStringLiteral("PDF / Regular Printer"),
@@ -234,7 +227,8 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
     deviceCol->setContentsMargins(0, 6, 0, 0);
     deviceCol->setSpacing(6);
     auto *deviceHead = new QHBoxLayout;
-    deviceHead->addWidget(caption(QStringLiteral("Bluetooth Devices"), m_deviceSection));
+    deviceHead->addWidget(
+        ThemeRole::label(QStringLiteral("Bluetooth Devices"), QStringLiteral("caption"), m_deviceSection));
     m_deviceSpinner = new ProgressRing(14, AppColors::color(AppColors::focus), m_deviceSection);
     deviceHead->addWidget(m_deviceSpinner);
     deviceHead->addStretch(1);
@@ -252,7 +246,7 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
     col->addWidget(m_deviceSection);
 
     col->addSpacing(6);
-    col->addWidget(caption(QStringLiteral("Paper Size"), content));
+    col->addWidget(ThemeRole::label(QStringLiteral("Paper Size"), QStringLiteral("caption"), content));
     auto *chipArea = new QWidget(content);
     auto *flow = new FlowLayout(chipArea, 8, 8);
     for (PaperSize size : choiceValues<PaperSize>()) {

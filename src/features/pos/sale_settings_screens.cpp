@@ -66,63 +66,9 @@ void showSaved(QWidget *anchor, const QString &message, bool warning)
 
 } // namespace
 
-// ---- FieldSettingsState ----
-
-FieldSettingsState::FieldSettingsState(Loader loader, Saver saver, QObject *parent)
-    : QObject(parent),
-      m_loader(std::move(loader)),
-      m_saver(std::move(saver))
-{}
-
-QCoro::Task<> FieldSettingsState::load()
-{
-    QPointer<FieldSettingsState> self(this);
-    QStringList set;
-    try {
-        set = co_await m_loader();
-    } catch (...) {
-        // The stores fall back by themselves; anything left over shows the defaults.
-    }
-    if (!self)
-        co_return;
-    m_enabled = set;
-    m_loaded = true;
-    emit changed();
-}
-
-void FieldSettingsState::toggle(const QString &key, bool on)
-{
-    QStringList next = m_enabled;
-    next.removeAll(key);
-    if (on)
-        next.append(key);
-    m_enabled = next;
-    emit changed();
-    m_writes->sets.append(next);
-    if (!m_writes->writing)
-        drain(m_writes, m_saver, QPointer<FieldSettingsState>(this));
-}
-
-QCoro::Task<> FieldSettingsState::drain(std::shared_ptr<WriteQueue> queue, Saver saver,
-                                        QPointer<FieldSettingsState> self)
-{
-    // Concurrent requests may reach the server in any order; one at a time they cannot.
-    queue->writing = true;
-    while (!queue->sets.isEmpty()) {
-        const QStringList set = queue->sets.takeFirst();
-        QString serverError;
-        try {
-            serverError = co_await saver(set);
-        } catch (...) {}
-        if (self && !serverError.isEmpty())
-            emit self->serverNotUpdated(serverError);
-    }
-    queue->writing = false;
-}
-
 // ---- FieldSettingsScreen ----
 
-FieldSettingsScreen::FieldSettingsScreen(Page page, FieldSettingsState *state, QWidget *parent)
+FieldSettingsScreen::FieldSettingsScreen(Page page, FieldSettingsScreenState *state, QWidget *parent)
     : QWidget(parent),
       m_page(std::move(page)),
       m_state(state)
@@ -130,8 +76,8 @@ FieldSettingsScreen::FieldSettingsScreen(Page page, FieldSettingsState *state, Q
     setObjectName(QStringLiteral("fieldSettingsScreen"));
     state->setParent(this);
     m_stack = pageFrame(this, settingsAppBar(m_page.title, m_page.icon, m_page.accent, this));
-    connect(m_state, &FieldSettingsState::changed, this, &FieldSettingsScreen::refresh);
-    connect(m_state, &FieldSettingsState::serverNotUpdated, this,
+    connect(m_state, &FieldSettingsScreenState::changed, this, &FieldSettingsScreen::refresh);
+    connect(m_state, &FieldSettingsScreenState::serverNotUpdated, this,
             [this](const QString &warning) { showSaved(this, warning, true); });
     m_state->load();
 }
@@ -231,18 +177,18 @@ QCoro::Task<QString> saveCustomerFields(QStringList set)
     co_return QString();
 }
 
-FieldSettingsState *saleVoucherState(PosApi api, qint64 companyId)
+FieldSettingsScreenState *saleVoucherState(PosApi api, qint64 companyId)
 {
-    return new FieldSettingsState([api, companyId] { return SaleVoucherPrefs::load(api, companyId); },
-                                  [api, companyId](QStringList set) {
-                                      return saveVoucherFields(std::move(set), api, companyId);
-                                  });
+    return new FieldSettingsScreenState([api, companyId] { return SaleVoucherPrefs::load(api, companyId); },
+                                        [api, companyId](QStringList set) {
+                                            return saveVoucherFields(std::move(set), api, companyId);
+                                        });
 }
 
-FieldSettingsState *customerFieldsState()
+FieldSettingsScreenState *customerFieldsState()
 {
-    return new FieldSettingsState([] { return loadCustomerFields(); },
-                                  [](QStringList set) { return saveCustomerFields(std::move(set)); });
+    return new FieldSettingsScreenState([] { return loadCustomerFields(); },
+                                        [](QStringList set) { return saveCustomerFields(std::move(set)); });
 }
 
 } // namespace
@@ -257,138 +203,6 @@ CustomerFieldsScreen::CustomerFieldsScreen(QWidget *parent)
     : FieldSettingsScreen(customerFieldsPage(), customerFieldsState(), parent)
 {
     setObjectName(QStringLiteral("customerFieldsScreen"));
-}
-
-// ---- SaleBehaviourScreenState ----
-
-SaleBehaviourScreenState::SaleBehaviourScreenState(PosApi api, qint64 companyId, Session session, QObject *parent)
-    : QObject(parent),
-      m_api(std::move(api)),
-      m_companyId(companyId),
-      m_session(std::move(session))
-{}
-
-QCoro::Task<> SaleBehaviourScreenState::load()
-{
-    QPointer<SaleBehaviourScreenState> self(this);
-    PosExtraSettings loaded;
-    try {
-        const PosApi api = m_api;
-        const qint64 companyId = m_companyId;
-        loaded = co_await SaleVoucherPrefs::loadExtra(api, companyId);
-    } catch (...) {
-        // The store falls back by itself; anything left over starts from the defaults.
-    }
-    if (!self)
-        co_return;
-    m_settings = loaded;
-    m_useDefaultCustomer = loaded.defaultCustomerId.has_value();
-    m_loaded = true;
-    emit changed();
-}
-
-void SaleBehaviourScreenState::dropPendingSearches()
-{
-    ++m_searchSerial;
-    m_searching = false;
-}
-
-void SaleBehaviourScreenState::setUseDefaultCustomer(bool on)
-{
-    m_useDefaultCustomer = on;
-    if (!on) {
-        m_settings = m_settings.copyWith({.clearDefaultCustomer = true});
-        m_results.clear();
-        m_searchText.clear();
-        dropPendingSearches();
-        emit searchTextCleared();
-    }
-    emit changed();
-}
-
-void SaleBehaviourScreenState::setSearchText(const QString &text)
-{
-    m_searchText = text;
-    if (text.size() >= 2)
-        searchCustomers(text);
-}
-
-QCoro::Task<> SaleBehaviourScreenState::searchCustomers(QString text)
-{
-    QPointer<SaleBehaviourScreenState> self(this);
-    const int serial = ++m_searchSerial;
-    m_searching = true;
-    emit changed();
-    std::optional<QList<LookupItem>> reply;
-    try {
-        const PosApi api = m_api;
-        const qint64 companyId = m_session.companyId;
-        reply = co_await api.searchCustomers(companyId, text);
-    } catch (...) {
-        // Nothing is shown; the previous results stay.
-    }
-    // A newer search (or a choice) has started since: this reply is stale.
-    if (!self || serial != m_searchSerial)
-        co_return;
-    if (reply)
-        m_results = *reply;
-    m_searching = false;
-    emit changed();
-}
-
-void SaleBehaviourScreenState::chooseCustomer(const LookupItem &customer)
-{
-    m_settings = m_settings.copyWith({.defaultCustomerId = customer.id, .defaultCustomerName = customer.name});
-    m_results.clear();
-    m_searchText.clear();
-    dropPendingSearches();
-    emit searchTextCleared();
-    emit changed();
-}
-
-void SaleBehaviourScreenState::clearDefaultCustomer()
-{
-    m_settings = m_settings.copyWith({.clearDefaultCustomer = true});
-    m_results.clear();
-    emit changed();
-}
-
-void SaleBehaviourScreenState::setAutoFillCash(bool on)
-{
-    m_settings = m_settings.copyWith({.autoFillCash = on});
-    emit changed();
-}
-
-void SaleBehaviourScreenState::setCashCustomerDetails(bool on)
-{
-    m_settings = m_settings.copyWith({.cashCustomerDetails = on});
-    emit changed();
-}
-
-QCoro::Task<> SaleBehaviourScreenState::save()
-{
-    if (m_saving)
-        co_return;
-    QPointer<SaleBehaviourScreenState> self(this);
-    m_saving = true;
-    emit changed();
-    SettingsSaveResult result;
-    try {
-        const PosExtraSettings settings = m_settings;
-        const PosApi api = m_api;
-        const qint64 companyId = m_companyId;
-        result = co_await SaleVoucherPrefs::saveExtra(settings, api, companyId);
-    } catch (const AppError &e) {
-        result.serverError = e.text();
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    emit changed();
-    if (result.serverUpdated())
-        emit saved(QStringLiteral("Sale behaviour settings saved"), false);
-    else
-        emit saved(result.warningText(), true);
 }
 
 // ---- SaleBehaviourScreen ----

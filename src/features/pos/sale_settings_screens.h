@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/api/pos_api.h"
+#include "features/pos/field_settings_screen_state.h"
+#include "features/pos/sale_behaviour_screen_state.h"
 #include "core/services/sale_voucher_prefs.h"
 #include "core/models/lookup_models.h"
 #include "core/models/session.h"
@@ -24,48 +25,6 @@ class SettingsSwitchRow;
 
 // ---- the two field pages: which optional fields the billing screen and the add-customer form show
 
-// The set of enabled fields of one page and how it is read and written.
-class FieldSettingsState : public QObject
-{
-    Q_OBJECT
-public:
-    using Loader = std::function<QCoro::Task<QStringList>()>;
-    // Gives the server's refusal text, or an empty text (always empty for local-only sets).
-    using Saver = std::function<QCoro::Task<QString>(QStringList)>;
-
-    FieldSettingsState(Loader loader, Saver saver, QObject *parent = nullptr);
-
-    const QStringList &enabled() const { return m_enabled; }
-    bool isLoaded() const { return m_loaded; }
-    bool isOn(const QString &key) const { return m_enabled.contains(key); }
-
-    QCoro::Task<> load();
-    // Shows the new set at once, then writes the whole set. Each change writes its own set, one
-    // after the other in the order of the changes, so the server cannot end with an older set.
-    void toggle(const QString &key, bool on);
-
-signals:
-    void changed();
-    // The set was kept on this computer but the server refused it.
-    void serverNotUpdated(const QString &warning);
-
-private:
-    // The sets still to write, oldest first, shared with the writer so that changes made just
-    // before the page closes are still written.
-    struct WriteQueue
-    {
-        QList<QStringList> sets;
-        bool writing = false;
-    };
-    static QCoro::Task<> drain(std::shared_ptr<WriteQueue> queue, Saver saver, QPointer<FieldSettingsState> self);
-
-    Loader m_loader;
-    Saver m_saver;
-    QStringList m_enabled;
-    bool m_loaded = false;
-    std::shared_ptr<WriteQueue> m_writes = std::make_shared<WriteQueue>();
-};
-
 // A page of field switches: the sale voucher fields or the customer form fields.
 class FieldSettingsScreen : public QWidget
 {
@@ -88,9 +47,9 @@ public:
         QList<Row> rows;
     };
 
-    FieldSettingsScreen(Page page, FieldSettingsState *state, QWidget *parent = nullptr);
+    FieldSettingsScreen(Page page, FieldSettingsScreenState *state, QWidget *parent = nullptr);
 
-    FieldSettingsState *state() const { return m_state; }
+    FieldSettingsScreenState *state() const { return m_state; }
     // The row of a field; null until loaded.
     SettingsSwitchRow *row(const QString &key) const;
 
@@ -99,7 +58,7 @@ private:
     void refresh();
 
     Page m_page;
-    FieldSettingsState *m_state;
+    FieldSettingsScreenState *m_state;
     QStackedLayout *m_stack;
     QWidget *m_body = nullptr;
 };
@@ -122,56 +81,6 @@ public:
 };
 
 // ---- the sale behaviour page: default customer, cash auto-fill and cash customer details
-
-class SaleBehaviourScreenState : public QObject
-{
-    Q_OBJECT
-public:
-    SaleBehaviourScreenState(PosApi api, qint64 companyId, Session session, QObject *parent = nullptr);
-
-    const PosExtraSettings &settings() const { return m_settings; }
-    bool isLoaded() const { return m_loaded; }
-    bool isSaving() const { return m_saving; }
-    bool isSearching() const { return m_searching; }
-    bool useDefaultCustomer() const { return m_useDefaultCustomer; }
-    const QList<LookupItem> &results() const { return m_results; }
-    QString searchText() const { return m_searchText; }
-
-    QCoro::Task<> load();
-    void setUseDefaultCustomer(bool on);
-    // Searches from the second character on; only the reply of the newest search is applied.
-    void setSearchText(const QString &text);
-    void chooseCustomer(const LookupItem &customer);
-    // The chip's close mark: no default customer, the switch and the search text stay.
-    void clearDefaultCustomer();
-    void setAutoFillCash(bool on);
-    void setCashCustomerDetails(bool on);
-    // Stores the settings; saved() gives the message to show.
-    QCoro::Task<> save();
-
-signals:
-    void changed();
-    // After a save: the text and whether it is a warning.
-    void saved(const QString &message, bool warning);
-    // The search text was cleared by the state (a choice or the switch going off).
-    void searchTextCleared();
-
-private:
-    QCoro::Task<> searchCustomers(QString text);
-    void dropPendingSearches();
-
-    PosApi m_api;
-    qint64 m_companyId;
-    Session m_session;
-    PosExtraSettings m_settings;
-    bool m_loaded = false;
-    bool m_saving = false;
-    bool m_searching = false;
-    bool m_useDefaultCustomer = false;
-    QList<LookupItem> m_results;
-    QString m_searchText;
-    int m_searchSerial = 0; // the newest search; replies of older ones are dropped
-};
 
 class SaleBehaviourScreen : public QWidget
 {

@@ -15,11 +15,6 @@ QString num(double v)
 {
     return ReportText::number(v);
 }
-QString money(double v)
-{
-    return AppFormatters::currency(v);
-}
-
 template<typename Row>
 QByteArray document(const QString &heading, const QDate &from, const QDate &to, const ReportColumns<Row> &columns,
                     const QList<Row> &rows, double headerSize, double cellSize)
@@ -64,7 +59,7 @@ template<typename Row>
 typename ReportColumns<Row>::Column amount(const QString &title, const QString &csvTitle, double Row::*member)
 {
     return column<Row>(
-        title, csvTitle, [member](const Row &r) { return money(r.*member); },
+        title, csvTitle, [member](const Row &r) { return AppFormatters::currency(r.*member); },
         [member](const Row &r) { return num(r.*member); });
 }
 

@@ -187,13 +187,14 @@ protected:
         p->setPen(muted);
         p->drawText(g.subtitle, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, r.subtitle);
         p->setFont(f.amount);
-        p->setPen(r.amountColor);
+        const QColor amountColor = AppColors::of(r.amountTone);
+        p->setPen(amountColor);
         ReportPaint::drawText(p, g.amount, Qt::AlignVCenter | Qt::AlignRight, r.amount);
         p->setPen(Qt::NoPen);
-        p->setBrush(ReportPaint::tinted(r.amountColor, 0.10));
+        p->setBrush(ReportPaint::tinted(amountColor, 0.10));
         ReportPaint::fillRounded(p, g.pill, 10);
         p->setFont(f.pill);
-        p->setPen(r.amountColor);
+        p->setPen(amountColor);
         ReportPaint::drawText(p, g.pill, Qt::AlignCenter, r.percent);
         const QColor boxFill = AppColors::color(AppColors::surfaceMuted);
         for (int i = 0; i < g.boxes.size(); ++i) {
@@ -497,12 +498,12 @@ void ProfitLossReportScreen::refresh()
     for (int i = 0; i < tiles.size() && i < m_tileWidgets.size(); ++i) {
         auto [icon, caption, value] = m_tileWidgets[i];
         const ProfitLossTile &t = tiles[i];
-        icon->setPixmap(
-            Icons::tile(t.icon, 20, t.color, ReportPaint::tinted(t.color, 0.12), 36, 10, devicePixelRatioF()));
+        const QColor hue = AppColors::of(t.tone);
+        icon->setPixmap(Icons::tile(t.icon, 20, hue, ReportPaint::tinted(hue, 0.12), 36, 10, devicePixelRatioF()));
         caption->setText(t.label);
         value->setObjectName(t.label);
         value->setText(t.value);
-        ThemeRole::setTone(value, ThemeRole::toneOf(t.color, ThemeRole::Tone::Accent));
+        ThemeRole::setTone(value, t.tone);
     }
     setTileValue(m_rangeTile,
                  ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to()));

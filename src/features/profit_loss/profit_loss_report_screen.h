@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/platform/platform.h"
-#include "features/profit_loss/profit_loss_report_state.h"
+#include "features/profit_loss/profit_loss_report_screen_state.h"
 #include "shared/reports/report_exporter.h"
 
 #include <QCoroTask>

@@ -28,14 +28,6 @@ using State = SaleDetailScreenState;
 
 const int kPadding = 10; // above and below an item row's text
 
-QString money(double value)
-{
-    return AppFormatters::currency(value);
-}
-QString money(Money value)
-{
-    return AppFormatters::currency(value.rupees());
-}
 Money m(double rupees)
 {
     return Money::fromRupees(rupees);
@@ -68,17 +60,9 @@ QVBoxLayout *columnOf(QFrame *card)
     return static_cast<QVBoxLayout *>(card->layout());
 }
 
-QLabel *text(const QString &value, const QString &role, ThemeRole::Tone tone, QWidget *parent)
-{
-    auto *label = new PlainLabel(value, parent);
-    ThemeRole::set(label, role);
-    ThemeRole::setTone(label, tone);
-    return label;
-}
-
 QLabel *sectionTitle(const QString &title, QWidget *parent)
 {
-    auto *label = text(title, QStringLiteral("caption"), ThemeRole::Tone::None, parent);
+    auto *label = ThemeRole::label(title, QStringLiteral("caption"), ThemeRole::Tone::None, parent);
     label->setObjectName(title + QStringLiteral(" title"));
     return label;
 }
@@ -100,9 +84,9 @@ QLabel *addRow(QVBoxLayout *col, const QString &label, const QString &value,
     QWidget *parent = col->parentWidget();
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(text(label, QStringLiteral("muted"), ThemeRole::Tone::None, parent));
+    row->addWidget(ThemeRole::label(label, QStringLiteral("muted"), ThemeRole::Tone::None, parent));
     row->addStretch(1);
-    QLabel *shown = text(value, bold ? QStringLiteral("heading") : QStringLiteral("body"), tone, parent);
+    QLabel *shown = ThemeRole::label(value, bold ? QStringLiteral("heading") : QStringLiteral("body"), tone, parent);
     shown->setObjectName(label);
     shown->setAccessibleDescription(label);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -183,7 +167,7 @@ QWidget *detailRow(const QString &iconName, const QString &value, const QString 
         QObject::connect(link, &QPushButton::clicked, row, std::move(action));
         line->addWidget(link, 1);
     } else {
-        QLabel *label = text(value, QStringLiteral("muted"), ThemeRole::Tone::None, row);
+        QLabel *label = ThemeRole::label(value, QStringLiteral("muted"), ThemeRole::Tone::None, row);
         label->setObjectName(name);
         label->setAccessibleDescription(name);
         label->setWordWrap(true);
@@ -203,8 +187,9 @@ QWidget *miniStat(const QString &label, double value, ThemeRole::Tone tone, QWid
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(10, 8, 10, 8);
     col->setSpacing(2);
-    col->addWidget(text(label, QStringLiteral("caption"), tone, box));
-    QLabel *shown = text(money(value), QStringLiteral("strong"), ThemeRole::Tone::None, box);
+    col->addWidget(ThemeRole::label(label, QStringLiteral("caption"), tone, box));
+    QLabel *shown =
+        ThemeRole::label(AppFormatters::currency(value), QStringLiteral("strong"), ThemeRole::Tone::None, box);
     shown->setObjectName(label);
     shown->setAccessibleDescription(label);
     col->addWidget(shown);
@@ -232,7 +217,8 @@ SaleItemsModel::SaleItemsModel(QList<SaleDetailItem> items, QObject *parent)
     int number = 0;
     for (const SaleDetailItem &item : items) {
         m_rows.append({QString::number(++number) + QStringLiteral(". "), item.productName,
-                       money(m(item.amount) + m(item.gstAmount)), State::quantityLine(item), State::hsnLine(item)});
+                       AppFormatters::currency((m(item.amount) + m(item.gstAmount)).rupees()),
+                       State::quantityLine(item), State::hsnLine(item)});
     }
 }
 
@@ -371,13 +357,13 @@ void SaleDetailBody::addCustomerCard(const SaleDetail &detail)
     head->addWidget(badge(detail.customerName, frame));
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
-    QLabel *name = text(detail.customerName, QStringLiteral("heading"), ThemeRole::Tone::None, frame);
+    QLabel *name = ThemeRole::label(detail.customerName, QStringLiteral("heading"), ThemeRole::Tone::None, frame);
     name->setObjectName(QStringLiteral("customerName"));
     name->setAccessibleDescription(QStringLiteral("customer name"));
     names->addWidget(name);
     const QString location = detail.customerLocation.trimmed();
     if (!location.isEmpty()) {
-        QLabel *where = text(location, QStringLiteral("note"), ThemeRole::Tone::None, frame);
+        QLabel *where = ThemeRole::label(location, QStringLiteral("note"), ThemeRole::Tone::None, frame);
         where->setObjectName(QStringLiteral("customerLocation"));
         where->setAccessibleDescription(QStringLiteral("customer location"));
         names->addWidget(where);
@@ -426,8 +412,8 @@ void SaleDetailBody::addCashCustomerCard(const SaleDetail &detail)
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
     head->addWidget(badge(name, frame));
-    QLabel *shown = text(name.isEmpty() ? QStringLiteral("Walk-in Customer") : name, QStringLiteral("heading"),
-                         ThemeRole::Tone::None, frame);
+    QLabel *shown = ThemeRole::label(name.isEmpty() ? QStringLiteral("Walk-in Customer") : name,
+                                     QStringLiteral("heading"), ThemeRole::Tone::None, frame);
     shown->setObjectName(QStringLiteral("customerName"));
     shown->setAccessibleDescription(QStringLiteral("customer name"));
     head->addWidget(shown, 1);
@@ -472,16 +458,17 @@ void SaleDetailBody::addSummaryCard(const SaleDetail &detail)
     QFrame *frame = card(QStringLiteral("summaryCard"), this);
     QVBoxLayout *col = columnOf(frame);
     col->addWidget(sectionTitle(QStringLiteral("Summary"), frame));
-    addRow(col, QStringLiteral("Total"), money(m(detail.productTotal) + m(detail.gstTotal)));
+    addRow(col, QStringLiteral("Total"),
+           AppFormatters::currency((m(detail.productTotal) + m(detail.gstTotal)).rupees()));
     if (m(detail.discount).sign() > 0)
-        addRow(col, QStringLiteral("Less / Discount"), QStringLiteral("- ") + money(detail.discount),
+        addRow(col, QStringLiteral("Less / Discount"), QStringLiteral("- ") + AppFormatters::currency(detail.discount),
                ThemeRole::Tone::Danger);
     if (!m(detail.roundOff).isZero())
-        addRow(col, QStringLiteral("Round Off"), money(detail.roundOff));
+        addRow(col, QStringLiteral("Round Off"), AppFormatters::currency(detail.roundOff));
     col->addWidget(divider(frame));
-    addRow(col, QStringLiteral("Grand Total"), money(detail.grandTotal), ThemeRole::Tone::None, true);
+    addRow(col, QStringLiteral("Grand Total"), AppFormatters::currency(detail.grandTotal), ThemeRole::Tone::None, true);
     if (m(detail.dueAmount).sign() > 0)
-        addRow(col, QStringLiteral("Due"), money(detail.dueAmount), ThemeRole::Tone::Danger);
+        addRow(col, QStringLiteral("Due"), AppFormatters::currency(detail.dueAmount), ThemeRole::Tone::Danger);
     m_column->addWidget(frame);
 }
 
@@ -532,10 +519,10 @@ void SaleDetailBody::addPaymentCard(const SaleDetail &detail)
     QVBoxLayout *col = columnOf(frame);
     col->addWidget(sectionTitle(QStringLiteral("Payment"), frame));
     for (const SalePayment &payment : detail.payments)
-        addRow(col, State::paymentLabel(payment), money(payment.amount));
+        addRow(col, State::paymentLabel(payment), AppFormatters::currency(payment.amount));
     const double change = State::change(detail);
     if (change > 0)
-        addRow(col, QStringLiteral("Change"), money(change), ThemeRole::Tone::Accent);
+        addRow(col, QStringLiteral("Change"), AppFormatters::currency(change), ThemeRole::Tone::Accent);
     m_column->addWidget(frame);
 }
 

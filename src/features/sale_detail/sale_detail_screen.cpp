@@ -39,22 +39,6 @@ QIcon ringIcon(const QColor &color)
     return QIcon(pixmap);
 }
 
-// The title takes the hue of the voucher's kind, as its print icon does; a sale's stays in ink.
-ThemeRole::Tone titleTone(SaleDetailScreenState::Kind kind)
-{
-    switch (kind) {
-    case SaleDetailScreenState::Kind::SaleReturn:
-        return ThemeRole::Tone::Highlight;
-    case SaleDetailScreenState::Kind::Purchase:
-        return ThemeRole::Tone::Success;
-    case SaleDetailScreenState::Kind::PurchaseReturn:
-        return ThemeRole::Tone::Danger;
-    case SaleDetailScreenState::Kind::Sale:
-        break;
-    }
-    return ThemeRole::Tone::None;
-}
-
 // One choice of the "Share Bill" sheet: icon, title over subtitle.
 QPushButton *shareOption(const QString &iconName, const QString &title, const QString &subtitle, QWidget *parent)
 {
@@ -236,7 +220,7 @@ void SaleDetailScreen::refresh()
 
     m_appBar->setTitle(m_state->title());
     if (auto *title = m_appBar->findChild<QLabel *>(QStringLiteral("appBarTitle")))
-        ThemeRole::setTone(title, titleTone(kind));
+        ThemeRole::setTone(title, SaleDetailScreenState::kindTone(kind));
     const bool loaded = detail.has_value();
     const bool editable = m_state->canEditOrReturn();
     m_edit->setVisible(editable);
@@ -255,7 +239,9 @@ void SaleDetailScreen::refresh()
                                   .name());
     }
     m_gstReport->setVisible(loaded && detail->gstTotal > 0);
-    const QColor print = SaleDetailScreenState::printColor(kind);
+    // The print icon in the kind's hue, a sale's (no hue: its title stays in ink) in sky blue.
+    const Tone kindTone = SaleDetailScreenState::kindTone(kind);
+    const QColor print = kindTone == Tone::None ? AppColors::color(AppColors::focus) : AppColors::of(kindTone);
     m_preview->setIcon(Icons::icon(QStringLiteral("print"), print, 24));
     m_preview->setProperty("iconColor", print.name());
     m_more->setVisible(loaded);

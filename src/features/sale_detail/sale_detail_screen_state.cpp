@@ -73,19 +73,19 @@ QString SaleDetailScreenState::kindName(Kind kind)
     return QStringLiteral("Sale");
 }
 
-QColor SaleDetailScreenState::printColor(Kind kind)
+Tone SaleDetailScreenState::kindTone(Kind kind)
 {
     switch (kind) {
     case Kind::SaleReturn:
-        return AppColors::color(AppColors::highlight);
+        return Tone::Highlight;
     case Kind::Purchase:
-        return AppColors::color(AppColors::success);
+        return Tone::Success;
     case Kind::PurchaseReturn:
-        return AppColors::color(AppColors::danger);
+        return Tone::Danger;
     case Kind::Sale:
         break;
     }
-    return AppColors::color(AppColors::focus);
+    return Tone::None;
 }
 
 QString SaleDetailScreenState::billNoLabel(Kind kind)

@@ -10,8 +10,8 @@
 #include "core/models/sale_models.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
+#include "core/theme/tone.h"
 
-#include <QColor>
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -49,7 +49,9 @@ public:
     // ---- the voucher's kind and where it leads ----
     static Kind kindOf(const QString &voucherType);
     static QString kindName(Kind kind); // "Sale", "Sale Return", "Purchase", "Purchase Return"
-    static QColor printColor(Kind kind); // a sale's print icon is sky blue, its title dark
+    // The hue of a kind's title and print icon: a return orange, a purchase green, a purchase
+    // return red; a sale has none.
+    static Tone kindTone(Kind kind);
     static QString billNoLabel(Kind kind); // "Bill No", "Return No", "Purchase No", "Debit Note No"
     // "purchase" for purchases and purchase returns in any letter case, else "sale".
     static QString gstScopeForVoucher(const QString &voucherType);

@@ -18,6 +18,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/icon_label.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
@@ -63,14 +64,6 @@ ThemeRole::Tone appBarTone(const QString &txnType)
     if (txnType == u"purchasereturn")
         return ThemeRole::Tone::Danger;
     return ThemeRole::Tone::Accent;
-}
-
-QLabel *iconLabel(const QString &name, int size, const QColor &color, QWidget *parent)
-{
-    auto *label = new PlainLabel(parent);
-    label->setPixmap(Icons::pixmap(name, size, color, parent->devicePixelRatioF()));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
 }
 
 // Runs a document build inside a task of its own, so that what it raises reaches the exporter.
@@ -435,7 +428,7 @@ QCoro::Task<> SaleReportScreen::showFilters()
     auto *sheet = new ReportSheet(tr("Report Filters"));
     sheet->setObjectName(QStringLiteral("filtersSheet"));
     sheet->setFixedHeight(520 - 22); // 520 with the sheet's drag handle
-    sheet->addActions(tr("Reset"), tr("Apply"), AppColors::color(AppColors::highlight));
+    sheet->addActions(tr("Reset"), tr("Apply"), Tone::Highlight);
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "features/stock/stock_item_details_screen.h"
 
+#include "core/utils/formatters.h"
 #include "core/theme/app_theme.h"
 #include "core/reports/report_text.h"
 #include "shared/reports/report_state_stack.h"
@@ -180,8 +181,8 @@ QList<QPair<QString, QColor>> TransactionCard::chips(const StockTransactionItem 
 {
     return {{QStringLiteral("In: ") + stock::qty(t.inQty), AppColors::color(AppColors::success)},
             {QStringLiteral("Out: ") + stock::qty(t.outQty), AppColors::color(AppColors::danger)},
-            {QStringLiteral("Rate: ") + stock::money(t.rate), AppColors::color(AppColors::focus)},
-            {QStringLiteral("Amount: ") + stock::money(t.amount), AppColors::color(AppColors::highlight)}};
+            {QStringLiteral("Rate: ") + AppFormatters::currency(t.rate), AppColors::color(AppColors::focus)},
+            {QStringLiteral("Amount: ") + AppFormatters::currency(t.amount), AppColors::color(AppColors::highlight)}};
 }
 
 QString TransactionCard::accessibleText(const StockTransactionItem &t)
@@ -272,9 +273,10 @@ CostRateDelegate::CostRateDelegate(QString icon, QObject *parent)
 
 QStringList CostRateDelegate::chips(const CostRateRow &r)
 {
-    return {QStringLiteral("Qty: ") + stock::qty(r.qty), QStringLiteral("Rate: ") + stock::money(r.rate),
-            QStringLiteral("Discount: ") + stock::money(r.discount),
-            QStringLiteral("Net Rate: ") + stock::money(r.netRate), QStringLiteral("Total: ") + stock::money(r.total)};
+    return {QStringLiteral("Qty: ") + stock::qty(r.qty), QStringLiteral("Rate: ") + AppFormatters::currency(r.rate),
+            QStringLiteral("Discount: ") + AppFormatters::currency(r.discount),
+            QStringLiteral("Net Rate: ") + AppFormatters::currency(r.netRate),
+            QStringLiteral("Total: ") + AppFormatters::currency(r.total)};
 }
 
 QString CostRateDelegate::subtitle(const CostRateRow &r)
@@ -306,7 +308,8 @@ void CostRateDelegate::paintRow(QPainter *p, const QRect &rect, const CostRateRo
 StockItemDetailsScreen::StockItemDetailsScreen(PosApi api, Session session, qint64 itemId, QString closingDate,
                                                Platform platform, QWidget *parent)
     : QWidget(parent),
-      m_state(new StockItemDetailsState(std::move(api), std::move(session), itemId, std::move(closingDate), this)),
+      m_state(
+          new StockItemDetailsScreenState(std::move(api), std::move(session), itemId, std::move(closingDate), this)),
       m_exporter(this, platform.pdfPrint, platform.share),
       m_timeline(new ReportListModel<StockTransactionItem>(&TransactionCard::accessibleText, this)),
       m_movements(new ReportListModel<StockTransactionItem>(&TransactionCard::accessibleText, this)),
@@ -331,7 +334,7 @@ StockItemDetailsScreen::StockItemDetailsScreen(PosApi api, Session session, qint
     m_body->setContent(m_content);
     col->addWidget(m_body, 1);
 
-    connect(m_state, &StockItemDetailsState::changed, this, &StockItemDetailsScreen::showState);
+    connect(m_state, &StockItemDetailsScreenState::changed, this, &StockItemDetailsScreen::showState);
     load();
 }
 
@@ -461,7 +464,8 @@ QWidget *StockItemDetailsScreen::listTab(int tab, ReportListModelBase *model, Re
         grid->setSpacing(10);
         for (int i = 0; i < 4; ++i) {
             auto *tile =
-                new stock::SummaryTile({labels[i], stock::money(0), icons[i], QColor::fromRgba(colors[i])}, listPage);
+                new stock::SummaryTile({labels[i], AppFormatters::currency(0), icons[i], QColor::fromRgba(colors[i])},
+                                       listPage);
             tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             grid->addWidget(tile, i / 2, i % 2);
             *rateTiles << tile;
@@ -518,10 +522,10 @@ void StockItemDetailsScreen::showData()
     m_subtitle->setText(item.category + QStringLiteral("  ") + item.barcode);
     m_status->setStatus(item.stockStatus);
     setMetric(m_metrics[0], stock::qty(item.currentStock));
-    setMetric(m_metrics[1], stock::money(item.purchaseCost));
-    setMetric(m_metrics[2], stock::money(item.saleRate));
-    setMetric(m_metrics[3], stock::money(item.purchaseValue));
-    setMetric(m_metrics[4], stock::money(item.saleValue));
+    setMetric(m_metrics[1], AppFormatters::currency(item.purchaseCost));
+    setMetric(m_metrics[2], AppFormatters::currency(item.saleRate));
+    setMetric(m_metrics[3], AppFormatters::currency(item.purchaseValue));
+    setMetric(m_metrics[4], AppFormatters::currency(item.saleValue));
     setMetric(m_metrics[5], stock::pct(item.profitMargin),
               item.profitMargin >= 0 ? ThemeRole::Tone::Success : ThemeRole::Tone::Danger);
 
@@ -529,7 +533,7 @@ void StockItemDetailsScreen::showData()
     QList<StockTransactionItem> ledger;
     ledger.reserve(moves.size());
     for (const StockTransactionItem &m : moves)
-        ledger << StockItemDetailsState::ledgerEntry(m);
+        ledger << StockItemDetailsScreenState::ledgerEntry(m);
     const auto fill = [](auto *model, const auto &rows) {
         model->clear();
         model->append(rows);
@@ -554,7 +558,7 @@ void StockItemDetailsScreen::showData()
     const auto setTiles = [](const QList<stock::SummaryTile *> &tiles, const QList<double> &values) {
         for (int i = 0; i < tiles.size(); ++i) {
             stock::SummaryData d = tiles[i]->data();
-            d.value = stock::money(values.value(i));
+            d.value = AppFormatters::currency(values.value(i));
             tiles[i]->setData(d);
         }
     };
@@ -569,7 +573,7 @@ void StockItemDetailsScreen::showData()
 
 namespace {
 // The stock history of what the screen shows now, built when the export starts.
-std::function<QCoro::Task<QByteArray>()> historyBuild(const StockItemDetailsState &s)
+std::function<QCoro::Task<QByteArray>()> historyBuild(const StockItemDetailsScreenState &s)
 {
     return stock::building([item = s.item(), moves = s.transactions(), to = s.closingDate()] {
         return stockexport::historyPdf(item, moves, to);

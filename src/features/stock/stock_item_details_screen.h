@@ -3,7 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
-#include "features/stock/stock_item_details_state.h"
+#include "features/stock/stock_item_details_screen_state.h"
 #include "features/stock/stock_views.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"
@@ -77,7 +77,7 @@ public:
     StockItemDetailsScreen(PosApi api, Session session, qint64 itemId, QString closingDate, Platform platform,
                            QWidget *parent = nullptr);
 
-    StockItemDetailsState *state() const { return m_state; }
+    StockItemDetailsScreenState *state() const { return m_state; }
     QTabWidget *tabs() const { return m_tabs; }
     QWidget *shownBody() const;
     // The list of a tab ("Timeline", "Transactions", "Purchase Cost", "Sale Cost", "Stock Ledger").
@@ -98,7 +98,7 @@ private:
     void showState();
     void showData();
 
-    StockItemDetailsState *m_state;
+    StockItemDetailsScreenState *m_state;
     ReportExporter m_exporter;
 
     ReportStateStack *m_body = nullptr;

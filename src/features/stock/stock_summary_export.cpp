@@ -1,5 +1,6 @@
 #include "features/stock/stock_summary_export.h"
 
+#include "core/utils/formatters.h"
 #include "core/theme/app_theme.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_columns.h"
@@ -40,10 +41,6 @@ QString qty(double v)
 {
     return stock::qty(v);
 }
-QString money(double v)
-{
-    return stock::money(v);
-}
 QString pct(double v)
 {
     return stock::pct(v);
@@ -69,10 +66,10 @@ const Columns &stockColumns()
         figure("Sale Return", "Sales Return Qty", &Row::salesReturnQty, 1.3, qty),
         figure("Adjustment Qty", "", &Row::adjustmentQty, 1, qty, ReportTarget::Csv),
         figure("Current", "Current Stock", &Row::currentStock, 0.95, qty),
-        figure("Purchase Cost", "", &Row::purchaseCost, 1.55, money),
-        figure("Sale Rate", "", &Row::saleRate, 1.25, money),
-        figure("Pur Value", "Stock Purchase Value", &Row::purchaseValue, 1.35, money),
-        figure("Sale Value", "Stock Sale Value", &Row::saleValue, 1.35, money),
+        figure("Purchase Cost", "", &Row::purchaseCost, 1.55, AppFormatters::currency),
+        figure("Sale Rate", "", &Row::saleRate, 1.25, AppFormatters::currency),
+        figure("Pur Value", "Stock Purchase Value", &Row::purchaseValue, 1.35, AppFormatters::currency),
+        figure("Sale Value", "Stock Sale Value", &Row::saleValue, 1.35, AppFormatters::currency),
         figure("Margin", "Profit Margin", &Row::profitMargin, 0.85, pct),
         field("Status", "Stock Status", &Row::stockStatus, 1.1),
     };

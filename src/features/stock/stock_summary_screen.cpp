@@ -1,5 +1,6 @@
 #include "features/stock/stock_summary_screen.h"
 
+#include "core/utils/formatters.h"
 #include "core/theme/app_theme.h"
 #include "nav/router.h"
 #include "core/reports/report_text.h"
@@ -183,8 +184,8 @@ QString StockItemCard::stockBadge(const StockSummaryItem &item)
 
 QString StockItemCard::rateLine(const StockSummaryItem &item)
 {
-    return QStringLiteral("Cost ") + stock::money(item.purchaseCost) + QStringLiteral("  \u2022  Sale ")
-        + stock::money(item.saleRate);
+    return QStringLiteral("Cost ") + AppFormatters::currency(item.purchaseCost) + QStringLiteral("  \u2022  Sale ")
+        + AppFormatters::currency(item.saleRate);
 }
 
 QString StockItemCard::accessibleText(const StockSummaryItem &item)
@@ -409,15 +410,15 @@ QList<stock::SummaryData> StockSummaryScreen::summaryTiles(const StockSummaryRes
     using stock::SummaryData;
     return {
         // The closing value is the stock at sale rates, the same figure as "Sale Value".
-        SummaryData{tr("Closing Value"), stock::money(r.totalSaleValue), QStringLiteral("account_balance_wallet"),
-                    AppColors::color(AppColors::accentDeep)},
+        SummaryData{tr("Closing Value"), AppFormatters::currency(r.totalSaleValue),
+                    QStringLiteral("account_balance_wallet"), AppColors::color(AppColors::accentDeep)},
         SummaryData{tr("Total Items"), QString::number(r.totalItems), QStringLiteral("inventory_2"),
                     AppColors::color(AppColors::focus)},
         SummaryData{tr("Total Stock Qty"), stock::qty(r.totalStockQty), QStringLiteral("format_list_numbered"),
                     AppColors::color(AppColors::accentDeep)},
-        SummaryData{tr("Purchase Value"), stock::money(r.totalPurchaseValue), QStringLiteral("shopping_bag"),
+        SummaryData{tr("Purchase Value"), AppFormatters::currency(r.totalPurchaseValue), QStringLiteral("shopping_bag"),
                     AppColors::color(AppColors::highlight)},
-        SummaryData{tr("Sale Value"), stock::money(r.totalSaleValue), QStringLiteral("payments"),
+        SummaryData{tr("Sale Value"), AppFormatters::currency(r.totalSaleValue), QStringLiteral("payments"),
                     AppColors::color(AppColors::success)},
         SummaryData{tr("Low Stock"), QString::number(r.lowStockItems), QStringLiteral("warning"),
                     AppColors::color(AppColors::highlight)},

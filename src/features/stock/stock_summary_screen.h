@@ -3,7 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
-#include "features/stock/stock_summary_state.h"
+#include "features/stock/stock_summary_screen_state.h"
 #include "features/stock/stock_views.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/reports/report_list_view.h"

@@ -29,11 +29,6 @@ QString qty(double value)
     return QString::number(value, 'f', 2);
 }
 
-QString money(double value)
-{
-    return AppFormatters::currency(value);
-}
-
 QString pct(double value)
 {
     return QString::number(value, 'f', 2) + u'%';

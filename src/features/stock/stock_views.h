@@ -18,8 +18,6 @@ namespace stock {
 
 // A quantity: no decimals when whole, else two ("12", "2.50", "-3", "0.33").
 QString qty(double value);
-// An amount in rupees with Indian grouping: "₹12,34,567.80".
-QString money(double value);
 // Two decimals and "%": "-1.23%".
 QString pct(double value);
 

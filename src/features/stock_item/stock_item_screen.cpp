@@ -46,13 +46,6 @@ using namespace stockitem;
 
 namespace {
 
-// A status chip checked takes the wash of its option's hue: the warning statuses stand out in
-// the highlight, the others keep the chip's own accent.
-ThemeRole::Tone chipTone(const QColor &c)
-{
-    return c == AppColors::color(AppColors::highlight) ? ThemeRole::Tone::Highlight : ThemeRole::Tone::None;
-}
-
 QWidget *ringRow(const QString &text, ProgressRing **ring, QWidget *parent)
 {
     auto *w = new QWidget(parent);
@@ -368,7 +361,7 @@ void StockItemScreen::buildFilters(QWidget *host, QBoxLayout *col)
         chip->setCursor(Qt::PointingHandCursor);
         chip->setProperty("statusValue", option.value);
         ThemeRole::set(chip, QStringLiteral("chip"));
-        ThemeRole::setTone(chip, chipTone(option.color));
+        ThemeRole::setTone(chip, option.tone);
         connect(chip, &QPushButton::toggled, this, [this, chip, value = option.value] {
             // A chip never un-checks itself: the selected one stays as it is.
             ChoiceButtons::setCheckedQuietly(chip, true);

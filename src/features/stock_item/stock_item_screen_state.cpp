@@ -123,11 +123,11 @@ void StockItemListModel::copiesChanged(qint64 productId)
 const QList<StockItemScreenState::StatusOption> &StockItemScreenState::statusOptions()
 {
     static const QList<StatusOption> options{
-        {QStringLiteral("all"), QStringLiteral("All"), AppColors::color(AppColors::focus)},
-        {QStringLiteral("instock"), QStringLiteral("In Stock"), AppColors::color(AppColors::focus)},
-        {QStringLiteral("low"), QStringLiteral("Low Stock"), AppColors::color(AppColors::highlight)},
-        {QStringLiteral("out"), QStringLiteral("Out of Stock"), AppColors::color(AppColors::highlight)},
-        {QStringLiteral("negative"), QStringLiteral("Negative"), AppColors::color(AppColors::highlight)},
+        {QStringLiteral("all"), QStringLiteral("All")},
+        {QStringLiteral("instock"), QStringLiteral("In Stock")},
+        {QStringLiteral("low"), QStringLiteral("Low Stock"), Tone::Highlight},
+        {QStringLiteral("out"), QStringLiteral("Out of Stock"), Tone::Highlight},
+        {QStringLiteral("negative"), QStringLiteral("Negative"), Tone::Highlight},
     };
     return options;
 }

@@ -5,6 +5,7 @@
 #include "features/stock_item/stock_item_texts.h"
 #include "core/reports/paged_report.h"
 #include "core/reports/report_list_model.h"
+#include "core/theme/tone.h"
 
 #include <QAbstractTableModel>
 #include <QCoroTask>
@@ -82,7 +83,7 @@ public:
     {
         QString value;
         QString label;
-        QColor color;
+        Tone tone = Tone::None; // a checked chip's wash: the warning statuses stand out
     };
     static const QList<StatusOption> &statusOptions();
 

@@ -1,7 +1,6 @@
 #include "shared/reports/finance_movement_card.h"
 
 #include "core/theme/app_theme.h"
-#include "core/utils/formatters.h"
 #include "shared/reports/report_paint.h"
 #include "shared/widgets/icons.h"
 
@@ -13,57 +12,6 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <cmath>
-
-// ---- the texts ----
-
-QString FinanceMovement::shownTitle() const
-{
-    const QString t = title.trimmed();
-    return t.isEmpty() ? QStringLiteral("CASH") : t;
-}
-
-QString FinanceMovement::dateText() const
-{
-    return AppFormatters::date(date);
-}
-
-QString FinanceMovement::subtitle() const
-{
-    QStringList parts{kind};
-    for (const QString &p : {reference.trimmed(), detail.trimmed()}) {
-        if (!p.isEmpty())
-            parts.append(p);
-    }
-    return parts.join(QStringLiteral(" \u00B7 "));
-}
-
-QString FinanceMovement::shownNarration() const
-{
-    return narration.trimmed();
-}
-
-QString FinanceMovement::balanceText() const
-{
-    return balance ? QStringLiteral("Balance ") + AppFormatters::currency(*balance) : QString();
-}
-
-QString FinanceMovement::amountText() const
-{
-    return AppFormatters::currency(std::abs(amount));
-}
-
-QColor FinanceMovement::accentColor() const
-{
-    return color ? *color : colorFor(kind);
-}
-
-QColor FinanceMovement::colorFor(const QString &kind)
-{
-    const QString k = kind.trimmed().toLower();
-    if (k == u"payment" || k == u"expense" || k == u"withdraw")
-        return AppColors::color(AppColors::highlight);
-    return AppColors::color(AppColors::focus);
-}
 
 // ---- the painter ----
 

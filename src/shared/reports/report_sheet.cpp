@@ -212,11 +212,6 @@ ReportSheet::ReportSheet(const QString &title, QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, [this] { finish(-1); });
 }
 
-void ReportSheet::addActions(const QString &resetText, const QString &applyText, const QColor &applyColor)
-{
-    addActions(resetText, applyText, ThemeRole::toneOf(applyColor, ThemeRole::Tone::Highlight));
-}
-
 void ReportSheet::addActions(const QString &resetText, const QString &applyText, ThemeRole::Tone applyTone)
 {
     if (m_apply)

@@ -97,8 +97,6 @@ public:
     void addActions(const QString &resetText = QStringLiteral("Reset"),
                     const QString &applyText = QStringLiteral("Apply"),
                     ThemeRole::Tone applyTone = ThemeRole::Tone::Highlight);
-    // The same, Apply in the tone whose hue the colour is (the highlight for a colour of no tone).
-    void addActions(const QString &resetText, const QString &applyText, const QColor &applyColor);
     QPushButton *resetButton() const { return m_reset; }
     QPushButton *applyButton() const { return m_apply; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/tone.h"
+
 #include <QColor>
 #include <QString>
 
@@ -16,7 +18,7 @@ void set(QWidget *widget, const QString &role);
 // A plain-text label in the role.
 QLabel *label(const QString &text, const QString &role, QWidget *parent);
 
-enum class Tone { None, Accent, Success, Warning, Danger, Violet, Highlight, Muted, Deep };
+using Tone = ::Tone;
 // Colours the widget in the hue: a label's ink, a frame's wash, a button's fill (or the ink and
 // outline of an outlined or text button), a checked chip's wash. None takes the hue away.
 void setTone(QWidget *widget, Tone tone);

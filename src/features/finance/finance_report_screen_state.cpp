@@ -1,4 +1,4 @@
-#include "features/finance/finance_report_state.h"
+#include "features/finance/finance_report_screen_state.h"
 
 FinanceMovement financeReportMovement(const PaymentReportItem &item)
 {
@@ -17,7 +17,7 @@ FinanceMovement financeReportMovement(const PaymentReportItem &item)
 
 // ---- state ----
 
-FinanceReportState::FinanceReportState(PosApi api, Session session, QDateTime now, QObject *parent)
+FinanceReportScreenState::FinanceReportScreenState(PosApi api, Session session, QDateTime now, QObject *parent)
     : QObject(parent),
       m_api(std::move(api)),
       m_session(std::move(session)),
@@ -37,10 +37,10 @@ FinanceReportState::FinanceReportState(PosApi api, Session session, QDateTime no
           this))
 {
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
-    connect(m_report, &PagedReportBase::changed, this, &FinanceReportState::changed);
+    connect(m_report, &PagedReportBase::changed, this, &FinanceReportScreenState::changed);
 }
 
-QCoro::Task<> FinanceReportState::load()
+QCoro::Task<> FinanceReportScreenState::load()
 {
     const QString format = QStringLiteral("yyyy-MM-dd");
     return m_report->reload(

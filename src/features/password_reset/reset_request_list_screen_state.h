@@ -10,11 +10,11 @@
 
 // The company's pending password-reset requests and their approval. Only the newest load's reply
 // is shown. An approval sends the approver's own password; a failure is told and the dialog stays.
-class ResetRequestsState : public FormSaveState
+class ResetRequestListScreenState : public FormSaveState
 {
     Q_OBJECT
 public:
-    ResetRequestsState(PosApi api, Session session, QObject *parent = nullptr);
+    ResetRequestListScreenState(PosApi api, Session session, QObject *parent = nullptr);
 
     QCoro::Task<> load();
     const QList<PasswordResetRequest> &requests() const { return m_requests; }

@@ -7,7 +7,7 @@
 #include "core/reports/paged_report.h"
 #include "features/finance/book_data.h"
 #include "features/finance/saved_book_filters.h"
-#include "shared/reports/report_row_filter.h"
+#include "core/reports/report_row_filter.h"
 
 #include <QByteArray>
 #include <QCoroTask>

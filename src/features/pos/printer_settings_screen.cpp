@@ -1,4 +1,4 @@
-#include "features/pos/printer_setup_screen.h"
+#include "features/pos/printer_settings_screen.h"
 
 #include "nav/router.h"
 #include "nav/screen_factories.h"

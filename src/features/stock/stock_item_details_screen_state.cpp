@@ -1,5 +1,6 @@
-#include "features/stock/stock_item_details_state.h"
+#include "features/stock/stock_item_details_screen_state.h"
 
+#include "core/utils/formatters.h"
 #include "core/theme/app_theme.h"
 #include "core/base/app_error.h"
 #include "core/pdf/pdf_layout.h"
@@ -19,8 +20,8 @@ CostRateRow CostRateRow::of(const SaleRateHistoryItem &r)
     return {r.salesBillNo, r.customerName, r.date, r.qty, r.rate, r.discount, r.netRate, r.total};
 }
 
-StockItemDetailsState::StockItemDetailsState(PosApi api, Session session, qint64 itemId, QString closingDate,
-                                             QObject *parent)
+StockItemDetailsScreenState::StockItemDetailsScreenState(PosApi api, Session session, qint64 itemId,
+                                                         QString closingDate, QObject *parent)
     : QObject(parent),
       m_api(std::move(api)),
       m_session(std::move(session)),
@@ -44,9 +45,9 @@ QCoro::Task<std::optional<T>> settle(QCoro::Task<T> task, std::optional<QString>
 }
 } // namespace
 
-QCoro::Task<> StockItemDetailsState::load()
+QCoro::Task<> StockItemDetailsScreenState::load()
 {
-    QPointer<StockItemDetailsState> self(this);
+    QPointer<StockItemDetailsScreenState> self(this);
     // The client and session live in this frame: the screen may close while the replies come.
     const PosApi api = m_api;
     const Session session = m_session;
@@ -79,13 +80,13 @@ QCoro::Task<> StockItemDetailsState::load()
     emit changed();
 }
 
-StockTransactionItem StockItemDetailsState::ledgerEntry(const StockTransactionItem &m)
+StockTransactionItem StockItemDetailsScreenState::ledgerEntry(const StockTransactionItem &m)
 {
     StockTransactionItem line = m;
     line.transactionType = m.transactionType + QStringLiteral(" Ledger");
     line.partyName = QStringLiteral("In: ") + stock::qty(m.inQty) + QStringLiteral(" | ")
-        + stock::money(m.inQty * m.rate) + QStringLiteral("   Out: ") + stock::qty(m.outQty) + QStringLiteral(" | ")
-        + stock::money(m.outQty * m.rate);
+        + AppFormatters::currency(m.inQty * m.rate) + QStringLiteral("   Out: ") + stock::qty(m.outQty)
+        + QStringLiteral(" | ") + AppFormatters::currency(m.outQty * m.rate);
     return line;
 }
 
@@ -116,7 +117,8 @@ QByteArray stockexport::historyPdf(const std::optional<StockSummaryItem> &item,
     table.reserve(movements.size());
     for (const StockTransactionItem &m : movements) {
         table.addRow({ReportText::displayDate(m.date), m.transactionType, m.voucherNo, m.partyName, stock::qty(m.inQty),
-                      stock::qty(m.outQty), stock::qty(m.balanceQty), stock::money(m.rate), stock::money(m.amount)});
+                      stock::qty(m.outQty), stock::qty(m.balanceQty), AppFormatters::currency(m.rate),
+                      AppFormatters::currency(m.amount)});
     }
     doc.add(table.block());
     return doc.toPdf();

@@ -1,4 +1,4 @@
-#include "features/accounting/accounting_reports_state.h"
+#include "features/accounting/accounting_reports_screen_state.h"
 
 #include "core/base/app_error.h"
 #include "core/base/money.h"
@@ -47,8 +47,8 @@ Money trialGap(const AccountingOverviewResponse &overview)
 
 } // namespace
 
-AccountingReportsState::AccountingReportsState(PosApi api, Session session, QString tab, Clock clock,
-                                               PreferenceStore *store, QObject *parent)
+AccountingReportsScreenState::AccountingReportsScreenState(PosApi api, Session session, QString tab, Clock clock,
+                                                           PreferenceStore *store, QObject *parent)
     : QObject(parent),
       m_api(std::move(api)),
       m_session(std::move(session)),
@@ -63,8 +63,8 @@ AccountingReportsState::AccountingReportsState(PosApi api, Session session, QStr
     // The day book refreshes in place: its rows stay under the refresh bar until the new ones come.
     m_dayBook->setReloadMode(PagedReportBase::Reload::KeepRows);
     m_dayBook->model()->setColumns(dayBookColumns());
-    connect(m_dayBook, &PagedReportBase::changed, this, &AccountingReportsState::changed);
-    connect(m_dayBook, &PagedReportBase::moreFailed, this, &AccountingReportsState::pageFailed);
+    connect(m_dayBook, &PagedReportBase::changed, this, &AccountingReportsScreenState::changed);
+    connect(m_dayBook, &PagedReportBase::moreFailed, this, &AccountingReportsScreenState::pageFailed);
     const QDate now = today();
     m_from = QDate(now.year(), now.month(), 1);
     m_to = now;
@@ -80,21 +80,21 @@ AccountingReportsState::AccountingReportsState(PosApi api, Session session, QStr
     });
 }
 
-const QStringList &AccountingReportsState::tabKeys()
+const QStringList &AccountingReportsScreenState::tabKeys()
 {
     static const QStringList keys{QStringLiteral("daybook"), QStringLiteral("trial"), QStringLiteral("profit"),
                                   QStringLiteral("balance")};
     return keys;
 }
 
-const QStringList &AccountingReportsState::tabTitles()
+const QStringList &AccountingReportsScreenState::tabTitles()
 {
     static const QStringList titles{QStringLiteral("Day Book"), QStringLiteral("Trial Balance"),
                                     QStringLiteral("Profit & Loss"), QStringLiteral("Balance Sheet")};
     return titles;
 }
 
-const QList<std::pair<QString, QString>> &AccountingReportsState::dayBookTypes()
+const QList<std::pair<QString, QString>> &AccountingReportsScreenState::dayBookTypes()
 {
     static const QList<std::pair<QString, QString>> types{
         {QStringLiteral("all"), QStringLiteral("All type")},
@@ -116,21 +116,21 @@ const QList<std::pair<QString, QString>> &AccountingReportsState::dayBookTypes()
 namespace {
 bool isDayBookType(const QString &key)
 {
-    for (const auto &t : AccountingReportsState::dayBookTypes())
+    for (const auto &t : AccountingReportsScreenState::dayBookTypes())
         if (t.first == key)
             return true;
     return false;
 }
 } // namespace
 
-QCoro::Task<> AccountingReportsState::start()
+QCoro::Task<> AccountingReportsScreenState::start()
 {
     if (m_requestedTab.trimmed().toLower() == u"daybook")
         restoreWorkspace();
     co_await load(true);
 }
 
-void AccountingReportsState::restoreWorkspace()
+void AccountingReportsScreenState::restoreWorkspace()
 {
     const std::optional<AccountingWorkspaceState> stored = WorkspacePrefs::loadAccountingWorkspace(m_session, m_store);
     if (!stored)
@@ -146,7 +146,7 @@ void AccountingReportsState::restoreWorkspace()
     emit changed();
 }
 
-void AccountingReportsState::persistWorkspace()
+void AccountingReportsScreenState::persistWorkspace()
 {
     AccountingWorkspaceState s;
     s.tab = currentTabKey();
@@ -157,26 +157,26 @@ void AccountingReportsState::persistWorkspace()
     WorkspacePrefs::saveAccountingWorkspace(m_session, s, m_store);
 }
 
-AccountingFilterSnapshot AccountingReportsState::currentFilters() const
+AccountingFilterSnapshot AccountingReportsScreenState::currentFilters() const
 {
     return AccountingFilterSnapshot{m_from, m_to, m_dayBookType, m_searchText.trimmed()};
 }
 
-QCoro::Task<AccountingDayBookResponse> AccountingReportsState::dayBookPage(const AccountingFilterSnapshot &f,
-                                                                           qint64 page, qint64 size) const
+QCoro::Task<AccountingDayBookResponse> AccountingReportsScreenState::dayBookPage(const AccountingFilterSnapshot &f,
+                                                                                 qint64 page, qint64 size) const
 {
     return m_api.accountingDayBook(m_session, ReportText::isoDate(f.from), ReportText::isoDate(f.to), f.type, f.search,
                                    page, size);
 }
 
-QCoro::Task<> AccountingReportsState::load(bool withOverview)
+QCoro::Task<> AccountingReportsScreenState::load(bool withOverview)
 {
     // What the server holds may have changed: the next export fetches afresh.
     m_dayBookExportCache->clear();
     const AccountingFilterSnapshot filters = currentFilters();
     const DayBookPaging::Ticket ticket = m_dayBook->beginReload(filters);
 
-    QPointer<AccountingReportsState> self(this);
+    QPointer<AccountingReportsScreenState> self(this);
     std::optional<QString> failure;
     std::optional<QCoro::Task<std::optional<AccountingOverviewResponse>>> overviewTask;
     if (withOverview)
@@ -203,18 +203,18 @@ QCoro::Task<> AccountingReportsState::load(bool withOverview)
     m_dayBook->applyFirstPage(ticket, std::move(*dayBook));
 }
 
-void AccountingReportsState::onDayBookNearEnd()
+void AccountingReportsScreenState::onDayBookNearEnd()
 {
     if (isDayBook())
         m_dayBook->onNearEnd();
 }
 
-QCoro::Task<> AccountingReportsState::loadMoreDayBook()
+QCoro::Task<> AccountingReportsScreenState::loadMoreDayBook()
 {
     return m_dayBook->loadMore();
 }
 
-void AccountingReportsState::setTab(int index)
+void AccountingReportsScreenState::setTab(int index)
 {
     if (index < 0 || index >= tabKeys().size() || index == m_tab)
         return;
@@ -223,7 +223,7 @@ void AccountingReportsState::setTab(int index)
     emit changed();
 }
 
-void AccountingReportsState::setDateRange(const QDate &from, const QDate &to)
+void AccountingReportsScreenState::setDateRange(const QDate &from, const QDate &to)
 {
     m_from = from;
     m_to = to;
@@ -231,7 +231,7 @@ void AccountingReportsState::setDateRange(const QDate &from, const QDate &to)
     load(true);
 }
 
-std::pair<QDate, QDate> AccountingReportsState::quickDateRange(QuickDate quick, const QDate &today)
+std::pair<QDate, QDate> AccountingReportsScreenState::quickDateRange(QuickDate quick, const QDate &today)
 {
     switch (quick) {
     case QuickDate::today:
@@ -251,13 +251,13 @@ std::pair<QDate, QDate> AccountingReportsState::quickDateRange(QuickDate quick, 
     return {today, today};
 }
 
-void AccountingReportsState::applyQuickDate(QuickDate quick)
+void AccountingReportsScreenState::applyQuickDate(QuickDate quick)
 {
     const auto [from, to] = quickDateRange(quick, today());
     setDateRange(from, to);
 }
 
-void AccountingReportsState::clearFilters()
+void AccountingReportsScreenState::clearFilters()
 {
     m_searchTimer.stop();
     const QDate now = today();
@@ -269,35 +269,35 @@ void AccountingReportsState::clearFilters()
     load(true);
 }
 
-void AccountingReportsState::setDayBookType(const QString &type)
+void AccountingReportsScreenState::setDayBookType(const QString &type)
 {
     m_dayBookType = isDayBookType(type) ? type : QStringLiteral("all");
     persistWorkspace();
     load(false);
 }
 
-void AccountingReportsState::setSearchText(const QString &text)
+void AccountingReportsScreenState::setSearchText(const QString &text)
 {
     m_searchText = text;
     m_searchTimer.start();
 }
 
-QString AccountingReportsState::periodText() const
+QString AccountingReportsScreenState::periodText() const
 {
     return ReportText::displayDate(m_from) + QStringLiteral(" - ") + ReportText::displayDate(m_to);
 }
 
-AccountingFilterSnapshot AccountingReportsState::dayBookFilters() const
+AccountingFilterSnapshot AccountingReportsScreenState::dayBookFilters() const
 {
     return m_dayBook->loadedQuery().value_or(m_dayBookFilters);
 }
 
-AccountingFilterSnapshot AccountingReportsState::exportFilters() const
+AccountingFilterSnapshot AccountingReportsScreenState::exportFilters() const
 {
     return isDayBook() ? dayBookFilters() : m_overviewFilters;
 }
 
-QCoro::Task<QList<AccountingDayBookItem>> AccountingReportsState::dayBookRowsForExport() const
+QCoro::Task<QList<AccountingDayBookItem>> AccountingReportsScreenState::dayBookRowsForExport() const
 {
     if (!m_dayBook->reply())
         co_return QList<AccountingDayBookItem>{};
@@ -320,17 +320,17 @@ QCoro::Task<QList<AccountingDayBookItem>> AccountingReportsState::dayBookRowsFor
     });
 }
 
-double AccountingReportsState::trialDifference(const AccountingOverviewResponse &overview)
+double AccountingReportsScreenState::trialDifference(const AccountingOverviewResponse &overview)
 {
     return trialGap(overview).rupees();
 }
 
-bool AccountingReportsState::trialOutOfBalance(const AccountingOverviewResponse &overview)
+bool AccountingReportsScreenState::trialOutOfBalance(const AccountingOverviewResponse &overview)
 {
     return !trialGap(overview).isZero();
 }
 
-QList<AccountingAlert> AccountingReportsState::alerts() const
+QList<AccountingAlert> AccountingReportsScreenState::alerts() const
 {
     QList<AccountingAlert> out;
     if (!m_overview)
@@ -339,54 +339,53 @@ QList<AccountingAlert> AccountingReportsState::alerts() const
         out << AccountingAlert{QStringLiteral("rule"), QStringLiteral("Trial balance mismatch"),
                                QStringLiteral("Debit and credit differ by ")
                                    + AppFormatters::currency(trialDifference(*m_overview)) + u'.',
-                               AppColors::color(AppColors::danger)};
+                               Tone::Danger};
     if (m_overview->netProfit < 0)
         out << AccountingAlert{QStringLiteral("trending_down"), QStringLiteral("Net loss"),
                                QStringLiteral("Net result is ") + AppFormatters::currency(m_overview->netProfit) + u'.',
-                               AppColors::color(AppColors::warning)};
+                               Tone::Warning};
     for (const AccountingAccountBalance &b : m_overview->cashBanks) {
         if (b.isCash() && b.closingBalance < 0) {
             out << AccountingAlert{QStringLiteral("warning"), QStringLiteral("Negative cash"),
                                    b.accountName + QStringLiteral(" is ") + AppFormatters::currency(b.closingBalance)
                                        + u'.',
-                                   AppColors::color(AppColors::danger)};
+                                   Tone::Danger};
             break;
         }
     }
     if (isDayBook() && (!dayBook() || dayBook()->totalCount == 0))
         out << AccountingAlert{QStringLiteral("info"), QStringLiteral("No day-book entries"),
-                               QStringLiteral("Try a wider period or clear filters."),
-                               AppColors::color(AppColors::mutedInk)};
+                               QStringLiteral("Try a wider period or clear filters."), Tone::Muted};
     return out;
 }
 
-QColor AccountingReportsState::lineColor(const QString &label, double amount)
+Tone AccountingReportsScreenState::lineTone(const QString &label, double amount)
 {
     const QString l = label.toLower();
     if (l.contains(u"loss") || l.contains(u"expense") || l.contains(u"return"))
-        return AppColors::color(AppColors::warning);
+        return Tone::Warning;
     if (amount < 0)
-        return AppColors::color(AppColors::danger);
+        return Tone::Danger;
     if (l.contains(u"profit") || l.contains(u"income") || l.contains(u"sales"))
-        return AppColors::color(AppColors::success);
-    return AppColors::color(AppColors::accentDeep);
+        return Tone::Success;
+    return Tone::Deep;
 }
 
-QColor AccountingReportsState::typeColor(const QString &voucherType)
+Tone AccountingReportsScreenState::typeTone(const QString &voucherType)
 {
     const QString t = voucherType.toLower();
     if (t == u"sale" || t == u"receipt" || t == u"income")
-        return AppColors::color(AppColors::success);
+        return Tone::Success;
     if (t == u"purchase" || t == u"payment" || t == u"expense")
-        return AppColors::color(AppColors::warning);
+        return Tone::Warning;
     if (t == u"salereturn" || t == u"purchasereturn" || t == u"creditnote")
-        return AppColors::color(AppColors::danger);
+        return Tone::Danger;
     if (t == u"withdraw" || t == u"deposite" || t == u"contra")
-        return AppColors::color(AppColors::accentDeep);
-    return AppColors::color(AppColors::accent);
+        return Tone::Deep;
+    return Tone::Accent;
 }
 
-QString AccountingReportsState::typeIcon(const QString &voucherType)
+QString AccountingReportsScreenState::typeIcon(const QString &voucherType)
 {
     const QString t = voucherType.toLower();
     if (t == u"sale" || t == u"receipt")
@@ -400,7 +399,7 @@ QString AccountingReportsState::typeIcon(const QString &voucherType)
     return QStringLiteral("receipt_long");
 }
 
-std::optional<QString> AccountingReportsState::dueTypeForLabel(const QString &label)
+std::optional<QString> AccountingReportsScreenState::dueTypeForLabel(const QString &label)
 {
     const QString l = label.trimmed().toLower();
     if (l == u"customer receivable" || l == u"customer advance")
@@ -410,7 +409,7 @@ std::optional<QString> AccountingReportsState::dueTypeForLabel(const QString &la
     return std::nullopt;
 }
 
-std::optional<QString> AccountingReportsState::reportTypeForLabel(const QString &label)
+std::optional<QString> AccountingReportsScreenState::reportTypeForLabel(const QString &label)
 {
     const QString l = label.trimmed().toLower();
     if (l == u"sales" || l == u"sales return / credit note" || l == u"net sales")
@@ -420,7 +419,7 @@ std::optional<QString> AccountingReportsState::reportTypeForLabel(const QString 
     return std::nullopt;
 }
 
-bool AccountingReportsState::isCashBankLine(const QString &label) const
+bool AccountingReportsScreenState::isCashBankLine(const QString &label) const
 {
     if (!m_overview)
         return false;
@@ -433,7 +432,7 @@ bool AccountingReportsState::isCashBankLine(const QString &label) const
     return false;
 }
 
-AccountingDrillDown AccountingReportsState::drillDown(const QString &label) const
+AccountingDrillDown AccountingReportsScreenState::drillDown(const QString &label) const
 {
     using Kind = AccountingDrillDown::Kind;
     if (const auto due = dueTypeForLabel(label))
@@ -445,7 +444,7 @@ AccountingDrillDown AccountingReportsState::drillDown(const QString &label) cons
     return {};
 }
 
-std::optional<qint64> AccountingReportsState::openVoucherId(const AccountingDayBookItem &row)
+std::optional<qint64> AccountingReportsScreenState::openVoucherId(const AccountingDayBookItem &row)
 {
     if (row.sourceType.toLower() == u"voucher" && row.referenceId && *row.referenceId >= 1)
         return *row.referenceId;

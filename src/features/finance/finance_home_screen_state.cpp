@@ -1,10 +1,10 @@
-#include "features/finance/finance_home_state.h"
+#include "features/finance/finance_home_screen_state.h"
 
 #include "core/services/role_permissions.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 
-FinanceHomeState::FinanceHomeState(PosApi api, Session session, QObject *parent)
+FinanceHomeScreenState::FinanceHomeScreenState(PosApi api, Session session, QObject *parent)
     : QObject(parent),
       m_api(std::move(api)),
       m_session(std::move(session)),
@@ -29,26 +29,26 @@ FinanceHomeState::FinanceHomeState(PosApi api, Session session, QObject *parent)
         m_report = d.report;
         m_overview = d.overview;
     });
-    connect(m_day, &PagedReportBase::changed, this, &FinanceHomeState::changed);
+    connect(m_day, &PagedReportBase::changed, this, &FinanceHomeScreenState::changed);
 }
 
-bool FinanceHomeState::showAdvancedActions() const
+bool FinanceHomeScreenState::showAdvancedActions() const
 {
     return RolePermissions::fromSession(m_session).accounting;
 }
 
-double FinanceHomeState::todayIn() const
+double FinanceHomeScreenState::todayIn() const
 {
     // The server sends refunds as a negative sum, so receipts plus refunds is the net inflow.
     return m_report ? m_report->totalReceipt + m_report->totalRefund : 0.0;
 }
 
-double FinanceHomeState::todayOut() const
+double FinanceHomeScreenState::todayOut() const
 {
     return m_report ? m_report->totalPayment : 0.0;
 }
 
-double FinanceHomeState::cashClosing() const
+double FinanceHomeScreenState::cashClosing() const
 {
     double sum = 0;
     if (m_overview) {
@@ -60,7 +60,7 @@ double FinanceHomeState::cashClosing() const
     return sum;
 }
 
-double FinanceHomeState::bankClosing() const
+double FinanceHomeScreenState::bankClosing() const
 {
     double sum = 0;
     if (m_overview) {
@@ -72,31 +72,29 @@ double FinanceHomeState::bankClosing() const
     return sum;
 }
 
-QList<FinanceAlert> FinanceHomeState::alerts() const
+QList<FinanceAlert> FinanceHomeScreenState::alerts() const
 {
     QList<FinanceAlert> out;
     const double cash = cashClosing();
     if (cash < 0)
         out.append({QStringLiteral("warning"), QStringLiteral("Negative cash balance"),
-                    QStringLiteral("Cash closing is ") + AppFormatters::currency(cash) + u'.',
-                    AppColors::color(AppColors::danger)});
+                    QStringLiteral("Cash closing is ") + AppFormatters::currency(cash) + u'.', Tone::Danger});
     if (todayOut() > todayIn() && todayIn() > 0)
         out.append({QStringLiteral("trending_down"), QStringLiteral("Outflow higher today"),
                     QStringLiteral("Out exceeds in by ") + AppFormatters::currency(todayOut() - todayIn()) + u'.',
-                    AppColors::color(AppColors::warning)});
+                    Tone::Warning});
     if (!m_report || m_report->totalCount == 0)
         out.append({QStringLiteral("info"), QStringLiteral("No finance movement today"),
-                    QStringLiteral("Start with receipt, payment or cash collection."),
-                    AppColors::color(AppColors::mutedInk)});
+                    QStringLiteral("Start with receipt, payment or cash collection."), Tone::Muted});
     return out;
 }
 
-QList<PaymentReportItem> FinanceHomeState::recent() const
+QList<PaymentReportItem> FinanceHomeScreenState::recent() const
 {
     return m_report ? m_report->items.mid(0, 6) : QList<PaymentReportItem>();
 }
 
-QCoro::Task<> FinanceHomeState::load(QDate today)
+QCoro::Task<> FinanceHomeScreenState::load(QDate today)
 {
     return m_day->reload(today);
 }

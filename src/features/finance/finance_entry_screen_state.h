@@ -75,7 +75,7 @@ QString financeOpenBillsText(qsizetype count);
 // balance and open bills, the amount, the payment mode and bank, and the save. The cash and bank
 // balances come from today's cash and bank book, so the voucher prints the account's real figure.
 // No operation raises: failures come out through toast() or loadFailed().
-class FinanceEntryState : public QObject
+class FinanceEntryScreenState : public QObject
 {
     Q_OBJECT
 public:
@@ -83,8 +83,8 @@ public:
 
     static const QStringList &upiAccounts();
 
-    FinanceEntryState(PosApi api, Session session, QString mode, QDateTime now = QDateTime::currentDateTime(),
-                      QObject *parent = nullptr);
+    FinanceEntryScreenState(PosApi api, Session session, QString mode, QDateTime now = QDateTime::currentDateTime(),
+                            QObject *parent = nullptr);
 
     const FinanceEntryMode &mode() const { return m_mode; }
     const Session &session() const { return m_session; }

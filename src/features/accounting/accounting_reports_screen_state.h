@@ -5,8 +5,8 @@
 #include "core/models/session.h"
 #include "core/reports/export_rows_cache.h"
 #include "core/reports/paged_report.h"
+#include "core/theme/tone.h"
 
-#include <QColor>
 #include <QCoroTask>
 #include <algorithm>
 #include <QDate>
@@ -27,7 +27,7 @@ struct AccountingAlert
     QString icon;
     QString title;
     QString message;
-    QColor color;
+    Tone tone = Tone::None;
 
     bool operator==(const AccountingAlert &) const = default;
 };
@@ -58,7 +58,7 @@ using DayBookPaging = PagedReport<AccountingFilterSnapshot, AccountingDayBookRes
 // The data and requests of the accounting reports, without pixels: the overview (trial balance,
 // profit and loss, balance sheet) and the day book of one period, the saved workspace, the filters
 // and the alerts. The server computes every figure; nothing here adds amounts up.
-class AccountingReportsState : public QObject
+class AccountingReportsScreenState : public QObject
 {
     Q_OBJECT
 public:
@@ -66,8 +66,8 @@ public:
 
     enum class QuickDate { today, yesterday, thisMonth, lastMonth, last30Days };
 
-    AccountingReportsState(PosApi api, Session session, QString tab, Clock clock = {}, PreferenceStore *store = nullptr,
-                           QObject *parent = nullptr);
+    AccountingReportsScreenState(PosApi api, Session session, QString tab, Clock clock = {},
+                                 PreferenceStore *store = nullptr, QObject *parent = nullptr);
 
     static const QStringList &tabKeys();
     static const QStringList &tabTitles();
@@ -127,8 +127,8 @@ public:
     // so that binary fractions (1234.57 against 1234.56) cannot hide a paisa.
     static bool trialOutOfBalance(const AccountingOverviewResponse &overview);
     static double trialDifference(const AccountingOverviewResponse &overview);
-    static QColor lineColor(const QString &label, double amount);
-    static QColor typeColor(const QString &voucherType);
+    static Tone lineTone(const QString &label, double amount);
+    static Tone typeTone(const QString &voucherType);
     static QString typeIcon(const QString &voucherType);
     static std::optional<QString> dueTypeForLabel(const QString &label);
     static std::optional<QString> reportTypeForLabel(const QString &label);

@@ -3,8 +3,8 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/reports/paged_report.h"
+#include "core/theme/tone.h"
 
-#include <QColor>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
@@ -20,7 +20,7 @@ struct ProfitLossRowCard
     QString title;
     QString subtitle;
     QString amount;
-    QColor amountColor;
+    Tone amountTone = Tone::None;
     QString percent;
     QList<std::pair<QString, QString>> details; // label, value
 };
@@ -31,7 +31,7 @@ struct ProfitLossTile
     QString label;
     QString value;
     QString icon;
-    QColor color;
+    Tone tone = Tone::None;
 };
 
 using ProfitLossListModel = ReportListModel<ProfitLossRowCard>;
@@ -89,7 +89,7 @@ public:
     std::function<QByteArray()> csvMaker() const;
     std::function<QByteArray()> pdfMaker() const;
 
-    static QColor profitColor(double profitLoss);
+    static Tone profitTone(double profitLoss);
     static ProfitLossRowCard cardOf(const BillProfitLossItem &row);
     static ProfitLossRowCard cardOf(const ItemProfitLossItem &row);
 

@@ -3,8 +3,8 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/reports/paged_report.h"
+#include "core/theme/tone.h"
 
-#include <QColor>
 #include <QCoroTask>
 #include <QDate>
 #include <QList>
@@ -18,17 +18,17 @@ struct FinanceAlert
     QString icon;
     QString title;
     QString message;
-    QColor color;
+    Tone tone = Tone::None;
 };
 
 // The hub's figures of the day, apart from its pixels. Each load asks for today's payment report
 // (and, with the "accounting" permission, the accounting overview) and applies both together;
 // only the newest load's outcome is applied.
-class FinanceHomeState : public QObject
+class FinanceHomeScreenState : public QObject
 {
     Q_OBJECT
 public:
-    FinanceHomeState(PosApi api, Session session, QObject *parent = nullptr);
+    FinanceHomeScreenState(PosApi api, Session session, QObject *parent = nullptr);
 
     const PosApi &api() const { return m_api; }
     const Session &session() const { return m_session; }

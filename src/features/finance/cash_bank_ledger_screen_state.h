@@ -3,11 +3,10 @@
 #include "core/api/pos_api.h"
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
+#include "core/reports/finance_movement.h"
 #include "core/reports/paged_report.h"
-#include "shared/reports/finance_movement_card.h"
-#include "shared/reports/report_row_filter.h"
+#include "core/reports/report_row_filter.h"
 
-#include <QColor>
 #include <QCoroTask>
 #include <QDate>
 #include <QObject>
@@ -33,13 +32,13 @@ using CashBankLedgerReport = PagedReport<CashBankLedgerArgs, CashBankBookRespons
 // end; the type filter runs on the loaded rows. A reload drops the replies of every load started
 // before it, and a page without rows ends the paging (the server's total may count rows it does
 // not list).
-class CashBankLedgerState : public QObject
+class CashBankLedgerScreenState : public QObject
 {
     Q_OBJECT
 public:
     static constexpr qint64 pageSize = 50;
 
-    CashBankLedgerState(PosApi api, Session session, CashBankLedgerArgs args, QObject *parent = nullptr);
+    CashBankLedgerScreenState(PosApi api, Session session, CashBankLedgerArgs args, QObject *parent = nullptr);
 
     QCoro::Task<> load();
     // Deletes the bank entry behind the row; raises the request's error.
@@ -62,7 +61,7 @@ public:
 
     static bool canOpenVoucher(const CashBankBookRow &row);
     static bool isBankTransferRow(const CashBankBookRow &row);
-    static QColor transactionColor(const CashBankBookRow &row);
+    static Tone transactionTone(const CashBankBookRow &row);
     static FinanceMovement movementOf(const CashBankBookRow &row);
     static QString accessibleText(const CashBankBookRow &row);
 

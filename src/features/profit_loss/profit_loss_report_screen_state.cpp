@@ -1,4 +1,4 @@
-#include "features/profit_loss/profit_loss_report_state.h"
+#include "features/profit_loss/profit_loss_report_screen_state.h"
 
 #include "core/theme/app_theme.h"
 #include "core/base/app_error.h"
@@ -9,11 +9,6 @@
 #include <QPointer>
 
 namespace {
-
-QString money(double v)
-{
-    return AppFormatters::currency(v);
-}
 
 QString cardText(const ProfitLossRowCard &c)
 {
@@ -136,29 +131,29 @@ QList<ProfitLossTile> ProfitLossReportScreenState::tiles() const
 {
     if (isBill()) {
         const BillProfitLossResponse d = m_billData.value_or(BillProfitLossResponse{});
-        return {{QStringLiteral("Total Sales"), money(d.totalSales), QStringLiteral("point_of_sale"),
-                 AppColors::color(AppColors::focus)},
-                {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"),
-                 AppColors::color(AppColors::accentDeep)},
-                {QStringLiteral("Total Profit"), money(d.totalProfit), QStringLiteral("trending_up"),
-                 AppColors::color(AppColors::success)},
-                {QStringLiteral("Total Loss"), money(d.totalLoss), QStringLiteral("trending_down"),
-                 AppColors::color(AppColors::danger)}};
+        return {{QStringLiteral("Total Sales"), AppFormatters::currency(d.totalSales), QStringLiteral("point_of_sale"),
+                 Tone::Accent},
+                {QStringLiteral("Total Cost"), AppFormatters::currency(d.totalCost), QStringLiteral("shopping_cart"),
+                 Tone::Deep},
+                {QStringLiteral("Total Profit"), AppFormatters::currency(d.totalProfit), QStringLiteral("trending_up"),
+                 Tone::Success},
+                {QStringLiteral("Total Loss"), AppFormatters::currency(d.totalLoss), QStringLiteral("trending_down"),
+                 Tone::Danger}};
     }
     const ItemProfitLossResponse d = m_itemData.value_or(ItemProfitLossResponse{});
     return {{QStringLiteral("Total Qty"), QString::number(d.totalQty, 'f', 2), QStringLiteral("inventory"),
-             AppColors::color(AppColors::highlight)},
-            {QStringLiteral("Total Final Sale"), money(d.totalFinalSale), QStringLiteral("point_of_sale"),
-             AppColors::color(AppColors::focus)},
-            {QStringLiteral("Total Cost"), money(d.totalCost), QStringLiteral("shopping_cart"),
-             AppColors::color(AppColors::accentDeep)},
-            {QStringLiteral("Net Profit / Loss"), money(d.netProfitLoss), QStringLiteral("account_balance_wallet"),
-             d.netProfitLoss < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::success)}};
+             Tone::Highlight},
+            {QStringLiteral("Total Final Sale"), AppFormatters::currency(d.totalFinalSale),
+             QStringLiteral("point_of_sale"), Tone::Accent},
+            {QStringLiteral("Total Cost"), AppFormatters::currency(d.totalCost), QStringLiteral("shopping_cart"),
+             Tone::Deep},
+            {QStringLiteral("Net Profit / Loss"), AppFormatters::currency(d.netProfitLoss),
+             QStringLiteral("account_balance_wallet"), profitTone(d.netProfitLoss)}};
 }
 
-QColor ProfitLossReportScreenState::profitColor(double profitLoss)
+Tone ProfitLossReportScreenState::profitTone(double profitLoss)
 {
-    return profitLoss < 0 ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::success);
+    return profitLoss < 0 ? Tone::Danger : Tone::Success;
 }
 
 ProfitLossRowCard ProfitLossReportScreenState::cardOf(const BillProfitLossItem &r)
@@ -166,14 +161,14 @@ ProfitLossRowCard ProfitLossReportScreenState::cardOf(const BillProfitLossItem &
     return {QStringLiteral("receipt_long"),
             r.billNo,
             ReportText::displayDate(r.date) + QStringLiteral(" • ") + r.partyName,
-            money(r.profitLoss),
-            profitColor(r.profitLoss),
+            AppFormatters::currency(r.profitLoss),
+            profitTone(r.profitLoss),
             profitlossexport::percentText(r.profitPercent),
-            {{QStringLiteral("Total Sale"), money(r.totalSale)},
-             {QStringLiteral("Total Cost"), money(r.totalCost)},
-             {QStringLiteral("Item Discount"), money(r.itemDiscount)},
-             {QStringLiteral("Bill Discount"), money(r.billDiscount)},
-             {QStringLiteral("Less Amount"), money(r.lessAmount)}}};
+            {{QStringLiteral("Total Sale"), AppFormatters::currency(r.totalSale)},
+             {QStringLiteral("Total Cost"), AppFormatters::currency(r.totalCost)},
+             {QStringLiteral("Item Discount"), AppFormatters::currency(r.itemDiscount)},
+             {QStringLiteral("Bill Discount"), AppFormatters::currency(r.billDiscount)},
+             {QStringLiteral("Less Amount"), AppFormatters::currency(r.lessAmount)}}};
 }
 
 ProfitLossRowCard ProfitLossReportScreenState::cardOf(const ItemProfitLossItem &r)
@@ -181,17 +176,17 @@ ProfitLossRowCard ProfitLossReportScreenState::cardOf(const ItemProfitLossItem &
     return {QStringLiteral("inventory"),
             r.itemName,
             ReportText::displayDate(r.date) + QStringLiteral(" • ") + r.billNo + QStringLiteral(" • ") + r.partyName,
-            money(r.profitLoss),
-            profitColor(r.profitLoss),
+            AppFormatters::currency(r.profitLoss),
+            profitTone(r.profitLoss),
             profitlossexport::percentText(r.profitPercent),
             {{QStringLiteral("Qty"), QString::number(r.qty, 'f', 2)},
-             {QStringLiteral("Sale Rate"), money(r.saleRate)},
-             {QStringLiteral("Cost Rate"), money(r.costRate)},
-             {QStringLiteral("Item Discount"), money(r.itemDiscount)},
-             {QStringLiteral("Bill Discount Share"), money(r.billDiscountShare)},
-             {QStringLiteral("Less Share"), money(r.lessShare)},
-             {QStringLiteral("Final Sale"), money(r.finalSale)},
-             {QStringLiteral("Final Cost"), money(r.finalCost)}}};
+             {QStringLiteral("Sale Rate"), AppFormatters::currency(r.saleRate)},
+             {QStringLiteral("Cost Rate"), AppFormatters::currency(r.costRate)},
+             {QStringLiteral("Item Discount"), AppFormatters::currency(r.itemDiscount)},
+             {QStringLiteral("Bill Discount Share"), AppFormatters::currency(r.billDiscountShare)},
+             {QStringLiteral("Less Share"), AppFormatters::currency(r.lessShare)},
+             {QStringLiteral("Final Sale"), AppFormatters::currency(r.finalSale)},
+             {QStringLiteral("Final Cost"), AppFormatters::currency(r.finalCost)}}};
 }
 
 QString ProfitLossReportScreenState::csv() const

@@ -1,4 +1,4 @@
-#include "features/stock/stock_summary_state.h"
+#include "features/stock/stock_summary_screen_state.h"
 
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"

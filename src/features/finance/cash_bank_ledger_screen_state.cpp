@@ -1,9 +1,9 @@
-#include "features/finance/cash_bank_ledger_state.h"
+#include "features/finance/cash_bank_ledger_screen_state.h"
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/finance/cash_bank_book_columns.h"
-#include "features/finance/cash_bank_book_state.h"
+#include "features/finance/cash_bank_book_screen_state.h"
 #include "core/theme/app_theme.h"
 
 #include <cmath>
@@ -18,7 +18,8 @@ QString partyRef(const CashBankBookRow &r)
 
 } // namespace
 
-CashBankLedgerState::CashBankLedgerState(PosApi api, Session session, CashBankLedgerArgs args, QObject *parent)
+CashBankLedgerScreenState::CashBankLedgerScreenState(PosApi api, Session session, CashBankLedgerArgs args,
+                                                     QObject *parent)
     : QObject(parent),
       m_api(std::move(api)),
       m_session(std::move(session)),
@@ -33,28 +34,28 @@ CashBankLedgerState::CashBankLedgerState(PosApi api, Session session, CashBankLe
               // A page without rows ends the paging whatever the total says.
               return facts.pageRows > 0 && (reply.hasMore || facts.loadedRows < reply.totalCount);
           },
-          &CashBankLedgerState::accessibleText, this)),
+          &CashBankLedgerScreenState::accessibleText, this)),
       m_visible(new CashBankLedgerModel(m_report->model(), this))
 {
     m_report->model()->setColumns(cashBankBookColumns());
     if (m_args.type != u"all")
         m_visible->setAccepts(
             [type = m_args.type](const CashBankBookRow &r) { return CashBankBookScreenState::matchesType(r, type); });
-    connect(m_report, &PagedReportBase::changed, this, &CashBankLedgerState::changed);
+    connect(m_report, &PagedReportBase::changed, this, &CashBankLedgerScreenState::changed);
     connect(m_report, &PagedReportBase::moreFailed, this, [this](const QString &text) { emit pageFailed(text); });
 }
 
-QCoro::Task<> CashBankLedgerState::load()
+QCoro::Task<> CashBankLedgerScreenState::load()
 {
     co_await m_report->reload(m_args);
 }
 
-QCoro::Task<> CashBankLedgerState::deleteBankTransfer(CashBankBookRow row)
+QCoro::Task<> CashBankLedgerScreenState::deleteBankTransfer(CashBankBookRow row)
 {
     co_await m_api.deleteBankTransfer(row.rowId, m_session);
 }
 
-QString CashBankLedgerState::title() const
+QString CashBankLedgerScreenState::title() const
 {
     if (m_args.scope == u"cash")
         return QStringLiteral("Cash Ledger");
@@ -63,7 +64,7 @@ QString CashBankLedgerState::title() const
     return QStringLiteral("Cash / Bank Ledger");
 }
 
-QString CashBankLedgerState::subtitle() const
+QString CashBankLedgerScreenState::subtitle() const
 {
     const qint64 count = m_report->reply() ? m_report->reply()->totalCount : m_report->rows().size();
     QStringList parts{QString::number(count) + QStringLiteral(" rows"), bookPeriodText(m_args.from, m_args.to)};
@@ -74,7 +75,7 @@ QString CashBankLedgerState::subtitle() const
     return parts.join(QStringLiteral(" - "));
 }
 
-std::optional<CashBankBookRow> CashBankLedgerState::otherRowOf(const CashBankBookRow &row) const
+std::optional<CashBankBookRow> CashBankLedgerScreenState::otherRowOf(const CashBankBookRow &row) const
 {
     for (const CashBankBookRow &r : m_report->rows()) {
         if (r.rowId != row.rowId || r.sourceType != u"bank")
@@ -87,26 +88,25 @@ std::optional<CashBankBookRow> CashBankLedgerState::otherRowOf(const CashBankBoo
     return std::nullopt;
 }
 
-bool CashBankLedgerState::canOpenVoucher(const CashBankBookRow &row)
+bool CashBankLedgerScreenState::canOpenVoucher(const CashBankBookRow &row)
 {
     const QString t = row.transactionType.trimmed().toLower();
     return row.sourceType == u"cash" && (t == u"receipt" || t == u"payment");
 }
 
-bool CashBankLedgerState::isBankTransferRow(const CashBankBookRow &row)
+bool CashBankLedgerScreenState::isBankTransferRow(const CashBankBookRow &row)
 {
     const QString t = row.transactionType.toLower();
     return row.sourceType == u"bank" && (t == u"deposite" || t == u"deposit" || t == u"withdraw" || t == u"contra");
 }
 
-QColor CashBankLedgerState::transactionColor(const CashBankBookRow &row)
+Tone CashBankLedgerScreenState::transactionTone(const CashBankBookRow &row)
 {
     const QString t = row.transactionType.trimmed().toLower();
-    return t == u"payment" || t == u"expense" || t == u"withdraw" ? AppColors::color(AppColors::warning)
-                                                                  : AppColors::color(AppColors::accent);
+    return t == u"payment" || t == u"expense" || t == u"withdraw" ? Tone::Warning : Tone::Accent;
 }
 
-FinanceMovement CashBankLedgerState::movementOf(const CashBankBookRow &r)
+FinanceMovement CashBankLedgerScreenState::movementOf(const CashBankBookRow &r)
 {
     FinanceMovement m;
     m.title = r.accountName.isEmpty() ? r.title : r.accountName;
@@ -118,12 +118,12 @@ FinanceMovement CashBankLedgerState::movementOf(const CashBankBookRow &r)
     m.reference = r.referenceNo;
     m.detail = r.partyName.isEmpty() ? r.title : r.partyName;
     m.narration = r.narration;
-    m.color = transactionColor(r);
+    m.tone = transactionTone(r);
     m.showChevron = true;
     return m;
 }
 
-QString CashBankLedgerState::accessibleText(const CashBankBookRow &r)
+QString CashBankLedgerScreenState::accessibleText(const CashBankBookRow &r)
 {
     return QStringList{ReportText::displayDate(r.date),
                        r.accountName,

@@ -1,23 +1,23 @@
-#include "features/password_reset/reset_requests_state.h"
+#include "features/password_reset/reset_request_list_screen_state.h"
 
 #include "core/api/unanswered_save.h"
 
 #include <QPointer>
 #include <memory>
 
-ResetRequestsState::ResetRequestsState(PosApi api, Session session, QObject *parent)
+ResetRequestListScreenState::ResetRequestListScreenState(PosApi api, Session session, QObject *parent)
     : FormSaveState(parent),
       m_api(std::move(api)),
       m_session(std::move(session))
 {}
 
-QCoro::Task<> ResetRequestsState::load()
+QCoro::Task<> ResetRequestListScreenState::load()
 {
     const quint64 serial = ++m_loadSerial;
     m_loading = true;
     m_loadError.reset();
     emit listChanged();
-    QPointer<ResetRequestsState> self(this);
+    QPointer<ResetRequestListScreenState> self(this);
     const PosApi api = m_api;
     const qint64 companyId = m_session.companyId;
     const QString email = m_session.email;
@@ -37,7 +37,7 @@ QCoro::Task<> ResetRequestsState::load()
     emit listChanged();
 }
 
-QCoro::Task<> ResetRequestsState::approve(PasswordResetRequest request, QString password)
+QCoro::Task<> ResetRequestListScreenState::approve(PasswordResetRequest request, QString password)
 {
     // A request without a readable id fails here, like one the server refused.
     auto out = std::make_shared<PasswordResetApproval>();
@@ -47,7 +47,7 @@ QCoro::Task<> ResetRequestsState::approve(PasswordResetRequest request, QString 
             throw AppError(request.idError);
         *out = PasswordResetApproval::fromJson(co_await api.approvePasswordReset(request.id, callerEmail, password));
     };
-    QPointer<ResetRequestsState> self(this);
+    QPointer<ResetRequestListScreenState> self(this);
     const QString lost = tr("The server did not answer. The request may have been approved: check the list before "
                             "approving it again.");
     if (co_await run(std::move(send), lost)) {

@@ -1,4 +1,4 @@
-#include "features/finance/daily_closing_state.h"
+#include "features/finance/daily_closing_screen_state.h"
 
 #include "core/base/money.h"
 #include "core/pdf/pdf_layout.h"
@@ -12,7 +12,7 @@ namespace {
 
 QString csvNumber(const QString &countText, double value)
 {
-    return DailyClosingState::hasCounted(countText) ? ReportText::fixed2(value) : QString();
+    return DailyClosingScreenState::hasCounted(countText) ? ReportText::fixed2(value) : QString();
 }
 
 } // namespace
@@ -23,9 +23,9 @@ QString DailyClosingExport::fileName() const
 }
 
 // ---------------------------------------------------------------------------------------------
-// DailyClosingState
+// DailyClosingScreenState
 
-DailyClosingState::DailyClosingState(PosApi api, Session session, Clock clock, QObject *parent)
+DailyClosingScreenState::DailyClosingScreenState(PosApi api, Session session, Clock clock, QObject *parent)
     : QObject(parent),
       m_api(std::move(api)),
       m_session(std::move(session)),
@@ -42,21 +42,21 @@ DailyClosingState::DailyClosingState(PosApi api, Session session, Clock clock, Q
     m_date = m_clock().date();
     // The figures of the day shown stay until the next day's come.
     m_book->setReloadMode(PagedReportBase::Reload::KeepRows);
-    connect(m_book, &PagedReportBase::changed, this, &DailyClosingState::changed);
+    connect(m_book, &PagedReportBase::changed, this, &DailyClosingScreenState::changed);
 }
 
-QCoro::Task<> DailyClosingState::load()
+QCoro::Task<> DailyClosingScreenState::load()
 {
     return m_book->reload(m_date);
 }
 
-void DailyClosingState::setDate(const QDate &day)
+void DailyClosingScreenState::setDate(const QDate &day)
 {
     m_date = day;
     load();
 }
 
-void DailyClosingState::setCountText(const QString &text)
+void DailyClosingScreenState::setCountText(const QString &text)
 {
     m_countText = text;
     emit changed();
@@ -71,39 +71,39 @@ NumberReading readCount(const QString &countText)
 
 } // namespace
 
-bool DailyClosingState::hasCounted(const QString &countText)
+bool DailyClosingScreenState::hasCounted(const QString &countText)
 {
     // A count that does not read is no count: it is pointed out, never taken as 0.
     const NumberReading r = readCount(countText);
     return r.ok() && !r.empty;
 }
 
-double DailyClosingState::countedCash(const QString &countText)
+double DailyClosingScreenState::countedCash(const QString &countText)
 {
     return readCount(countText).value.value_or(0.0);
 }
 
-double DailyClosingState::difference(const QString &countText, double expected)
+double DailyClosingScreenState::difference(const QString &countText, double expected)
 {
     return (Money::fromRupees(countedCash(countText)) - Money::fromRupees(expected)).rupees();
 }
 
-ClosingStatus DailyClosingState::statusOf(const QString &countText, double expected)
+ClosingStatus DailyClosingScreenState::statusOf(const QString &countText, double expected)
 {
     const NumberReading r = readCount(countText);
     if (!r.ok())
-        return {numberRefusalText(tr("Physical Cash Count"), r), AppColors::color(AppColors::danger)};
+        return {numberRefusalText(tr("Physical Cash Count"), r), Tone::Danger};
     if (r.empty)
-        return {tr("Enter physical cash count"), AppColors::color(AppColors::accentDeep)};
+        return {tr("Enter physical cash count"), Tone::Accent};
     const Money diff = Money::fromRupees(countedCash(countText)) - Money::fromRupees(expected);
     if (diff.isZero())
-        return {tr("Cash matched"), AppColors::color(AppColors::success)};
+        return {tr("Cash matched"), Tone::Success};
     if (diff > Money())
-        return {tr("Excess cash"), AppColors::color(AppColors::warning)};
-    return {tr("Cash short"), AppColors::color(AppColors::danger)};
+        return {tr("Excess cash"), Tone::Warning};
+    return {tr("Cash short"), Tone::Danger};
 }
 
-std::optional<DailyClosingExport> DailyClosingState::beginExport()
+std::optional<DailyClosingExport> DailyClosingScreenState::beginExport()
 {
     if (m_exporting || !data() || !shownDay())
         return std::nullopt;
@@ -112,13 +112,13 @@ std::optional<DailyClosingExport> DailyClosingState::beginExport()
     return DailyClosingExport{*shownDay(), *data(), m_countText, m_notes, m_session.companyName, m_session.userName};
 }
 
-void DailyClosingState::endExport()
+void DailyClosingScreenState::endExport()
 {
     m_exporting = false;
     emit changed();
 }
 
-QString DailyClosingState::csv(const DailyClosingExport &w)
+QString DailyClosingScreenState::csv(const DailyClosingExport &w)
 {
     const CashBankBookResponse &b = w.book;
     CsvWriter out;
@@ -141,7 +141,7 @@ QString DailyClosingState::csv(const DailyClosingExport &w)
     return text;
 }
 
-QByteArray DailyClosingState::pdf(const DailyClosingExport &w, const QDateTime &generatedAt)
+QByteArray DailyClosingScreenState::pdf(const DailyClosingExport &w, const QDateTime &generatedAt)
 {
     const CashBankBookResponse &b = w.book;
     pdf::PdfDocument doc(pdf::PageFormat::a4().withMargins(pdf::Insets::all(22)));

@@ -1,4 +1,4 @@
-#include "features/finance/cash_bank_book_state.h"
+#include "features/finance/cash_bank_book_screen_state.h"
 
 #include "core/base/app_error.h"
 #include "core/reports/fetch_all_pages.h"
@@ -217,22 +217,19 @@ int CashBankBookScreenState::activeFilterCount() const
 
 QList<BookChip> CashBankBookScreenState::filterBarChips() const
 {
-    QList<BookChip> chips{{periodText(), AppColors::color(AppColors::accentDeep), QStringLiteral("date_range")}};
+    QList<BookChip> chips{{periodText(), Tone::Deep, QStringLiteral("date_range")}};
     if (m_restored)
-        chips << BookChip{tr("Restored"), AppColors::color(AppColors::accent), QStringLiteral("restore")};
+        chips << BookChip{tr("Restored"), Tone::Accent, QStringLiteral("restore")};
     if (const int n = activeFilterCount(); n > 0)
-        chips << BookChip{QString::number(n) + QStringLiteral(" filters"), AppColors::color(AppColors::warning),
-                          QStringLiteral("filter_alt")};
+        chips << BookChip{QString::number(n) + QStringLiteral(" filters"), Tone::Warning, QStringLiteral("filter_alt")};
     return chips;
 }
 
 QList<BookChip> CashBankBookScreenState::workspaceChips() const
 {
     QList<BookChip> chips;
-    chips << (m_restored ? BookChip{tr("Last workspace restored"), AppColors::color(AppColors::accent),
-                                    QStringLiteral("restore")}
-                         : BookChip{tr("Default workspace"), AppColors::color(AppColors::mutedInk),
-                                    QStringLiteral("workspaces")});
+    chips << (m_restored ? BookChip{tr("Last workspace restored"), Tone::Accent, QStringLiteral("restore")}
+                         : BookChip{tr("Default workspace"), Tone::Muted, QStringLiteral("workspaces")});
     if (m_scope != u"all")
         chips << BookChip{QStringLiteral("Scope: ") + m_scope};
     if (m_bankId)
@@ -240,7 +237,7 @@ QList<BookChip> CashBankBookScreenState::workspaceChips() const
     if (m_typeFilter != u"all")
         chips << BookChip{QStringLiteral("Type: ") + m_typeFilter};
     if (!searchText().isEmpty())
-        chips << BookChip{tr("Search active"), AppColors::color(AppColors::warning)};
+        chips << BookChip{tr("Search active"), Tone::Warning};
     return chips;
 }
 
@@ -282,15 +279,12 @@ QList<BookAlert> CashBankBookScreenState::alertsFor(const CashBankBookResponse &
     const QString cash =
         QStringLiteral("Cash closing is ") + AppFormatters::currency(b.cashClosing) + QStringLiteral(".");
     if (b.cashClosing < 0)
-        out << BookAlert{QStringLiteral("warning"), QStringLiteral("Negative cash balance"), cash,
-                         AppColors::color(AppColors::danger)};
+        out << BookAlert{QStringLiteral("warning"), QStringLiteral("Negative cash balance"), cash, Tone::Danger};
     if (b.cashClosing > 50000)
-        out << BookAlert{QStringLiteral("savings"), QStringLiteral("High cash on hand"), cash,
-                         AppColors::color(AppColors::warning)};
+        out << BookAlert{QStringLiteral("savings"), QStringLiteral("High cash on hand"), cash, Tone::Warning};
     if (b.totalIn == 0 && b.totalOut == 0 && b.totalCount == 0)
         out << BookAlert{QStringLiteral("info"), QStringLiteral("No movement"),
-                         QStringLiteral("Try a wider date range or clear filters."),
-                         AppColors::color(AppColors::mutedInk)};
+                         QStringLiteral("Try a wider date range or clear filters."), Tone::Muted};
     return out;
 }
 

@@ -1,4 +1,4 @@
-#include "features/finance/bank_statement_state.h"
+#include "features/finance/bank_statement_screen_state.h"
 
 #include "core/base/app_error.h"
 #include "core/pdf/pdf_layout.h"
@@ -213,18 +213,14 @@ QString BankStatementScreenState::heroLine() const
 QList<BookChip> BankStatementScreenState::workspaceChips() const
 {
     QList<BookChip> chips;
-    chips << (m_restored ? BookChip{tr("Last workspace restored"), AppColors::color(AppColors::accent),
-                                    QStringLiteral("history")}
-                         : BookChip{tr("Default workspace"), AppColors::color(AppColors::mutedInk),
-                                    QStringLiteral("history")});
+    chips << (m_restored ? BookChip{tr("Last workspace restored"), Tone::Accent, QStringLiteral("history")}
+                         : BookChip{tr("Default workspace"), Tone::Muted, QStringLiteral("history")});
     if (m_bankId)
-        chips << BookChip{tr("Bank selected"), AppColors::color(AppColors::accentDeep),
-                          QStringLiteral("account_balance")};
+        chips << BookChip{tr("Bank selected"), Tone::Deep, QStringLiteral("account_balance")};
     if (m_entryType != u"all")
-        chips << BookChip{QStringLiteral("Type: ") + m_entryType, AppColors::color(AppColors::accentDeep),
-                          QStringLiteral("sell")};
+        chips << BookChip{QStringLiteral("Type: ") + m_entryType, Tone::Deep, QStringLiteral("sell")};
     if (!searchText().isEmpty())
-        chips << BookChip{tr("Search active"), AppColors::color(AppColors::warning), QStringLiteral("search")};
+        chips << BookChip{tr("Search active"), Tone::Warning, QStringLiteral("search")};
     return chips;
 }
 
@@ -235,16 +231,15 @@ QList<BookAlert> BankStatementScreenState::alertsFor(const BankStatementResponse
         out << BookAlert{QStringLiteral("warning"), QStringLiteral("Negative bank balance"),
                          QStringLiteral("Closing is ") + AppFormatters::currency(s.closingBalance)
                              + QStringLiteral("."),
-                         AppColors::color(AppColors::danger)};
+                         Tone::Danger};
     if (s.totalDebit > s.totalCredit && s.totalCredit > 0)
         out << BookAlert{QStringLiteral("trending_down"), QStringLiteral("Debit higher than credit"),
                          QStringLiteral("Debit exceeds credit by ")
                              + AppFormatters::currency(s.totalDebit - s.totalCredit) + QStringLiteral("."),
-                         AppColors::color(AppColors::warning)};
+                         Tone::Warning};
     if (s.totalCount == 0)
         out << BookAlert{QStringLiteral("info"), QStringLiteral("No movement"),
-                         QStringLiteral("Try another bank account or a wider date range."),
-                         AppColors::color(AppColors::mutedInk)};
+                         QStringLiteral("Try another bank account or a wider date range."), Tone::Muted};
     return out;
 }
 

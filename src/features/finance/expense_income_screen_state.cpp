@@ -1,4 +1,4 @@
-#include "features/finance/expense_income_state.h"
+#include "features/finance/expense_income_screen_state.h"
 #include "features/finance/book_pdf.h"
 
 #include "core/base/app_error.h"
@@ -172,18 +172,14 @@ void ExpenseIncomeScreenState::clearFilters()
 QList<BookChip> ExpenseIncomeScreenState::workspaceChips() const
 {
     QList<BookChip> chips;
-    chips << (m_restored ? BookChip{tr("Last workspace restored"), AppColors::color(AppColors::accent),
-                                    QStringLiteral("history")}
-                         : BookChip{tr("Default workspace"), AppColors::color(AppColors::mutedInk),
-                                    QStringLiteral("history")});
+    chips << (m_restored ? BookChip{tr("Last workspace restored"), Tone::Accent, QStringLiteral("history")}
+                         : BookChip{tr("Default workspace"), Tone::Muted, QStringLiteral("history")});
     if (m_type != u"all")
-        chips << BookChip{QStringLiteral("Type: ") + m_type, AppColors::color(AppColors::accentDeep),
-                          QStringLiteral("sell")};
+        chips << BookChip{QStringLiteral("Type: ") + m_type, Tone::Deep, QStringLiteral("sell")};
     if (m_mode != u"all")
-        chips << BookChip{QStringLiteral("Mode: ") + m_mode, AppColors::color(AppColors::accentDeep),
-                          QStringLiteral("payments")};
+        chips << BookChip{QStringLiteral("Mode: ") + m_mode, Tone::Deep, QStringLiteral("payments")};
     if (!searchText().isEmpty())
-        chips << BookChip{tr("Search active"), AppColors::color(AppColors::warning), QStringLiteral("search")};
+        chips << BookChip{tr("Search active"), Tone::Warning, QStringLiteral("search")};
     return chips;
 }
 
@@ -195,7 +191,7 @@ QList<BookAlert> ExpenseIncomeScreenState::alertsFor(const ExpenseIncomeResponse
         out << BookAlert{QStringLiteral("trending_down"), QStringLiteral("Expense higher than income"),
                          QStringLiteral("Difference is ") + AppFormatters::currency(r.totalExpense - r.totalIncome)
                              + QStringLiteral("."),
-                         AppColors::color(AppColors::warning)};
+                         Tone::Warning};
     double largest = 0;
     for (const ExpenseIncomeItem &i : loaded)
         if (i.isExpense())
@@ -204,10 +200,10 @@ QList<BookAlert> ExpenseIncomeScreenState::alertsFor(const ExpenseIncomeResponse
         out << BookAlert{QStringLiteral("priority_high"), QStringLiteral("Large expense found"),
                          QStringLiteral("Highest visible expense is ") + AppFormatters::currency(largest)
                              + QStringLiteral("."),
-                         AppColors::color(AppColors::danger)};
+                         Tone::Danger};
     if (r.totalCount == 0)
         out << BookAlert{QStringLiteral("info"), QStringLiteral("No movement"),
-                         QStringLiteral("Try a wider period or clear filters."), AppColors::color(AppColors::mutedInk)};
+                         QStringLiteral("Try a wider period or clear filters."), Tone::Muted};
     return out;
 }
 

@@ -1,4 +1,4 @@
-#include "features/finance/finance_entry_state.h"
+#include "features/finance/finance_entry_screen_state.h"
 
 #include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
@@ -151,14 +151,15 @@ QString financeOpenBillsText(qsizetype count)
 
 // ---- the state ----
 
-const QStringList &FinanceEntryState::upiAccounts()
+const QStringList &FinanceEntryScreenState::upiAccounts()
 {
     static const QStringList names{QStringLiteral("PhonePe / UPI"), QStringLiteral("Google Pay / UPI"),
                                    QStringLiteral("Paytm / UPI")};
     return names;
 }
 
-FinanceEntryState::FinanceEntryState(PosApi api, Session session, QString mode, QDateTime now, QObject *parent)
+FinanceEntryScreenState::FinanceEntryScreenState(PosApi api, Session session, QString mode, QDateTime now,
+                                                 QObject *parent)
     : QObject(parent),
       m_api(std::move(api)),
       m_session(std::move(session)),
@@ -168,19 +169,19 @@ FinanceEntryState::FinanceEntryState(PosApi api, Session session, QString mode, 
       m_upiAccount(upiAccounts().first())
 {}
 
-double FinanceEntryState::fullDue() const
+double FinanceEntryScreenState::fullDue() const
 {
     return m_balance ? std::abs(m_balance->netBalance) : 0.0;
 }
 
-std::optional<double> FinanceEntryState::billDue() const
+std::optional<double> FinanceEntryScreenState::billDue() const
 {
     if (!m_bill)
         return std::nullopt;
     return std::abs(m_bill->dueAmount);
 }
 
-QStringList FinanceEntryState::quickAmounts() const
+QStringList FinanceEntryScreenState::quickAmounts() const
 {
     QStringList out;
     if (!m_balance || m_loadingParty)
@@ -194,7 +195,7 @@ QStringList FinanceEntryState::quickAmounts() const
     return out;
 }
 
-void FinanceEntryState::applyQuickAmount(const QString &chip)
+void FinanceEntryScreenState::applyQuickAmount(const QString &chip)
 {
     if (chip.startsWith(u"Full Due "))
         fillAmount(fullDue());
@@ -205,7 +206,7 @@ void FinanceEntryState::applyQuickAmount(const QString &chip)
     emit changed();
 }
 
-std::optional<qint64> FinanceEntryState::settlementBankId() const
+std::optional<qint64> FinanceEntryScreenState::settlementBankId() const
 {
     if (m_payMode == u"Cash")
         return std::nullopt;
@@ -214,7 +215,7 @@ std::optional<qint64> FinanceEntryState::settlementBankId() const
     return std::nullopt;
 }
 
-std::optional<LookupItem> FinanceEntryState::settlementBank() const
+std::optional<LookupItem> FinanceEntryScreenState::settlementBank() const
 {
     if (m_bank)
         return m_bank;
@@ -223,14 +224,14 @@ std::optional<LookupItem> FinanceEntryState::settlementBank() const
     return std::nullopt;
 }
 
-QString FinanceEntryState::apiPayMode() const
+QString FinanceEntryScreenState::apiPayMode() const
 {
     if (m_mode.isCollect())
         return QStringLiteral("Cash");
     return m_payMode == u"Cash" ? QStringLiteral("Cash") : QStringLiteral("Online");
 }
 
-std::optional<double> FinanceEntryState::cardBalance(const QString &payMode) const
+std::optional<double> FinanceEntryScreenState::cardBalance(const QString &payMode) const
 {
     if (m_bookState != BookState::ready || !m_book)
         return std::nullopt;
@@ -246,14 +247,14 @@ std::optional<double> FinanceEntryState::cardBalance(const QString &payMode) con
     return std::nullopt;
 }
 
-std::optional<double> FinanceEntryState::balanceBefore() const
+std::optional<double> FinanceEntryScreenState::balanceBefore() const
 {
     if (m_mode.isAdjust())
         return std::nullopt;
     return cardBalance(m_payMode);
 }
 
-std::optional<double> FinanceEntryState::balanceAfter(double amount) const
+std::optional<double> FinanceEntryScreenState::balanceAfter(double amount) const
 {
     const auto before = balanceBefore();
     if (!before)
@@ -261,7 +262,7 @@ std::optional<double> FinanceEntryState::balanceAfter(double amount) const
     return m_mode.moneyOut() ? *before - amount : *before + amount;
 }
 
-QString FinanceEntryState::stripName() const
+QString FinanceEntryScreenState::stripName() const
 {
     const auto bank = settlementBank();
     const QString bankName = bank ? bank->name : QStringLiteral("Select bank");
@@ -270,7 +271,7 @@ QString FinanceEntryState::stripName() const
     return bankName;
 }
 
-QString FinanceEntryState::accountName() const
+QString FinanceEntryScreenState::accountName() const
 {
     if (m_payMode == u"Cash")
         return {};
@@ -282,37 +283,37 @@ QString FinanceEntryState::accountName() const
     return bank ? bank->name : QString();
 }
 
-void FinanceEntryState::setDate(const QDate &day)
+void FinanceEntryScreenState::setDate(const QDate &day)
 {
     m_date = QDateTime(day, QTime(0, 0));
     emit changed();
 }
 
-void FinanceEntryState::setPayMode(const QString &payMode)
+void FinanceEntryScreenState::setPayMode(const QString &payMode)
 {
     m_payMode = payMode;
     emit changed();
 }
 
-void FinanceEntryState::setBank(const LookupItem &bank)
+void FinanceEntryScreenState::setBank(const LookupItem &bank)
 {
     m_bank = bank;
     emit changed();
 }
 
-void FinanceEntryState::setUpiAccount(const QString &account)
+void FinanceEntryScreenState::setUpiAccount(const QString &account)
 {
     m_upiAccount = account;
     emit changed();
 }
 
-void FinanceEntryState::typeAmount(const QString &text)
+void FinanceEntryScreenState::typeAmount(const QString &text)
 {
     m_amountText = text;
     m_amountTyped = !text.trimmed().isEmpty();
 }
 
-void FinanceEntryState::setBill(const std::optional<OpenBillItem> &bill, bool fill)
+void FinanceEntryScreenState::setBill(const std::optional<OpenBillItem> &bill, bool fill)
 {
     m_bill = bill;
     if (bill && fill && !m_amountTyped)
@@ -320,7 +321,7 @@ void FinanceEntryState::setBill(const std::optional<OpenBillItem> &bill, bool fi
     emit changed();
 }
 
-void FinanceEntryState::allocateBill(const OpenBillItem &bill)
+void FinanceEntryScreenState::allocateBill(const OpenBillItem &bill)
 {
     m_bill = bill;
     if (!m_amountTyped)
@@ -328,7 +329,7 @@ void FinanceEntryState::allocateBill(const OpenBillItem &bill)
     emit changed();
 }
 
-void FinanceEntryState::autoOldestBill()
+void FinanceEntryScreenState::autoOldestBill()
 {
     if (m_openBills.isEmpty())
         return;
@@ -337,7 +338,7 @@ void FinanceEntryState::autoOldestBill()
     emit changed();
 }
 
-void FinanceEntryState::prefillAmount()
+void FinanceEntryScreenState::prefillAmount()
 {
     if (m_amountTyped)
         return;
@@ -348,20 +349,20 @@ void FinanceEntryState::prefillAmount()
     fillAmount(fullDue());
 }
 
-void FinanceEntryState::fillAmount(double value)
+void FinanceEntryScreenState::fillAmount(double value)
 {
     if (value > 0)
         writeAmount(value);
 }
 
-void FinanceEntryState::writeAmount(double value)
+void FinanceEntryScreenState::writeAmount(double value)
 {
     m_amountText = AppFormatters::fixed2(value);
     m_amountTyped = false;
     emit amountWritten(m_amountText);
 }
 
-QCoro::Task<> FinanceEntryState::load()
+QCoro::Task<> FinanceEntryScreenState::load()
 {
     const quint64 generation = ++m_loadGeneration;
     m_loading = true;
@@ -371,7 +372,7 @@ QCoro::Task<> FinanceEntryState::load()
     // the entry back, and a failed book just leaves the balances out.
     if (!m_mode.isAdjust())
         loadBook(generation);
-    QPointer<FinanceEntryState> self(this);
+    QPointer<FinanceEntryScreenState> self(this);
     try {
         const LookupBundle bundle =
             co_await m_api.lookups(m_session.companyId, m_session.branchId, m_mode.voucherType());
@@ -389,9 +390,9 @@ QCoro::Task<> FinanceEntryState::load()
     emit changed();
 }
 
-QCoro::Task<> FinanceEntryState::loadBook(quint64 generation)
+QCoro::Task<> FinanceEntryScreenState::loadBook(quint64 generation)
 {
-    QPointer<FinanceEntryState> self(this);
+    QPointer<FinanceEntryScreenState> self(this);
     m_bookState = BookState::pending;
     const QString day = m_today.date().toString(QStringLiteral("yyyy-MM-dd"));
     try {
@@ -409,7 +410,7 @@ QCoro::Task<> FinanceEntryState::loadBook(quint64 generation)
     emit changed();
 }
 
-QCoro::Task<> FinanceEntryState::selectParty(LookupItem party)
+QCoro::Task<> FinanceEntryScreenState::selectParty(LookupItem party)
 {
     const quint64 generation = ++m_partyGeneration;
     m_party = party;
@@ -419,7 +420,7 @@ QCoro::Task<> FinanceEntryState::selectParty(LookupItem party)
     m_loadingParty = true;
     emit changed();
 
-    QPointer<FinanceEntryState> self(this);
+    QPointer<FinanceEntryScreenState> self(this);
     // Both requests leave before either answer is awaited.
     auto balanceTask = m_api.customerBalance(m_session.companyId, party.id, m_mode.voucherType());
     auto billsTask = m_api.openBills(m_session, party.id, m_mode.partyType());
@@ -448,7 +449,7 @@ QCoro::Task<> FinanceEntryState::selectParty(LookupItem party)
     }
 }
 
-QCoro::Task<> FinanceEntryState::save(bool printAfter)
+QCoro::Task<> FinanceEntryScreenState::save(bool printAfter)
 {
     if (m_saving)
         co_return;
@@ -470,7 +471,7 @@ QCoro::Task<> FinanceEntryState::save(bool printAfter)
     m_saving = true;
     emit changed();
 
-    QPointer<FinanceEntryState> self(this);
+    QPointer<FinanceEntryScreenState> self(this);
     const LookupItem party = *m_party;
     const DateTime date(m_date);
     const QString narration = m_narration.trimmed();
@@ -507,7 +508,7 @@ QCoro::Task<> FinanceEntryState::save(bool printAfter)
     emit changed();
 }
 
-FinanceVoucherData FinanceEntryState::voucherData(qint64 id, double amount) const
+FinanceVoucherData FinanceEntryScreenState::voucherData(qint64 id, double amount) const
 {
     FinanceVoucherData d;
     d.session = m_session;

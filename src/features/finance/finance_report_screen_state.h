@@ -3,7 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/reports/paged_report.h"
-#include "shared/reports/finance_movement_card.h"
+#include "core/reports/finance_movement.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -29,14 +29,14 @@ struct PaymentReportQuery
 
 using PaymentReportPages = PagedReport<PaymentReportQuery, PaymentReportResponse, PaymentReportItem>;
 
-class FinanceReportState : public QObject
+class FinanceReportScreenState : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 100;
 
-    FinanceReportState(PosApi api, Session session, QDateTime now = QDateTime::currentDateTime(),
-                       QObject *parent = nullptr);
+    FinanceReportScreenState(PosApi api, Session session, QDateTime now = QDateTime::currentDateTime(),
+                             QObject *parent = nullptr);
 
     const PosApi &api() const { return m_api; }
     const Session &session() const { return m_session; }

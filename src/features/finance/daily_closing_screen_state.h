@@ -4,9 +4,9 @@
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
 #include "core/reports/paged_report.h"
+#include "core/theme/tone.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
@@ -17,7 +17,7 @@
 struct ClosingStatus
 {
     QString text;
-    QColor color;
+    Tone tone = Tone::None;
 };
 
 // What one closing export writes: the day of the figures shown, the figures, the count and notes.
@@ -36,14 +36,14 @@ struct DailyClosingExport
 // The day's cash book and the count against it; nothing here draws. Loads may overlap when days
 // are picked quickly: only the newest load's reply or failure is applied, and the day shown (and
 // exported) is the day of the reply on screen.
-class DailyClosingState : public QObject
+class DailyClosingScreenState : public QObject
 {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
     static constexpr int movementRows = 12;
 
-    DailyClosingState(PosApi api, Session session, Clock clock = {}, QObject *parent = nullptr);
+    DailyClosingScreenState(PosApi api, Session session, Clock clock = {}, QObject *parent = nullptr);
 
     QCoro::Task<> load();
     void setDate(const QDate &day); // then load

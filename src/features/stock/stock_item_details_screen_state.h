@@ -26,11 +26,12 @@ struct CostRateRow
 
 // One item's stock as at a closing date: the item, its movements and its purchase-cost and
 // sale-rate histories, loaded together; nothing here draws.
-class StockItemDetailsState : public QObject
+class StockItemDetailsScreenState : public QObject
 {
     Q_OBJECT
 public:
-    StockItemDetailsState(PosApi api, Session session, qint64 itemId, QString closingDate, QObject *parent = nullptr);
+    StockItemDetailsScreenState(PosApi api, Session session, qint64 itemId, QString closingDate,
+                                QObject *parent = nullptr);
 
     qint64 itemId() const { return m_itemId; }
     QString closingDate() const { return m_closingDate; }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QColor>
+
+// The theme's hues by what they mean. A screen state names a figure, a chip or an alert by its
+// tone; a widget shows it through ThemeRole::setTone (the style sheet's hue) and a painter through
+// AppColors::of.
+enum class Tone { None, Accent, Success, Warning, Danger, Violet, Highlight, Muted, Deep };
+
+namespace AppColors {
+// The colour a painter draws a tone in (the ink for None): the hue the style sheet gives it.
+QColor of(Tone tone);
+} // namespace AppColors
