@@ -31,6 +31,7 @@
 #include <QAccessible>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 #include <numeric>
 
@@ -877,7 +878,8 @@ private slots:
         for (int round = 0; round < 2; ++round)
             QCOMPARE(largestDifference(render(true), straight), 0);
         if (!text.contains(u'\n')) {
-            QCOMPARE(ReportPaint::advance(font, text), QFontMetrics(font).horizontalAdvance(text));
+            // The box a text needs: its exact advance rounded up, never down.
+            QCOMPARE(ReportPaint::advance(font, text), int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))));
             QCOMPARE(ReportPaint::exactAdvance(font, text), QFontMetricsF(font).horizontalAdvance(text));
         }
         for (const int width : {0, 30, rect.width(), 1000})
@@ -931,6 +933,29 @@ private slots:
         list->viewport()->repaint();
         QVERIFY(!list->backdrop().isValid());
         QVERIFY(!list->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+    }
+
+    // A box as wide as advance() says holds its text whole, whatever fraction of a pixel the text
+    // runs past a whole number: elided() leaves it as it is, and drawText() draws it unclipped.
+    void aBoxSizedByAdvanceHoldsItsText()
+    {
+        int fractions = 0;
+        for (const int size : {11, 12, 13, 14, 15}) {
+            for (const bool bold : {false, true}) {
+                const QFont font = ReportPaint::font(size, bold);
+                for (const QString &text : {QStringLiteral("Approve & Send via WhatsApp"), QStringLiteral("Admin"),
+                                            QStringLiteral("5m ago"), QStringLiteral("₹ 12,34,567.89"),
+                                            QStringLiteral("Meena Stores"), QStringLiteral("01 Apr 2025")}) {
+                    const int box = ReportPaint::advance(font, text);
+                    const qreal exact = ReportPaint::exactAdvance(font, text);
+                    QVERIFY2(box >= exact, qPrintable(text));
+                    QVERIFY(box < exact + 1);
+                    fractions += exact - std::floor(exact) > 0 && exact - std::floor(exact) < 0.5;
+                    QCOMPARE(ReportPaint::elided(font, text, Qt::ElideRight, box), text);
+                }
+            }
+        }
+        QVERIFY(fractions > 0); // the texts that were cut before
     }
 
     void wrapLinesKeepsToItsLinesAndCutsTheLast_data()
