@@ -652,14 +652,14 @@ void AccountingReportsScreen::openLine(const QString &label)
 }
 
 QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &note, double amount, const QColor &color,
-                                          QWidget *parent)
+                                          int amountWidth, QWidget *parent)
 {
     auto *card = new TapFrame(parent);
     card->setObjectName(label);
     ThemeRole::set(card, QStringLiteral("band"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(10);
+    row->setSpacing(trialSpacing);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(text(label, QStringLiteral("strong"), Tone::None, card));
@@ -668,21 +668,32 @@ QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &n
     row->addLayout(texts, 1);
     auto *value = text(AppFormatters::currency(amount), QStringLiteral("strong"), ThemeRole::toneOf(color), card);
     value->setObjectName(QStringLiteral("lineAmount"));
+    value->setFixedWidth(amountWidth);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(value);
-    if (auto action = lineAction(label)) {
-        row->addWidget(iconLabel(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk), card));
+    // Every row keeps the chevron's place, so that the amounts of rows with and without a
+    // drill-down stand in one column under their title.
+    auto action = lineAction(label);
+    QLabel *chevron = action
+        ? iconLabel(QStringLiteral("chevron_right"), trialChevronWidth, AppColors::color(AppColors::mutedInk), card)
+        : new PlainLabel(card);
+    chevron->setFixedWidth(trialChevronWidth);
+    row->addWidget(chevron);
+    if (action) {
         card->setAccessibleName(label);
         card->setOnTap(std::move(action));
     }
     return card;
 }
 
-QWidget *AccountingReportsScreen::trialHeading(int amountWidth, QWidget *parent)
+QWidget *AccountingReportsScreen::columnHeading(const QString &objectName, const QString &nameTitle,
+                                                const QList<std::pair<QString, QString>> &amountColumns,
+                                                int amountWidth, QWidget *parent)
 {
-    // The same margins, spacing and widths as a trial row's first line, so that each title stands
-    // over its column.
+    // The same margins, spacing and widths as a row's first line, so that each title stands over
+    // its column.
     auto *heading = new QFrame(parent);
-    heading->setObjectName(QStringLiteral("trialHeading"));
+    heading->setObjectName(objectName);
     // A card's frame as the rows have it, on the accent's wash.
     ThemeRole::set(heading, QStringLiteral("card"));
     ThemeRole::setTone(heading, Tone::Accent);
@@ -692,19 +703,32 @@ QWidget *AccountingReportsScreen::trialHeading(int amountWidth, QWidget *parent)
     const auto look = [heading](const QString &title) {
         return text(title, QStringLiteral("caption"), Tone::Deep, heading);
     };
-    line->addWidget(look(tr("Account")), 1);
-    for (const auto &[title, name] : {std::pair{tr("Debit"), "debit"}, std::pair{tr("Credit"), "credit"}}) {
+    line->addWidget(look(nameTitle), 1);
+    QStringList titles{nameTitle};
+    for (const auto &[title, name] : amountColumns) {
         auto *t = look(title);
-        t->setObjectName(QString::fromLatin1(name));
+        t->setObjectName(name);
         t->setFixedWidth(amountWidth);
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(t);
+        titles << title;
     }
     auto *chevron = new PlainLabel(heading);
     chevron->setFixedWidth(trialChevronWidth);
     line->addWidget(chevron);
-    heading->setAccessibleName(tr("Account, Debit, Credit"));
+    heading->setAccessibleName(titles.join(QStringLiteral(", ")));
     return heading;
+}
+
+int AccountingReportsScreen::amountColumnWidth(const QList<double> &amounts) const
+{
+    QFont heavy = font();
+    heavy.setWeight(QFont::Black);
+    const QFontMetrics metrics(heavy);
+    int width = trialAmountWidth;
+    for (const double amount : amounts)
+        width = qMax(width, metrics.horizontalAdvance(AppFormatters::currency(amount)) + 4);
+    return width;
 }
 
 void AccountingReportsScreen::rebuildOverviewTabs()
@@ -731,16 +755,15 @@ void AccountingReportsScreen::rebuildOverviewTabs()
         if (tab == 1) {
             cards->addWidget(summaryCard(tr("Debit"), AppColors::color(AppColors::accent), o->totalDebit, cardsBox));
             cards->addWidget(summaryCard(tr("Credit"), AppColors::color(AppColors::warning), o->totalCredit, cardsBox));
-            // The amount columns as wide as the widest amount needs, and never under 110.
-            QFont heavy = font();
-            heavy.setWeight(QFont::Black);
-            const QFontMetrics amounts(heavy);
-            int amountWidth = trialAmountWidth;
+            QList<double> amounts;
             for (const TrialBalanceItem &t : o->trialBalance)
-                for (const double amount : {t.debit, t.credit})
-                    amountWidth = qMax(amountWidth, amounts.horizontalAdvance(AppFormatters::currency(amount)) + 4);
+                amounts << t.debit << t.credit;
+            const int amountWidth = amountColumnWidth(amounts);
             if (!o->trialBalance.isEmpty())
-                col->addWidget(trialHeading(amountWidth, page));
+                col->addWidget(
+                    columnHeading(QStringLiteral("trialHeading"), tr("Account"),
+                                  {{tr("Debit"), QStringLiteral("debit")}, {tr("Credit"), QStringLiteral("credit")}},
+                                  amountWidth, page));
             for (const TrialBalanceItem &t : o->trialBalance) {
                 auto *card = new TapFrame(page);
                 card->setObjectName(t.accountName);
@@ -790,9 +813,16 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 o->netProfit >= 0
                     ? summaryCard(tr("Net Profit"), AppColors::color(AppColors::success), o->netProfit, cardsBox)
                     : summaryCard(tr("Net Loss"), AppColors::color(AppColors::danger), o->netProfit, cardsBox));
+            QList<double> amounts;
             for (const AccountingAmountLine &l : o->profitLoss)
-                col->addWidget(
-                    lineRow(l.label, l.note, l.amount, AccountingReportsState::lineColor(l.label, l.amount), page));
+                amounts << l.amount;
+            const int amountWidth = amountColumnWidth(amounts);
+            if (!o->profitLoss.isEmpty())
+                col->addWidget(columnHeading(QStringLiteral("profitLossHeading"), tr("Particulars"),
+                                             {{tr("Amount"), QStringLiteral("amount")}}, amountWidth, page));
+            for (const AccountingAmountLine &l : o->profitLoss)
+                col->addWidget(lineRow(l.label, l.note, l.amount, AccountingReportsState::lineColor(l.label, l.amount),
+                                       amountWidth, page));
         } else {
             cards->addWidget(summaryCard(tr("Assets"), AppColors::color(AppColors::accent), o->assetTotal, cardsBox));
             cards->addWidget(
@@ -802,6 +832,12 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 sections{{tr("Assets"), o->assetItems, AppColors::color(AppColors::accent)},
                          {tr("Liabilities"), o->liabilityItems, AppColors::color(AppColors::warning)},
                          {tr("Equity"), o->equityItems, AppColors::color(AppColors::success)}};
+            // One amount column down the whole sheet, its three sections alike.
+            QList<double> amounts;
+            for (const auto &[title, lines, color] : sections)
+                for (const AccountingAmountLine &l : lines)
+                    amounts << l.amount;
+            const int amountWidth = amountColumnWidth(amounts);
             for (const auto &[title, lines, color] : sections) {
                 auto *section = new QFrame(page);
                 section->setObjectName(title + QStringLiteral(" section"));
@@ -814,8 +850,11 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 s->addWidget(text(title, QStringLiteral("heading"), ThemeRole::toneOf(color), section));
                 if (lines.isEmpty())
                     s->addWidget(text(tr("No entry"), QStringLiteral("muted"), Tone::None, section));
+                else
+                    s->addWidget(columnHeading(section->objectName() + QStringLiteral("_heading"), tr("Account"),
+                                               {{tr("Amount"), QStringLiteral("amount")}}, amountWidth, section));
                 for (const AccountingAmountLine &l : lines)
-                    s->addWidget(lineRow(l.label, l.note, l.amount, color, section));
+                    s->addWidget(lineRow(l.label, l.note, l.amount, color, amountWidth, section));
                 col->addWidget(section);
             }
         }
