@@ -18,6 +18,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/choice_buttons.h"
+#include "shared/widgets/row_keys.h"
 
 #include <QAction>
 #include <QEvent>
@@ -629,6 +630,7 @@ QCoro::Task<std::optional<LookupItem>> ProfitLossReportScreen::pickLookup(QWidge
             [sheet, list](QListWidgetItem *item) { sheet->finish(list->row(item) + 1); });
     connect(list, &QListWidget::itemActivated, sheet,
             [sheet, list](QListWidgetItem *item) { sheet->finish(list->row(item) + 1); });
+    installPickKeys(search, list);
 
     const int chosen = co_await sheet->exec(anchor);
     if (chosen >= 1 && chosen <= items.size())
