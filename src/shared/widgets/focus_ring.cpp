@@ -39,7 +39,10 @@ QWidget *FocusRing::target()
 
 void FocusRing::focusChanged(QWidget *focused, Qt::FocusReason reason)
 {
-    if (!focused || reason == Qt::MouseFocusReason || focused->inherits("QMenu") || focused->isWindow()) {
+    // A page that keeps the focus while it has no control to give it to (a screen still loading)
+    // is no control: a ring around it would frame the whole window.
+    const bool page = focused && focused->focusPolicy() == Qt::NoFocus;
+    if (!focused || reason == Qt::MouseFocusReason || focused->inherits("QMenu") || focused->isWindow() || page) {
         if (ring())
             ring()->detach();
         return;
