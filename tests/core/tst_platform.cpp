@@ -7,9 +7,11 @@
 #include "core/platform/preference_store.h"
 #include "file_size_limit.h"
 #include "sync_wait.h"
+#include "theme_checks.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QStandardPaths>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -288,6 +291,55 @@ private slots:
         auto task = service.printPdf(boxPdf({QPageSize(QPageSize::A4)}), QStringLiteral("Report.pdf"));
         QPrintDialog *dialog = waitForTopLevel<QPrintDialog>();
         QVERIFY(dialog);
+        dialog->reject();
+        QCOMPARE(syncWait(std::move(task)), false);
+    }
+
+    // Under the client's theme Qt's dialogs take its look whole: a text button carries no
+    // platform icon on the theme's fill, and the file list's columns show their texts whole.
+    void qtDialogsTakeTheThemeWhole()
+    {
+        ThemeChecks::InstalledTheme theme;
+        {
+            DesktopPdfPrintService service;
+            auto task = service.printPdf(boxPdf({QPageSize(QPageSize::A4)}), QStringLiteral("Report.pdf"));
+            QPrintDialog *dialog = waitForTopLevel<QPrintDialog>();
+            QVERIFY(dialog);
+            int texts = 0;
+            for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+                if (b->text().isEmpty())
+                    continue;
+                ++texts;
+                QVERIFY2(b->icon().isNull(), qPrintable(b->text()));
+            }
+            QVERIFY(texts > 0);
+            dialog->reject();
+            QCOMPARE(syncWait(std::move(task)), false);
+        }
+        QTemporaryDir dir;
+        QFile sized(dir.filePath(QStringLiteral("Stock-March.pdf")));
+        QVERIFY(sized.open(QIODevice::WriteOnly));
+        QVERIFY(sized.write(QByteArray(279040, 'x')) == 279040); // "272.5 KiB"
+        sized.close();
+        DesktopShareService service;
+        auto task =
+            service.share({QByteArray("%PDF"), QStringLiteral("application/pdf"), QStringLiteral("Bill-1.pdf")});
+        QFileDialog *dialog = waitForTopLevel<QFileDialog>();
+        QVERIFY(dialog);
+        dialog->setDirectory(dir.path());
+        auto *treeView = dialog->findChild<QTreeView *>();
+        QVERIFY(treeView && treeView->isVisible());
+        QAbstractItemView *tree = treeView;
+        QTRY_VERIFY(tree->model()->rowCount(tree->rootIndex()) > 0);
+        for (int column = 1; column < treeView->header()->count(); ++column) {
+            if (treeView->header()->isSectionHidden(column))
+                continue;
+            QTRY_VERIFY2(treeView->header()->sectionSize(column) >= tree->sizeHintForColumn(column),
+                         qPrintable(QStringLiteral("column %1: %2 px for %3")
+                                        .arg(column)
+                                        .arg(treeView->header()->sectionSize(column))
+                                        .arg(tree->sizeHintForColumn(column))));
+        }
         dialog->reject();
         QCOMPARE(syncWait(std::move(task)), false);
     }

@@ -817,6 +817,67 @@ private slots:
         QVERIFY(!tab->findChild<TapFrame *>(u"Sundry Debtors"_s)->isTappable());
     }
 
+    // The profit and loss and the balance sheet read as tables too: titles over their columns, and
+    // every amount in one column whether or not its row drills down.
+    void linesStandUnderTheirTitles_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QSize>("window");
+        for (const auto &[tab, title] : {std::pair{"profit", "Profit & Loss"}, std::pair{"balance", "Balance Sheet"}}) {
+            QTest::addRow("%s at 1366x768", tab)
+                << QString::fromLatin1(tab) << QString::fromLatin1(title) << QSize(1366, 688);
+            QTest::addRow("%s at 1920x1080", tab)
+                << QString::fromLatin1(tab) << QString::fromLatin1(title) << QSize(1920, 1040);
+        }
+    }
+    void linesStandUnderTheirTitles()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, title);
+        QFETCH(QSize, window);
+        Books b(false);
+        Json o = overviewJson();
+        // Net Sales and Customer Receivable drill down; the rest do not.
+        o["profitLoss"] = Json::array({Json{{"label", "Net Sales"}, {"amount", 1250000.75}},
+                                       Json{{"label", "Rent"}, {"amount", 45000.0}, {"note", "Godown"}},
+                                       Json{{"label", "Net Profit"}, {"amount", 1234.5}}});
+        o["assetItems"] = Json::array({Json{{"label", "Customer Receivable"}, {"amount", 11300.5}},
+                                       Json{{"label", "Furniture"}, {"amount", 250000.0}, {"note", "At cost"}}});
+        b.server.onJson("GET", kOverview, o);
+        b.server.onJson("GET", kDayBook, dayBookJson(Json::array(), 0, false));
+        b.open(tab, window.width());
+        b.screen->resize(window);
+        QCoreApplication::sendPostedEvents();
+        auto *page = b.screen->findChild<QScrollArea *>(title);
+        QVERIFY(page);
+        QTRY_VERIFY(page->isVisible());
+        const auto rightEdge = [&](QWidget *w) { return w->mapTo(b.screen.get(), QPoint(w->width(), 0)).x(); };
+        QList<QLabel *> titles;
+        for (QLabel *l : page->findChildren<QLabel *>(QStringLiteral("amount")))
+            if (l->isVisible() && l->text() == u"Amount"_s)
+                titles << l;
+        QVERIFY(!titles.isEmpty());
+        const int column = rightEdge(titles.first());
+        bool tappable = false, plain = false;
+        for (QLabel *amount : page->findChildren<QLabel *>(QStringLiteral("lineAmount"))) {
+            QVERIFY(amount->alignment() & Qt::AlignRight);
+            QCOMPARE(rightEdge(amount), column);
+            auto *row = qobject_cast<TapFrame *>(amount->parentWidget());
+            QVERIFY(row);
+            (row->isTappable() ? tappable : plain) = true;
+        }
+        QVERIFY(tappable && plain);
+        for (QLabel *t : std::as_const(titles)) {
+            QCOMPARE(rightEdge(t), column);
+            auto *heading = t->parentWidget();
+            // The heading stands above the rows it titles.
+            for (TapFrame *row :
+                 heading->parentWidget()->findChildren<TapFrame *>(QString(), Qt::FindDirectChildrenOnly))
+                QVERIFY(heading->y() < row->y());
+        }
+    }
+
     // ---- exports ----
     void csvBytes()
     {

@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "client_idle.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/tone.h"
@@ -21,6 +22,7 @@
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/error_view.h"
 #include "sync_wait.h"
+#include "theme_checks.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -326,6 +328,41 @@ private slots:
             QTRY_VERIFY(f.screen->list()->partRect(0, {}).bottom() < f.screen->list()->partRect(1, {}).top());
             QVERIFY(!f.screen->list()->grab().isNull());
         }
+    }
+
+    // On a laptop and a desktop screen the filter card stands in one row of field height: the
+    // search reads its whole hint, the status chips stand on one line, nothing is cut.
+    void filtersStandInOneRow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void filtersStandInOneRow()
+    {
+        QFETCH(QSize, size);
+        ThemeChecks::InstalledTheme theme;
+        Fixture f;
+        f.server.onJson("GET", kDues, duesPage(parties(2), 2));
+        f.host.window.resize(size);
+        f.host.router->resize(size);
+        f.openReady();
+        QCoreApplication::sendPostedEvents();
+        QLineEdit *search = f.screen->searchField();
+        auto *box = search->parentWidget();
+        QVERIFY2(box->height() <= 48, qPrintable(QStringLiteral("search box %1 px tall").arg(box->height())));
+        QVERIFY(search->text().isEmpty());
+        const int hint = search->fontMetrics().horizontalAdvance(search->placeholderText());
+        QVERIFY2(hint <= search->width() - 4,
+                 qPrintable(QStringLiteral("hint of %1 px in a field of %2").arg(hint).arg(search->width())));
+        QList<int> chipRows;
+        for (auto *chip : f.screen->findChildren<ChoiceChip *>())
+            if (chip->isVisible())
+                chipRows << chip->mapTo(f.screen.data(), QPoint(0, 0)).y();
+        QCOMPARE(chipRows.size(), 4);
+        QVERIFY2(std::all_of(chipRows.begin(), chipRows.end(), [&](int y) { return y == chipRows.first(); }),
+                 "the chips wrap");
+        QVERIFY_LAID_OUT(f.screen.data());
     }
 
     // ---- search, chips, groups ----

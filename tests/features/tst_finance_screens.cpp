@@ -555,6 +555,46 @@ private slots:
         QCOMPARE(screen->amountField()->text(), QStringLiteral("1250.50"));
     }
 
+    // The pick sheets answer the keyboard from their search field: Down takes the first row that
+    // can be picked (past the "Recent" heading), Down and Up move, Up from the first row gives the
+    // field back, Enter picks.
+    void pickSheetsFromTheKeyboard()
+    {
+        serveEntry();
+        PageHost host;
+        FinanceEntryScreen *screen = openEntry(host, QStringLiteral("receipt"));
+        auto choosing = screen->selectParty();
+        BottomSheet *sheet = BottomSheet::current(screen);
+        QVERIFY(sheet);
+        auto *content = sheet->findChild<FinancePartySheet *>();
+        QTest::keyClick(content->searchField(), Qt::Key_Down);
+        QCOMPARE(content->window()->focusWidget(), static_cast<QWidget *>(content->list()));
+        QCOMPARE(content->list()->currentIndex().data().toString(), QStringLiteral("Ravi Kumar"));
+        QTest::keyClick(content->list(), Qt::Key_Up);
+        QCOMPARE(content->window()->focusWidget(), static_cast<QWidget *>(content->searchField()));
+        QTest::keyClick(content->searchField(), Qt::Key_Down);
+        QTest::keyClick(content->list(), Qt::Key_Down);
+        QCOMPARE(content->list()->currentIndex().data().toString(), QStringLiteral("Meena Stores"));
+        QTest::keyClick(content->list(), Qt::Key_Return);
+        QTRY_VERIFY(choosing.isReady());
+        QCOMPARE(screen->state()->party()->name, QStringLiteral("Meena Stores"));
+
+        // The bank picker: the rows a search hides are passed over.
+        auto picking = FinanceEntryScreen::pick(screen, QStringLiteral("Select Bank"),
+                                                {QStringLiteral("HDFC Bank"), QStringLiteral("SBI Current"),
+                                                 QStringLiteral("SBI Savings")});
+        BottomSheet *banks = BottomSheet::current(screen);
+        QVERIFY(banks);
+        auto *search = banks->content()->findChild<QLineEdit *>();
+        auto *list = banks->content()->findChild<QListWidget *>();
+        QTest::keyClicks(search, QStringLiteral("sbi"));
+        QTest::keyClick(search, Qt::Key_Down);
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("SBI Current"));
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Enter);
+        QCOMPARE(syncWait(std::move(picking)), std::optional<int>(2));
+    }
+
     // The amount reads as people write it, grouping and rupee sign included; anything else is
     // refused at the field with nothing sent, as are an empty or zero amount and a missing party.
     void checks_data()

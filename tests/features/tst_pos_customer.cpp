@@ -225,6 +225,36 @@ private slots:
         QCOMPARE(selected.size(), 1);
     }
 
+    // The keyboard alone picks: Down from the search field takes the first row, Down moves on,
+    // Up from the first row gives the field back, Enter picks the current row.
+    void keyboardPicksFromTheField()
+    {
+        CustomerFixture f;
+        auto *field = new CustomerTypeahead(f.api(), 3, &f.window);
+        field->setGeometry(10, 10, 400, 60);
+        field->show();
+        field->update({customer(1, "Asha"), customer(2, "Ravi")}, std::nullopt, QStringLiteral("sale"), 0);
+        QSignalSpy selected(field, &CustomerTypeahead::customerSelected);
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(50, 20));
+        QTRY_VERIFY(BottomSheet::current(&f.window));
+        auto *sheet = qobject_cast<CustomerSearchSheet *>(BottomSheet::current(&f.window)->content());
+        QVERIFY(sheet);
+        f.window.activateWindow();
+        QTRY_VERIFY(sheet->searchField()->hasFocus());
+
+        QTest::keyClick(sheet->searchField(), Qt::Key_Down);
+        QVERIFY(sheet->list()->hasFocus());
+        QCOMPARE(sheet->list()->currentIndex().row(), 0);
+        QTest::keyClick(sheet->list(), Qt::Key_Up);
+        QVERIFY(sheet->searchField()->hasFocus());
+        QTest::keyClick(sheet->searchField(), Qt::Key_Down);
+        QTest::keyClick(sheet->list(), Qt::Key_Down);
+        QCOMPARE(sheet->list()->currentIndex().row(), 1);
+        QTest::keyClick(sheet->list(), Qt::Key_Return);
+        QTRY_COMPARE(selected.size(), 1);
+        QCOMPARE(selected.at(0).at(0).value<std::optional<LookupItem>>()->name, QStringLiteral("Ravi"));
+    }
+
     // The chip of the customer's net balance for the voucher kind.
     void balanceChip_data()
     {

@@ -322,6 +322,11 @@ private slots:
         f.server.onJson("GET", salesPath + QStringLiteral("/9"), storedSale("sale", 0));
         PosScreen *s = f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
         QTRY_VERIFY(s->state()->loadedSale().has_value());
+        // The narration filled from the bill reads from its start.
+        auto *narration = s->findChild<QLineEdit *>(QStringLiteral("Ref / Narration"));
+        QVERIFY(narration);
+        QCOMPARE(narration->text(), QStringLiteral("Return against S-55"));
+        QCOMPARE(narration->cursorPosition(), 0);
         PaymentSheet *sheet = f.openPayment();
         QCOMPARE(sheet->titleLabel()->text(), QStringLiteral("Return Summary"));
         QCOMPARE(sheet->totalCaption()->text(), QStringLiteral("Return Total"));

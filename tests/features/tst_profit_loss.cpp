@@ -242,6 +242,25 @@ private slots:
         QVERIFY(t.lastQuery().endsWith(QStringLiteral("status=all")));
     }
 
+    // Down from the search field takes the first party shown, Enter picks it.
+    void partySheetPicksFromTheKeyboard()
+    {
+        Fixture t;
+        t.open();
+        t.click(QStringLiteral("Party"));
+        ReportSheet *sheet = t.sheet();
+        QVERIFY(sheet);
+        auto *search = sheet->findChild<QLineEdit *>(QStringLiteral("Search..."));
+        auto *list = sheet->findChild<QListWidget *>(QStringLiteral("lookupList"));
+        QTest::keyClick(search, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        const QString second = list->item(1)->text();
+        QTest::keyClick(list, Qt::Key_Return);
+        t.waitIdle(2);
+        QCOMPARE(t.value(QStringLiteral("Party value")), second);
+    }
+
     void aCancelledPeriodPickerSendsNothing()
     {
         Fixture t;

@@ -2,6 +2,7 @@
 #include "app/brookqvale_app.h"
 #include "core/theme/app_theme.h"
 #include "core/platform/preference_store.h"
+#include "core/reports/report_text.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "month_books.h"
@@ -17,6 +18,7 @@
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scroll_page.h"
 
+#include <QLabel>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QtTest>
@@ -338,6 +340,45 @@ private slots:
                  qPrintable(QStringLiteral("%1 rows in sight on open under a header of %2 pixels")
                                 .arg(rows)
                                 .arg(report.opened.page->maxHeaderOffset())));
+    }
+
+    // The item-wise profit and loss's filters on a laptop and a desktop screen: the period chip
+    // reads its whole range, end date included, and nothing in the header is cut.
+    void itemProfitFiltersShowWhole_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("1366x768") << kLaptop;
+        QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1040);
+    }
+    void itemProfitFiltersShowWhole()
+    {
+        QFETCH(QRect, area);
+        AppTheme::light().install();
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Report report;
+        showOnALaptop(
+            report,
+            [](FakePosServer &server, FakePlatform &fakes, MemoryPreferenceStore &) {
+                monthbooks::serve(server);
+                auto *screen = new ProfitLossReportScreen(PosApi(server.baseUrl()), books(), ProfitLossReportMode::item,
+                                                          fakes.platform(), [] { return kNow; });
+                return Opened{std::unique_ptr<QWidget>(screen), screen->list(), screen->page()};
+            },
+            area);
+        if (QTest::currentTestFailed())
+            return;
+        QCoreApplication::sendPostedEvents();
+        auto *range = report.opened.screen->findChild<QLabel *>(QStringLiteral("Date Range value"));
+        QVERIFY(range);
+        const auto *state = static_cast<ProfitLossReportScreen *>(report.opened.screen.get())->state();
+        const QString whole =
+            ReportText::displayDate(state->from()) + QStringLiteral(" - ") + ReportText::displayDate(state->to());
+        QVERIFY2(range->text() == whole,
+                 qPrintable(QStringLiteral("\"%1\" on a tile of %2 px, minimum %3")
+                                .arg(range->text())
+                                .arg(range->parentWidget()->width())
+                                .arg(range->parentWidget()->minimumWidth())));
+        QVERIFY_LAID_OUT(report.opened.screen.get());
     }
 };
 

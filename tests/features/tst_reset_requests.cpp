@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "client_idle.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
@@ -150,6 +151,15 @@ private slots:
                  QStringLiteral("ravi, ravi@vale.example, Admin, 98765 43210, 5m ago, Approve & Send via WhatsApp"));
         QCOMPARE(model->index(2, 0).data(Qt::AccessibleTextRole).toString(),
                  QStringLiteral("ravi@vale.example, User, 98765 43210, 5m ago, Approve & Send via WhatsApp"));
+    }
+
+    // The card's texts show whole on the shop's screens: the button's label is not cut in a box
+    // its own width was measured for.
+    void cardsShowTheirTextsWhole()
+    {
+        Screen t(Json::array({request(1, "Ravi Kumar", "Admin"), request(2, "Meena", "User")}));
+        QCOMPARE(t.cardCount(), 2);
+        QVERIFY_LAID_OUT(t.screen.get());
     }
 
     // Texts that are not JSON strings are shown in their JSON form; a missing or null one as blank.

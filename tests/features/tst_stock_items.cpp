@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "client_idle.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -12,12 +13,14 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/error_view.h"
+#include "shared/widgets/key_hint.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/number_input.h"
 #include "report_fixtures.h"
 #include "sync_wait.h"
+#include "theme_checks.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -710,6 +713,48 @@ private slots:
         // The sheet closes and the list reloads with its lookups.
         QTRY_VERIFY(!f.form());
         QTRY_COMPARE(f.requestsTo(lookupsPath), lookupsBefore + 1);
+    }
+
+    // On a laptop and a desktop screen alike the save and its Ctrl+Enter hint stand whole in the
+    // sheet's footer, in sight under the fields however far they scroll, and Ctrl+Enter there saves.
+    void theSaveStaysInSight_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void theSaveStaysInSight()
+    {
+        QFETCH(QSize, size);
+        ThemeChecks::InstalledTheme theme;
+        Fixture f(size.width());
+        f.window.resize(size);
+        f.server.onJson("POST", itemsPath, item(77, "Green Tea 100 g"));
+        f.openReady();
+        click(f.screen->newItemButton());
+        QTRY_VERIFY(f.form());
+        StockItemFormSheet *form = f.form();
+        BottomSheet *sheet = BottomSheet::current(&f.window);
+        QVERIFY(sheet);
+        QTRY_VERIFY(!sheet->panel()->graphicsEffect()); // arrived
+        QCOMPARE(sheet->footer(), form->footer());
+        form->optionalToggle()->click(); // the longest form
+        QCoreApplication::processEvents();
+        for (QWidget *w : {static_cast<QWidget *>(form->saveButton()),
+                           static_cast<QWidget *>(KeyHint::labelOf(form->saveButton()))}) {
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(w->visibleRegion().boundingRect(), w->rect());
+            const QRect onWindow(w->mapTo(&f.window, QPoint(0, 0)), w->size());
+            QVERIFY2(f.window.rect().contains(onWindow), qPrintable(w->objectName()));
+        }
+        QVERIFY_LAID_OUT(form);
+
+        QTest::keyClicks(form->nameInput(), QStringLiteral("Green Tea 100 g"));
+        f.window.activateWindow();
+        form->saveButton()->setFocus();
+        QTRY_VERIFY(form->saveButton()->hasFocus());
+        QTest::keyClick(form->saveButton(), Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(f.server.countTo(itemsPath, "POST"), 1);
     }
 
     void newProductSendsTheSessionBranch()

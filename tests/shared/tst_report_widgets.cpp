@@ -2,6 +2,7 @@
 #include "core/theme/app_theme.h"
 #include "fake_platform.h"
 #include "core/theme/readable_colours.h"
+#include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/refresh_bar.h"
 #include "shared/reports/report_exporter.h"
@@ -13,6 +14,7 @@
 #include "shared/reports/status_chip.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/error_view.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
 #include "number_rows.h"
 #include "sync_wait.h"
@@ -28,9 +30,11 @@
 #include <QVBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QAccessible>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 #include <numeric>
 
@@ -877,7 +881,8 @@ private slots:
         for (int round = 0; round < 2; ++round)
             QCOMPARE(largestDifference(render(true), straight), 0);
         if (!text.contains(u'\n')) {
-            QCOMPARE(ReportPaint::advance(font, text), QFontMetrics(font).horizontalAdvance(text));
+            // The box a text needs: its exact advance rounded up, never down.
+            QCOMPARE(ReportPaint::advance(font, text), int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))));
             QCOMPARE(ReportPaint::exactAdvance(font, text), QFontMetricsF(font).horizontalAdvance(text));
         }
         for (const int width : {0, 30, rect.width(), 1000})
@@ -931,6 +936,64 @@ private slots:
         list->viewport()->repaint();
         QVERIFY(!list->backdrop().isValid());
         QVERIFY(!list->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+    }
+
+    // A box as wide as advance() says holds its text whole, whatever fraction of a pixel the text
+    // runs past a whole number: elided() leaves it as it is, and drawText() draws it unclipped.
+    void aBoxSizedByAdvanceHoldsItsText()
+    {
+        int fractions = 0;
+        for (const int size : {11, 12, 13, 14, 15}) {
+            for (const bool bold : {false, true}) {
+                const QFont font = ReportPaint::font(size, bold);
+                for (const QString &text : {QStringLiteral("Approve & Send via WhatsApp"), QStringLiteral("Admin"),
+                                            QStringLiteral("5m ago"), QStringLiteral("₹ 12,34,567.89"),
+                                            QStringLiteral("Meena Stores"), QStringLiteral("01 Apr 2025")}) {
+                    const int box = ReportPaint::advance(font, text);
+                    const qreal exact = ReportPaint::exactAdvance(font, text);
+                    QVERIFY2(box >= exact, qPrintable(text));
+                    QVERIFY(box < exact + 1);
+                    fractions += exact - std::floor(exact) > 0 && exact - std::floor(exact) < 0.5;
+                    QCOMPARE(ReportPaint::elided(font, text, Qt::ElideRight, box), text);
+                }
+            }
+        }
+        QVERIFY(fractions > 0); // the texts that were cut before
+    }
+
+    // The date picker's month bar shows the theme's arrows in the bar's ink, not Qt's green ones.
+    void calendarArrowsInTheBarsInk()
+    {
+        ThemeChecks::InstalledTheme theme;
+        QWidget window;
+        window.resize(1366, 768);
+        window.show();
+        auto picked = DatePickerDialog::pick(&window, QDate(2020, 1, 1), QDate(2030, 1, 1), QDate(2025, 4, 10),
+                                             PickerColors::books());
+        auto *dialog = qobject_cast<DatePickerDialog *>(OverlayDialog::current(&window));
+        QVERIFY(dialog);
+        QCoreApplication::processEvents();
+        for (const char *name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+            auto *arrow = dialog->findChild<QToolButton *>(QString::fromLatin1(name));
+            QVERIFY2(arrow && arrow->isVisible(), name);
+            const QImage image = arrow->icon().pixmap(20).toImage().convertToFormat(QImage::Format_ARGB32);
+            QVERIFY(!image.isNull());
+            int ink = 0, green = 0;
+            const QColor want = AppColors::color(AppColors::accentInk);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.alpha() < 200)
+                        continue;
+                    ink += c.rgb() == want.rgb();
+                    green += c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+                }
+            }
+            QVERIFY2(ink > 0 && green == 0,
+                     qPrintable(QStringLiteral("%1: %2 ink, %3 green").arg(name).arg(ink).arg(green)));
+        }
+        dialog->done(0);
+        QCOMPARE(syncWait(std::move(picked)), std::nullopt);
     }
 
     void wrapLinesKeepsToItsLinesAndCutsTheLast_data()

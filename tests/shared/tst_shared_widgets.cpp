@@ -2,6 +2,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/error_view.h"
+#include "shared/widgets/focus_ring.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/module_section_card.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -12,6 +13,8 @@
 #include "shared/widgets/tap_frame.h"
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/theme_role.h"
+#include "support/accessibility_check.h"
+#include "support/sync_wait.h"
 #include "support/theme_checks.h"
 
 #include <QAccessible>
@@ -168,6 +171,72 @@ private slots:
         QTest::mouseClick(OverlayDialog::current(&window), Qt::LeftButton, {}, QPoint(2, 2)); // the scrim
         QTRY_VERIFY(answer.has_value());
         QVERIFY(!*answer);
+    }
+
+    // Under the theme the way back of a confirmation ("Keep editing") is a button as tall as the
+    // confirmation beside it, with room around its text.
+    void confirmationButtonsHaveRoom()
+    {
+        ThemeChecks::InstalledTheme theme;
+        QWidget window;
+        window.resize(1366, 768);
+        window.show();
+        auto asked = OverlayDialog::confirm(&window, QStringLiteral("Discard this bill?"),
+                                            QStringLiteral("Its lines are not saved and will be lost."),
+                                            QStringLiteral("Discard"), QStringLiteral("Keep editing"));
+        OverlayDialog *d = OverlayDialog::current(&window);
+        QVERIFY(d);
+        QCoreApplication::processEvents();
+        auto *keep = d->findChild<QPushButton *>(QStringLiteral("Keep editing"));
+        auto *discard = d->findChild<QPushButton *>(QStringLiteral("Discard"));
+        QVERIFY(keep && discard);
+        QVERIFY2(keep->height() >= discard->height(),
+                 qPrintable(QStringLiteral("%1 px tall beside %2").arg(keep->height()).arg(discard->height())));
+        const int room = keep->width() - keep->fontMetrics().horizontalAdvance(keep->text());
+        const int discardRoom = discard->width() - discard->fontMetrics().horizontalAdvance(discard->text());
+        // As roomy as the confirmation, but for the outline drawn inside its edge.
+        QVERIFY2(room + 4 >= discardRoom,
+                 qPrintable(QStringLiteral("%1 px around the text, %2 beside it").arg(room).arg(discardRoom)));
+        QVERIFY_LAID_OUT(d);
+        keep->click();
+        QCOMPARE(syncWait(std::move(asked)), false);
+    }
+
+    // A page that keeps the focus while it has no control draws no frame around the window; a
+    // control given the focus from the keyboard still shows the ring.
+    void noWindowFrameOnFocus_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void noWindowFrameOnFocus()
+    {
+        QFETCH(QSize, size);
+        ThemeChecks::InstalledTheme theme;
+        Accessibility::install();
+        QWidget window;
+        window.resize(size);
+        auto *col = new QVBoxLayout(&window);
+        col->setContentsMargins(0, 0, 0, 0);
+        auto *page = new QWidget(&window);
+        col->addWidget(page);
+        auto *button = new QPushButton(QStringLiteral("Save"), page);
+        button->move(40, 40);
+        button->hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QImage plain = window.grab().toImage();
+        // Handed the focus as a router hands it to a page with no control.
+        for (QWidget *keeper : {page, &window}) {
+            keeper->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+            QVERIFY(window.grab().toImage() == plain);
+        }
+        button->show();
+        button->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(FocusRing::target(), button);
     }
 
     // A caller awaiting a dialog hears how it ended even when deferred deletions are swept right

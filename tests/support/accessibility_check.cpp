@@ -1,5 +1,6 @@
 #include "accessibility_check.h"
 
+#include "shared/reports/report_paint.h"
 #include "shared/widgets/focus_ring.h"
 #include "shared/widgets/window_overlay.h"
 
@@ -27,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -578,9 +580,85 @@ QString clippedText(QWidget *w)
             edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit).marginsRemoved(margins);
         if (fm.height() > room.height() + slack)
             return QStringLiteral("text %1 px high in %2 px").arg(fm.height()).arg(room.height());
+        // An empty field shows its hint, which must read whole: QLineEdit draws it 2 px in from
+        // each side of its contents.
+        if (edit->text().isEmpty() && !edit->placeholderText().isEmpty()) {
+            const int need = fm.horizontalAdvance(edit->placeholderText()) + 4;
+            if (need > room.width() + slack)
+                return QStringLiteral("hint \"%1\" needs %2 px, has %3")
+                    .arg(edit->placeholderText())
+                    .arg(need)
+                    .arg(room.width());
+        }
         return {};
     }
     return {};
+}
+
+// Whether the row of a list tells the whole of a text it shows cut: in what a screen reader reads
+// for it, or in its tooltip.
+bool rowTells(const QModelIndex &row, const QString &whole)
+{
+    if (!row.isValid())
+        return false;
+    for (int role : {int(Qt::AccessibleTextRole), int(Qt::DisplayRole), int(Qt::ToolTipRole)})
+        if (row.data(role).toString().contains(whole))
+            return true;
+    return false;
+}
+
+// The texts the rows of a list paint (through ReportPaint), measured against the rectangles they
+// are painted in: a text given less room than it needs is clipped; one elided where its rectangle
+// holds it whole is cut for nothing; one elided on purpose leaves its whole text to the row's
+// accessible text or tooltip.
+void checkPaintedRows(QAbstractItemView *view, QStringList &problems)
+{
+    if (!view->model() || view->model()->rowCount(view->rootIndex()) == 0)
+        return;
+    ReportPaint::TextLog log;
+    (void)view->viewport()->grab();
+    constexpr int slack = 1;
+    const QRect shown = view->viewport()->rect();
+    for (const ReportPaint::TextLog::Drawn &d : std::as_const(log.drawn)) {
+        if (d.text.trimmed().isEmpty() || !shown.intersects(d.rect))
+            continue;
+        const QModelIndex row = view->indexAt(d.rect.center());
+        const QString where = describeWidget(view) + QStringLiteral(" row %1").arg(row.row());
+        if (d.text.contains(QChar(0x2026))) {
+            // The call that cut it, if it went through ReportPaint::elided.
+            const auto cut = std::find_if(log.elided.crbegin(), log.elided.crend(),
+                                          [&](const ReportPaint::TextLog::Elided &e) { return e.shown == d.text; });
+            if (cut != log.elided.crend() && cut->whole != cut->shown) {
+                const int need = QFontMetrics(cut->font).horizontalAdvance(cut->whole);
+                if (need <= d.rect.width())
+                    problems << QStringLiteral("text cut though it fits (\"%1\" needs %2 px, has %3): ")
+                                    .arg(d.text)
+                                    .arg(need)
+                                    .arg(d.rect.width())
+                            + where;
+                else if (!rowTells(row, cut->whole))
+                    problems << QStringLiteral("text elided (\"%1\") without the whole in the row's accessible "
+                                               "text or tooltip: ")
+                                    .arg(d.text)
+                            + where;
+            } else if (!rowTells(row, d.text.section(QChar(0x2026), 0, 0).trimmed())) {
+                problems << QStringLiteral("text elided (\"%1\") without the whole in the row's accessible text "
+                                           "or tooltip: ")
+                                .arg(d.text)
+                        + where;
+            }
+            continue;
+        }
+        if (d.flags & Qt::TextDontClip)
+            continue;
+        const qreal need = QFontMetricsF(d.font).horizontalAdvance(d.text);
+        if (need > d.rect.width() + slack)
+            problems << QStringLiteral("text clipped (\"%1\" needs %2 px, has %3): ")
+                            .arg(d.text)
+                            .arg(std::ceil(need))
+                            .arg(d.rect.width())
+                    + where;
+    }
 }
 
 bool isControl(QWidget *w)
@@ -636,6 +714,10 @@ QStringList layoutProblems(QWidget *widget)
                             .arg(drawn.height())
                     + describeWidget(w);
         controls.append({w, drawn});
+    }
+    for (QAbstractItemView *view : layer->findChildren<QAbstractItemView *>()) {
+        if (view->isVisible() && !view->isWindow() && !inFocusRing(view))
+            checkPaintedRows(view, problems);
     }
     for (qsizetype i = 0; i < controls.size(); ++i) {
         for (qsizetype j = i + 1; j < controls.size(); ++j) {

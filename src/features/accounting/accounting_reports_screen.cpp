@@ -638,14 +638,14 @@ void AccountingReportsScreen::openLine(const QString &label)
 }
 
 QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &note, double amount, Tone tone,
-                                          QWidget *parent)
+                                          int amountWidth, QWidget *parent)
 {
     auto *card = new TapFrame(parent);
     card->setObjectName(label);
     ThemeRole::set(card, QStringLiteral("band"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(10);
+    row->setSpacing(trialSpacing);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(ThemeRole::label(label, QStringLiteral("strong"), Tone::None, card));
@@ -654,21 +654,32 @@ QWidget *AccountingReportsScreen::lineRow(const QString &label, const QString &n
     row->addLayout(texts, 1);
     auto *value = ThemeRole::label(AppFormatters::currency(amount), QStringLiteral("strong"), tone, card);
     value->setObjectName(QStringLiteral("lineAmount"));
+    value->setFixedWidth(amountWidth);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(value);
-    if (auto action = lineAction(label)) {
-        row->addWidget(iconLabel(QStringLiteral("chevron_right"), 20, AppColors::color(AppColors::mutedInk), card));
+    // Every row keeps the chevron's place, so that the amounts of rows with and without a
+    // drill-down stand in one column under their title.
+    auto action = lineAction(label);
+    QLabel *chevron = action
+        ? iconLabel(QStringLiteral("chevron_right"), trialChevronWidth, AppColors::color(AppColors::mutedInk), card)
+        : new PlainLabel(card);
+    chevron->setFixedWidth(trialChevronWidth);
+    row->addWidget(chevron);
+    if (action) {
         card->setAccessibleName(label);
         card->setOnTap(std::move(action));
     }
     return card;
 }
 
-QWidget *AccountingReportsScreen::trialHeading(int amountWidth, QWidget *parent)
+QWidget *AccountingReportsScreen::columnHeading(const QString &objectName, const QString &nameTitle,
+                                                const QList<std::pair<QString, QString>> &amountColumns,
+                                                int amountWidth, QWidget *parent)
 {
-    // The same margins, spacing and widths as a trial row's first line, so that each title stands
-    // over its column.
+    // The same margins, spacing and widths as a row's first line, so that each title stands over
+    // its column.
     auto *heading = new QFrame(parent);
-    heading->setObjectName(QStringLiteral("trialHeading"));
+    heading->setObjectName(objectName);
     // A card's frame as the rows have it, on the accent's wash.
     ThemeRole::set(heading, QStringLiteral("card"));
     ThemeRole::setTone(heading, Tone::Accent);
@@ -678,19 +689,32 @@ QWidget *AccountingReportsScreen::trialHeading(int amountWidth, QWidget *parent)
     const auto look = [heading](const QString &title) {
         return ThemeRole::label(title, QStringLiteral("caption"), Tone::Deep, heading);
     };
-    line->addWidget(look(tr("Account")), 1);
-    for (const auto &[title, name] : {std::pair{tr("Debit"), "debit"}, std::pair{tr("Credit"), "credit"}}) {
+    line->addWidget(look(nameTitle), 1);
+    QStringList titles{nameTitle};
+    for (const auto &[title, name] : amountColumns) {
         auto *t = look(title);
-        t->setObjectName(QString::fromLatin1(name));
+        t->setObjectName(name);
         t->setFixedWidth(amountWidth);
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         line->addWidget(t);
+        titles << title;
     }
     auto *chevron = new PlainLabel(heading);
     chevron->setFixedWidth(trialChevronWidth);
     line->addWidget(chevron);
-    heading->setAccessibleName(tr("Account, Debit, Credit"));
+    heading->setAccessibleName(titles.join(QStringLiteral(", ")));
     return heading;
+}
+
+int AccountingReportsScreen::amountColumnWidth(const QList<double> &amounts) const
+{
+    QFont heavy = font();
+    heavy.setWeight(QFont::Black);
+    const QFontMetrics metrics(heavy);
+    int width = trialAmountWidth;
+    for (const double amount : amounts)
+        width = qMax(width, metrics.horizontalAdvance(AppFormatters::currency(amount)) + 4);
+    return width;
 }
 
 void AccountingReportsScreen::rebuildOverviewTabs()
@@ -717,16 +741,15 @@ void AccountingReportsScreen::rebuildOverviewTabs()
         if (tab == 1) {
             cards->addWidget(summaryCard(tr("Debit"), Tone::Accent, o->totalDebit, cardsBox));
             cards->addWidget(summaryCard(tr("Credit"), Tone::Warning, o->totalCredit, cardsBox));
-            // The amount columns as wide as the widest amount needs, and never under 110.
-            QFont heavy = font();
-            heavy.setWeight(QFont::Black);
-            const QFontMetrics amounts(heavy);
-            int amountWidth = trialAmountWidth;
+            QList<double> amounts;
             for (const TrialBalanceItem &t : o->trialBalance)
-                for (const double amount : {t.debit, t.credit})
-                    amountWidth = qMax(amountWidth, amounts.horizontalAdvance(AppFormatters::currency(amount)) + 4);
+                amounts << t.debit << t.credit;
+            const int amountWidth = amountColumnWidth(amounts);
             if (!o->trialBalance.isEmpty())
-                col->addWidget(trialHeading(amountWidth, page));
+                col->addWidget(
+                    columnHeading(QStringLiteral("trialHeading"), tr("Account"),
+                                  {{tr("Debit"), QStringLiteral("debit")}, {tr("Credit"), QStringLiteral("credit")}},
+                                  amountWidth, page));
             for (const TrialBalanceItem &t : o->trialBalance) {
                 auto *card = new TapFrame(page);
                 card->setObjectName(t.accountName);
@@ -772,9 +795,16 @@ void AccountingReportsScreen::rebuildOverviewTabs()
             cards->addWidget(summaryCard(tr("Gross"), Tone::Deep, o->grossProfit, cardsBox));
             cards->addWidget(o->netProfit >= 0 ? summaryCard(tr("Net Profit"), Tone::Success, o->netProfit, cardsBox)
                                                : summaryCard(tr("Net Loss"), Tone::Danger, o->netProfit, cardsBox));
+            QList<double> amounts;
+            for (const AccountingAmountLine &l : o->profitLoss)
+                amounts << l.amount;
+            const int amountWidth = amountColumnWidth(amounts);
+            if (!o->profitLoss.isEmpty())
+                col->addWidget(columnHeading(QStringLiteral("profitLossHeading"), tr("Particulars"),
+                                             {{tr("Amount"), QStringLiteral("amount")}}, amountWidth, page));
             for (const AccountingAmountLine &l : o->profitLoss)
                 col->addWidget(lineRow(l.label, l.note, l.amount,
-                                       AccountingReportsScreenState::lineTone(l.label, l.amount), page));
+                                       AccountingReportsScreenState::lineTone(l.label, l.amount), amountWidth, page));
         } else {
             cards->addWidget(summaryCard(tr("Assets"), Tone::Accent, o->assetTotal, cardsBox));
             cards->addWidget(summaryCard(tr("Liabilities"), Tone::Warning, o->liabilityTotal, cardsBox));
@@ -783,6 +813,12 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 sections{{tr("Assets"), o->assetItems, Tone::Accent},
                          {tr("Liabilities"), o->liabilityItems, Tone::Warning},
                          {tr("Equity"), o->equityItems, Tone::Success}};
+            // One amount column down the whole sheet, its three sections alike.
+            QList<double> amounts;
+            for (const auto &[title, lines, tone] : sections)
+                for (const AccountingAmountLine &l : lines)
+                    amounts << l.amount;
+            const int amountWidth = amountColumnWidth(amounts);
             for (const auto &[title, lines, tone] : sections) {
                 auto *section = new QFrame(page);
                 section->setObjectName(title + QStringLiteral(" section"));
@@ -795,8 +831,11 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 s->addWidget(ThemeRole::label(title, QStringLiteral("heading"), tone, section));
                 if (lines.isEmpty())
                     s->addWidget(ThemeRole::label(tr("No entry"), QStringLiteral("muted"), Tone::None, section));
+                else
+                    s->addWidget(columnHeading(section->objectName() + QStringLiteral("_heading"), tr("Account"),
+                                               {{tr("Amount"), QStringLiteral("amount")}}, amountWidth, section));
                 for (const AccountingAmountLine &l : lines)
-                    s->addWidget(lineRow(l.label, l.note, l.amount, tone, section));
+                    s->addWidget(lineRow(l.label, l.note, l.amount, tone, amountWidth, section));
                 col->addWidget(section);
             }
         }

@@ -74,9 +74,15 @@ private:
     void toast(const QString &text);
     std::function<void()> lineAction(const QString &label);
     QWidget *summaryCard(const QString &label, Tone tone, double amount, QWidget *parent, bool compact = false);
-    QWidget *lineRow(const QString &label, const QString &note, double amount, Tone tone, QWidget *parent);
+    QWidget *lineRow(const QString &label, const QString &note, double amount, Tone tone, int amountWidth,
+                     QWidget *parent);
     // The titles over the trial balance's columns, amountWidth wide each.
-    QWidget *trialHeading(int amountWidth, QWidget *parent);
+    // The titles over a table of rows: the name column's, then each amount column's (its title
+    // and object name), in the rows' margins, spacing and widths.
+    QWidget *columnHeading(const QString &objectName, const QString &nameTitle,
+                           const QList<std::pair<QString, QString>> &amountColumns, int amountWidth, QWidget *parent);
+    // The width of an amount column: what the widest of the amounts needs, and never under 110.
+    int amountColumnWidth(const QList<double> &amounts) const;
     static constexpr int trialAmountWidth = 110;
     static constexpr int trialChevronWidth = 20;
     static constexpr int trialSpacing = 8;

@@ -18,6 +18,7 @@
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/row_keys.h"
 #include "core/theme/app_theme.h"
 
 #include <QApplication>
@@ -310,6 +311,7 @@ FinancePartySheet::FinancePartySheet(const QList<LookupItem> &parties, const Fin
     };
     connect(m_list, &QListView::clicked, this, choose);
     connect(m_list, &QListView::activated, this, choose);
+    installPickKeys(m_search, m_list);
     // Enter in the search takes the first party shown.
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         for (int i = 0; i < m_model->rowCount(); ++i) {
@@ -846,13 +848,16 @@ QCoro::Task<std::optional<int>> FinanceEntryScreen::pick(QWidget *anchor, QStrin
 
     auto *sheet = new BottomSheet(anchor, content);
     auto answer = std::make_shared<std::optional<int>>();
-    QObject::connect(list, &QListWidget::itemClicked, sheet, [sheet, answer](QListWidgetItem *item) {
+    const auto choose = [sheet, answer](QListWidgetItem *item) {
         const int index = item->data(Qt::UserRole).toInt();
         if (index < 0)
             return;
         *answer = index;
         sheet->done(1);
-    });
+    };
+    QObject::connect(list, &QListWidget::itemClicked, sheet, choose);
+    QObject::connect(list, &QListWidget::itemActivated, sheet, choose);
+    installPickKeys(search, list);
     sheet->present();
     search->setFocus();
     if (!co_await WindowOverlay::waitForResult(sheet))

@@ -341,6 +341,8 @@ QWidget *DueScreen::buildFilters()
     m_clear->setSizePolicy(keep);
     m_clear->hide();
     searchRow->addWidget(m_clear);
+    // As tall as a field, not as the tallest part of the band.
+    searchBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     col->addWidget(searchBox, 3);
 
     m_pickRow = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -399,9 +401,33 @@ QWidget *DueScreen::buildFilters()
 
 bool DueScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_filters && event->type() == QEvent::Resize)
+    if (watched == m_filters && event->type() == QEvent::Resize) {
+        fitFilters();
         placeGroup(static_cast<QResizeEvent *>(event)->size().width());
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void DueScreen::fitFilters()
+{
+    // The search reads its whole hint, and the status chips stand on one line: the band rather
+    // stacks its parts than cut the one or wrap the other. Measured in the theme's fonts, which
+    // the widgets have once they are polished.
+    m_search->ensurePolished();
+    const int hint = m_search->fontMetrics().horizontalAdvance(m_search->placeholderText());
+    const QMargins text = m_search->textMargins();
+    // The field's own padding and cursor room, as QLineEdit lays its text out.
+    m_search->setMinimumWidth(hint + text.left() + text.right() + 8);
+    if (m_chips.isEmpty())
+        return;
+    QWidget *chips = m_chips.constFirst()->parentWidget();
+    int line = 0;
+    for (ChoiceChip *chip : std::as_const(m_chips)) {
+        chip->ensurePolished();
+        line += chip->sizeHint().width();
+    }
+    const QMargins around = chips->layout()->contentsMargins();
+    chips->setMinimumWidth(line + 8 * int(m_chips.size() - 1) + around.left() + around.right());
 }
 
 void DueScreen::placeGroup(int area)

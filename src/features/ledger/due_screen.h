@@ -76,6 +76,7 @@ private:
     QWidget *buildFilters();
     void refresh();
     void fillGroups();
+    void fitFilters();
     void placeGroup(int filterWidth);
 
     DueScreenState *m_state;

@@ -511,8 +511,12 @@ void CartPane::refreshHeader()
     m_secondRow->setVisible(date || reference);
     m_dateChip->setVisible(date);
     m_narration->setVisible(reference);
-    if (m_narration->text() != m_state->narration())
+    if (m_narration->text() != m_state->narration()) {
         m_narration->setText(m_state->narration());
+        // Filled from the stored bill, it is read from its start ("Return against S-90"), not
+        // scrolled to its end as setText leaves it.
+        m_narration->setCursorPosition(0);
+    }
     refreshDateChip();
 }
 

@@ -7,6 +7,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/row_keys.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -249,6 +250,7 @@ CustomerSearchSheet::CustomerSearchSheet(const QList<LookupItem> &recent, PosApi
     connect(m_clear, &QToolButton::clicked, this, [this] { m_search->clear(); });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { activateRow(index.row()); });
     connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) { activateRow(index.row()); });
+    installPickKeys(m_search, m_list);
 
     refresh();
 }

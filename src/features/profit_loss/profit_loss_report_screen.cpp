@@ -18,8 +18,10 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/choice_buttons.h"
+#include "shared/widgets/row_keys.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +33,7 @@
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -214,6 +217,35 @@ protected:
     }
 };
 
+// Shows a tile's value cut to the tile's width (the whole value in the tooltip when cut).
+void fitTileValue(QPushButton *tile)
+{
+    if (auto *v = tile->findChild<QLabel *>(tile->objectName() + QStringLiteral(" value"))) {
+        const QString value = v->property("wholeText").toString();
+        v->ensurePolished();
+        const QString shown = QFontMetrics(v->font()).elidedText(value, Qt::ElideRight, qMax(80, tile->width() - 80));
+        v->setText(shown);
+        // A value cut short to fit its tile is read whole in the tooltip.
+        v->setToolTip(shown == value ? QString() : value);
+    }
+}
+
+// Fits the value again whenever the band lays its tile out: a value set while the tile was still
+// narrow (before the first layout) is not left cut at that width.
+class TileValueFit : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fitTileValue(static_cast<QPushButton *>(watched));
+        return false;
+    }
+};
+
 QPushButton *filterTile(const QString &icon, const QString &caption, QWidget *parent)
 {
     auto *tile = new QPushButton(parent);
@@ -243,16 +275,21 @@ QPushButton *filterTile(const QString &icon, const QString &caption, QWidget *pa
     row->addWidget(arrow);
     for (QLabel *lab : {i, l, v, arrow})
         lab->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tile->installEventFilter(new TileValueFit(tile));
     return tile;
 }
 
-void setTileValue(QPushButton *tile, const QString &value)
+// whole: the tile is never narrower than its whole value needs (a period, whose end date must
+// not be cut).
+void setTileValue(QPushButton *tile, const QString &value, bool whole = false)
 {
     if (auto *v = tile->findChild<QLabel *>(tile->objectName() + QStringLiteral(" value"))) {
-        const QString shown = QFontMetrics(v->font()).elidedText(value, Qt::ElideRight, qMax(80, tile->width() - 80));
-        v->setText(shown);
-        // A value cut short to fit its tile is read whole in the tooltip.
-        v->setToolTip(shown == value ? QString() : value);
+        v->setProperty("wholeText", value);
+        if (whole) {
+            v->ensurePolished();
+            tile->setMinimumWidth(int(std::ceil(QFontMetricsF(v->font()).horizontalAdvance(value))) + 80);
+        }
+        fitTileValue(tile);
     }
 }
 
@@ -506,7 +543,7 @@ void ProfitLossReportScreen::refresh()
         ThemeRole::setTone(value, t.tone);
     }
     setTileValue(m_rangeTile,
-                 ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to()));
+                 ReportText::displayDate(s.from()) + QStringLiteral(" - ") + ReportText::displayDate(s.to()), true);
     setTileValue(m_partyTile, s.party() ? s.party()->name : tr("All parties"));
     if (m_itemTile)
         setTileValue(m_itemTile, s.product() ? s.product()->name : tr("All items"));
@@ -594,6 +631,7 @@ QCoro::Task<std::optional<LookupItem>> ProfitLossReportScreen::pickLookup(QWidge
             [sheet, list](QListWidgetItem *item) { sheet->finish(list->row(item) + 1); });
     connect(list, &QListWidget::itemActivated, sheet,
             [sheet, list](QListWidgetItem *item) { sheet->finish(list->row(item) + 1); });
+    installPickKeys(search, list);
 
     const int chosen = co_await sheet->exec(anchor);
     if (chosen >= 1 && chosen <= items.size())

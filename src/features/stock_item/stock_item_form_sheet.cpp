@@ -252,7 +252,13 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
     m_save->setRingColor(Qt::white);
     m_save->setMinimumHeight(44);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    col->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
+    m_footer = new QWidget(this);
+    m_footer->setObjectName(QStringLiteral("stockItemFormFooter"));
+    auto *footerCol = new QVBoxLayout(m_footer);
+    footerCol->setContentsMargins(18, 8, 18, 18);
+    footerCol->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
+    // Standing alone the sheet shows its footer last; a bottom sheet takes it over (see open()).
+    col->addWidget(m_footer);
     KeyHint::saveOnCtrlEnter(this, m_save);
     WindowOverlay::markFirstField(m_name);
 
@@ -476,6 +482,9 @@ QCoro::Task<bool> StockItemFormSheet::open(QWidget *anchor, PosApi api, Session 
         new StockItemFormSheet(std::move(api), std::move(session), std::move(lookups), std::move(item), images);
     auto *sheet = new BottomSheet(anchor, content);
     sheet->setObjectName(QStringLiteral("stockItemFormBottomSheet"));
+    // The save stays in sight under the fields, and Ctrl+Enter reaches it from the footer too.
+    sheet->setFooter(content->footer());
+    KeyHint::saveOnCtrlEnter(content->footer(), content->saveButton());
     connect(content, &StockItemFormSheet::saved, sheet, [sheet] { sheet->done(1); });
     sheet->present();
     content->nameInput()->setFocus(Qt::PopupFocusReason);

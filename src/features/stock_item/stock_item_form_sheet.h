@@ -49,6 +49,8 @@ public:
     QComboBox *commissionTypeBox() const { return m_commissionType; }
     QComboBox *stockTrackingBox() const { return m_stockTracking; }
     BusyButton *saveButton() const { return m_save; }
+    // The save and its key: the part a bottom sheet keeps in sight while the fields scroll.
+    QWidget *footer() const { return m_footer; }
     QPushButton *chooseButton() const { return m_choose; }
     QPushButton *optionalToggle() const { return m_optionalToggle; }
     QLabel *errorLabel() const { return m_errorText; }
@@ -108,4 +110,5 @@ private:
     QLineEdit *m_commission;
     QComboBox *m_commissionType;
     BusyButton *m_save;
+    QWidget *m_footer;
 };

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/icons.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/plain_label.h"
 
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +42,13 @@ QCalendarWidget *makeCalendar(QWidget *parent, const QString &name, const QDate 
     weekend.setForeground(QColor::fromRgba(AppColors::danger));
     cal->setWeekdayTextFormat(Qt::Saturday, weekend);
     cal->setWeekdayTextFormat(Qt::Sunday, weekend);
+    // The month bar's arrows in the bar's ink, as the theme's own icons: Qt's are drawn in the
+    // platform's colours, which do not belong on the accent.
+    for (const auto &[name, icon] :
+         {std::pair{"qt_calendar_prevmonth", "chevron_left"}, std::pair{"qt_calendar_nextmonth", "chevron_right"}}) {
+        if (auto *arrow = cal->findChild<QToolButton *>(QString::fromLatin1(name)))
+            arrow->setIcon(Icons::icon(QString::fromLatin1(icon), AppColors::color(AppColors::accentInk), 20));
+    }
     return cal;
 }
 

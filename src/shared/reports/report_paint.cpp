@@ -115,6 +115,12 @@ bool onGuiThread()
     return qApp && QThread::currentThread() == qApp->thread();
 }
 
+ReportPaint::TextLog *&currentLog()
+{
+    static ReportPaint::TextLog *log = nullptr;
+    return log;
+}
+
 int screenDpi()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -177,8 +183,21 @@ void drawCard(QPainter *painter, const QRect &rect, const ReportRowState &state)
     painter->setBrush(fill);
 }
 
+TextLog::TextLog()
+    : m_outer(currentLog())
+{
+    currentLog() = this;
+}
+
+TextLog::~TextLog()
+{
+    currentLog() = m_outer;
+}
+
 void drawText(QPainter *painter, const QRect &rect, int flags, const QString &text)
 {
+    if (currentLog() && onGuiThread())
+        currentLog()->drawn.append({rect, flags, text, painter->font()});
     constexpr int kPlaced = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignTop | Qt::AlignBottom
         | Qt::AlignVCenter | Qt::TextDontClip;
     if ((flags & ~kPlaced) || painter->layoutDirection() != Qt::LeftToRight || !onGuiThread() || !oneLine(text)
@@ -223,8 +242,8 @@ int advance(const QFont &font, const QString &text)
     if (text.isEmpty())
         return 0;
     if (!onGuiThread() || !oneLine(text))
-        return QFontMetrics(font).horizontalAdvance(text);
-    return qRound(laidOut(font, screenDpi(), text)->advance);
+        return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    return int(std::ceil(laidOut(font, screenDpi(), text)->advance));
 }
 
 qreal exactAdvance(const QFont &font, const QString &text)
@@ -238,9 +257,13 @@ qreal exactAdvance(const QFont &font, const QString &text)
 
 QString elided(const QFont &font, const QString &text, Qt::TextElideMode mode, int width)
 {
-    if (mode == Qt::ElideNone || (onGuiThread() && oneLine(text) && laidOut(font, screenDpi(), text)->advance <= width))
-        return text;
-    return QFontMetrics(font).elidedText(text, mode, width);
+    QString shown = text;
+    if (mode != Qt::ElideNone
+        && !(onGuiThread() && oneLine(text) && laidOut(font, screenDpi(), text)->advance <= width))
+        shown = QFontMetrics(font).elidedText(text, mode, width);
+    if (currentLog() && onGuiThread())
+        currentLog()->elided.append({text, shown, font, width});
+    return shown;
 }
 
 namespace {

@@ -2,13 +2,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QPainter;
-class QRect;
 struct ReportRowState;
 
 // What the painted report rows share: their fonts, icons, tints and the card behind a row.
@@ -34,8 +35,9 @@ void drawCard(QPainter *painter, const QRect &rect, const ReportRowState &state)
 // lines, tabs, right-to-left painters or other flags go to QPainter as they are.
 void drawText(QPainter *painter, const QRect &rect, int flags, const QString &text);
 
-// QFontMetrics(font).horizontalAdvance(text), from the same laid-out texts; exactAdvance: as
-// QFontMetricsF gives it.
+// The width a box needs to show text whole: its advance from the same laid-out texts, rounded up
+// (QFontMetrics rounds to the nearest pixel, so a box of that width could fall short of the text
+// by a fraction and elided() would cut it); exactAdvance: as QFontMetricsF gives it.
 int advance(const QFont &font, const QString &text);
 qreal exactAdvance(const QFont &font, const QString &text);
 
@@ -55,6 +57,39 @@ void drawFrame(QPainter *painter, const QRect &rect, const QString &key, int mar
 // painter->drawRoundedRect(rect, radius, radius) with no pen and the painter's solid brush, through
 // drawFrame: the pills and icon tiles of a row.
 void fillRounded(QPainter *painter, const QRect &rect, int radius);
+
+// What drawText() and elided() were asked, for a check that the texts of painted rows show whole:
+// while a log is alive, the calls made on the GUI thread are appended to it (the newest log
+// alive takes them).
+class TextLog
+{
+public:
+    struct Drawn
+    {
+        QRect rect;
+        int flags = 0;
+        QString text;
+        QFont font;
+    };
+    struct Elided
+    {
+        QString whole;
+        QString shown;
+        QFont font;
+        int width = 0;
+    };
+
+    TextLog();
+    ~TextLog();
+    TextLog(const TextLog &) = delete;
+    TextLog &operator=(const TextLog &) = delete;
+
+    QList<Drawn> drawn;
+    QList<Elided> elided;
+
+private:
+    TextLog *m_outer;
+};
 
 // The text broken into at most maxLines lines of width, the last cut with an ellipsis.
 QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines);

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QFrame>
+#include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QScrollBar>
@@ -37,7 +39,10 @@ QWidget *FocusRing::target()
 
 void FocusRing::focusChanged(QWidget *focused, Qt::FocusReason reason)
 {
-    if (!focused || reason == Qt::MouseFocusReason || focused->inherits("QMenu") || focused->isWindow()) {
+    // A page that keeps the focus while it has no control to give it to (a screen still loading)
+    // is no control: a ring around it would frame the whole window.
+    const bool page = focused && focused->focusPolicy() == Qt::NoFocus;
+    if (!focused || reason == Qt::MouseFocusReason || focused->inherits("QMenu") || focused->isWindow() || page) {
         if (ring())
             ring()->detach();
         return;
@@ -47,12 +52,29 @@ void FocusRing::focusChanged(QWidget *focused, Qt::FocusReason reason)
     ring()->attach(focused);
 }
 
+namespace {
+
+// The box the ring goes around for a focused widget: a bare field inside a frame drawn as the
+// field (a search bar with its icon and clear button) is marked around that frame, outside its
+// fill, with the frame's padding between the ring and the text.
+QWidget *ringedBox(QWidget *target)
+{
+    QWidget *parent = target->parentWidget();
+    if (qobject_cast<QLineEdit *>(target) && target->property("themeRole").toString() == u"bare" && parent
+        && qobject_cast<QFrame *>(parent) && parent->property("themeRole").toString() == u"field")
+        return parent;
+    return target;
+}
+
+} // namespace
+
 void FocusRing::attach(QWidget *target)
 {
     detach();
     m_target = target;
     m_view = qobject_cast<QAbstractItemView *>(target);
-    QWidget *host = m_view ? m_view->viewport() : target;
+    m_box = m_view ? nullptr : ringedBox(target);
+    QWidget *host = m_view ? m_view->viewport() : m_box.data();
     setParent(host);
     host->installEventFilter(this);
     if (host != target)
@@ -76,11 +98,14 @@ void FocusRing::detach()
     m_connections.clear();
     if (m_target) {
         m_target->removeEventFilter(this);
+        if (m_box)
+            m_box->removeEventFilter(this);
         if (m_view)
             m_view->viewport()->removeEventFilter(this);
     }
     m_target = nullptr;
     m_view = nullptr;
+    m_box = nullptr;
     hide();
     // Off any widget, so that it never goes down with one.
     setParent(nullptr);
@@ -90,7 +115,7 @@ void FocusRing::place()
 {
     if (!m_target)
         return;
-    QRect r = m_target->rect();
+    QRect r = m_box ? m_box->rect() : m_target->rect();
     if (m_view) {
         r = m_view->viewport()->rect();
         const QModelIndex current = m_view->currentIndex();

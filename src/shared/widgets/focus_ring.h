@@ -35,5 +35,6 @@ private:
 
     QPointer<QWidget> m_target;
     QPointer<QAbstractItemView> m_view; // set when the target is a list: the ring marks its row
+    QPointer<QWidget> m_box; // what the ring goes around when the target is not a list
     QList<QMetaObject::Connection> m_connections;
 };

@@ -119,7 +119,9 @@ QCoro::Task<bool> OverlayDialog::confirm(QWidget *anchor, const QString &title, 
 {
     auto *dialog = new OverlayDialog(anchor, title);
     dialog->addText(text);
-    dialog->addCloseButton(cancelText, 0);
+    // The way back ("Keep editing") stands as a button of its own beside the confirmation, as
+    // tall and as roomy, not as a bare text squeezed against it.
+    dialog->addCloseButton(cancelText, 0, Outlined);
     dialog->addCloseButton(confirmText, 1, Filled);
     dialog->present();
     const std::optional<int> result = co_await waitForResult(dialog);

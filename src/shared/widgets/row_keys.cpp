@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
 
 namespace {
 
@@ -69,7 +71,72 @@ private:
     RowKeyActions m_actions;
 };
 
+// Moves the focus between a search field and the list of what it finds.
+class PickKeys : public QObject
+{
+public:
+    PickKeys(QLineEdit *field, QAbstractItemView *list)
+        : QObject(list),
+          m_field(field),
+          m_list(list)
+    {
+        field->installEventFilter(this);
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (watched == m_field && key->key() == Qt::Key_Down) {
+            const int first = firstRow();
+            if (first < 0)
+                return true;
+            m_list->setCurrentIndex(m_list->model()->index(first, 0, m_list->rootIndex()));
+            m_list->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == m_list && key->key() == Qt::Key_Up) {
+            const QModelIndex current = m_list->currentIndex();
+            if (!current.isValid() || current.row() <= firstRow()) {
+                m_field->setFocus(Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    // The first row shown that can be picked, or -1.
+    int firstRow() const
+    {
+        const QAbstractItemModel *model = m_list->model();
+        if (!model)
+            return -1;
+        const auto *listView = qobject_cast<const QListView *>(m_list);
+        for (int row = 0; row < model->rowCount(m_list->rootIndex()); ++row) {
+            if (listView && listView->isRowHidden(row))
+                continue;
+            if (model->flags(model->index(row, 0, m_list->rootIndex())) & Qt::ItemIsSelectable)
+                return row;
+        }
+        return -1;
+    }
+
+    QLineEdit *m_field;
+    QAbstractItemView *m_list;
+};
+
 } // namespace
+
+void installPickKeys(QLineEdit *field, QAbstractItemView *list)
+{
+    new PickKeys(field, list);
+}
 
 void installRowKeys(QAbstractItemView *view, RowKeyActions actions)
 {

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QLineEdit;
 
 // The keys that act on the current row of a list or table whose actions are painted (no widget
 // per row), so that each action a row offers to the mouse is reachable from the keyboard too:
@@ -22,3 +23,8 @@ struct RowKeyActions
 };
 
 void installRowKeys(QAbstractItemView *view, RowKeyActions actions);
+
+// The keys of a search-and-pick sheet, as the feature search has them: Down in the search field
+// takes the focus to the first row shown (Up on that row gives it back to the field), Down and Up
+// then move through the rows and Enter picks the current one (the list's activated signal).
+void installPickKeys(QLineEdit *field, QAbstractItemView *list);

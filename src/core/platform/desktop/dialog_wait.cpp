@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QCoroSignal>
+#include <QHeaderView>
+#include <QIcon>
 #include <QLayout>
+#include <QPushButton>
 
 namespace {
 
@@ -25,8 +28,21 @@ QCoro::Task<int> waitForDialog(QDialog *dialog)
     dialog->open();
     // Some of their grids give a button spanning two columns less than its text needs; a button
     // is never narrower than its text. The dialog then grows to what its controls ask for.
-    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        // A button with a text takes the client's look whole: the platform's icons (a red
+        // cross on "Cancel") would stand on the theme's fill as a second look.
+        if (qobject_cast<QPushButton *>(button) && !button->text().isEmpty())
+            button->setIcon(QIcon());
         button->setMinimumWidth(button->sizeHint().width());
+    }
+    // The columns of a list of files (size, type, date) as wide as their texts in the client's
+    // font: the platform's widths cut "272.5 KiB" short. The names keep the first column.
+    for (QHeaderView *header : dialog->findChildren<QHeaderView *>()) {
+        if (header->orientation() != Qt::Horizontal)
+            continue;
+        for (int section = 1; section < header->count(); ++section)
+            header->setSectionResizeMode(section, QHeaderView::ResizeToContents);
+    }
     if (QLayout *layout = dialog->layout())
         layout->activate();
     dialog->resize(dialog->size().expandedTo(dialog->sizeHint()).expandedTo(dialog->minimumSizeHint()));
