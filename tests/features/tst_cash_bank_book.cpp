@@ -666,6 +666,32 @@ private slots:
     }
 
     // A disk too full for the PDF: the user reads why, nothing is printed or shared and no file
+    // Two books export at once (a screen pushed over another keeps the one below alive), each
+    // over a page still to come; the first one's page comes while the second waits for its own:
+    // every file holds its own book, whole.
+    void twoBooksExportingAtOnceWriteEachItsOwnFile()
+    {
+        Book cash(book(2, Json::array({row(1, "Receipt")})));
+        Book bank(book(2, Json::array({row(11, "Deposite", "bank", 3000, 0, 1)})));
+        cash.open();
+        bank.open();
+        cash.server.onJson("GET", kBook, book(2, Json::array({row(1, "Receipt"), row(2, "Receipt")})), 200, 100);
+        bank.server.onJson("GET", kBook,
+                           book(2, Json::array({row(11, "Deposite", "bank", 3000, 0, 1), row(12, "Payment")})), 200,
+                           400);
+        cash.exportAs(QStringLiteral("pdf"));
+        bank.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(cash.fakes.share->shared.size(), 1);
+        QTRY_COMPARE(bank.fakes.share->shared.size(), 1);
+        const QString cashText = pdfText(cash.fakes.share->shared[0].file.bytes);
+        QVERIFY2(cashText.contains(QStringLiteral("REF-1")) && cashText.contains(QStringLiteral("REF-2")),
+                 qPrintable(cashText));
+        QVERIFY(!cashText.contains(QStringLiteral("REF-11")));
+        const QString bankText = pdfText(bank.fakes.share->shared[0].file.bytes);
+        QVERIFY2(bankText.contains(QStringLiteral("REF-11")) && bankText.contains(QStringLiteral("REF-12")),
+                 qPrintable(bankText));
+    }
+
     // is left; once there is room the same export goes through.
     void pdfThatCannotBeWrittenIsNeitherPrintedNorShared_data()
     {

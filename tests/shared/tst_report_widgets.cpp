@@ -540,6 +540,14 @@ private slots:
         QCOMPARE(fakes.pdfPrint->jobs.size(), 1);
     }
 
+        // A build that made no document at all is a failure, never an empty file handed over.
+        fakes.share->failWith.clear();
+        fakes.share->dismiss = false;
+        auto emptyBuild = []() -> QCoro::Task<QByteArray> { co_return QByteArray(); };
+        QCOMPARE(syncWait(full.sharePdf(emptyBuild, QStringLiteral("a.pdf"))), O::Failed);
+        QCOMPARE(fakes.share->shared.size(), 2);
+        QCOMPARE(SnackBar::current(&window)->style(), SnackBar::Error);
+
     // A menu's kind picks the document, the way it leaves and its name; only that document is built.
     void exporterRunsTheKindAsked_data()
     {

@@ -243,13 +243,17 @@ QCoro::Task<QByteArray> GstReportScreenState::buildCsv(ExportJob job)
 {
     if (job.content.tab == gstexport::invoices)
         job.content.invoices = co_await allRows(job);
-    co_return co_await ExportRun::offThread(
-        [content = std::move(job.content)] { return gstexport::csv(content).toUtf8(); });
+    const std::shared_ptr<ExportRun> run = ExportRun::current(); // before the pages are awaited
+    co_return co_await ExportRun::offThread(run, [content = std::move(job.content)] {
+        return gstexport::csv(content).toUtf8();
+    });
 }
 
 QCoro::Task<QByteArray> GstReportScreenState::buildPdf(ExportJob job)
 {
     if (job.content.tab == gstexport::invoices)
         job.content.invoices = co_await allRows(job);
-    co_return co_await ExportRun::offThread([content = std::move(job.content)] { return gstexport::pdf(content); });
+    const std::shared_ptr<ExportRun> run = ExportRun::current(); // before the pages are awaited
+    co_return co_await ExportRun::offThread(run,
+                                            [content = std::move(job.content)] { return gstexport::pdf(content); });
 }

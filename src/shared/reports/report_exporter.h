@@ -66,7 +66,9 @@ public:
     {
         return [rows = std::move(rows), make = std::move(make)]() -> QCoro::Task<QByteArray> {
             const QList<Row> fetched = co_await rows();
-            co_return co_await ExportRun::offThread([fetched, make] { return make(fetched); });
+            // Taken before the first wait: after it another export may be running too.
+            const std::shared_ptr<ExportRun> run = ExportRun::current();
+            co_return co_await ExportRun::offThread(run, [fetched, make] { return make(fetched); });
         };
     }
     // The same for a CSV: its text as UTF-8.
