@@ -68,7 +68,7 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
     const std::shared_ptr<ExportRun> run = ExportRun::current();
     const int inFlight = std::max(1, pagesInFlight());
     decltype(Reply::items) rows;
-    QSet<qint64> seen;
+    QSet<QString> seen;
     // Pages asked for and not yet taken, from page `page` on, in page order.
     std::deque<QCoro::Task<Reply>> asked;
     qint64 lastAsked = 0;
@@ -125,7 +125,7 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
 // fetchAllPages.
 template<typename Row, typename FetchPage>
 QCoro::Task<QList<Row>> rowsForExport(QList<Row> loaded, qint64 totalCount, FetchPage fetchPage, qint64 pageSize,
-                                      PageStopRule rule, RowKey<Row> rowKey = {})
+                                      PageStopRule rule, std::type_identity_t<RowKey<Row>> rowKey = {})
 {
     if (loaded.size() >= totalCount)
         co_return loaded;
