@@ -1000,7 +1000,8 @@ private slots:
             throw AppError(QStringLiteral("The report font could not be loaded"));
         });
         t.trigger(menu, value);
-        QTRY_COMPARE(t.snack(), QStringLiteral("The report font could not be loaded"));
+        QTRY_COMPARE(t.snack(),
+                     QStringLiteral("Export stopped, no file was written: The report font could not be loaded"));
         QVERIFY(!t.sheet());
         QVERIFY(t.snackIsError());
     }
@@ -1177,7 +1178,6 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("\"NET SALES\",,,,,,,,\"%1\"").arg(net)));
     }
 
-    // A page that fails fails the export: no file with part of the period.
     // The summary PDF and, before its pages are in, the GST PDF (its menu stays enabled): each
     // export writes the document it built, and both files are whole.
     void twoPdfsAtOnceAreBothWhole()
@@ -1206,6 +1206,7 @@ private slots:
                  qPrintable(summary));
     }
 
+    // A page that fails fails the export: no file with part of the period.
     void failedPageFailsTheExport()
     {
         Screen t([](FakePosServer &server) { servePeriod(server, 34); });

@@ -88,6 +88,31 @@ ExportRun::Open::~Open()
     close(t_open, m_run);
 }
 
+void ExportRun::cancel()
+{
+    std::vector<std::function<void()>> wakes;
+    {
+        const std::lock_guard lock(m_wakeMutex);
+        if (m_cancelled.exchange(true))
+            return;
+        wakes.swap(m_wakes);
+    }
+    for (const std::function<void()> &wake : wakes)
+        wake();
+}
+
+void ExportRun::onCancel(std::function<void()> wake)
+{
+    {
+        const std::lock_guard lock(m_wakeMutex);
+        if (!m_cancelled) {
+            m_wakes.push_back(std::move(wake));
+            return;
+        }
+    }
+    wake();
+}
+
 void ExportRun::throwIfCancelled() const
 {
     if (m_cancelled)

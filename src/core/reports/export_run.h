@@ -9,7 +9,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 // Raised inside an export the user cancelled: it stops, writes nothing and shows nothing.
 class ExportCancelled : public AppError
@@ -66,12 +68,17 @@ public:
         std::shared_ptr<ExportRun> m_run;
     };
 
-    void cancel() { m_cancelled = true; }
+    // Stops the export: every step checks it, and a wait registered with onCancel ends at once.
+    void cancel();
     bool isCancelled() const { return m_cancelled; }
     // Raises ExportCancelled once cancel() was called.
     void throwIfCancelled() const;
     // The same for whatever export is current on this thread (none: never raises).
     static void checkCurrent();
+    // Calls wake once when the export is cancelled (at once when it already was), on the thread
+    // that cancels: a step that waits for the server stops waiting rather than hold the export
+    // until the reply comes.
+    void onCancel(std::function<void()> wake);
 
     struct Progress
     {
@@ -114,6 +121,8 @@ public:
 
 private:
     std::atomic<bool> m_cancelled{false};
+    std::mutex m_wakeMutex;
+    std::vector<std::function<void()>> m_wakes;
     std::atomic<int> m_pagesFetched{0};
     std::atomic<qint64> m_rowsLaidOut{0};
     std::atomic<int> m_pagesWritten{0};

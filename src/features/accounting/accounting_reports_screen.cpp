@@ -917,8 +917,10 @@ void AccountingReportsScreen::showDayBookDetails(int index)
 
 QCoro::Task<> AccountingReportsScreen::exportTab(QString kind)
 {
-    if (m_exporting)
+    if (m_exporting) {
+        ReportExporter::sayRunning(this);
         co_return;
+    }
     m_exporting = true;
     QPointer<AccountingReportsScreen> self(this);
     // Everything the file holds and is named by is taken now: a reload started during the export

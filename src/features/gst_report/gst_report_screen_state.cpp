@@ -243,9 +243,9 @@ QCoro::Task<QList<GstInvoiceItem>> GstReportScreenState::allRows(ExportJob job)
 
 QCoro::Task<QByteArray> GstReportScreenState::buildCsv(ExportJob job)
 {
+    const std::shared_ptr<ExportRun> run = ExportRun::current(); // before the pages are awaited
     if (job.content.tab == gstexport::invoices)
         job.content.invoices = co_await allRows(job);
-    const std::shared_ptr<ExportRun> run = ExportRun::current(); // before the pages are awaited
     co_return co_await ExportRun::offThread(run, [content = std::move(job.content)] {
         return gstexport::csv(content).toUtf8();
     });
@@ -253,9 +253,9 @@ QCoro::Task<QByteArray> GstReportScreenState::buildCsv(ExportJob job)
 
 QCoro::Task<QByteArray> GstReportScreenState::buildPdf(ExportJob job)
 {
+    const std::shared_ptr<ExportRun> run = ExportRun::current(); // before the pages are awaited
     if (job.content.tab == gstexport::invoices)
         job.content.invoices = co_await allRows(job);
-    const std::shared_ptr<ExportRun> run = ExportRun::current(); // before the pages are awaited
     co_return co_await ExportRun::offThread(run,
                                             [content = std::move(job.content)] { return gstexport::pdf(content); });
 }

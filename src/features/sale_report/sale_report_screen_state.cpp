@@ -196,12 +196,12 @@ QCoro::Task<SaleReportSnapshot> SaleReportScreenState::wholePeriod(PosApi api, S
 namespace {
 
 // A coroutine of its own with every argument held by value: the function handed to the exporter
-    // The export this build is for, taken before the pages are awaited.
-    const std::shared_ptr<ExportRun> run = ExportRun::current();
 // may be gone before the pages come.
 QCoro::Task<QByteArray> buildWholePeriod(PosApi api, Session session, SaleReportQuery query, SaleReportDocument which,
                                          SaleReportSnapshot loaded, SaleReportScreenState::DocumentBuilder builder)
 {
+    // The export this build is for, taken before the pages are awaited.
+    const std::shared_ptr<ExportRun> run = ExportRun::current();
     const SaleReportSnapshot whole = co_await SaleReportScreenState::wholePeriod(std::move(api), std::move(session),
                                                                                  std::move(query), std::move(loaded));
     co_return co_await ExportRun::offThread(run, [which, whole, builder] {

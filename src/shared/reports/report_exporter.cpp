@@ -29,7 +29,7 @@ void setBusy(const Context &c, bool busy)
 void showFailure(const Context &c, std::exception_ptr error)
 {
     if (c.anchor)
-        SnackBar::show(c.anchor, errorText(error), SnackBar::Error);
+        SnackBar::show(c.anchor, ReportExporter::failureText(errorText(error)), SnackBar::Error);
 }
 
 // One export's run: current on the window's thread while it lasts, with the progress panel.
@@ -221,6 +221,17 @@ ReportExporter::Build ReportExporter::ready(FileContent content)
         }
         co_return content.toByteArray();
     };
+}
+
+QString ReportExporter::failureText(const QString &why)
+{
+    return QStringLiteral("Export stopped, no file was written: %1").arg(why);
+}
+
+void ReportExporter::sayRunning(QWidget *anchor)
+{
+    if (anchor)
+        SnackBar::show(anchor, QStringLiteral("An export is already running"), SnackBar::Info);
 }
 
 QString ReportExporter::fileName(const QString &stem, const QString &extension, bool trimEnds)
