@@ -337,7 +337,7 @@ private slots:
     void rowsListedOnceWhenPagesShift()
     {
         Fixture f(PagedRules::flagOrTotalUntilEmptyPage<Reply>());
-        f.report->dedupeBy([](const QString &row) { return row.mid(2).toLongLong(); });
+        f.report->dedupeBy([](const QString &row) { return recordKey(row.mid(2).toLongLong()); });
         const auto bills = [](int first, int last, bool more, qint64 total) {
             Reply r;
             for (int n = first; n <= last; ++n)

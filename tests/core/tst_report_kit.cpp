@@ -623,6 +623,22 @@ private slots:
         QVERIFY(!cancelled->wasCut());
     }
 
+    // Cancel while a page stalls ends the fetch at once: the page is not waited for.
+    void cancelEndsAFetchWaitingForAStalledPage()
+    {
+        FakePosServer server;
+        server.on("GET", bookPath, jsonReply(bookPage(1, {1, false, 1}), 200, 120000));
+        const PosApi api(server.baseUrl());
+        auto run = std::make_shared<ExportRun>();
+        QCoro::Task<QList<CashBankBookRow>> fetching = [&] {
+            ExportRun::Scope scope(run);
+            return fetchBook(api, PageStopRule::emptyPageOrComplete);
+        }();
+        QVERIFY(server.waitForRequests(bookPath));
+        run->cancel();
+        QCOMPARE(errorTextOf(std::move(fetching)), ExportCancelled().text());
+    }
+
     // The cap reached while the server still promises more rows, without saying how many: the
     // export is cut all the same, and says only what it holds. A last page at the cap is no cut.
     void pageCapWithoutATotal_data()

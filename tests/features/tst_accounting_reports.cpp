@@ -950,7 +950,8 @@ private slots:
         b.open();
         servePages(b.server, 300, {}, 2); // page 2 of 200 fails
         b.screen->exportTab(QStringLiteral("pdf"));
-        QTRY_COMPARE(snackText(b.screen.get()), QStringLiteral("Day book page failed"));
+        QTRY_COMPARE(snackText(b.screen.get()),
+                     QStringLiteral("Export stopped, no file was written: Day book page failed"));
         QTRY_VERIFY(!b.screen->isExporting());
         QCOMPARE(b.fakes.share->shared.size(), 0);
     }

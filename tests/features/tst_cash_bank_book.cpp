@@ -13,6 +13,7 @@
 #include "pdf_text.h"
 #include "request_case.h"
 #include "shared/reports/export_menu_button.h"
+#include "shared/reports/export_progress.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -665,6 +666,32 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("52,000.00")));
     }
 
+    // Two books export at once (a screen pushed over another keeps the one below alive), each
+    // over a page still to come; the first one's page comes while the second waits for its own:
+    // every file holds its own book, whole.
+    void twoBooksExportingAtOnceWriteEachItsOwnFile()
+    {
+        Book cash(book(2, Json::array({row(1, "Receipt")})));
+        Book bank(book(2, Json::array({row(11, "Deposite", "bank", 3000, 0, 1)})));
+        cash.open();
+        bank.open();
+        cash.server.onJson("GET", kBook, book(2, Json::array({row(1, "Receipt"), row(2, "Receipt")})), 200, 100);
+        bank.server.onJson("GET", kBook,
+                           book(2, Json::array({row(11, "Deposite", "bank", 3000, 0, 1), row(12, "Payment")})), 200,
+                           400);
+        cash.exportAs(QStringLiteral("pdf"));
+        bank.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(cash.fakes.share->shared.size(), 1);
+        QTRY_COMPARE(bank.fakes.share->shared.size(), 1);
+        const QString cashText = pdfText(cash.fakes.share->shared[0].file.bytes);
+        QVERIFY2(cashText.contains(QStringLiteral("REF-1")) && cashText.contains(QStringLiteral("REF-2")),
+                 qPrintable(cashText));
+        QVERIFY(!cashText.contains(QStringLiteral("REF-11")));
+        const QString bankText = pdfText(bank.fakes.share->shared[0].file.bytes);
+        QVERIFY2(bankText.contains(QStringLiteral("REF-11")) && bankText.contains(QStringLiteral("REF-12")),
+                 qPrintable(bankText));
+    }
+
     // A disk too full for the PDF: the user reads why, nothing is printed or shared and no file
     // is left; once there is room the same export goes through.
     void pdfThatCannotBeWrittenIsNeitherPrintedNorShared_data()
@@ -685,7 +712,9 @@ private slots:
         {
             FileSizeLimit full(0);
             t.exportAs(kind);
-            QTRY_COMPARE(snackText(t.screen.get()), QStringLiteral("Could not write the PDF: File too large"));
+            QTRY_COMPARE(snackText(t.screen.get()),
+                         QStringLiteral(
+                             "Export stopped, no file was written: Could not write the PDF: File too large"));
             QTRY_VERIFY(!t.state()->isExporting());
         }
         QVERIFY(t.fakes.pdfPrint->jobs.isEmpty());
@@ -696,6 +725,33 @@ private slots:
         QTRY_COMPARE(t.fakes.pdfPrint->jobs.size() + t.fakes.share->shared.size(), 1);
         const QByteArray pdf = kind == u"print" ? t.fakes.pdfPrint->jobs[0].pdf : t.fakes.share->shared[0].file.bytes;
         QVERIFY(pdfText(pdf).contains(QStringLiteral("Cash / Bank Book")));
+    }
+
+    // Cancel while a page stalls ends the export at once: the screen takes the next export, which
+    // runs to a whole file; one asked for while that runs is refused with a word.
+    void cancelDuringAStalledPageFreesTheScreen()
+    {
+        const Json two = book(2, Json::array({row(1, "Receipt"), row(2, "Receipt")}));
+        Book t(book(2, Json::array({row(1, "Receipt")})));
+        t.open();
+        t.server.onJson("GET", kBook, two, 200, 60000);
+        t.exportAs(QStringLiteral("csv"));
+        QPushButton *cancel = nullptr;
+        QTRY_VERIFY((cancel = t.screen->window()->findChild<QPushButton *>(QStringLiteral("exportCancel")))
+                    && cancel->isVisible());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY(!t.state()->isExporting());
+        QVERIFY(!ExportProgress::current(t.screen.get()));
+        QCOMPARE(snackText(t.screen.get()), QString());
+
+        t.server.onJson("GET", kBook, two, 200, 200);
+        t.exportAs(QStringLiteral("csv"));
+        t.exportAs(QStringLiteral("pdf"));
+        QCOMPARE(snackText(t.screen.get()), QStringLiteral("An export is already running"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        QTRY_VERIFY(!t.state()->isExporting());
+        QCOMPARE(t.fakes.share->shared[0].file.mimeType, QStringLiteral("text/csv"));
+        QCOMPARE(t.fakes.share->shared[0].file.bytes.count('\n'), 3);
     }
 
     // The server keeps promising rows without saying how many: the export stops at the page cap

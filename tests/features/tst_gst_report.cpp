@@ -848,7 +848,8 @@ private slots:
         t.fakes.share->failWith = QStringLiteral("No app to share with");
         t.exportAs(QStringLiteral("csv"));
         QTRY_VERIFY(SnackBar::current(t.screen.get()));
-        QCOMPARE(SnackBar::current(t.screen.get())->text(), QStringLiteral("No app to share with"));
+        QCOMPARE(SnackBar::current(t.screen.get())->text(),
+                 QStringLiteral("Export stopped, no file was written: No app to share with"));
         QTRY_VERIFY(!t.state()->isExporting());
     }
 };

@@ -1076,7 +1076,7 @@ private slots:
         QCOMPARE(f.fake.pdfPrint->jobs.first().name, QStringLiteral("Ledger-A-B-Traders.pdf"));
         f.fake.share->failWith = QStringLiteral("No app to share with");
         syncWait(detail->printOrShare(QStringLiteral("share")));
-        QCOMPARE(f.snack(), QStringLiteral("No app to share with"));
+        QCOMPARE(f.snack(), QStringLiteral("Export stopped, no file was written: No app to share with"));
         QVERIFY(!detail->isBusy());
     }
 
@@ -1205,7 +1205,7 @@ private slots:
         f.server.onJson("GET", kLedgers, Json{{"message", "Server busy"}}, 500);
         syncWait(f.screen->exportAs(QStringLiteral("pdf")));
         QCOMPARE(f.fake.share->shared.size(), 0);
-        QCOMPARE(f.snack(), QStringLiteral("Server busy"));
+        QCOMPARE(f.snack(), QStringLiteral("Export stopped, no file was written: Server busy"));
         QVERIFY(!f.state()->isExporting());
     }
 

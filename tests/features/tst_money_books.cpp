@@ -928,7 +928,8 @@ private slots:
         t.open();
         t.exportAs(QStringLiteral("csv"));
         QTRY_VERIFY(!t.state()->isExporting());
-        QTRY_COMPARE(snackText(t.screen.get()), QStringLiteral("No app to share with"));
+        QTRY_COMPARE(snackText(t.screen.get()),
+                     QStringLiteral("Export stopped, no file was written: No app to share with"));
     }
     // ---- bank statement ----
 

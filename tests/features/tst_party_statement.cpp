@@ -677,7 +677,7 @@ private slots:
         f.openReady();
         f.runExport(QStringLiteral("pdf"));
         QCOMPARE(f.fake.share->shared.size(), 0);
-        QCOMPARE(snackText(f.screen), QStringLiteral("Too many rows"));
+        QCOMPARE(snackText(f.screen), QStringLiteral("Export stopped, no file was written: Too many rows"));
         QVERIFY(!f.state()->isExporting());
         QVERIFY(f.screen->exportMenu()->isEnabled());
     }

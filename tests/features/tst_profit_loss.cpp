@@ -493,7 +493,8 @@ private slots:
         t.fakes.pdfPrint->failWith = QStringLiteral("Sharing is off");
         t.click(button);
         QTRY_VERIFY(SnackBar::current(t.screen.get()));
-        QCOMPARE(SnackBar::current(t.screen.get())->text(), QStringLiteral("Sharing is off"));
+        QCOMPARE(SnackBar::current(t.screen.get())->text(),
+                 QStringLiteral("Export stopped, no file was written: Sharing is off"));
         QCOMPARE(SnackBar::current(t.screen.get())->style(), SnackBar::Error);
     }
 };

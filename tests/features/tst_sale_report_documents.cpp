@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrlQuery>
@@ -999,7 +1000,8 @@ private slots:
             throw AppError(QStringLiteral("The report font could not be loaded"));
         });
         t.trigger(menu, value);
-        QTRY_COMPARE(t.snack(), QStringLiteral("The report font could not be loaded"));
+        QTRY_COMPARE(t.snack(),
+                     QStringLiteral("Export stopped, no file was written: The report font could not be loaded"));
         QVERIFY(!t.sheet());
         QVERIFY(t.snackIsError());
     }
@@ -1174,6 +1176,34 @@ private slots:
         QCOMPARE(numbers.first(), QStringLiteral("P-40"));
         QCOMPARE(numbers.last(), QStringLiteral("P-1"));
         QVERIFY(lines.contains(QStringLiteral("\"NET SALES\",,,,,,,,\"%1\"").arg(net)));
+    }
+
+    // The summary PDF and, before its pages are in, the GST PDF (its menu stays enabled): each
+    // export writes the document it built, and both files are whole.
+    void twoPdfsAtOnceAreBothWhole()
+    {
+        Screen t([](FakePosServer &server) { servePeriod(server, 34); });
+        QVERIFY(t.loaded());
+        t.trigger(QStringLiteral("Report"), QStringLiteral("pdf"));
+        t.trigger(QStringLiteral("GST"), QStringLiteral("pdf"));
+        QList<QPointer<ReportSheet>> picked;
+        for (int i = 0; i < 2; ++i) {
+            QTRY_VERIFY(t.sheet() && !picked.contains(t.sheet()));
+            picked << t.sheet();
+            t.pick(QStringLiteral("Share PDF"));
+        }
+        QTRY_COMPARE(t.platform.share->shared.size(), 2);
+        QMap<QString, QByteArray> files;
+        for (const FakeShareService::Shared &s : t.platform.share->shared)
+            files[s.file.fileName.section(u'-', 0, 0)] = s.file.bytes;
+        QCOMPARE(files.keys(), (QStringList{QStringLiteral("SaleReport"), QStringLiteral("SaleSummary")}));
+        const QString gst = pdfTextSimplified(files[QStringLiteral("SaleReport")]);
+        QVERIFY2(gst.contains(QStringLiteral("GST SALE TAXATION REPORT")) && gst.contains(QStringLiteral("P-34")),
+                 qPrintable(gst));
+        const QString summary = pdfTextSimplified(files[QStringLiteral("SaleSummary")]);
+        QVERIFY2(summary.contains(QStringLiteral("SALE SUMMARY REPORT"))
+                     && summary.contains(QStringLiteral(" 34 P-34 ")),
+                 qPrintable(summary));
     }
 
     // A page that fails fails the export: no file with part of the period.

@@ -581,7 +581,7 @@ private slots:
         Summary t;
         t.fakes.share->failWith = QStringLiteral("No space left");
         t.exportAs(QStringLiteral("excel"));
-        QTRY_COMPARE(snackText(t.screen.get()), QStringLiteral("No space left"));
+        QTRY_COMPARE(snackText(t.screen.get()), QStringLiteral("Export stopped, no file was written: No space left"));
         QCOMPARE(SnackBar::current(t.screen.get())->style(), SnackBar::Error);
         SnackBar::current(t.screen.get())->dismiss();
         t.fakes.pdfPrint->cancel = true;
@@ -829,7 +829,7 @@ private slots:
 
         fakes.share->failWith = QStringLiteral("Share failed");
         QTest::mouseClick(screen.findChild<QPushButton *>(QStringLiteral("Share")), Qt::LeftButton);
-        QTRY_COMPARE(snackText(&screen), QStringLiteral("Share failed"));
+        QTRY_COMPARE(snackText(&screen), QStringLiteral("Export stopped, no file was written: Share failed"));
     }
 };
 

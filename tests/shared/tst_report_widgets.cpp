@@ -527,11 +527,12 @@ private slots:
         QCOMPARE(syncWait(full.printPdf(ReportExporter::ready(QByteArray("%PDF")), QStringLiteral("a"))), O::Cancelled);
         QCOMPARE(snackText(&window), QString());
 
-        // Failures, in the service or while building: a red snack bar with the error's text.
+        // Failures, in the service or while building: a red snack bar saying the export stopped
+        // and no file was written, with the error's text.
         fakes.share->failWith = QStringLiteral("Disk full");
         QCOMPARE(syncWait(full.sharePdf(ReportExporter::ready(QByteArray("%PDF")), QStringLiteral("a.pdf"), &menu)),
                  O::Failed);
-        QCOMPARE(snackText(&window), QStringLiteral("Disk full"));
+        QCOMPARE(snackText(&window), QStringLiteral("Export stopped, no file was written: Disk full"));
         QCOMPARE(SnackBar::current(&window)->style(), SnackBar::Error);
         QVERIFY(!menu.isBusy());
         QVERIFY(menu.isEnabled());
@@ -540,8 +541,16 @@ private slots:
             co_return QByteArray();
         };
         QCOMPARE(syncWait(full.printPdf(failingBuild, QStringLiteral("a"))), O::Failed);
-        QCOMPARE(snackText(&window), QStringLiteral("Page 2 failed"));
+        QCOMPARE(snackText(&window), QStringLiteral("Export stopped, no file was written: Page 2 failed"));
         QCOMPARE(fakes.pdfPrint->jobs.size(), 1);
+
+        // A build that made no document at all is a failure, never an empty file handed over.
+        fakes.share->failWith.clear();
+        fakes.share->dismiss = false;
+        auto emptyBuild = []() -> QCoro::Task<QByteArray> { co_return QByteArray(); };
+        QCOMPARE(syncWait(full.sharePdf(emptyBuild, QStringLiteral("a.pdf"))), O::Failed);
+        QCOMPARE(fakes.share->shared.size(), 2);
+        QCOMPARE(SnackBar::current(&window)->style(), SnackBar::Error);
     }
 
     // A menu's kind picks the document, the way it leaves and its name; only that document is built.

@@ -13,6 +13,7 @@ AccountingDayBookItem AccountingDayBookItem::fromJson(const Json &json)
     r.narration = in.text("narration");
     r.amount = in.number("amount");
     r.referenceId = in.optionalWhole("referenceId");
+    r.id = in.whole("id");
     return r;
 }
 

@@ -18,6 +18,7 @@ struct AccountingDayBookItem
     double amount = 0.0;
     // For a "voucher" entry, the stored voucher it comes from; none when the server gives none (unlike 0).
     std::optional<qint64> referenceId;
+    qint64 id = 0; // the entry itself, which lists it once while pages shift
 
     static AccountingDayBookItem fromJson(const Json &json);
 };

@@ -101,7 +101,7 @@ BankStatementRow BankStatementRow::fromJson(const Json &json)
     r.debit = in.number("debit");
     r.credit = in.number("credit");
     r.balance = in.number("balance");
-    (void)in.whole("rowId");
+    r.rowId = in.whole("rowId");
     (void)in.whole("partyId");
     (void)in.whole("referenceId");
     return r;

@@ -89,6 +89,7 @@ struct BankStatementRow
     double debit = 0;
     double credit = 0;
     double balance = 0; // the running balance after this line
+    qint64 rowId = 0; // the entry behind the line, which lists it once while pages shift
 
     static BankStatementRow fromJson(const Json &json);
 };

@@ -17,9 +17,10 @@
 #endif
 
 namespace {
-// The runs whose scope is open on this thread, newest last. Exports are coroutines on the
-// window's thread, so their scopes need not close in the order they opened: each takes only its
-// own run away, and a run that ended never comes back as the current one.
+// The runs of the scopes open on this thread, innermost last; then the runs of the exports open
+// on it. Exports are coroutines on the window's thread, so their opens need not close in the
+// order they opened: each takes only its own run away, and a run that ended never comes back.
+thread_local std::vector<std::shared_ptr<ExportRun>> t_scoped;
 thread_local std::vector<std::shared_ptr<ExportRun>> t_open;
 
 // The end of the last document build handed to a worker (window thread only). Builds run one at
@@ -45,12 +46,12 @@ void keepFreedMemory()
 #endif
 }
 
-void close(const std::shared_ptr<ExportRun> &run)
+void close(std::vector<std::shared_ptr<ExportRun>> &runs, const std::shared_ptr<ExportRun> &run)
 {
-    for (auto it = t_open.end(); it != t_open.begin();) {
+    for (auto it = runs.end(); it != runs.begin();) {
         --it;
         if (*it == run) {
-            t_open.erase(it);
+            runs.erase(it);
             return;
         }
     }
@@ -59,18 +60,57 @@ void close(const std::shared_ptr<ExportRun> &run)
 
 std::shared_ptr<ExportRun> ExportRun::current()
 {
-    return t_open.empty() ? nullptr : t_open.back();
+    if (!t_scoped.empty())
+        return t_scoped.back();
+    // With two exports open, code resumed after a wait may belong to either.
+    return t_open.size() == 1 ? t_open.front() : nullptr;
 }
 
 ExportRun::Scope::Scope(std::shared_ptr<ExportRun> run)
     : m_run(std::move(run))
 {
-    t_open.push_back(m_run);
+    t_scoped.push_back(m_run);
 }
 
 ExportRun::Scope::~Scope()
 {
-    close(m_run);
+    close(t_scoped, m_run);
+}
+
+ExportRun::Open::Open(std::shared_ptr<ExportRun> run)
+    : m_run(std::move(run))
+{
+    t_open.push_back(m_run);
+}
+
+ExportRun::Open::~Open()
+{
+    close(t_open, m_run);
+}
+
+void ExportRun::cancel()
+{
+    std::vector<std::function<void()>> wakes;
+    {
+        const std::lock_guard lock(m_wakeMutex);
+        if (m_cancelled.exchange(true))
+            return;
+        wakes.swap(m_wakes);
+    }
+    for (const std::function<void()> &wake : wakes)
+        wake();
+}
+
+void ExportRun::onCancel(std::function<void()> wake)
+{
+    {
+        const std::lock_guard lock(m_wakeMutex);
+        if (!m_cancelled) {
+            m_wakes.push_back(std::move(wake));
+            return;
+        }
+    }
+    wake();
 }
 
 void ExportRun::throwIfCancelled() const
@@ -119,7 +159,11 @@ QString ExportRun::cutText(qint64 exported, qint64 total)
 
 QCoro::Task<QByteArray> ExportRun::offThread(std::function<QByteArray()> make)
 {
-    std::shared_ptr<ExportRun> run = current();
+    return offThread(current(), std::move(make));
+}
+
+QCoro::Task<QByteArray> ExportRun::offThread(std::shared_ptr<ExportRun> run, std::function<QByteArray()> make)
+{
     if (run)
         run->throwIfCancelled();
     // The bundled font is registered here, on the window's thread, before any worker asks for it;

@@ -1,6 +1,9 @@
 #include "core/reports/fetch_all_pages.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <algorithm>
+#include <utility>
 
 bool pageEndsFetch(PageStopRule rule, qsizetype rowsOnPage, bool hasMore, qint64 totalCount, qsizetype rowsCollected)
 {
@@ -33,4 +36,21 @@ qint64 expectedLastPage(qint64 page, bool hasMore, qint64 totalCount, qsizetype 
     if (!hasMore || rowsPerPage <= 0 || totalCount <= rowsCollected)
         return page + 1;
     return page + (totalCount - rowsCollected + rowsPerPage - 1) / rowsPerPage;
+}
+
+void pagewait::endOnCancel(ExportRun &run, const std::shared_ptr<Slot> &slot)
+{
+    run.onCancel([weak = std::weak_ptr<Slot>(slot)] {
+        // Cancel may come from any thread, and from inside the click that asked for it: the fetch
+        // resumes from the window thread's event loop, unless its page came first.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak] {
+                if (const std::shared_ptr<Slot> slot = weak.lock()) {
+                    if (const std::coroutine_handle<> waiter = std::exchange(slot->waiter, nullptr))
+                        waiter.resume();
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }

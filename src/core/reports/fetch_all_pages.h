@@ -6,7 +6,11 @@
 #include <QCoroTask>
 #include <QtGlobal>
 #include <algorithm>
+#include <coroutine>
 #include <deque>
+#include <exception>
+#include <memory>
+#include <optional>
 #include <type_traits>
 
 // When an export's re-fetch of every row has all it needs. The screens' own rules differ, so each
@@ -38,6 +42,65 @@ void setPagesInFlight(int count);
 // and how many there are; the next page otherwise, which is all that is ever asked blindly.
 qint64 expectedLastPage(qint64 page, bool hasMore, qint64 totalCount, qsizetype rowsCollected, qsizetype rowsPerPage);
 
+namespace pagewait {
+
+// A page asked for: whether its reply (or failure) came, and the fetch waiting for it.
+struct Slot
+{
+    bool done = false;
+    std::coroutine_handle<> waiter;
+};
+template<typename Reply>
+struct Page : Slot
+{
+    std::optional<Reply> reply;
+    std::exception_ptr error;
+};
+
+// Resumes the fetch waiting for slot, from the event loop, once run is cancelled: the page under
+// way is dropped as the pages asked for with it are, rather than waited for until it comes.
+void endOnCancel(ExportRun &run, const std::shared_ptr<Slot> &slot);
+
+// The request's answer goes to the page; its waiter, if any, resumes then. A coroutine of its own,
+// so that the fetch can stop waiting while the request runs on.
+template<typename Reply>
+QCoro::Task<> receive(QCoro::Task<Reply> request, std::shared_ptr<Page<Reply>> page)
+{
+    try {
+        page->reply = co_await std::move(request);
+    } catch (...) {
+        page->error = std::current_exception();
+    }
+    page->done = true;
+    if (const std::coroutine_handle<> waiter = std::exchange(page->waiter, nullptr))
+        waiter.resume();
+}
+
+template<typename Reply>
+std::shared_ptr<Page<Reply>> ask(QCoro::Task<Reply> request)
+{
+    auto page = std::make_shared<Page<Reply>>();
+    receive(std::move(request), page);
+    return page;
+}
+
+// Waits until the page came or run (when there is one) was cancelled.
+struct Awaiter
+{
+    std::shared_ptr<Slot> slot;
+    std::shared_ptr<ExportRun> run;
+    bool await_ready() const noexcept { return slot->done || (run && run->isCancelled()); }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        slot->waiter = waiter;
+        if (run)
+            endOnCancel(*run, slot);
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace pagewait
+
 // Asks for pages 1, 2, ... (at most maxPages) of pageSize rows and returns their items in page
 // order. fetchPage(page, pageSize) returns a QCoro::Task of a paged reply with `items`, `hasMore`
 // and `totalCount` (every paged record of core/models has them):
@@ -52,8 +115,8 @@ qint64 expectedLastPage(qint64 page, bool hasMore, qint64 totalCount, qsizetype 
 // would one page at a time: the replies of pages past the end are dropped unread.
 //
 // A failed page raises its error and the rows of earlier pages are dropped: an export never
-// carries a silently shortened list. Within an export (ExportRun::current()) a Cancel stops the
-// fetch before the next request and drops the pages under way, and a fetch that the page cap
+// carries a silently shortened list. Within an export (ExportRun::current()) a Cancel ends the
+// fetch at once, the page it waits for dropped with the others under way, and a fetch that the page cap
 // stops short of totalCount, or while hasMore is still true, marks the export as cut. Falling
 // back to the rows on screen when nothing came back is the caller's choice. fetchPage must hold
 // copies of what its requests read: a dropped page's request runs on after the fetch returned.
@@ -68,25 +131,28 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
     const std::shared_ptr<ExportRun> run = ExportRun::current();
     const int inFlight = std::max(1, pagesInFlight());
     decltype(Reply::items) rows;
-    QSet<qint64> seen;
+    QSet<QString> seen;
     // Pages asked for and not yet taken, from page `page` on, in page order.
-    std::deque<QCoro::Task<Reply>> asked;
+    std::deque<std::shared_ptr<pagewait::Page<Reply>>> asked;
     qint64 lastAsked = 0;
     qsizetype rowsPerPage = 0;
     for (qint64 page = 1; page <= maxPages; ++page) {
         if (asked.empty()) {
             if (run)
                 run->throwIfCancelled();
-            asked.push_back(fetchPage(page, pageSize));
+            asked.push_back(pagewait::ask(fetchPage(page, pageSize)));
             lastAsked = page;
         }
-        QCoro::Task<Reply> next = std::move(asked.front());
+        const std::shared_ptr<pagewait::Page<Reply>> next = std::move(asked.front());
         asked.pop_front();
-        const Reply reply = co_await std::move(next);
+        co_await pagewait::Awaiter{next, run};
         if (run) {
             run->throwIfCancelled();
             run->pageFetched();
         }
+        if (next->error)
+            std::rethrow_exception(next->error);
+        const Reply reply = std::move(*next->reply);
         rows.append(unseenRows(reply.items, rowKey, seen));
         if (pageEndsFetch(rule, reply.items.size(), reply.hasMore, reply.totalCount, rows.size()))
             break;
@@ -109,7 +175,7 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
         while (lastAsked < upTo && qsizetype(asked.size()) < inFlight) {
             if (run)
                 run->throwIfCancelled();
-            asked.push_back(fetchPage(++lastAsked, pageSize));
+            asked.push_back(pagewait::ask(fetchPage(++lastAsked, pageSize)));
         }
     }
     co_return rows;
@@ -125,7 +191,7 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
 // fetchAllPages.
 template<typename Row, typename FetchPage>
 QCoro::Task<QList<Row>> rowsForExport(QList<Row> loaded, qint64 totalCount, FetchPage fetchPage, qint64 pageSize,
-                                      PageStopRule rule, RowKey<Row> rowKey = {})
+                                      PageStopRule rule, std::type_identity_t<RowKey<Row>> rowKey = {})
 {
     if (loaded.size() >= totalCount)
         co_return loaded;

@@ -322,7 +322,7 @@ private:
     HasMore m_hasMoreRule;
     PageApplied m_onPage;
     RowKey<Row> m_rowKey;
-    QSet<qint64> m_seen; // the keys of the rows listed
+    QSet<QString> m_seen; // the keys of the rows listed
     ReportListModel<Row> *m_model;
     Query m_query{};
     std::optional<Query> m_loaded;

@@ -939,8 +939,10 @@ void AccountingReportsScreen::showDayBookDetails(int index)
 
 QCoro::Task<> AccountingReportsScreen::exportTab(QString kind)
 {
-    if (m_exporting)
+    if (m_exporting) {
+        ReportExporter::sayRunning(this);
         co_return;
+    }
     m_exporting = true;
     QPointer<AccountingReportsScreen> self(this);
     // Everything the file holds and is named by is taken now: a reload started during the export
@@ -958,15 +960,18 @@ QCoro::Task<> AccountingReportsScreen::exportTab(QString kind)
     if (kind == u"csv") {
         co_await m_exporter.shareCsv(
             [rows, tab, overview]() -> QCoro::Task<QByteArray> {
+                const std::shared_ptr<ExportRun> run = ExportRun::current(); // before the pages are awaited
                 const QList<AccountingDayBookItem> r = co_await rows();
-                co_return co_await ExportRun::offThread(
-                    [tab, overview, r] { return accountingexport::csv(tab, overview, r).toUtf8(); });
+                co_return co_await ExportRun::offThread(run, [tab, overview, r] {
+                    return accountingexport::csv(tab, overview, r).toUtf8();
+                });
             },
             accountingexport::fileName(tab, filters.from, filters.to, QStringLiteral("csv")), m_exportMenu);
     } else {
         auto build = [rows, tab, overview, company, filters]() -> QCoro::Task<QByteArray> {
+            const std::shared_ptr<ExportRun> run = ExportRun::current(); // before the pages are awaited
             const QList<AccountingDayBookItem> r = co_await rows();
-            co_return co_await ExportRun::offThread([tab, overview, r, company, filters] {
+            co_return co_await ExportRun::offThread(run, [tab, overview, r, company, filters] {
                 return accountingexport::pdf(tab, overview, r, company, filters.from, filters.to);
             });
         };

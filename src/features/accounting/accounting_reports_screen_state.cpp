@@ -1,4 +1,5 @@
 #include "features/accounting/accounting_reports_screen_state.h"
+#include "core/reports/record_keys.h"
 
 #include "core/base/app_error.h"
 #include "core/base/money.h"
@@ -62,6 +63,7 @@ AccountingReportsScreenState::AccountingReportsScreenState(PosApi api, Session s
 {
     // The day book refreshes in place: its rows stay under the refresh bar until the new ones come.
     m_dayBook->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_dayBook->dedupeBy(RecordKeys::dayBook);
     m_dayBook->model()->setColumns(dayBookColumns());
     connect(m_dayBook, &PagedReportBase::changed, this, &AccountingReportsScreenState::changed);
     connect(m_dayBook, &PagedReportBase::moreFailed, this, &AccountingReportsScreenState::pageFailed);
@@ -316,7 +318,7 @@ QCoro::Task<QList<AccountingDayBookItem>> AccountingReportsScreenState::dayBookR
                 return api.accountingDayBook(session, ReportText::isoDate(f.from), ReportText::isoDate(f.to), f.type,
                                              f.search, page, size);
             },
-            kExportPageSize, PageStopRule::lastPageOrCountReached);
+            kExportPageSize, PageStopRule::lastPageOrCountReached, maxExportPages, RecordKeys::dayBook);
     });
 }
 

@@ -263,6 +263,10 @@ QCoro::Task<> BankStatementScreen::pickDateRange()
 
 QCoro::Task<> BankStatementScreen::exportAs(QString kind)
 {
+    if (m_state->isExporting()) {
+        ReportExporter::sayRunning(this);
+        co_return;
+    }
     if (const std::optional<BankStatementExport> what = m_state->beginExport())
         co_await runBookExport<BankStatementRow>(m_exporter, m_state, kind, what->fileName(), *what,
                                                  &BankStatementScreenState::csv, &BankStatementScreenState::pdf);

@@ -1,4 +1,5 @@
 #include "features/finance/bank_statement_screen_state.h"
+#include "core/reports/record_keys.h"
 
 #include "core/base/app_error.h"
 #include "core/pdf/pdf_layout.h"
@@ -66,6 +67,7 @@ BankStatementScreenState::BankStatementScreenState(PosApi api, Session session, 
       m_visible(new BankStatementRows(m_report->model(), this))
 {
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->dedupeBy(RecordKeys::bankStatement);
     m_report->model()->setColumns(bankStatementColumns());
     m_report->onPageApplied([this](const BankStatementResponse &reply, qint64 page) {
         if (page == 1) {
@@ -283,7 +285,7 @@ QCoro::Task<QList<BankStatementRow>> BankStatementScreenState::exportRows(PosApi
         [api = api.forExport(), session, q, from, to](qint64 page, qint64 size) {
             return api.bankStatement(session, from, to, q.search, page, size, q.bankId);
         },
-        exportPageSize, PageStopRule::emptyPageOrComplete);
+        exportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::bankStatement);
     QList<BankStatementRow> kept;
     kept.reserve(rows.size());
     for (const BankStatementRow &r : rows)

@@ -383,6 +383,10 @@ QCoro::Task<> CashBankBookScreen::pickDateRange()
 
 QCoro::Task<> CashBankBookScreen::exportAs(QString kind)
 {
+    if (m_state->isExporting()) {
+        ReportExporter::sayRunning(this);
+        co_return;
+    }
     if (const std::optional<CashBankBookExport> what = m_state->beginExport())
         co_await runBookExport<CashBankBookRow>(m_exporter, m_state, kind, what->fileName(), *what,
                                                 &cashbankexport::csv, &cashbankexport::pdf);

@@ -1,4 +1,5 @@
 #include "features/finance/cash_bank_book_screen_state.h"
+#include "core/reports/record_keys.h"
 
 #include "core/base/app_error.h"
 #include "core/reports/fetch_all_pages.h"
@@ -68,6 +69,7 @@ CashBankBookScreenState::CashBankBookScreenState(PosApi api, Session session, st
           [](const CashBankBookResponse &, const PagedReportBase::PageFacts &) { return false; }, {}, this))
 {
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->dedupeBy(RecordKeys::cashBankBook);
     m_report->onPageApplied([this](const CashBankBookResponse &reply, qint64) {
         m_bankId = reply.bankId;
         openInitialEntryIfNeeded();
@@ -338,7 +340,7 @@ QCoro::Task<QList<CashBankBookRow>> CashBankBookScreenState::exportRows(PosApi a
                 [api = api.forExport(), session, q, from, to](qint64 page, qint64 size) {
                     return api.cashBankBook(session, from, to, q.scope, page, size, q.search, q.bankId);
                 },
-                kExportPageSize, PageStopRule::emptyPageOrComplete);
+                kExportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::cashBankBook);
         });
     QList<CashBankBookRow> kept;
     kept.reserve(rows.size());

@@ -1,4 +1,5 @@
 #include "features/finance/cash_bank_ledger_screen_state.h"
+#include "core/reports/record_keys.h"
 
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -38,6 +39,7 @@ CashBankLedgerScreenState::CashBankLedgerScreenState(PosApi api, Session session
       m_visible(new CashBankLedgerModel(m_report->model(), this))
 {
     m_report->model()->setColumns(cashBankBookColumns());
+    m_report->dedupeBy(RecordKeys::cashBankBook);
     if (m_args.type != u"all")
         m_visible->setAccepts(
             [type = m_args.type](const CashBankBookRow &r) { return CashBankBookScreenState::matchesType(r, type); });

@@ -569,6 +569,10 @@ QCoro::Task<> ExpenseIncomeScreen::pickDateRange()
 
 QCoro::Task<> ExpenseIncomeScreen::exportAs(QString kind)
 {
+    if (m_state->isExporting()) {
+        ReportExporter::sayRunning(this);
+        co_return;
+    }
     if (const std::optional<ExpenseIncomeExport> what = m_state->beginExport())
         co_await runBookExport<ExpenseIncomeItem>(m_exporter, m_state, kind, what->query.fileName(), *what,
                                                   &ExpenseIncomeScreenState::csv, &ExpenseIncomeScreenState::pdf);

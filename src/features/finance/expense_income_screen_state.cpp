@@ -1,4 +1,5 @@
 #include "features/finance/expense_income_screen_state.h"
+#include "core/reports/record_keys.h"
 #include "features/finance/book_pdf.h"
 
 #include "core/base/app_error.h"
@@ -62,6 +63,7 @@ ExpenseIncomeScreenState::ExpenseIncomeScreenState(PosApi api, Session session, 
           &ExpenseIncomeScreenState::accessibleText, this))
 {
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->dedupeBy(RecordKeys::expenseIncome);
     m_report->onPageApplied([this](const ExpenseIncomeResponse &reply, qint64 page) {
         if (page == 1)
             m_categories = reply.categories;
@@ -277,7 +279,7 @@ QCoro::Task<QList<ExpenseIncomeItem>> ExpenseIncomeScreenState::exportRows(PosAp
         [api = api.forExport(), session, q, from, to](qint64 page, qint64 size) {
             return api.expenseIncomeReport(session, from, to, q.type, q.mode, q.search, page, size);
         },
-        exportPageSize, PageStopRule::emptyPageOrComplete);
+        exportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::expenseIncome);
 }
 
 QString ExpenseIncomeScreenState::csv(const QList<ExpenseIncomeItem> &rows)

@@ -491,8 +491,10 @@ QCoro::Task<> GstReportScreen::pickDateRange()
 
 QCoro::Task<> GstReportScreen::exportAs(QString value)
 {
-    if (m_state->isExporting())
+    if (m_state->isExporting()) {
+        ReportExporter::sayRunning(this);
         co_return;
+    }
     QPointer<GstReportScreen> self(this);
     m_state->setExporting(true);
     const GstReportScreenState::ExportJob job = m_state->exportJob();

@@ -1,4 +1,5 @@
 #include "features/gst_report/gst_report_screen_state.h"
+#include "core/reports/record_keys.h"
 
 #include "core/base/app_error.h"
 #include "core/reports/fetch_all_pages.h"
@@ -41,6 +42,7 @@ GstReportScreenState::GstReportScreenState(PosApi api, Session session, routearg
 {
     // The figures stay on screen under the refresh bar while a reload runs.
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->dedupeBy(RecordKeys::gstInvoice);
     m_report->onPageApplied([this](const GstReportResponse &, qint64) { ++m_dataVersion; });
     connect(m_report, &PagedReportBase::changed, this, &GstReportScreenState::changed);
     connect(m_report, &PagedReportBase::moreFailed, this, [this](const QString &text) { emit toast(text); });
@@ -234,22 +236,26 @@ QCoro::Task<QList<GstInvoiceItem>> GstReportScreenState::allRows(ExportJob job)
             [api, session, from, to, scope, search](qint64 page, qint64 size) {
                 return api.gstReport(session, from, to, scope, search, page, size);
             },
-            exportPageSize, PageStopRule::lastPageOrCountReached);
+            exportPageSize, PageStopRule::lastPageOrCountReached, maxExportPages, RecordKeys::gstInvoice);
     });
     co_return rows;
 }
 
 QCoro::Task<QByteArray> GstReportScreenState::buildCsv(ExportJob job)
 {
+    const std::shared_ptr<ExportRun> run = ExportRun::current(); // before the pages are awaited
     if (job.content.tab == gstexport::invoices)
         job.content.invoices = co_await allRows(job);
-    co_return co_await ExportRun::offThread(
-        [content = std::move(job.content)] { return gstexport::csv(content).toUtf8(); });
+    co_return co_await ExportRun::offThread(run, [content = std::move(job.content)] {
+        return gstexport::csv(content).toUtf8();
+    });
 }
 
 QCoro::Task<QByteArray> GstReportScreenState::buildPdf(ExportJob job)
 {
+    const std::shared_ptr<ExportRun> run = ExportRun::current(); // before the pages are awaited
     if (job.content.tab == gstexport::invoices)
         job.content.invoices = co_await allRows(job);
-    co_return co_await ExportRun::offThread([content = std::move(job.content)] { return gstexport::pdf(content); });
+    co_return co_await ExportRun::offThread(run,
+                                            [content = std::move(job.content)] { return gstexport::pdf(content); });
 }

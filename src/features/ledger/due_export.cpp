@@ -1,4 +1,5 @@
 #include "features/ledger/due_export.h"
+#include "core/reports/record_keys.h"
 
 #include "core/base/money.h"
 #include "core/pdf/pdf_layout.h"
@@ -160,7 +161,7 @@ QCoro::Task<QList<DueSummaryItem>> dueExportRows(DueExportJob job)
                               query.groupId, query.status, query.search, page, size);
     };
     co_return co_await rowsForExport(job.loaded, job.totalCount, std::move(fetch), kExportPageSize,
-                                     PageStopRule::emptyPageOrComplete);
+                                     PageStopRule::emptyPageOrComplete, RecordKeys::due);
 }
 
 QString dueFileName(const DueExportJob &job, const QString &extension)

@@ -541,6 +541,10 @@ QCoro::Task<> DueScreen::pickDateRange()
 
 QCoro::Task<> DueScreen::exportAs(QString value)
 {
+    if (m_state->isExporting()) {
+        ReportExporter::sayRunning(this);
+        co_return;
+    }
     if (!m_state->canExport() || !m_state->beginExport())
         co_return;
     // Everything the export reads is copied now: the screen may reload, or close, meanwhile.

@@ -1,4 +1,5 @@
 #include "features/ledger/due_screen_state.h"
+#include "core/reports/record_keys.h"
 #include "features/ledger/rows_with_groups.h"
 #include "core/theme/app_theme.h"
 
@@ -29,6 +30,7 @@ DueScreenState::DueScreenState(PosApi api, Session session, const QString &type,
           accessibleText, this))
 {
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->dedupeBy(RecordKeys::due);
     connect(m_report, &PagedReportBase::changed, this, &DueScreenState::changed);
     connect(m_report, &PagedReportBase::moreFailed, this, &DueScreenState::toast);
     connect(m_report, &PagedReportBase::reloadFailed, this, [this](const QString &text) {

@@ -1,4 +1,5 @@
 #include "features/ledger/ledger_export.h"
+#include "core/reports/record_keys.h"
 #include "core/theme/app_theme.h"
 
 #include "core/base/file_name.h"
@@ -29,7 +30,7 @@ QCoro::Task<QList<LedgerParty>> ledgerExportRows(LedgerExportJob job)
         return api.ledgers(companyId, type, query.search, query.groupId, page, size);
     };
     co_return co_await rowsForExport(job.loaded, job.totalCount, std::move(fetch), kExportPageSize,
-                                     PageStopRule::emptyPageOrComplete);
+                                     PageStopRule::emptyPageOrComplete, RecordKeys::ledger);
 }
 
 QString ledgerStatus(const LedgerParty &ledger)

@@ -648,6 +648,10 @@ QCoro::Task<> LedgerScreen::deleteLedger(LedgerParty ledger)
 
 QCoro::Task<> LedgerScreen::exportAs(QString value)
 {
+    if (m_state->isExporting()) {
+        ReportExporter::sayRunning(this);
+        co_return;
+    }
     if (!m_state->beginExport())
         co_return;
     // Everything the export reads is copied now: the list may reload, or close, meanwhile.

@@ -1,4 +1,5 @@
 #include "features/ledger/ledger_screen_state.h"
+#include "core/reports/record_keys.h"
 #include "features/ledger/rows_with_groups.h"
 
 #include "core/base/app_error.h"
@@ -25,6 +26,7 @@ LedgerScreenState::LedgerScreenState(PosApi api, Session session, const QString 
           accessibleText, this))
 {
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->dedupeBy(RecordKeys::ledger);
     m_report->onPageApplied([this](const LedgerListResponse &r, qint64) { m_totalCount = r.totalCount; });
     connect(m_report, &PagedReportBase::changed, this, &LedgerScreenState::changed);
     connect(m_report, &PagedReportBase::moreFailed, this, &LedgerScreenState::toast);

@@ -1,4 +1,5 @@
 #include "features/ledger/party_statement_export.h"
+#include "core/reports/record_keys.h"
 
 #include "core/base/file_name.h"
 #include "core/pdf/pdf_layout.h"
@@ -88,7 +89,7 @@ QCoro::Task<QList<PartyStatementRow>> statementExportRows(StatementExportJob job
                                   query.tab, query.search, page, size);
     };
     co_return co_await rowsForExport(job.loaded, job.statement.totalCount, std::move(fetch), kExportPageSize,
-                                     PageStopRule::emptyPageOrComplete);
+                                     PageStopRule::emptyPageOrComplete, RecordKeys::partyStatement);
 }
 
 QString statementFileName(const QString &partyName, const QString &extension, std::optional<qint64> partyId)

@@ -519,6 +519,10 @@ QCoro::Task<> PartyStatementScreen::pickDateRange()
 
 QCoro::Task<> PartyStatementScreen::exportAs(QString value)
 {
+    if (m_state->isExporting()) {
+        ReportExporter::sayRunning(this);
+        co_return;
+    }
     if (!m_state->canExport() || !m_state->beginExport())
         co_return;
     // Everything the export reads is copied now: the page may reload, or close, meanwhile.

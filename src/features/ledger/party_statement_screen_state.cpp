@@ -1,4 +1,5 @@
 #include "features/ledger/party_statement_screen_state.h"
+#include "core/reports/record_keys.h"
 #include "core/theme/app_theme.h"
 
 #include "core/base/app_error.h"
@@ -37,6 +38,7 @@ PartyStatementScreenState::PartyStatementScreenState(PosApi api, Session session
         },
         [this](const PartyStatementRow &row) { return accessibleText(row, partyName()); }, this);
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
+    m_report->dedupeBy(RecordKeys::partyStatement);
     connect(m_report, &PagedReportBase::changed, this, &PartyStatementScreenState::changed);
     connect(m_report, &PagedReportBase::moreFailed, this, [this](const QString &text) { emit pageFailed(text); });
 }

@@ -1,5 +1,7 @@
 #include "features/sale_report/sale_report_screen_state.h"
 
+#include "core/reports/record_keys.h"
+
 #include "core/base/app_error.h"
 #include "core/base/money.h"
 #include "core/reports/fetch_all_pages.h"
@@ -9,12 +11,6 @@
 #include <QPointer>
 
 namespace {
-
-// A voucher is listed once, however the pages shift while they are read.
-qint64 saleReportRowKey(const SaleReportItem &r)
-{
-    return r.saleId;
-}
 
 QString rowText(const SaleReportItem &r)
 {
@@ -54,7 +50,7 @@ SaleReportScreenState::SaleReportScreenState(PosApi api, Session session, const 
     m_from = QDate(today.year(), today.month(), 1);
     m_to = today;
     m_filters.txnType = txnType;
-    m_report->dedupeBy(saleReportRowKey);
+    m_report->dedupeBy(RecordKeys::saleReport);
     m_report->onPageApplied([this](const SaleReportResponse &reply, qint64 page) {
         if (page != 1)
             return;
@@ -182,7 +178,7 @@ QCoro::Task<SaleReportSnapshot> SaleReportScreenState::wholePeriod(PosApi api, S
                 *firstPage = reply;
             co_return reply;
         },
-        20, PageStopRule::lastPageOrCountReached, maxPages, saleReportRowKey);
+        20, PageStopRule::lastPageOrCountReached, maxPages, RecordKeys::saleReport);
     if (!rows.isEmpty()) {
         snapshot.rows = std::move(rows);
         if (*firstPage) {
@@ -204,9 +200,11 @@ namespace {
 QCoro::Task<QByteArray> buildWholePeriod(PosApi api, Session session, SaleReportQuery query, SaleReportDocument which,
                                          SaleReportSnapshot loaded, SaleReportScreenState::DocumentBuilder builder)
 {
+    // The export this build is for, taken before the pages are awaited.
+    const std::shared_ptr<ExportRun> run = ExportRun::current();
     const SaleReportSnapshot whole = co_await SaleReportScreenState::wholePeriod(std::move(api), std::move(session),
                                                                                  std::move(query), std::move(loaded));
-    co_return co_await ExportRun::offThread([which, whole, builder] {
+    co_return co_await ExportRun::offThread(run, [which, whole, builder] {
         return builder ? builder(which, whole) : SaleReportScreenState::defaultBuild(which, whole);
     });
 }

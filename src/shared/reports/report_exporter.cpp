@@ -29,7 +29,7 @@ void setBusy(const Context &c, bool busy)
 void showFailure(const Context &c, std::exception_ptr error)
 {
     if (c.anchor)
-        SnackBar::show(c.anchor, errorText(error), SnackBar::Error);
+        SnackBar::show(c.anchor, ReportExporter::failureText(errorText(error)), SnackBar::Error);
 }
 
 // One export's run: current on the window's thread while it lasts, with the progress panel.
@@ -38,7 +38,7 @@ class Running
 public:
     explicit Running(const Context &c)
         : m_run(std::make_shared<ExportRun>()),
-          m_scope(m_run)
+          m_open(m_run)
     {
         if (c.anchor)
             m_progress = new ExportProgress(c.anchor, m_run);
@@ -48,6 +48,7 @@ public:
     Running &operator=(const Running &) = delete;
 
     ExportRun &run() { return *m_run; }
+    const std::shared_ptr<ExportRun> &shared() const { return m_run; }
     // The document is made: the panel goes before a dialog opens.
     void end()
     {
@@ -57,20 +58,29 @@ public:
 
 private:
     std::shared_ptr<ExportRun> m_run;
-    ExportRun::Scope m_scope;
+    ExportRun::Open m_open;
     QPointer<ExportProgress> m_progress;
 };
 
 // Builds within a run: a Cancel on the way raises ExportCancelled even when the build itself
 // had nothing more to check. The document is the bytes the build returns, or the file it wrote
-// to disk when it returns none.
+// to disk when it returns none; a build that made neither fails rather than hand over an empty
+// file as done.
 QCoro::Task<FileContent> buildIn(Running &running, ReportExporter::Build build, bool csv)
 {
-    QByteArray bytes = co_await build();
+    QCoro::Task<QByteArray> building = [&] {
+        // Until its first wait the build is sure to run for this export.
+        const ExportRun::Scope scope(running.shared());
+        return build();
+    }();
+    QByteArray bytes = co_await std::move(building);
     running.run().throwIfCancelled();
     running.end();
-    if (bytes.isEmpty() && running.run().document().isOnDisk())
-        co_return running.run().document();
+    if (bytes.isEmpty()) {
+        if (running.run().document().isOnDisk() && running.run().document().size() > 0)
+            co_return running.run().document();
+        throw AppError(QStringLiteral("The document came out empty"));
+    }
     // A CSV cut by the page cap says so in its first line.
     if (csv && running.run().wasCut())
         bytes.prepend(CsvWriter::cellText(running.run().cutText(), CsvWriter::Quoted).toUtf8() + '\n');
@@ -211,6 +221,17 @@ ReportExporter::Build ReportExporter::ready(FileContent content)
         }
         co_return content.toByteArray();
     };
+}
+
+QString ReportExporter::failureText(const QString &why)
+{
+    return QStringLiteral("Export stopped, no file was written: %1").arg(why);
+}
+
+void ReportExporter::sayRunning(QWidget *anchor)
+{
+    if (anchor)
+        SnackBar::show(anchor, QStringLiteral("An export is already running"), SnackBar::Info);
 }
 
 QString ReportExporter::fileName(const QString &stem, const QString &extension, bool trimEnds)

@@ -15,11 +15,12 @@
 class BusyButton;
 
 // Hands a report's finished document to the print dialog or the share service. The document is
-// built first (building may fetch every page); a failure anywhere shows a red snack bar with the
-// error's text; a cancelled dialog shows nothing. The button given is busy meanwhile.
+// built first (building may fetch every page); a failure anywhere shows a red snack bar saying the
+// export stopped and no file was written, with the error's text; a cancelled dialog shows nothing. The button given is busy meanwhile.
 //
 // Each export runs as an ExportRun: a long one shows its progress with "Cancel" at the bottom of
-// the window, and a Cancel stops the fetch and the build, leaves no file and shows nothing. When
+// the window, and a Cancel ends the export at once (a page under way is not waited for), leaves no
+// file and shows nothing. When
 // the page cap cut the rows, the user is told ("Exported the first 40,000 of 50,000 rows") and a
 // CSV's first line says it too. Builds should make their document with ExportRun::offThread so
 // the window stays responsive.
@@ -65,8 +66,10 @@ public:
                           std::function<QByteArray(const QList<Row> &)> make)
     {
         return [rows = std::move(rows), make = std::move(make)]() -> QCoro::Task<QByteArray> {
+            // Taken before the first wait: after it another export may be running too.
+            const std::shared_ptr<ExportRun> run = ExportRun::current();
             const QList<Row> fetched = co_await rows();
-            co_return co_await ExportRun::offThread([fetched, make] { return make(fetched); });
+            co_return co_await ExportRun::offThread(run, [fetched, make] { return make(fetched); });
         };
     }
     // The same for a CSV: its text as UTF-8.
@@ -76,6 +79,10 @@ public:
     {
         return fromRows<Row>(std::move(rows), [csv = std::move(csv)](const QList<Row> &r) { return csv(r).toUtf8(); });
     }
+    // What a failed export tells the user: it stopped, no file was written, and why.
+    static QString failureText(const QString &why);
+    // Tells the user why an export asked for while another of the screen runs does not start.
+    static void sayRunning(QWidget *anchor);
     // stem made safe (each run of characters other than A-Z, a-z, 0-9 becomes "-"), "." and the
     // extension, no longer than a file name may be.
     static QString fileName(const QString &stem, const QString &extension, bool trimEnds = false);
