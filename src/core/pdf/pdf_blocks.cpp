@@ -50,27 +50,68 @@ int FontCache::indexOf(const TextStyle &style)
     return m_last = int(m_entries.size() - 1);
 }
 
-FontCache::Known &FontCache::known(int index, const QString &text)
+namespace {
+
+// A quick hash of a short text: an FNV-1a step a letter, its high half folded into the low bits
+// the table's index is taken from.
+size_t textHash(QStringView text)
+{
+    quint64 h = 0xcbf29ce484222325ull ^ quint64(text.size());
+    for (const QChar c : text)
+        h = (h ^ c.unicode()) * 0x100000001b3ull;
+    return size_t(h ^ (h >> 29));
+}
+
+} // namespace
+
+FontCache::Known &FontCache::KnownTexts::find(QStringView text, const QString *whole, QString **stored)
+{
+    if (m_slots.empty())
+        m_slots.resize(size_t(2 * kMaxAdvances));
+    const size_t mask = m_slots.size() - 1;
+    const size_t hash = textHash(text);
+    size_t i = hash & mask;
+    for (; m_slots[i].used; i = (i + 1) & mask) {
+        Slot &slot = m_slots[i];
+        if (slot.hash == hash && QStringView(slot.text) == text) {
+            *stored = &slot.text;
+            return slot.known;
+        }
+    }
+    if (m_count >= kMaxAdvances) {
+        for (Slot &slot : m_slots)
+            slot = Slot();
+        m_count = 0;
+        i = hash & mask;
+    }
+    Slot &slot = m_slots[i];
+    slot.text = whole ? *whole : text.toString();
+    slot.hash = hash;
+    slot.used = true;
+    ++m_count;
+    *stored = &slot.text;
+    return slot.known;
+}
+
+FontCache::Known &FontCache::measured(int index, QStringView text, const QString *whole)
 {
     if (m_known.size() < m_entries.size())
         m_known.resize(m_entries.size());
-    QHash<QString, Known> &texts = m_known[size_t(index)];
-    const auto it = texts.find(text);
-    if (it != texts.end())
-        return it.value();
-    if (texts.size() >= kMaxAdvances)
-        texts.clear();
-    return texts[text];
+    QString *stored = nullptr;
+    Known &k = m_known[size_t(index)].find(text, whole, &stored);
+    if (k.advance < 0)
+        k.advance = m_entries[size_t(index)].metrics.horizontalAdvance(*stored);
+    return k;
 }
 
 double FontCache::advance(int index, const QString &text)
 {
-    if (text.isEmpty())
-        return 0;
-    Known &k = known(index, text);
-    if (k.advance < 0)
-        k.advance = m_entries[size_t(index)].metrics.horizontalAdvance(text);
-    return k.advance;
+    return text.isEmpty() ? 0 : measured(index, text, &text).advance;
+}
+
+double FontCache::advance(int index, QStringView text)
+{
+    return text.isEmpty() ? 0 : measured(index, text, nullptr).advance;
 }
 
 const FontCache::Shaped &FontCache::shaped(int index, const QString &text)
@@ -78,10 +119,23 @@ const FontCache::Shaped &FontCache::shaped(int index, const QString &text)
     static const Shaped nothing{{}, 0, true};
     if (text.isEmpty())
         return nothing;
-    Known &k = known(index, text);
+    Known &k = measured(index, text, &text);
     if (!k.shaped)
-        k.shaped = shape(index, text);
+        k.shaped = shape(index, text, k.advance);
     return *k.shaped;
+}
+
+double FontCache::advanceAndShape(int index, const QString &text, std::shared_ptr<const Shaped> *shaped)
+{
+    if (text.isEmpty()) {
+        shaped->reset();
+        return 0;
+    }
+    Known &k = measured(index, text, &text);
+    if (!k.shaped)
+        k.shaped = shape(index, text, k.advance);
+    *shaped = k.shaped;
+    return k.advance;
 }
 
 int FontCache::rawFontId(const QRawFont &font)
@@ -268,7 +322,7 @@ void FontCache::addSearchableText(const QString &text, const QRawFont &primary, 
     }
 }
 
-std::shared_ptr<const FontCache::Shaped> FontCache::shape(int index, const QString &text)
+std::shared_ptr<const FontCache::Shaped> FontCache::shape(int index, const QString &text, double measured)
 {
     auto out = std::make_shared<Shaped>();
     if (needsDrawText(text))
@@ -286,7 +340,7 @@ std::shared_ptr<const FontCache::Shaped> FontCache::shape(int index, const QStri
                 run.positions.append(QPointF(x, 0));
                 x += a.x();
             }
-            if (advances.size() == run.indexes.size() && std::abs(x - advance(index, text)) < 1e-6) {
+            if (advances.size() == run.indexes.size() && std::abs(x - measured) < 1e-6) {
                 out->runs.push_back(std::move(run));
                 out->advance = x;
                 out->drawable = true;
@@ -338,7 +392,12 @@ void PaintContext::useTextColor(QRgb color)
 
 void PaintContext::drawText(const QPointF &origin, int font, QRgb color, const QString &text)
 {
-    const FontCache::Shaped &shaped = fonts.shaped(font, text);
+    drawText(origin, font, color, text, fonts.shaped(font, text));
+}
+
+void PaintContext::drawText(const QPointF &origin, int font, QRgb color, const QString &text,
+                            const FontCache::Shaped &shaped)
+{
     if (!shaped.drawable) {
         flush(); // the text held so far goes first, so the page's text keeps its order
         useFont(font);
@@ -462,25 +521,38 @@ public:
     bool empty() const { return m_line.runs.empty(); }
     double room() const { return m_width - m_used; }
 
-    void append(const QString &piece, int font, QRgb color, double advance)
+    // The letters from..from + length of source, which outlives the builder. A run stays a part
+    // of its source while the pieces that follow it continue it there, and is copied out once:
+    // a paragraph's words cost no text of their own.
+    void append(const QString &source, qsizetype from, qsizetype length, int font, QRgb color, double advance)
     {
-        if (piece.isEmpty())
+        if (length <= 0)
             return;
         if (!m_line.runs.empty()) {
             TextRun &last = m_line.runs.back();
             if (last.font == font && last.color == color) {
-                last.text += piece;
+                if (m_open == &source && m_openTo == from) {
+                    m_openTo = from + length;
+                } else {
+                    close();
+                    last.text += QStringView(source).mid(from, length);
+                }
                 m_used += advance;
                 return;
             }
         }
-        m_line.runs.push_back({piece, font, color, m_used});
+        close();
+        m_line.runs.push_back({QString(), font, color, m_used, {}});
+        m_open = &source;
+        m_openFrom = from;
+        m_openTo = from + length;
         m_used += advance;
     }
 
     // Ends the current line; an empty line still takes the height of the font it was typed in.
     void finish(int fontForEmpty)
     {
+        close();
         double ascent = 0;
         double descent = 0;
         if (m_line.runs.empty()) {
@@ -501,19 +573,33 @@ public:
         m_used = 0;
     }
 
-    const std::vector<double> &widths() const { return m_widths; }
+    const QVarLengthArray<double, 4> &widths() const { return m_widths; }
 
 private:
+    // The last run takes its text, the part of its source it still is.
+    void close()
+    {
+        if (!m_open)
+            return;
+        const QString &source = *m_open;
+        m_line.runs.back().text =
+            (m_openFrom == 0 && m_openTo == source.size()) ? source : source.mid(m_openFrom, m_openTo - m_openFrom);
+        m_open = nullptr;
+    }
+
     LayoutContext &m_ctx;
     TextLayout &m_out;
     double m_width;
     TextLine m_line;
     double m_used = 0;
-    std::vector<double> m_widths;
+    QVarLengthArray<double, 4> m_widths;
+    const QString *m_open = nullptr; // the source the last run is still a part of
+    qsizetype m_openFrom = 0;
+    qsizetype m_openTo = 0;
 };
 
 // The longest start of word that fits in room (at least one character, never half a surrogate pair).
-qsizetype fittingPrefix(const QFontMetricsF &fm, const QString &word, double room, double *advance)
+qsizetype fittingPrefix(const QFontMetricsF &fm, QStringView word, double room, double *advance)
 {
     qsizetype lo = 1;
     qsizetype hi = word.size();
@@ -522,7 +608,7 @@ qsizetype fittingPrefix(const QFontMetricsF &fm, const QString &word, double roo
     qsizetype best = std::min(lo, word.size());
     while (lo <= hi) {
         const qsizetype mid = (lo + hi) / 2;
-        if (fm.horizontalAdvance(word.left(mid)) <= room + kEpsilon) {
+        if (fm.horizontalAdvance(word.left(mid).toString()) <= room + kEpsilon) {
             best = mid;
             lo = mid + 1;
         } else {
@@ -531,17 +617,18 @@ qsizetype fittingPrefix(const QFontMetricsF &fm, const QString &word, double roo
     }
     if (best < word.size() && best > 0 && word.at(best - 1).isHighSurrogate())
         best = best > 1 ? best - 1 : std::min<qsizetype>(2, word.size());
-    *advance = fm.horizontalAdvance(word.left(best));
+    *advance = fm.horizontalAdvance(word.left(best).toString());
     return best;
 }
 
-void finishLayout(TextLayout &out, const std::vector<double> &widths, const TextStyle &para, double width)
+void finishLayout(TextLayout &out, const double *widths, const TextStyle &para, double width)
 {
     double top = 0;
-    for (size_t i = 0; i < out.lines.size(); ++i) {
+    const qsizetype count = out.lines.size();
+    for (qsizetype i = 0; i < count; ++i) {
         TextLine &line = out.lines[i];
         line.top = top;
-        top += line.ascent + line.descent + (i + 1 < out.lines.size() ? para.lineSpacing : 0);
+        top += line.ascent + line.descent + (i + 1 < count ? para.lineSpacing : 0);
         const double w = widths[i];
         out.width = std::max(out.width, w);
         double shift = 0;
@@ -559,46 +646,50 @@ void finishLayout(TextLayout &out, const std::vector<double> &widths, const Text
     out.height = top;
 }
 
-} // namespace
+// The usual case: one short text that fits on one line (false, out untouched: it does not).
+bool layoutOneLine(LayoutContext &ctx, const Span &s, double width, TextLayout &out)
+{
+    const int font = ctx.fonts.indexOf(s.style);
+    // A layout that is painted shapes its text as it measures it, in the same look-up.
+    std::shared_ptr<const FontCache::Shaped> shaped;
+    const double advance =
+        ctx.shape ? ctx.fonts.advanceAndShape(font, s.text, &shaped) : ctx.fonts.advance(font, s.text);
+    int fitted = font;
+    double fittedAdvance = advance;
+    if (advance > width + kEpsilon && s.style.shrinkToFit && width > 0) {
+        // Never below 7 points: smaller than that a code is misread on paper.
+        const double size = std::max(std::min(s.style.size, 7.0), std::floor(s.style.size * width / advance * 10) / 10);
+        fitted = ctx.fonts.indexOf(s.style.sized(size));
+        fittedAdvance =
+            ctx.shape ? ctx.fonts.advanceAndShape(fitted, s.text, &shaped) : ctx.fonts.advance(fitted, s.text);
+    }
+    if (fittedAdvance > width + kEpsilon && fitted == font)
+        return false;
+    const auto &e = ctx.fonts.at(fitted);
+    TextLine line;
+    line.ascent = e.ascent;
+    line.descent = e.descent;
+    if (!s.text.isEmpty())
+        line.runs.push_back({s.text, fitted, s.style.color.rgba(), 0, std::move(shaped)});
+    out.lines.push_back(std::move(line));
+    finishLayout(out, &fittedAdvance, s.style, width);
+    return true;
+}
 
-TextLayout layoutText(LayoutContext &ctx, const QList<Span> &spans, double width)
+TextLayout layoutSpans(LayoutContext &ctx, const Span *spans, qsizetype count, double width)
 {
     TextLayout out;
-    if (spans.isEmpty())
+    if (count == 0)
         return out;
-    const TextStyle &para = spans.first().style;
-
-    // The usual case: one short text that fits on one line.
-    if (spans.size() == 1 && !spans.first().text.contains(u'\n')) {
-        const Span &s = spans.first();
-        const int font = ctx.fonts.indexOf(s.style);
-        const double advance = ctx.fonts.advance(font, s.text);
-        int fitted = font;
-        double fittedAdvance = advance;
-        if (advance > width + kEpsilon && s.style.shrinkToFit && width > 0) {
-            // Never below 7 points: smaller than that a code is misread on paper.
-            const double size =
-                std::max(std::min(s.style.size, 7.0), std::floor(s.style.size * width / advance * 10) / 10);
-            fitted = ctx.fonts.indexOf(s.style.sized(size));
-            fittedAdvance = ctx.fonts.advance(fitted, s.text);
-        }
-        if (fittedAdvance <= width + kEpsilon || fitted != font) {
-            const auto &e = ctx.fonts.at(fitted);
-            TextLine line;
-            line.ascent = e.ascent;
-            line.descent = e.descent;
-            if (!s.text.isEmpty())
-                line.runs.push_back({s.text, fitted, s.style.color.rgba(), 0});
-            out.lines.push_back(std::move(line));
-            finishLayout(out, {fittedAdvance}, para, width);
-            return out;
-        }
-    }
+    const TextStyle &para = spans[0].style;
+    if (count == 1 && !spans[0].text.contains(u'\n') && layoutOneLine(ctx, spans[0], width, out))
+        return out;
 
     LineBuilder lb(ctx, out, width);
     bool wrapped = false; // the current line was opened by a wrap: its leading blanks go
     int lastFont = ctx.fonts.indexOf(para);
-    for (const Span &span : spans) {
+    for (qsizetype k = 0; k < count; ++k) {
+        const Span &span = spans[k];
         const int font = ctx.fonts.indexOf(span.style);
         const QFontMetricsF &fm = ctx.fonts.at(font).metrics;
         const QRgb color = span.style.color.rgba();
@@ -616,20 +707,18 @@ TextLayout layoutText(LayoutContext &ctx, const QList<Span> &spans, double width
             const qsizetype wsStart = i;
             while (i < n && isBlank(t.at(i)))
                 ++i;
-            const qsizetype wordStart = i;
+            qsizetype wordStart = i;
             while (i < n && !t.at(i).isSpace())
                 ++i;
-            const QString blanks = t.mid(wsStart, wordStart - wsStart);
-            QString word = t.mid(wordStart, i - wordStart);
-            const double blanksW = ctx.fonts.advance(font, blanks);
-            double wordW = ctx.fonts.advance(font, word);
+            const double blanksW = ctx.fonts.advance(font, QStringView(t).mid(wsStart, wordStart - wsStart));
+            double wordW = ctx.fonts.advance(font, QStringView(t).mid(wordStart, i - wordStart));
 
             const bool dropBlanks = lb.empty() && wrapped;
             const double need = (dropBlanks ? 0 : blanksW) + wordW;
             if (lb.used() + need <= width + kEpsilon) {
                 if (!dropBlanks)
-                    lb.append(blanks, font, color, blanksW);
-                lb.append(word, font, color, wordW);
+                    lb.append(t, wsStart, wordStart - wsStart, font, color, blanksW);
+                lb.append(t, wordStart, i - wordStart, font, color, wordW);
                 continue;
             }
             if (!lb.empty() || lb.used() > 0) {
@@ -637,22 +726,34 @@ TextLayout layoutText(LayoutContext &ctx, const QList<Span> &spans, double width
                 wrapped = true;
             }
             // A word wider than the whole line is broken where the width ends.
-            while (wordW > width + kEpsilon && word.size() > 1) {
+            while (wordW > width + kEpsilon && i - wordStart > 1) {
                 double advance = 0;
-                const qsizetype take = fittingPrefix(fm, word, width, &advance);
-                lb.append(word.left(take), font, color, advance);
+                const qsizetype take = fittingPrefix(fm, QStringView(t).mid(wordStart, i - wordStart), width, &advance);
+                lb.append(t, wordStart, take, font, color, advance);
                 lb.finish(font);
                 wrapped = true;
-                word = word.mid(take);
-                wordW = ctx.fonts.advance(font, word);
+                wordStart += take;
+                wordW = ctx.fonts.advance(font, QStringView(t).mid(wordStart, i - wordStart));
             }
-            lb.append(word, font, color, wordW);
+            lb.append(t, wordStart, i - wordStart, font, color, wordW);
         }
     }
-    if (!lb.empty() || out.lines.empty() || spans.last().text.endsWith(u'\n'))
+    if (!lb.empty() || out.lines.empty() || spans[count - 1].text.endsWith(u'\n'))
         lb.finish(lastFont);
-    finishLayout(out, lb.widths(), para, width);
+    finishLayout(out, lb.widths().constData(), para, width);
     return out;
+}
+
+} // namespace
+
+TextLayout layoutText(LayoutContext &ctx, const QList<Span> &spans, double width)
+{
+    return layoutSpans(ctx, spans.constData(), spans.size(), width);
+}
+
+TextLayout layoutText(LayoutContext &ctx, const Span &span, double width)
+{
+    return layoutSpans(ctx, &span, 1, width);
 }
 
 double naturalTextWidth(LayoutContext &ctx, const QList<Span> &spans)
@@ -678,12 +779,20 @@ double naturalTextWidth(LayoutContext &ctx, const QList<Span> &spans)
     return std::ceil(std::max(widest, current) * 1000) / 1000 + kEpsilon;
 }
 
+void TextRun::paint(PaintContext &ctx, double x, double baseline) const
+{
+    if (shaped)
+        ctx.drawText(QPointF(x + this->x, baseline), font, color, text, *shaped);
+    else
+        ctx.drawText(QPointF(x + this->x, baseline), font, color, text);
+}
+
 void TextLayout::paint(PaintContext &ctx, double x, double y) const
 {
     for (const TextLine &line : lines) {
         const double baseline = y + line.top + line.ascent;
         for (const TextRun &r : line.runs)
-            ctx.drawText(QPointF(x + r.x, baseline), r.font, r.color, r.text);
+            r.paint(ctx, x, baseline);
     }
 }
 
@@ -752,7 +861,7 @@ public:
         }
         // One slice per line, so that a long paragraph can run on over pages.
         const double spacing = m_spans.first().style.lineSpacing;
-        for (size_t i = 0; i < laid->lines.size(); ++i) {
+        for (qsizetype i = 0; i < laid->lines.size(); ++i) {
             const TextLine &line = laid->lines[i];
             Slice s;
             s.height = line.ascent + line.descent + (i + 1 < laid->lines.size() ? spacing : 0);
@@ -760,7 +869,7 @@ public:
                 const TextLine &l = laid->lines[i];
                 const double baseline = y + l.ascent;
                 for (const TextRun &r : l.runs)
-                    pc.drawText(QPointF(x + r.x, baseline), r.font, r.color, r.text);
+                    r.paint(pc, x, baseline);
             };
             out.push_back(std::move(s));
         }
@@ -1266,7 +1375,7 @@ private:
                 TextStyle style = r.bold ? c.style.bolded() : c.style;
                 if (isCode(c.text))
                     style.shrinkToFit = true;
-                cl.text = layoutText(ctx, {Span{c.text, style}}, inner);
+                cl.text = layoutText(ctx, Span{c.text, style}, inner);
                 cl.height = cl.text.height;
             }
             contentMax = std::max(contentMax, cl.height);
