@@ -128,10 +128,12 @@ void BM_DayBookScroll(benchmark::State &state)
 void BM_PlainTextListScroll(benchmark::State &state)
 {
     static benchsupport::PlainRowList *plain = [] {
-        QStringList lines;
-        for (const AccountingDayBookItem &r : screen().screen->state()->dayBookRows())
-            lines << r.voucherLabel + u' ' + r.voucherNo + u' ' + r.name + u' ' + QString::number(r.amount, 'f', 2);
+        // Each row as one line of the texts its card paints.
         QAbstractItemView *cards = screen().screen->dayBookList();
+        QStringList lines;
+        for (int i = 0; i < cards->model()->rowCount(); ++i)
+            lines << benchsupport::paintedText(cards, i);
+        benchsupport::check(!lines.isEmpty() && lines.first().size() > 40, "the cards' texts for the baseline");
         return new benchsupport::PlainRowList(lines, benchsupport::PlainRowList::meanRowHeight(cards),
                                               cards->viewport()->size());
     }();

@@ -1,14 +1,17 @@
 // Resident memory of the client where users notice it, each figure taken in a fresh process of
 // its own (this program started again with --child=<case>), so that no case inherits another's
 // heap, fonts or caches:
-//  - the sale report holding 50,000 vouchers in a window, once loaded and again once scrolled
-//    screen by screen to its end: target under 100 MB both times. Baseline in the same run: the
-//    same vouchers as one line of text each in Qt's own list view over a plain string model, in
-//    the same window under the same theme, scrolled the same way.
+//  - the sale report holding 50,000 vouchers in the application's window after sign-in (the
+//    shell under the screen), once loaded and again once scrolled screen by screen to its end:
+//    target at most 1.5x the baseline both times. The vouchers come as the server sends them (a
+//    page of JSON text read by the client), each with its three item lines, phone, address and
+//    GSTIN. Baseline in the same run: the same texts, one line a voucher, in Qt's own list view
+//    over a plain string model, in a program of Qt Widgets alone (bench_plain_qt) with a window
+//    of the same size, scrolled the same way.
 //  - the sign-in screen as the application opens on it: for information, against a plain Qt form
-//    of the same fields in a window of the same size.
-// Every voucher has a party, bill number and amounts of its own, as real books do: a list whose
-// rows repeat a few hundred texts measures its caches at their smallest.
+//    of the same fields in that plain program.
+// Every voucher has a party, bill number, phone, address and amounts of its own, as real books
+// do: a list whose rows repeat a few hundred texts measures its caches at their smallest.
 // Figures are VmRSS after malloc_trim (what the process keeps, not what glibc happens to hold
 // back), VmRSS before it (what a window that never trims shows) and the peak (VmHWM), from
 // /proc/self/status; the target holds for both resident figures.
@@ -26,12 +29,11 @@
 #include "shared/reports/report_list_view.h"
 #include "shared/widgets/text_field.h"
 
+#include "sync_wait.h"
+
 #include <QApplication>
-#include <QFormLayout>
-#include <QLabel>
-#include <QLineEdit>
+#include <QDir>
 #include <QProcess>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -117,24 +119,82 @@ void setUpLikeTheClient()
 
 // ---- the lists ----
 
-// The server's first page of vouchers; the rest are appended as scrolling would append them.
-Json firstPage()
+// A voucher as the server sends it: the list's voucher with the party's phone, address and
+// GSTIN, and three item lines of a shop's few hundred products.
+Json voucherJson(int i)
+{
+    const SaleReportItem r = benchsupport::listVoucher(i);
+    Json lines = Json::array();
+    static const char *const units[] = {"PCS", "KG", "BOX", "LTR"};
+    for (int l = 0; l < 3; ++l) {
+        const int product = (i * 7 + l * 131) % 400;
+        const double rate = 40 + product * 1.25;
+        const double taxable = 2 * rate;
+        lines.push_back({{"productName", QStringLiteral("Product %1 Premium Pack").arg(product).toStdString()},
+                         {"hsn", QStringLiteral("%1").arg(902 + product % 40, 4, 10, QLatin1Char('0')).toStdString()},
+                         {"unit", units[product % 4]},
+                         {"quantity", 2},
+                         {"rate", rate},
+                         {"discountPercent", 0},
+                         {"taxable", taxable},
+                         {"gstRate", 18},
+                         {"cgstRate", 9},
+                         {"cgstAmount", taxable * 0.09},
+                         {"sgstRate", 9},
+                         {"sgstAmount", taxable * 0.09},
+                         {"igstRate", 0},
+                         {"igstAmount", 0},
+                         {"gstAmount", taxable * 0.18},
+                         {"total", taxable * 1.18}});
+    }
+    return {{"saleId", r.saleId},
+            {"billNo", r.billNo.toStdString()},
+            {"date", r.date.toIso().toStdString()},
+            {"customerName", r.customerName.toStdString()},
+            {"customerPhone", QStringLiteral("98450%1").arg(10000 + i % 90000).toStdString()},
+            {"customerAddress",
+             QStringLiteral("%1, MG Road, Bengaluru 5600%2").arg(i % 900 + 1).arg(i % 90 + 10).toStdString()},
+            {"customerGst", QStringLiteral("29AAACR%1K1Z5").arg(i % 10000, 4, 10, QLatin1Char('0')).toStdString()},
+            {"taxable", r.taxable},
+            {"cgstAmount", r.gstTotal / 2},
+            {"sgstAmount", r.gstTotal / 2},
+            {"igstAmount", 0},
+            {"gstTotal", r.gstTotal},
+            {"amount", r.amount},
+            {"balance", r.balance},
+            {"voucherType", r.voucherType.toStdString()},
+            {"items", lines}};
+}
+
+// The server's page `page` (from 0) of vouchers, as the JSON text it sends.
+std::string pageText(int page)
 {
     Json items = Json::array();
-    for (int i = 0; i < kPage; ++i) {
-        const SaleReportItem r = benchsupport::listVoucher(i);
-        items.push_back({{"saleId", r.saleId},
-                         {"billNo", r.billNo.toStdString()},
-                         {"date", r.date.toIso().toStdString()},
-                         {"customerName", r.customerName.toStdString()},
-                         {"taxable", r.taxable},
-                         {"gstTotal", r.gstTotal},
-                         {"amount", r.amount},
-                         {"balance", r.balance},
-                         {"voucherType", r.voucherType.toStdString()}});
-    }
-    return {{"items", items},          {"totalSale", 1.2e8}, {"totalTaxable", 1.0e8},   {"totalGst", 1.8e7},
-            {"totalCount", kVouchers}, {"hasMore", false},   {"parties", Json::array()}};
+    for (int i = page * kPage; i < (page + 1) * kPage; ++i)
+        items.push_back(voucherJson(i));
+    const Json reply{{"items", items},          {"totalSale", 1.2e8}, {"totalTaxable", 1.0e8},   {"totalGst", 1.8e7},
+                     {"totalCount", kVouchers}, {"hasMore", false},   {"parties", Json::array()}};
+    return reply.dump();
+}
+
+// The vouchers of a page as the client reads the server's text.
+QList<SaleReportItem> readPage(int page)
+{
+    std::optional<SaleReportResponse> reply = SaleReportResponse::fromJsonText(pageText(page));
+    if (!reply || reply->items.size() != kPage)
+        benchsupport::fail("a page of vouchers did not read");
+    return std::move(reply->items);
+}
+
+// What the list's row of a voucher holds as text, in one line: what its card paints, the party's
+// phone, address and GSTIN, and each item line's product, HSN, unit and figures.
+QString voucherLine(const SaleReportItem &r)
+{
+    QStringList parts{benchsupport::saleCardText(r), r.customerPhone, r.customerAddress, r.customerGst};
+    for (const SaleReportLineItem &l : r.items)
+        parts << l.productName << l.hsn << l.unit << ReportText::fixed2(l.quantity) << ReportText::fixed2(l.rate)
+              << ReportText::fixed2(l.taxable) << ReportText::percent(l.gstRate) << ReportText::fixed2(l.total);
+    return parts.join(QStringLiteral("  "));
 }
 
 // One screen down per step, each step painted, until the list's end is in sight.
@@ -157,32 +217,52 @@ int childSaleReport()
 {
     setUpLikeTheClient();
     FakePosServer server;
-    server.onHandler("GET", QStringLiteral("/api/pos/sales/report"),
-                     [](const StubRequest &) { return jsonReply(firstPage()); });
+    server.onHandler("GET", QStringLiteral("/api/pos/sales/report"), [](const StubRequest &) {
+        return StubReply{200, QByteArray("application/json"), QByteArray::fromStdString(pageText(0)), 0};
+    });
+    MemoryPreferenceStore prefs;
+    prefs.setString(BrookQValeAppState::baseUrlKey(), server.baseUrl());
+    FakePlatform fakes;
+    BrookQValeApp window(prefs, fakes.platform());
+    window.state()->setMinimumSplashMs(0);
     Session session;
+    session.userId = QStringLiteral("7");
+    session.userName = QStringLiteral("Asha");
+    session.email = QStringLiteral("asha@vale.example");
     session.companyId = 1;
+    session.companyName = QStringLiteral("Shree Balaji Stores");
     session.branchId = 1;
-    SaleReportScreen screen(PosApi(server.baseUrl()), session, Platform{}, QStringLiteral("Sale Report"),
-                            QStringLiteral("all"), OpenSale{}, OpenGstReport{});
-    screen.resize(kWindow);
-    screen.show();
-    SaleReportListModel *model = screen.state()->report()->model();
-    waitFor([&] { return !screen.state()->report()->isLoading() && model->rowCount() == kPage; },
+    session.branchName = QStringLiteral("Main Branch");
+    session.role = QStringLiteral("Admin");
+    session.accessToken = QStringLiteral("token-abc");
+    session.accessTokenExpiresUtc = DateTime(QDateTime::currentDateTimeUtc().addDays(1));
+    syncWait(window.state()->writeStoredSession(session));
+    window.resize(kWindow);
+    window.show();
+    window.start();
+    waitFor(
+        [&] {
+            return window.router()->currentPage() && !qobject_cast<LoginScreen *>(window.router()->currentPage())
+                && window.state()->session().has_value();
+        },
+        "the application did not open signed in");
+    window.router()->push(QStringLiteral("/sale-report"));
+    SaleReportScreen *screen = nullptr;
+    waitFor([&] { return (screen = qobject_cast<SaleReportScreen *>(window.router()->currentPage())) != nullptr; },
+            "the sale report did not open");
+    SaleReportListModel *model = screen->state()->report()->model();
+    waitFor([&] { return !screen->state()->report()->isLoading() && model->rowCount() == kPage; },
             "the sale report did not load its first page");
-    for (int first = kPage; first < kVouchers; first += kPage) {
-        QList<SaleReportItem> page;
-        page.reserve(kPage);
-        for (int i = first; i < first + kPage; ++i)
-            page << benchsupport::listVoucher(i);
-        model->append(page);
-    }
-    ReportListView *list = screen.list();
+    for (int page = 1; page < kVouchers / kPage; ++page)
+        model->append(readPage(page));
+    ReportListView *list = screen->list();
     list->doItemsLayout();
-    benchsupport::check(model->rowCount() == kVouchers && list->isVisible() && list->verticalScrollBar()->maximum() > 0,
-                        "the sale report holds its 50,000 vouchers");
+    const SaleReportItem &last = model->rows().last();
+    benchsupport::check(model->rowCount() == kVouchers && list->isVisible() && list->verticalScrollBar()->maximum() > 0
+                            && last.items.size() == 3 && !last.customerAddress.isEmpty() && !last.customerGst.isEmpty(),
+                        "the sale report holds its 50,000 vouchers with their lines");
     report("loaded", memoryNow());
     const int steps = scrollToEnd(list);
-    const SaleReportItem &last = model->rows().last();
     benchsupport::check(steps > kVouchers / 20
                             && list->indexAt(QPoint(list->viewport()->width() / 2, list->viewport()->height() - 40))
                                     .row()
@@ -193,40 +273,27 @@ int childSaleReport()
     return 0;
 }
 
-// The baseline: each voucher as one line of its own text (bill, date, party, amounts) in a plain
-// list view over a string model, in a window of the same size.
-int childPlainList()
+// The baseline's texts: a line a voucher, read from the same pages, written to a file that the
+// plain program shows.
+QString plainListTexts()
 {
-    setUpLikeTheClient();
-    QStringList texts;
-    texts.reserve(kVouchers);
-    for (int i = 0; i < kVouchers; ++i) {
-        const SaleReportItem r = benchsupport::listVoucher(i);
-        texts << QStringList{r.billNo,
-                             ReportText::shortDate(r.date),
-                             r.customerName,
-                             ReportText::fixed2(r.amount),
-                             ReportText::fixed2(r.taxable),
-                             ReportText::fixed2(r.gstTotal)}
-                     .join(QStringLiteral("  "));
-    }
-    QStringListModel model(texts);
-    texts.clear();
-    QListView view;
-    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view.setUniformItemSizes(true);
-    view.setModel(&model);
-    view.resize(kWindow);
-    view.show();
-    view.doItemsLayout();
-    benchsupport::check(model.rowCount() == kVouchers && view.verticalScrollBar()->maximum() > 0,
-                        "the plain list holds its 50,000 rows");
-    report("loaded", memoryNow());
-    const int steps = scrollToEnd(&view);
-    benchsupport::check(steps > 0 && view.indexAt(QPoint(10, view.viewport()->height() - 10)).row() >= kVouchers - 2,
-                        "the plain list was scrolled to its last row");
-    report("scrolled", memoryNow());
-    return 0;
+    static const QString path = [] {
+        const QString file =
+            QDir::temp().filePath(QStringLiteral("bench_memory_%1.txt").arg(QCoreApplication::applicationPid()));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            benchsupport::fail("the baseline's texts could not be written");
+        for (int page = 0; page < kVouchers / kPage; ++page) {
+            for (const SaleReportItem &r : readPage(page)) {
+                const QString line = voucherLine(r);
+                benchsupport::check(!line.contains(u'\n'), "a voucher's texts are one line");
+                out.write(line.toUtf8());
+                out.write("\n");
+            }
+        }
+        return file;
+    }();
+    return path;
 }
 
 // ---- the sign-in screen ----
@@ -251,29 +318,6 @@ int childSignIn()
     return 0;
 }
 
-// The baseline: the same fields as a plain Qt form, in a window of the same size.
-int childPlainForm()
-{
-    QApplication::setApplicationName(QStringLiteral("BrookQVale"));
-    QWidget window;
-    auto *column = new QVBoxLayout(&window);
-    column->addWidget(new QLabel(QStringLiteral("Sign in")));
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("E-mail"), new QLineEdit);
-    auto *password = new QLineEdit;
-    password->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("Password"), password);
-    column->addLayout(form);
-    column->addWidget(new QPushButton(QStringLiteral("Sign in")));
-    column->addStretch();
-    window.resize(kWindow);
-    window.show();
-    settle();
-    benchsupport::check(password->isVisible(), "the plain form is shown");
-    report("shown", memoryNow());
-    return 0;
-}
-
 // ---- the parent: each case in a process of its own ----
 
 struct ChildFigures
@@ -281,11 +325,18 @@ struct ChildFigures
     std::map<std::string, Memory> figures;
 };
 
+// A case of this program, or of the plain one (bench_plain_qt beside it) for the baselines.
 ChildFigures runChild(const char *name)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=%1").arg(QLatin1String(name))});
+    const QString plain = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_plain_qt");
+    if (qstrcmp(name, "plain-list") == 0)
+        child.start(plain, {QStringLiteral("list"), plainListTexts()});
+    else if (qstrcmp(name, "plain-form") == 0)
+        child.start(plain, {QStringLiteral("form")});
+    else
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=%1").arg(QLatin1String(name))});
     if (!child.waitForFinished(10 * 60 * 1000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         benchsupport::fail(std::string("the case ") + name + " failed");
     ChildFigures out;
@@ -351,10 +402,11 @@ void printSummary()
         const Memory plain = figure("plain-list", f);
         if (report.rssMb > 0 && plain.rssMb > 0)
             std::printf("memory: sale report of %d vouchers %s %.1f MB (untrimmed %.1f), plain list %.1f MB (untrimmed "
-                        "%.1f): %.2fx, +%.1f MB; target under 100 MB: %s\n",
+                        "%.1f): %.2fx (untrimmed %.2fx), +%.1f MB; target at most 1.5x: %s\n",
                         kVouchers, f, report.rssMb, report.untrimmedMb, plain.rssMb, plain.untrimmedMb,
-                        report.rssMb / plain.rssMb, report.rssMb - plain.rssMb,
-                        std::max(report.rssMb, report.untrimmedMb) < 100 ? "met" : "MISSED");
+                        report.rssMb / plain.rssMb, report.untrimmedMb / plain.untrimmedMb, report.rssMb - plain.rssMb,
+                        std::max(report.rssMb / plain.rssMb, report.untrimmedMb / plain.untrimmedMb) <= 1.5 ? "met"
+                                                                                                            : "MISSED");
     }
     const Memory signIn = figure("sign-in", "shown");
     const Memory form = figure("plain-form", "shown");
@@ -383,16 +435,14 @@ int main(int argc, char **argv)
         QApplication app(argc, argv);
         if (which == "sale-report")
             return childSaleReport();
-        if (which == "plain-list")
-            return childPlainList();
         if (which == "sign-in")
             return childSignIn();
-        if (which == "plain-form")
-            return childPlainForm();
         benchsupport::fail("no case " + which.toStdString());
     }
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv); // the plain list's texts are set as the client sets them
+    setUpLikeTheClient();
     const int rc = benchsupport::runBenchmarks(argc, argv);
     printSummary();
+    QFile::remove(plainListTexts());
     return rc;
 }

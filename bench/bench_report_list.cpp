@@ -4,8 +4,8 @@
 // list view drawing the same rows as one line of text each, at the cards' row height in the same
 // viewport (so a step paints as many rows), which is the least a list of these vouchers can cost.
 // A further page as the window takes it (request, reply read, rows appended, list laid out and
-// repainted at its end): target within 2x of the same page fetched the same way and appended to
-// that plain list.
+// repainted at its end), against the same page fetched the same way and appended to
+// that plain list: target within 1.5x of its wall time.
 #include "bench_support.h"
 #include "fake_pos_server.h"
 #include "features/sale_report/sale_report_screen.h"
@@ -113,15 +113,15 @@ Report &pagedReport()
     return *r;
 }
 
-// The baseline of the sale report's list: its rows as their accessible text, at the cards' mean
-// row height in the list's viewport.
+// The baseline of the sale report's list: each row as the texts its card paints, in one line, at
+// the cards' mean row height in the list's viewport.
 benchsupport::PlainRowList &plainList()
 {
     static benchsupport::PlainRowList *plain = [] {
         ReportListView *cards = report().screen->list();
         QStringList texts;
-        for (int i = 0; i < cards->model()->rowCount(); ++i)
-            texts << cards->model()->index(i, 0).data().toString();
+        for (const SaleReportItem &r : report().screen->state()->report()->model()->rows())
+            texts << benchsupport::saleCardText(r);
         return new benchsupport::PlainRowList(texts, benchsupport::PlainRowList::meanRowHeight(cards),
                                               cards->viewport()->size());
     }();
@@ -186,10 +186,14 @@ void BM_AppendPageThroughScreen(benchmark::State &state)
     benchsupport::check(added == kPage && endsAPage(s->report()->model()->rows().last()) && s->report()->hasMore(),
                         "the screen appended the server's next page (" + std::to_string(added) + " rows, the last "
                             + s->report()->model()->rows().last().billNo.toStdString() + ")");
+    const int measuredBefore = list->rowDelegate()->measureCount();
     for (auto _ : state)
         nextPage();
     toEnd(list);
     state.counters["rows"] = s->report()->model()->rowCount();
+    // Rows measured a page: the page's own rows, if the heights of the others are kept.
+    state.counters["measured_per_page"] =
+        double(list->rowDelegate()->measureCount() - measuredBefore) / double(std::max<qint64>(1, state.iterations()));
 }
 
 // Baseline: the same page fetched through the same client call, its rows appended to the plain
@@ -208,8 +212,7 @@ void BM_AppendPagePlainList(benchmark::State &state)
         const int first = model->rowCount();
         model->insertRows(first, int(reply.items.size()));
         for (int i = 0; i < reply.items.size(); ++i)
-            model->setData(model->index(first + i),
-                           reply.items[i].billNo + QStringLiteral(", ") + reply.items[i].customerName);
+            model->setData(model->index(first + i), benchsupport::saleCardText(reply.items[i]));
         toEnd(plain.view());
     };
     const int before = plain.model()->rowCount();
@@ -298,5 +301,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     return benchsupport::runBenchmarks(argc, argv,
                                        {{"BM_SaleReportScroll", "BM_PlainTextListScroll", 1.2},
-                                        {"BM_AppendPageThroughScreen", "BM_AppendPagePlainList", 2.0}});
+                                        {"BM_AppendPageThroughScreen", "BM_AppendPagePlainList", 1.5}});
 }

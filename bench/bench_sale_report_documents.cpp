@@ -162,6 +162,49 @@ void BM_SummaryPdfPlainPainter10000(benchmark::State &state)
 }
 BENCHMARK(BM_SummaryPdfPlainPainter10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The GST PDF and its fair baseline in pairs, each side timed on this thread's processor clock,
+// the side that goes first taking turns: on a shared machine the median of the pairs' ratios is
+// steadier than the ratio of two runs made at different times. Target: at most 1.2x. Counters:
+// the median ratio, and the bytes a page of each (the page content each side writes).
+double g_pairRatio = 0;
+
+void BM_GstPdfPairs(benchmark::State &state)
+{
+    const SaleReportSnapshot &s = gstPdfInput();
+    const SaleReportDocuments d(s);
+    const QByteArray first = d.gstPdf();
+    const int pages = benchsupport::pdfPages(first);
+    benchsupport::check(benchsupport::pdfPages(benchsupport::plainTablePdf(benchsupport::saleCells(s, true), pages))
+                            == pages,
+                        "the baseline has the export's pages");
+    // BENCH_SAVE_PDF=<file>: the document the pairs write, to compare two builds' output.
+    if (const QString path = qEnvironmentVariable("BENCH_SAVE_PDF"); !path.isEmpty()) {
+        QFile out(path);
+        benchsupport::check(out.open(QIODevice::WriteOnly) && out.write(first) == first.size(), "the PDF was saved");
+    }
+    std::vector<double> ratios;
+    double kitBytes = 0, plainBytes = 0;
+    for (auto _ : state) {
+        double kit = 0, plain = 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool kitSide = (side == 0) == (ratios.size() % 2 == 0);
+            const double start = benchsupport::threadCpuSeconds();
+            const QByteArray bytes =
+                kitSide ? d.gstPdf() : benchsupport::plainTablePdf(benchsupport::saleCells(s, true), pages);
+            (kitSide ? kit : plain) = benchsupport::threadCpuSeconds() - start;
+            (kitSide ? kitBytes : plainBytes) = double(bytes.size());
+        }
+        ratios.push_back(kit / plain);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    g_pairRatio = ratios[ratios.size() / 2];
+    state.counters["pairs"] = double(ratios.size());
+    state.counters["median_cpu_ratio"] = g_pairRatio;
+    state.counters["kit_B_per_page"] = kitBytes / pages;
+    state.counters["plain_B_per_page"] = plainBytes / pages;
+}
+BENCHMARK(BM_GstPdfPairs)->Unit(benchmark::kMillisecond)->Iterations(7);
+
 void BM_BothCsv10000(benchmark::State &state)
 {
     const SaleReportDocuments d(tenThousand());
@@ -205,10 +248,14 @@ BENCHMARK(BM_PlainCsv10000)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv,
-                                       {{"BM_BothCsv10000", "BM_PlainCsv10000"},
-                                        {"BM_GstPdf2000", "BM_GstPdfPlainPainter2000", 1.2},
-                                        {"BM_SummaryPdf10000", "BM_SummaryPdfPlainPainter10000", 1.5},
-                                        {"BM_GstPdf2000", "BM_PlainTablePdf6000Lines"},
-                                        {"BM_SummaryPdf10000", "BM_PlainTablePdf10000"}});
+    const int rc = benchsupport::runBenchmarks(argc, argv,
+                                               {{"BM_BothCsv10000", "BM_PlainCsv10000"},
+                                                {"BM_GstPdf2000", "BM_GstPdfPlainPainter2000", 1.2},
+                                                {"BM_SummaryPdf10000", "BM_SummaryPdfPlainPainter10000", 1.5},
+                                                {"BM_GstPdf2000", "BM_PlainTablePdf6000Lines"},
+                                                {"BM_SummaryPdf10000", "BM_PlainTablePdf10000"}});
+    if (g_pairRatio > 0)
+        std::printf("pairs: GST PDF / plain painter, median CPU ratio %.2fx (target at most 1.20x: %s)\n", g_pairRatio,
+                    g_pairRatio <= 1.2 ? "met" : "MISSED");
+    return rc;
 }

@@ -141,14 +141,15 @@ void BM_ScrollPageDown(benchmark::State &st)
 }
 BENCHMARK(BM_ScrollPageDown)->Unit(benchmark::kMicrosecond);
 
-// Baseline: a plain list view of 10,000 one-line texts at the cards' mean row height in the same
-// viewport, the same step.
+// Baseline: a plain list view of the 10,000 rows, each one line of the texts its card paints, at
+// the cards' mean row height in the same viewport, the same step.
 void BM_ScrollPageDownPlainList(benchmark::State &st)
 {
     ReportListView *cards = shown().screen->list();
     QStringList texts;
-    for (int i = 0; i < 10000; ++i)
-        texts << QStringLiteral("Product %1 Assam Tea 250g  Stock: %2 pcs").arg(i).arg(i - 20);
+    for (int i = 0; i < cards->model()->rowCount(); ++i)
+        texts << benchsupport::paintedText(cards, i);
+    benchsupport::check(texts.size() == 10000 && texts.first().size() > 40, "the cards' texts for the baseline");
     benchsupport::PlainRowList plain(texts, benchsupport::PlainRowList::meanRowHeight(cards),
                                      cards->viewport()->size());
     QListView &list = *plain.view();

@@ -6,12 +6,15 @@
 #include "core/models/profit_loss_models.h"
 #include "core/theme/app_fonts.h"
 #include "core/reports/report_text.h"
+#include "core/utils/formatters.h"
 #include "features/sale_report/sale_report_documents.h"
+#include "features/sale_report/sale_report_row.h"
 
 #include <QAbstractItemView>
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -27,6 +30,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -330,6 +334,24 @@ inline SaleReportItem listVoucher(int i)
     return r;
 }
 
+// The texts a sale report card paints, in one line: the party, the kind's badge, the amount,
+// the taxable and GST pills and the drill-down pill, what is left to pay, the bill number, date
+// and time (about 90 letters). A plain list showing this line draws what the card draws.
+inline QString saleCardText(const SaleReportItem &r)
+{
+    QStringList parts{r.customerName};
+    const QString badge = SaleReportRowDelegate::kindBadge(r);
+    if (!badge.isEmpty())
+        parts << badge;
+    parts << QStringLiteral("Amount  ") + AppFormatters::currency(r.amount)
+          << QStringLiteral("Taxable ") + AppFormatters::currency(r.taxable)
+          << QStringLiteral("GST ") + AppFormatters::currency(r.gstTotal) << QStringLiteral("GST Drilldown");
+    if (r.balance > 0)
+        parts << QStringLiteral("Voucher Due  ") + AppFormatters::currency(r.balance);
+    parts << r.billNo << ReportText::shortDate(r.date) << ReportText::time(r.date);
+    return parts.join(QStringLiteral("  "));
+}
+
 // An item profit line of bill S-(i/3+1), dated over `days` days from `firstDay`. Every bill has a
 // party of its own and every line an item and rates of its own, in whole paise, as in real books.
 inline ItemProfitLossItem profitLine(int i, const QDate &firstDay, int days)
@@ -574,6 +596,72 @@ inline void scrollSteps(benchmark::State &state, QAbstractItemView *view)
         state.counters["p95_ms"] = double(*p95) / 1e6;
     }
     state.counters["peak_MB"] = peakMemoryMb();
+}
+
+// The texts a list's delegate paints for a row, in the order it paints them, joined by two
+// blanks: the line a plain baseline of that list shows, so that it draws what the cards draw.
+// The row is painted on a device that keeps the text of each text item and draws nothing.
+inline QString paintedText(QAbstractItemView *view, int row)
+{
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine()
+            : QPaintEngine(QPaintEngine::AllFeatures)
+        {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override
+        {
+            if (!item.text().isEmpty())
+                texts << item.text();
+        }
+        Type type() const override { return QPaintEngine::User; }
+        QStringList texts;
+    };
+    class Device : public QPaintDevice
+    {
+    public:
+        QPaintEngine *paintEngine() const override { return &engine; }
+        int metric(PaintDeviceMetric m) const override
+        {
+            switch (m) {
+            case PdmWidth:
+            case PdmHeight:
+                return 4000;
+            case PdmWidthMM:
+            case PdmHeightMM:
+                return 1058;
+            case PdmDepth:
+                return 32;
+            case PdmNumColors:
+                return INT_MAX;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return int(QPaintDevice::devicePixelRatioFScale());
+            default:
+                return 96; // the dots per inch
+            }
+        }
+        mutable Engine engine;
+    };
+    const QModelIndex index = view->model()->index(row, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.widget = view;
+    option.font = view->font();
+    option.state |= QStyle::State_Enabled;
+    option.rect = QRect(0, 0, view->viewport()->width(), view->sizeHintForRow(row));
+    Device device;
+    {
+        QPainter painter(&device);
+        painter.setFont(view->font());
+        view->itemDelegate()->paint(&painter, option, index);
+    }
+    return device.engine.texts.join(QStringLiteral("  "));
 }
 
 // The fair baseline of a list of painted cards: Qt's own list view showing the same rows as one

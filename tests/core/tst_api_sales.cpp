@@ -542,6 +542,38 @@ private slots:
         QCOMPARE(taken, fast);
     }
 
+    // A year of vouchers holds a shop's products, HSN codes, units and kinds of voucher once, not
+    // on every line of every page: two pages read apart share those texts (and still read them
+    // right), while a party's own texts stay the voucher's.
+    void saleReportPagesShareRecurringTexts()
+    {
+        const auto page = [](const std::string &bill, const std::string &party) {
+            const Json lines = Json::array({Json{{"productName", "Tea 250g Premium"}, {"hsn", "0902"}, {"unit", "Box"}},
+                                            Json{{"productName", "Sugar 1kg"}, {"hsn", "1701"}, {"unit", "KG"}}});
+            const Json voucher{{"billNo", bill},
+                               {"customerName", party},
+                               {"voucherType", "creditnote"},
+                               {"items", lines}};
+            return Json{{"items", Json::array({voucher})}}.dump();
+        };
+        const std::optional<SaleReportResponse> first = SaleReportResponse::fromJsonText(page("S-1", "Ravi"));
+        const std::optional<SaleReportResponse> second = SaleReportResponse::fromJsonText(page("S-2", "Asha"));
+        QVERIFY(first && second);
+        const SaleReportItem &a = first->items.at(0);
+        const SaleReportItem &b = second->items.at(0);
+        QCOMPARE(b.items.at(0).productName, QStringLiteral("Tea 250g Premium"));
+        QCOMPARE(b.items.at(1).unit, QStringLiteral("KG"));
+        QVERIFY(b.isCreditNote());
+        for (int l = 0; l < 2; ++l) {
+            QCOMPARE(a.items[l].productName.constData(), b.items[l].productName.constData());
+            QCOMPARE(a.items[l].hsn.constData(), b.items[l].hsn.constData());
+            QCOMPARE(a.items[l].unit.constData(), b.items[l].unit.constData());
+        }
+        QCOMPARE(a.voucherType.constData(), b.voucherType.constData());
+        QCOMPARE(a.customerName, QStringLiteral("Ravi"));
+        QCOMPARE(b.customerName, QStringLiteral("Asha"));
+    }
+
     void saleReportReply()
     {
         FakePosServer server;

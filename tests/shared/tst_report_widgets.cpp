@@ -210,6 +210,37 @@ private slots:
         QCOMPARE(l.model.rowCount(), 0);
     }
 
+    // Heights are kept per width and row: a list laid out at a few widths in turn (a window made
+    // wider and back) measures a row once a width, and one more width drops only the heights of
+    // the width used least lately. A page appended measures its own rows only.
+    void heightsKeptPerWidth()
+    {
+        List l;
+        l.model.append(numbers(0, 30));
+        settle();
+        for (const int width : {400, 420, 440, 460, 480}) {
+            l.view.resize(width, 300);
+            l.view.doItemsLayout();
+        }
+        const int measured = l.delegate->measureCount();
+        QCOMPARE(measured, 5 * 30);
+        for (const int width : {480, 460, 440, 420, 460, 480}) {
+            l.view.resize(width, 300);
+            l.view.doItemsLayout();
+        }
+        QCOMPARE(l.delegate->measureCount(), measured);
+        l.view.resize(400, 300); // the least lately used width went: measured afresh
+        l.view.doItemsLayout();
+        QCOMPARE(l.delegate->measureCount(), measured + 30);
+
+        for (int page = 0; page < 12; ++page) {
+            l.model.append(numbers(30 + page * 20, 20));
+            l.view.doItemsLayout();
+        }
+        QCOMPARE(l.delegate->measureCount(), measured + 30 + 12 * 20);
+        QCOMPARE(l.view.sizeHintForRow(200), 50 + 12);
+    }
+
     // The wide table's model: column 0 is the row as the list reads it, the declared table columns
     // follow with their titles in headerData; each cell gives its text, alignment, colour and
     // weight, and RowRole the row itself.

@@ -3,6 +3,9 @@
 #include "core/models/date_time_utf8.h"
 #include "core/models/json_parse.h"
 
+#include <QMutex>
+#include <QSet>
+
 #include <cstdint>
 #include <iterator>
 
@@ -94,13 +97,14 @@ struct Field
     QString R::*text = nullptr;
     double R::*real = nullptr;
     qint64 R::*whole = nullptr;
+    bool pooled = false; // a text that recurs over the books: kept in the pool (pooledText)
 };
 
 using LineField = Field<SaleReportLineItem>;
 constexpr LineField lineFields[] = {
-    {"productName", Kind::Text, &SaleReportLineItem::productName},
-    {"hsn", Kind::Text, &SaleReportLineItem::hsn},
-    {"unit", Kind::Text, &SaleReportLineItem::unit},
+    {"productName", Kind::Text, &SaleReportLineItem::productName, nullptr, nullptr, true},
+    {"hsn", Kind::Text, &SaleReportLineItem::hsn, nullptr, nullptr, true},
+    {"unit", Kind::Text, &SaleReportLineItem::unit, nullptr, nullptr, true},
     {"quantity", Kind::Number, nullptr, &SaleReportLineItem::quantity},
     {"rate", Kind::Number, nullptr, &SaleReportLineItem::rate},
     {"discountPercent", Kind::Number, nullptr, &SaleReportLineItem::discountPercent},
@@ -132,7 +136,7 @@ constexpr VoucherField voucherFields[] = {
     {"gstTotal", Kind::Number, nullptr, &SaleReportItem::gstTotal},
     {"amount", Kind::Number, nullptr, &SaleReportItem::amount},
     {"balance", Kind::Number, nullptr, &SaleReportItem::balance},
-    {"voucherType", Kind::SaleText, &SaleReportItem::voucherType},
+    {"voucherType", Kind::SaleText, &SaleReportItem::voucherType, nullptr, nullptr, true},
     {"items", Kind::List},
 };
 
@@ -170,17 +174,38 @@ struct Scalar
     const std::string *string = nullptr;
 };
 
+// Texts that recur over a shop's whole books (its products, HSN codes and units, the kinds of
+// voucher): one string each, however many vouchers of however many pages hold them. A year of
+// vouchers would otherwise hold a copy of each on every line. Bounded: past kPoolTexts different
+// texts, or for a long one, a text keeps its own copy.
+QString pooledText(QString text)
+{
+    constexpr qsizetype kPoolTexts = 8192;
+    constexpr qsizetype kLongest = 80;
+    if (text.size() > kLongest)
+        return text;
+    static QMutex mutex;
+    static QSet<QString> pool;
+    const QMutexLocker lock(&mutex);
+    const auto it = pool.constFind(text);
+    if (it != pool.cend())
+        return *it;
+    if (pool.size() < kPoolTexts)
+        pool.insert(text);
+    return text;
+}
+
 // The text last read for one field, and its QString: a page repeats most of its short texts
 // (units, HSN codes, kinds, a party's address on each of its vouchers), and a repeat shares the
 // string read before instead of allocating its own.
 class TextSlot
 {
 public:
-    const QString &read(const std::string &bytes)
+    const QString &read(const std::string &bytes, bool pooled)
     {
         if (!m_filled || bytes != m_bytes) {
             m_bytes.assign(bytes);
-            m_value = QString::fromStdString(bytes);
+            m_value = pooled ? pooledText(QString::fromStdString(bytes)) : QString::fromStdString(bytes);
             m_filled = true;
         }
         return m_value;
@@ -225,7 +250,7 @@ bool readScalar(R &record, const Field<R> &field, const Scalar &v, TextSlot &slo
         }
         if (v.type != Scalar::String)
             return false;
-        record.*field.text = slot.read(*v.string);
+        record.*field.text = slot.read(*v.string, field.pooled);
         return true;
     case Kind::Number:
         return numberOf(v, &(record.*field.real));

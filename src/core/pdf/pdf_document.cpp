@@ -333,6 +333,7 @@ void PdfDocument::write(QIODevice *out)
     const int count = layoutAll(counter);
     step.counting = false;
     step.pageCount = count;
+    ctx.shape = true; // what is laid out from here on is painted
 
     // An endless roll is measured first and then cut to the height of its content.
     const double pageHeight =

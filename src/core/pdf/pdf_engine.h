@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QPainter>
 #include <QRawFont>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -73,10 +75,14 @@ public:
     // more time and memory than it saved).
     double advance(int index, const QString &text);
     static constexpr qsizetype kMaxAdvances = 512;
+    double advance(int index, QStringView text);
     // The glyphs of text in the font at index, shaped once and remembered beside its advance:
     // painting them is then a copy, where QPainter::drawText would itemize and shape the text
     // again on every draw. Valid until the next call.
     const Shaped &shaped(int index, const QString &text);
+    // The advance and the glyphs together, in one look-up: what a text laid out to be painted
+    // needs (null glyphs for an empty text).
+    double advanceAndShape(int index, const QString &text, std::shared_ptr<const Shaped> *shaped);
     const QRawFont &rawFont(int id) const { return m_rawFonts[size_t(id)]; }
 
 private:
@@ -85,16 +91,39 @@ private:
         double advance = -1; // not measured yet
         std::shared_ptr<const Shaped> shaped;
     };
-    Known &known(int index, const QString &text);
+    // The texts of one font: open addressing over a fixed table of twice kMaxAdvances slots,
+    // looked up by a view of the text (a word of a paragraph needs no copy of its own to be
+    // measured) with a hash of a few multiplications. Entries never move, so a reference stays
+    // good until the table starts afresh.
+    class KnownTexts
+    {
+    public:
+        // The entry of text, made when missing (keeping whole, the text itself, when given);
+        // stored: the text as the entry keeps it.
+        Known &find(QStringView text, const QString *whole, QString **stored);
+
+    private:
+        struct Slot
+        {
+            QString text;
+            size_t hash = 0;
+            bool used = false;
+            Known known;
+        };
+        std::vector<Slot> m_slots;
+        qsizetype m_count = 0;
+    };
+    // The entry of text with its advance measured (whole: text itself as a QString, if at hand).
+    Known &measured(int index, QStringView text, const QString *whole);
     void addSearchableText(const QString &text, const QRawFont &primary, const QTextLine &line, Shaped &shaped);
-    std::shared_ptr<const Shaped> shape(int index, const QString &text);
+    std::shared_ptr<const Shaped> shape(int index, const QString &text, double advance);
     int rawFontId(const QRawFont &font);
 
     QString m_family;
     QStringList m_families;
     QPaintDevice *m_device;
     std::vector<Entry> m_entries;
-    std::vector<QHash<QString, Known>> m_known; // one a font, beside m_entries
+    std::vector<KnownTexts> m_known; // one a font, beside m_entries
     std::vector<QRawFont> m_rawFonts;
     int m_last = -1;
 };
@@ -103,6 +132,9 @@ struct LayoutContext
 {
     FontCache &fonts;
     double pageContentHeight; // infinite on an endless page
+    // The layout is painted (not only counted): texts are shaped as they are measured, so
+    // painting them needs no second look-up.
+    bool shape = false;
 };
 
 struct PaintContext
@@ -131,6 +163,8 @@ struct PaintContext
     // it was drawn, the order a viewer copies it in. Text is drawn over the fills and rules of
     // the page, which never cover text.
     void drawText(const QPointF &origin, int font, QRgb color, const QString &text);
+    // The same with the text's glyphs at hand (fonts.shaped(font, text)).
+    void drawText(const QPointF &origin, int font, QRgb color, const QString &text, const FontCache::Shaped &shaped);
     // Paints what is held: the rules, then the text.
     void flush();
 
@@ -178,24 +212,28 @@ public:
     virtual double naturalWidth(LayoutContext &ctx) const;
 };
 
-// Laid-out text: lines of runs, each run in one font and colour.
+// Laid-out text: lines of runs, each run in one font and colour. Most texts are one run on one
+// line, which are held in place.
 struct TextRun
 {
     QString text;
     int font;
     QRgb color;
     double x;
+    std::shared_ptr<const FontCache::Shaped> shaped; // when laid out to be painted; else looked up
+
+    void paint(PaintContext &ctx, double x, double baseline) const;
 };
 struct TextLine
 {
-    std::vector<TextRun> runs;
+    QVarLengthArray<TextRun, 1> runs;
     double ascent = 0;
     double descent = 0;
     double top = 0;
 };
 struct TextLayout
 {
-    std::vector<TextLine> lines;
+    QVarLengthArray<TextLine, 1> lines;
     double height = 0;
     double width = 0; // of the widest line
 
@@ -203,6 +241,7 @@ struct TextLayout
 };
 
 TextLayout layoutText(LayoutContext &ctx, const QList<Span> &spans, double width);
+TextLayout layoutText(LayoutContext &ctx, const Span &span, double width);
 double naturalTextWidth(LayoutContext &ctx, const QList<Span> &spans);
 
 // All slices joined into one unbreakable slice.

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 constexpr int kLoadingMoreHeight = 20 + 24 + 20;
 // Two notches of the wheel past the top ask for a refresh, so a fling that just reaches the top
@@ -40,16 +42,19 @@ int viewWidth(const QStyleOptionViewItem &option)
 // it is shown or not. Measured for the width of the moment, rows grow when the bar appears and
 // shrink when it goes, and at the height where that decides whether the bar is needed the view
 // shows and hides it for ever.
-int measureWidth(const QStyleOptionViewItem &option)
+int measureWidth(const QAbstractItemView *view)
 {
-    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
-    if (!view)
-        return option.rect.width();
     int width = view->viewport()->width();
     const QScrollBar *bar = view->verticalScrollBar();
     if (view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && bar && !bar->isVisibleTo(view))
         width -= bar->sizeHint().width();
     return width;
+}
+
+int measureWidth(const QStyleOptionViewItem &option)
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    return view ? measureWidth(view) : option.rect.width();
 }
 } // namespace
 
@@ -64,22 +69,62 @@ void ReportRowDelegateBase::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->restore();
 }
 
-QSize ReportRowDelegateBase::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+std::vector<int> &ReportRowDelegateBase::heightsFor(int inner) const
 {
-    const int width = viewWidth(option);
-    const int inner = qMax(1, measureWidth(option) - m_margins.left() - m_margins.right());
-    if (m_heights.size() > 3 && !m_heights.contains(inner))
-        m_heights.clear(); // keep the widths of the last few layouts only
-    QList<int> &heights = m_heights[inner];
+    ++m_uses;
+    for (Heights &h : m_heights) {
+        if (h.width == inner) {
+            h.used = m_uses;
+            return h.rows;
+        }
+    }
+    // A width not seen lately takes the place of the one least recently used; the others keep
+    // their heights, so a list going back and forth between a few widths measures no row again.
+    // The table never grows past its first room, so the heights a layout holds stay where they are.
+    m_heights.reserve(kWidths);
+    if (m_heights.size() < kWidths) {
+        m_heights.push_back({inner, m_uses, {}});
+        return m_heights.back().rows;
+    }
+    auto oldest = std::min_element(m_heights.begin(), m_heights.end(),
+                                   [](const Heights &a, const Heights &b) { return a.used < b.used; });
+    if (m_pass == &oldest->rows)
+        m_pass = nullptr;
+    *oldest = Heights{inner, m_uses, {}};
+    return oldest->rows;
+}
+
+int ReportRowDelegateBase::heightOf(const QModelIndex &index, int inner) const
+{
+    std::vector<int> &heights = (m_pass && inner == m_passInner) ? *m_pass : heightsFor(inner);
     const int row = index.row();
-    if (heights.size() <= row)
-        heights.resize(qMax(row + 1, index.model()->rowCount()), -1);
-    int &h = heights[row];
+    if (int(heights.size()) <= row)
+        heights.resize(size_t(qMax(row + 1, index.model()->rowCount())), -1);
+    int &h = heights[size_t(row)];
     if (h < 0) {
         h = measureRow(index, inner);
         ++m_measured;
     }
-    return {width, h + m_margins.top() + m_margins.bottom()};
+    return h;
+}
+
+void ReportRowDelegateBase::layoutStarts(int viewWidth, int inner) const
+{
+    m_passWidth = viewWidth;
+    m_passInner = qMax(1, inner - m_margins.left() - m_margins.right());
+    m_pass = &heightsFor(m_passInner);
+}
+
+QSize ReportRowDelegateBase::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (m_pass) {
+        // Inside the view's layout: the widths are known, and most rows are measured already.
+        const auto row = size_t(index.row());
+        const int h = row < m_pass->size() ? (*m_pass)[row] : -1;
+        return {m_passWidth, (h >= 0 ? h : heightOf(index, m_passInner)) + m_margins.top() + m_margins.bottom()};
+    }
+    const int inner = qMax(1, measureWidth(option) - m_margins.left() - m_margins.right());
+    return {viewWidth(option), heightOf(index, inner) + m_margins.top() + m_margins.bottom()};
 }
 
 QList<ReportRowPart> ReportRowDelegateBase::partsOf(const QModelIndex &index, const QRect &rect) const
@@ -99,6 +144,7 @@ QString ReportRowDelegateBase::partAt(const QModelIndex &index, const QRect &rec
 void ReportRowDelegateBase::clearHeights() const
 {
     m_heights.clear();
+    m_pass = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -231,6 +277,16 @@ QRect ReportListView::partRect(int row, const QString &part) const
             return p.rect;
     }
     return {};
+}
+
+void ReportListView::doItemsLayout()
+{
+    // Every row is asked for its size: the widths are worked out once for all of them.
+    if (m_delegate)
+        m_delegate->layoutStarts(viewport()->width(), measureWidth(this));
+    QListView::doItemsLayout();
+    if (m_delegate)
+        m_delegate->layoutDone();
 }
 
 void ReportListView::updateGeometries()

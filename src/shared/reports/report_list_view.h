@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QRect>
 #include <functional>
+#include <vector>
 
 class ProgressRing;
 class QLabel;
@@ -63,7 +64,27 @@ protected:
     virtual QList<ReportRowPart> rowParts(const QModelIndex &, const QRect &) const { return {}; }
 
 private:
-    mutable QHash<int, QList<int>> m_heights; // per inner width, per row (-1: not measured)
+    friend class ReportListView;
+    // The heights of one inner width, per row (-1: not measured).
+    struct Heights
+    {
+        int width = 0;
+        quint64 used = 0; // when it was last asked for: the least recent width goes first
+        std::vector<int> rows;
+    };
+    static constexpr size_t kWidths = 4;
+    std::vector<int> &heightsFor(int inner) const;
+    int heightOf(const QModelIndex &index, int inner) const;
+    // The view lays all its rows out: until layoutDone(), every height asked for is of this inner
+    // width and row and the row's size has the view's width, so each row costs one look-up.
+    void layoutStarts(int viewWidth, int inner) const;
+    void layoutDone() const { m_pass = nullptr; }
+
+    mutable std::vector<Heights> m_heights; // the last few inner widths
+    mutable quint64 m_uses = 0;
+    mutable std::vector<int> *m_pass = nullptr;
+    mutable int m_passInner = 0;
+    mutable int m_passWidth = 0;
     mutable int m_measured = 0;
     QMargins m_margins{12, 6, 12, 6};
 };
@@ -149,6 +170,10 @@ signals:
     void nearEnd();
     void refreshRequested();
     void rowActivated(int row, const QString &part);
+
+public:
+    // Lays every row out, with the widths worked out once for all of them.
+    void doItemsLayout() override;
 
 protected:
     void updateGeometries() override;

@@ -1,0 +1,243 @@
+#include "core/pdf/pdf_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pdf {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Tables
+
+// A bill number, GSTIN, HSN code, phone number or figure: one word holding a digit, or digits with
+// only blanks and + - ( ) among them. Broken over two lines it is misread and copies out split, so
+// a table sets it smaller instead.
+bool isCode(const QString &text)
+{
+    bool digit = false;
+    bool blank = false;
+    bool other = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (c.isSpace())
+            blank = true;
+        else if (c != u'+' && c != u'-' && c != u'(' && c != u')')
+            other = true;
+    }
+    return digit && !(blank && other) && !text.contains(u'\n');
+}
+
+struct CellLayout
+{
+    double x;
+    double width;
+    QColor fill;
+    TextLayout text;
+    Slice content; // a block cell; text is empty then
+    bool isBlock = false;
+    double height; // of the content, without padding
+};
+
+struct RowLayout
+{
+    double height = 0;
+    QColor fill;
+    std::vector<CellLayout> cells;
+};
+
+struct TableGeometry
+{
+    std::vector<double> edges; // x of every column boundary, 0 .. width
+    TableStyle style;
+    double width = 0;
+    QPen gridPen;
+};
+
+void paintRow(PaintContext &pc, const TableGeometry &g, const RowLayout &row, double x, double y, bool drawTop)
+{
+    const TableStyle &st = g.style;
+    pc.fillRect(QRectF(x, y, g.width, row.height), row.fill);
+    for (const CellLayout &c : row.cells)
+        pc.fillRect(QRectF(x + c.x, y, c.width, row.height), c.fill);
+    for (const CellLayout &c : row.cells) {
+        double dy = st.cellPadding.top;
+        const double room = row.height - st.cellPadding.vertical();
+        if (st.cellVerticalAlign & Qt::AlignVCenter)
+            dy += (room - c.height) / 2;
+        else if (st.cellVerticalAlign & Qt::AlignBottom)
+            dy += room - c.height;
+        const double cx = x + c.x + st.cellPadding.left;
+        if (c.isBlock) {
+            if (c.content.paint)
+                c.content.paint(pc, cx, y + dy);
+        } else {
+            c.text.paint(pc, cx, y + dy);
+        }
+    }
+    if (st.gridWidth <= 0 || !st.gridColor.isValid())
+        return;
+    const QPen &pen = g.gridPen;
+    if (st.horizontalLines) {
+        if (drawTop)
+            pc.rule(QLineF(x, y, x + g.width, y), pen);
+        pc.rule(QLineF(x, y + row.height, x + g.width, y + row.height), pen);
+    }
+    if (st.verticalLines) {
+        pc.rule(QLineF(x, y, x, y + row.height), pen);
+        for (const CellLayout &c : row.cells)
+            pc.rule(QLineF(x + c.x + c.width, y, x + c.x + c.width, y + row.height), pen);
+    }
+}
+
+class TableNode : public Node
+{
+public:
+    TableNode(QList<TableColumn> columns, QList<TableRow> header, QList<TableRow> rows, TableStyle style)
+        : m_columns(std::move(columns)),
+          m_header(std::move(header)),
+          m_rows(std::move(rows)),
+          m_rowCount(m_rows.size()),
+          m_style(std::move(style))
+    {}
+    TableNode(QList<TableColumn> columns, QList<TableRow> header, qsizetype rowCount, RowSource rowAt, TableStyle style)
+        : m_columns(std::move(columns)),
+          m_header(std::move(header)),
+          m_rowAt(std::move(rowAt)),
+          m_rowCount(m_rowAt ? rowCount : 0),
+          m_style(std::move(style))
+    {}
+
+    void layout(LayoutContext &ctx, double width, SliceList &out) const override
+    {
+        stream(ctx, width, [&out](Slice &&s) { out.push_back(std::move(s)); });
+    }
+
+    // Row by row: a table of a year's vouchers never has all its rows laid out at once.
+    void stream(LayoutContext &ctx, double width, const SliceSink &sink) const override
+    {
+        if (m_columns.isEmpty())
+            return;
+        auto geo = std::make_shared<TableGeometry>();
+        geo->style = m_style;
+        geo->width = width;
+        geo->gridPen = QPen(m_style.gridColor, m_style.gridWidth, Qt::SolidLine, Qt::SquareCap);
+        double fixedSum = 0;
+        double flexTotal = 0;
+        for (const TableColumn &c : m_columns) {
+            if (c.width > 0)
+                fixedSum += c.width;
+            else
+                flexTotal += std::max(0.0, c.flex);
+        }
+        const double free = std::max(0.0, width - fixedSum);
+        geo->edges.push_back(0);
+        double x = 0;
+        for (const TableColumn &c : m_columns) {
+            x += c.width > 0 ? c.width : (flexTotal > 0 ? free * std::max(0.0, c.flex) / flexTotal : 0);
+            geo->edges.push_back(x);
+        }
+
+        std::shared_ptr<const Slice> headerSlice;
+        if (!m_header.isEmpty()) {
+            auto rows = std::make_shared<std::vector<RowLayout>>();
+            double h = 0;
+            for (const TableRow &r : m_header) {
+                rows->push_back(layoutRow(ctx, *geo, r, m_style.headerFill));
+                h += rows->back().height;
+            }
+            Slice s;
+            s.height = h;
+            s.keepWithNext = m_rowCount > 0;
+            s.paint = [geo, rows](PaintContext &pc, double x0, double y0) {
+                bool first = true;
+                for (const RowLayout &r : *rows) {
+                    paintRow(pc, *geo, r, x0, y0, first);
+                    first = false;
+                    y0 += r.height;
+                }
+            };
+            auto shared = std::make_shared<const Slice>(s);
+            sink(std::move(s));
+            if (m_style.repeatHeader)
+                headerSlice = shared;
+        }
+        const bool hasHeader = !m_header.isEmpty();
+        for (qsizetype i = 0; i < m_rowCount; ++i) {
+            const QColor stripe = (i % 2 == 1) ? m_style.stripeFill : QColor();
+            auto row = std::make_shared<RowLayout>(layoutRow(ctx, *geo, m_rowAt ? m_rowAt(i) : m_rows[i], stripe));
+            Slice s;
+            s.height = row->height;
+            s.repeatHeader = headerSlice;
+            const bool opensTable = (i == 0 && !hasHeader);
+            s.paint = [geo, row, opensTable](PaintContext &pc, double x0, double y0) {
+                paintRow(pc, *geo, *row, x0, y0, opensTable || pc.firstOnPage);
+            };
+            sink(std::move(s));
+        }
+    }
+
+    double naturalWidth(LayoutContext &) const override { return 0; }
+
+private:
+    RowLayout layoutRow(LayoutContext &ctx, const TableGeometry &g, const TableRow &r, const QColor &defaultFill) const
+    {
+        RowLayout out;
+        out.fill = r.fill.isValid() ? r.fill : defaultFill;
+        const Insets &pad = m_style.cellPadding;
+        const int columns = int(g.edges.size()) - 1;
+        int col = 0;
+        double contentMax = 0;
+        out.cells.reserve(size_t(r.cells.size()));
+        for (const Cell &c : r.cells) {
+            if (col >= columns)
+                break;
+            const int span = std::clamp(c.span, 1, columns - col);
+            CellLayout cl;
+            cl.x = g.edges[size_t(col)];
+            cl.width = g.edges[size_t(col + span)] - cl.x;
+            cl.fill = c.fill;
+            const double inner = std::max(0.0, cl.width - pad.horizontal());
+            if (c.content) {
+                SliceList sl;
+                c.content->layout(ctx, inner, sl);
+                cl.height = totalHeight(sl);
+                cl.content = joinSlices(std::move(sl));
+                cl.isBlock = true;
+            } else {
+                TextStyle style = r.bold ? c.style.bolded() : c.style;
+                if (isCode(c.text))
+                    style.shrinkToFit = true;
+                cl.text = layoutText(ctx, Span{c.text, style}, inner);
+                cl.height = cl.text.height;
+            }
+            contentMax = std::max(contentMax, cl.height);
+            out.cells.push_back(std::move(cl));
+            col += span;
+        }
+        out.height = contentMax + pad.vertical();
+        return out;
+    }
+
+    QList<TableColumn> m_columns;
+    QList<TableRow> m_header;
+    QList<TableRow> m_rows;
+    RowSource m_rowAt;
+    qsizetype m_rowCount;
+    TableStyle m_style;
+};
+
+} // namespace
+
+Block table(const QList<TableColumn> &columns, const QList<TableRow> &header, const QList<TableRow> &rows,
+            const TableStyle &style)
+{
+    return std::make_shared<TableNode>(columns, header, rows, style);
+}
+Block table(const QList<TableColumn> &columns, const QList<TableRow> &header, qsizetype rowCount, RowSource rowAt,
+            const TableStyle &style)
+{
+    return std::make_shared<TableNode>(columns, header, rowCount, std::move(rowAt), style);
+}
+} // namespace pdf
