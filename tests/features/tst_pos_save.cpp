@@ -478,6 +478,61 @@ private slots:
         QCOMPARE(body["bankId"], online.isEmpty() ? Json(nullptr) : Json(4));
     }
 
+    // A return made without a bill first clears what the party owes on that side (a customer's
+    // due on a sale return, what the shop owes the supplier on a purchase return): the cash
+    // auto-fill proposes only what is left over, and that is what the save books. A walk-in
+    // return pays back its total.
+    void returnWithoutBillRefundsWhatThePartyIsNotOwed_data()
+    {
+        QTest::addColumn<QString>("voucherType");
+        QTest::addColumn<bool>("walkIn");
+        QTest::addColumn<double>("netBalance");
+        QTest::addColumn<QString>("cash");
+        for (const char *kind : {"salereturn", "purchasereturn"}) {
+            const QByteArray k(kind);
+            QTest::newRow(k + ", walk-in") << kind << true << 0.0 << "118.00";
+            QTest::newRow(k + ", party with no balance") << kind << false << 0.0 << "118.00";
+            QTest::newRow(k + ", party in advance") << kind << false << -50.0 << "118.00";
+            QTest::newRow(k + ", party owing less") << kind << false << 18.0 << "100.00";
+            QTest::newRow(k + ", party owing more") << kind << false << 1468.0 << "";
+        }
+    }
+    void returnWithoutBillRefundsWhatThePartyIsNotOwed()
+    {
+        QFETCH(QString, voucherType);
+        QFETCH(bool, walkIn);
+        QFETCH(double, netBalance);
+        QFETCH(QString, cash);
+        PosFixture f;
+        const QString ravi = QStringLiteral("/api/pos/customers/7/balance");
+        f.server.onJson("GET", QStringLiteral("/api/pos/customers/*"), Json{{"netBalance", 0.0}});
+        f.server.onJson("GET", ravi, Json{{"netBalance", netBalance}});
+        f.server.onJson("GET", posSettingsPath, posSettings({"discount"}, true));
+        PosScreen *s = f.openReady({.voucherType = voucherType});
+        PosScreenState *st = s->state();
+        QTRY_VERIFY(st->extra().autoFillCash);
+        if (!walkIn)
+            st->setCustomer(st->customers().at(1));
+        PosProduct p = PosProduct::fromJson(soap());
+        p.purchaseRate = 0; // costed at 118 on both sides
+        st->addToCart(p);
+        if (!walkIn) {
+            QVERIFY(f.server.waitForRequests(ravi));
+            QVERIFY(waitForClientIdle());
+            QCOMPARE(f.server.lastTo(ravi).query, QStringLiteral("companyId=3&voucherType=") + voucherType);
+        }
+        QTRY_COMPARE(st->cashText(), cash);
+        PaymentSheet *sheet = f.openPayment();
+        QCOMPARE(sheet->grandTotalLabel()->text(), QStringLiteral("₹118.00"));
+        QCOMPARE(sheet->cashField()->text(), cash);
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
+        QCOMPARE(body["voucherType"], Json(voucherType.toStdString()));
+        QCOMPARE(body["cashAmount"], cash.isEmpty() ? Json(nullptr) : Json(cash.toDouble()));
+        QCOMPARE(body["paidAmount"].get<double>(), cash.toDouble());
+    }
+
     // The total a bill is stored at is the one the books make: each line's unrounded value added
     // in order, the discount taken off, the net rounded once to the rupee. The screen, the payment
     // sheet and what is sent all agree with it; lines of half a paisa no longer add up to a rupee

@@ -279,6 +279,13 @@ private:
     // The totals a save stores: with the discount field off the bill carries no discount.
     SaleTotals storedTotals() const;
     void fillRefund();
+    // A return neither of a stored bill nor to a walk-in customer: what it pays back is first
+    // set against what the party owes.
+    bool refundsOnAccount() const;
+    // The cash auto-fill: the grand total, less what the party owes on a return to a party.
+    void autoFillCash();
+    void partyChanged();
+    QCoro::Task<> readPartyBalance();
     // The stock on hand of the products of a stored voucher's lines.
     QCoro::Task<> loadStockOfLines();
     void setStockOf(qint64 productId, double stock);
@@ -331,6 +338,9 @@ private:
     bool m_refundOnline = false;
     Money m_billPaid; // of the bill a return is made against
     Money m_billDue;
+    // What the party of a return made without a bill owes on the voucher's side; none until read.
+    std::optional<Money> m_partyOwes;
+    quint64 m_partySerial = 0;
     std::optional<SaleDetail> m_loadedSale;
 
     std::optional<BluetoothPrinterDevice> m_device;
