@@ -666,6 +666,39 @@ private slots:
         QVERIFY(out.contains(QStringLiteral("Change:") + QString(48 - 7 - 4, u' ') + QStringLiteral("0.02")));
     }
 
+    // The printed breakdown adds up to the printed grand total, which stays the books' figure:
+    // the lines as printed make the subtotal, and the round-off takes the paisa that rounding the
+    // lines and the discount moved.
+    void breakdownAddsUp_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto bills = halfwayBills();
+        for (int i = 0; i < bills.size(); ++i)
+            QTest::newRow(bills[i].first) << i;
+    }
+    void breakdownAddsUp()
+    {
+        QFETCH(int, index);
+        const ReceiptBill b = halfwayReceipt(halfwayBills().at(index).second);
+        for (const PaperSize paper : {PaperSize::mm80, PaperSize::mm58}) {
+            const QStringList out = lines(b, paper);
+            const QString all = out.join(u'\n');
+            auto figure = [&out](const QString &label) {
+                const QStringList found = out.filter(QRegularExpression(u'^' + QRegularExpression::escape(label)));
+                return found.isEmpty() ? qint64(0) : shownPaise(found.first().split(u' ').last());
+            };
+            qint64 lineSum = 0;
+            for (const QString &l : out.filter(QRegularExpression(QStringLiteral("^\\d+\\. Item"))))
+                lineSum += shownPaise(l.split(u' ').last());
+            const qint64 subtotal = figure(QStringLiteral("Subtotal:"));
+            const qint64 grand = figure(QStringLiteral("GRAND TOTAL:"));
+            QCOMPARE(grand, Money::fromRupees(b.grandTotal).paise());
+            QVERIFY2(subtotal == lineSum, qPrintable(all));
+            QVERIFY2(subtotal + figure(QStringLiteral("Discount:")) + figure(QStringLiteral("Round Off:")) == grand,
+                     qPrintable(all));
+        }
+    }
+
     // One amount reads the same to the paisa on screen, on the receipt (its lines and its GST
     // summary) and in the reports' PDFs and CSVs, however its binary value lies near a half paisa.
     void oneRoundingEverywhere_data()

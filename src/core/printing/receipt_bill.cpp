@@ -219,3 +219,21 @@ double ReceiptBill::gstTotal() const
     }
     return sum.rupees();
 }
+
+Money ReceiptBill::lineAmount(const CartItem &item)
+{
+    return moneyOf(item.quantity() * item.rate() * (1 - item.discountPercent() / 100));
+}
+
+Money ReceiptBill::linesTotal() const
+{
+    Money sum;
+    for (const CartItem &item : items)
+        sum += lineAmount(item);
+    return sum;
+}
+
+Money ReceiptBill::shownRoundOff() const
+{
+    return moneyOf(grandTotal) - linesTotal() + moneyOf(discount);
+}

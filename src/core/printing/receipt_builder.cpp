@@ -230,16 +230,12 @@ ThermalBytes ReceiptBuilder::build() const
         divider(out, u'-');
     }
 
-    // The subtotal adds the line amounts as printed.
-    Money subtotal;
     int n = 0;
     for (const CartItem &item : b.items) {
         ++n;
         const PosProduct &p = item.product();
-        const double gross = item.quantity() * item.rate() * (1 - item.discountPercent() / 100);
-        subtotal += Money::fromRupees(gross);
         const QStringList nameLines = wrap(QString::number(n) + QStringLiteral(". ") + p.name, w - 12);
-        line(out, twoColumns(nameLines.value(0), amount(gross), w));
+        line(out, twoColumns(nameLines.value(0), amount(ReceiptBill::lineAmount(item)), w));
         for (qsizetype i = 1; i < nameLines.size(); ++i)
             line(out, QStringLiteral("   ") + nameLines.at(i));
         const QString unit = item.useSubUnit() ? p.subUnit : p.unit;
@@ -256,11 +252,12 @@ ThermalBytes ReceiptBuilder::build() const
 
     divider(out, u'-');
     line(out, twoColumns(QStringLiteral("Items:"), QString::number(b.items.size()), w));
-    line(out, twoColumns(QStringLiteral("Subtotal:"), amount(subtotal), w));
+    // Subtotal - discount + round off = grand total, as printed.
+    line(out, twoColumns(QStringLiteral("Subtotal:"), amount(b.linesTotal()), w));
     if (Money::fromRupees(b.discount).sign() > 0)
         line(out, twoColumns(QStringLiteral("Discount:"), u'-' + amount(b.discount), w));
-    if (!Money::fromRupees(b.roundOff).isZero())
-        line(out, twoColumns(QStringLiteral("Round Off:"), amount(b.roundOff), w));
+    if (const Money roundOff = b.shownRoundOff(); !roundOff.isZero())
+        line(out, twoColumns(QStringLiteral("Round Off:"), amount(roundOff), w));
     divider(out, u'-');
 
     const QString grand = amount(b.grandTotal);
