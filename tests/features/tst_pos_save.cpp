@@ -1046,16 +1046,23 @@ private slots:
     }
 
     // Over Bluetooth the state prints every copy on the device chosen on the screen; with none
-    // chosen nothing prints, and no PDF takes its place.
+    // chosen (or no Bluetooth at all) nothing prints, no PDF takes its place, and the outcome
+    // says why.
     void statePrintsOnTheChosenBluetoothPrinter_data()
     {
         QTest::addColumn<bool>("chosen");
-        QTest::newRow("chosen") << true;
-        QTest::newRow("none chosen") << false;
+        QTest::addColumn<bool>("bluetooth");
+        QTest::addColumn<QString>("notPrinted");
+        QTest::newRow("chosen") << true << true << QString();
+        QTest::newRow("none chosen") << false << true
+                                     << "No Bluetooth printer is chosen. Choose one with Connect Printer.";
+        QTest::newRow("no Bluetooth") << true << false << "Bluetooth is not available on this device.";
     }
     void statePrintsOnTheChosenBluetoothPrinter()
     {
         QFETCH(bool, chosen);
+        QFETCH(bool, bluetooth);
+        QFETCH(QString, notPrinted);
         PreferenceStore::setInstance(std::make_shared<MemoryPreferenceStore>());
         PosApi::setAccessToken(QStringLiteral("token"));
         FakePosServer server;
@@ -1070,13 +1077,14 @@ private slots:
         if (chosen)
             state.setDevice(BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
 
-        const SavedBillPrint outcome = syncWait(
-            state.printSaved(walkInMilkSale(QStringLiteral("S-101")), session(), fake.bluetooth, fake.pdfPrint));
+        const SavedBillPrint outcome = syncWait(state.printSaved(walkInMilkSale(QStringLiteral("S-101")), session(),
+                                                                 bluetooth ? fake.bluetooth : nullptr, fake.pdfPrint));
         QVERIFY(!outcome.failure);
+        QCOMPARE(outcome.notPrinted.value_or(QString()), notPrinted);
         QVERIFY(outcome.preview);
         QCOMPARE(fake.pdfPrint->jobs.size(), 0);
-        QCOMPARE(fake.bluetooth->writes.size(), chosen ? 2 : 0);
-        if (chosen) {
+        QCOMPARE(fake.bluetooth->writes.size(), notPrinted.isEmpty() ? 2 : 0);
+        if (notPrinted.isEmpty()) {
             QCOMPARE(fake.bluetooth->connectRequests.value(0), QStringLiteral("AA:BB:CC:00:11:22"));
             QVERIFY(fake.bluetooth->writes.at(0).contains("Bill No: S-101"));
             QCOMPARE(fake.bluetooth->writes.at(1), fake.bluetooth->writes.at(0));
@@ -1182,16 +1190,23 @@ private slots:
         QTest::addColumn<int>("bluetoothWrites");
         QTest::addColumn<bool>("device");
         QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("cancel"); // the print dialog is closed
+        QTest::addColumn<QString>("snack");
         QTest::newRow("pdf, two copies") << "printAfterSale"
-                                         << "pdf" << 2 << 0 << false << true;
+                                         << "pdf" << 2 << 0 << false << true << false << QString();
+        QTest::newRow("pdf, dialog closed")
+            << "printAfterSale"
+            << "pdf" << 0 << 0 << false << true << true << "Saved S-101. Not printed: The print dialog was closed.";
         QTest::newRow("bluetooth with a chosen printer") << "printAfterSale"
-                                                         << "bluetooth" << 0 << 2 << true << true;
-        QTest::newRow("bluetooth, no printer chosen") << "printAfterSale"
-                                                      << "bluetooth" << 0 << 0 << false << true;
+                                                         << "bluetooth" << 0 << 2 << true << true << false << QString();
+        QTest::newRow("bluetooth, no printer chosen")
+            << "printAfterSale"
+            << "bluetooth" << 0 << 0 << false << true << false
+            << "Saved S-101. Not printed: No Bluetooth printer is chosen. Choose one with Connect Printer.";
         QTest::newRow("preview only") << "previewAfterSale"
-                                      << "pdf" << 0 << 0 << false << true;
+                                      << "pdf" << 0 << 0 << false << true << false << QString();
         QTest::newRow("off") << "off"
-                             << "pdf" << 0 << 0 << false << false;
+                             << "pdf" << 0 << 0 << false << false << false << QString();
     }
     void printModes()
     {
@@ -1201,7 +1216,10 @@ private slots:
         QFETCH(int, bluetoothWrites);
         QFETCH(bool, device);
         QFETCH(bool, preview);
+        QFETCH(bool, cancel);
+        QFETCH(QString, snack);
         PosFixture f;
+        f.fake.pdfPrint->cancel = cancel;
         f.server.onJson("GET", printerPath,
                         Json{{"printMode", mode.toStdString()},
                              {"paperSize", "a4"},
@@ -1213,6 +1231,7 @@ private slots:
             f.state()->setDevice(
                 BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        SnackLog snacks;
         QSignalSpy previews(f.screen.data(), &PosScreen::previewOpened);
         QSignalSpy saved(f.screen.data(), &PosScreen::saved);
         PosFixture::click(sheet->saveButton());
@@ -1220,6 +1239,7 @@ private slots:
         QTRY_COMPARE(previews.count(), preview ? 1 : 0);
         QVERIFY(waitForClientIdle());
         QCOMPARE(previews.count(), preview ? 1 : 0);
+        QCOMPARE(snacks.texts, snack.isEmpty() ? QStringList() : QStringList{snack});
         QCOMPARE(f.fake.pdfPrint->jobs.size(), pdfJobs);
         if (pdfJobs)
             QCOMPARE(f.fake.pdfPrint->jobs.at(0).name, QStringLiteral("Bill-S-101"));

@@ -986,6 +986,19 @@ QCoro::Task<SavedBill> PosScreenState::withStoredTax(SavedBill saved) const
     co_return saved;
 }
 
+QString PosScreenState::notPrintedReason(const SavedPrinter &printer, bool bluetooth, bool deviceChosen)
+{
+    if (printer.copies < 1)
+        return QStringLiteral("The saved printer prints no copies.");
+    if (printer.mode == PrintMode::bluetooth && printer.connection != ThermalConnection::network) {
+        if (!bluetooth)
+            return QStringLiteral("Bluetooth is not available on this device.");
+        if (!deviceChosen)
+            return QStringLiteral("No Bluetooth printer is chosen. Choose one with Connect Printer.");
+    }
+    return QStringLiteral("The print dialog was closed.");
+}
+
 ReceiptBill PosScreenState::receiptBillOf(const SavedBill &saved, const Session &session)
 {
     ReceiptBill bill;
@@ -1050,14 +1063,17 @@ QCoro::Task<SavedBillPrint> PosScreenState::printSaved(SavedBill saved, Session 
         job.thermal = [bill](const SavedPrinter &p) { return ReceiptBuilder(p.config(), bill).build(); };
         job.pdf = [dispatcher, bill, paper = target.paperSize] { return dispatcher.printPdf(bill, paper); };
         const ChosenBluetoothPrinter chosen{m_device};
+        bool printed = false;
         try {
             auto printing = printToSavedPrinter(target, link, std::move(job), target.copies, chosen);
-            co_await std::move(printing);
+            printed = co_await std::move(printing);
         } catch (...) {
             outcome.failure = errorText(std::current_exception());
         }
         if (!self)
             co_return SavedBillPrint{};
+        if (!printed && !outcome.failure)
+            outcome.notPrinted = notPrintedReason(target, link != nullptr, chosen.device.has_value());
     }
     if (preview)
         outcome.preview = bill;

@@ -3,6 +3,7 @@
 #include "nav/route_args.h"
 #include "core/api/pos_api.h"
 #include "core/printing/printer_config.h"
+#include "core/printing/printer_prefs.h"
 #include "core/printing/receipt_bill.h"
 #include "core/services/sale_voucher_prefs.h"
 #include "core/models/pos_models.h"
@@ -67,6 +68,8 @@ struct SavedBillPrint
     std::optional<ReceiptBill> preview;
     // Why the print failed, as the user reads it; none when it did not fail.
     std::optional<QString> failure;
+    // Why a print that failed on nothing printed nothing (no printer chosen, the dialog closed).
+    std::optional<QString> notPrinted;
 };
 
 // The billing screen's data and its server work, shared by every pane and sheet of the screen.
@@ -237,13 +240,15 @@ public:
     // The stored voucher as paper shows it, under the session's heading lines: a walk-in customer
     // under the name, phone and address typed for it. No printer options (withSavedPrinterOptions).
     static ReceiptBill receiptBillOf(const SavedBill &saved, const Session &session);
+    // Why printing on the saved printer printed nothing though nothing failed, as the user reads it.
+    static QString notPrintedReason(const SavedPrinter &printer, bool bluetooth, bool deviceChosen);
     // Reads the saved printer from the server, and builds the bill once, with the tax the server
     // stored (withStoredTax), for printing and the preview. With "print after sale" the bill
     // prints through printToSavedPrinter: the saved number of copies, a Bluetooth printer being
     // the one chosen on this screen (nothing prints while none is). Unless the saved printer's
     // after-sale action is off, the bill comes back to be previewed (also with no saved printer).
     // A bill without its number prints and previews nothing. Raises nothing: a print's failure
-    // comes back as its text.
+    // comes back as its text, and so does why a print printed nothing.
     QCoro::Task<SavedBillPrint> printSaved(SavedBill saved, Session session, std::shared_ptr<BluetoothPrinterLink> link,
                                            std::shared_ptr<PdfPrintService> pdfPrint);
     // After a stored voucher: a new voucher empties the form (customer and price list stay); an
