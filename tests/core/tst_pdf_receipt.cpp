@@ -257,19 +257,23 @@ private slots:
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("sale return") << BillKind::saleReturn << 150.0 << 0.0
-                                     << QStringList{"SALE RETURN", "Bill No SAMPLE", "Against S-1001, 10 Dec 2026",
-                                                    "Customer Sample Customer", "Refund Cash ₹ 150.00"}
+                                     << QStringList{"SALE RETURN",
+                                                    "Bill No SAMPLE",
+                                                    "Against S-1001, 10 Dec 2026",
+                                                    "Customer Sample Customer",
+                                                    "Refund Cash ₹ 150.00",
+                                                    "Thank you for shopping with us"}
                                      << QStringList{"TAX INVOICE", "Payment", "Cash Paid", "Bill From"};
         QTest::newRow("sale return refunding nothing")
             << BillKind::saleReturn << 0.0 << 0.0 << QStringList{"SALE RETURN", "Against S-1001, 10 Dec 2026"}
             << QStringList{"TAX INVOICE", "Refund", "Payment", "Cash"};
         QTest::newRow("purchase") << BillKind::purchase << 200.0 << 0.0
                                   << QStringList{"PURCHASE", "Bill From Sample Customer", "Payment Cash Paid ₹ 200.00"}
-                                  << QStringList{"TAX INVOICE", "Customer Sample", "Against", "Refund"};
+                                  << QStringList{"TAX INVOICE", "Customer Sample", "Against", "Refund", "shopping"};
         QTest::newRow("purchase return") << BillKind::purchaseReturn << 0.0 << 120.0
                                          << QStringList{"PURCHASE RETURN", "Against S-1001, 10 Dec 2026",
                                                         "Bill From Sample Customer", "Refund Online (HDFC) ₹ 120.00"}
-                                         << QStringList{"TAX INVOICE", "Customer Sample", "Payment"};
+                                         << QStringList{"TAX INVOICE", "Customer Sample", "Payment", "shopping"};
     }
 
     void kindsOfBill()
@@ -285,6 +289,7 @@ private slots:
         b.onlinePaid = online;
         b.onlineBankName = QStringLiteral("HDFC");
         b.againstBillNo = QStringLiteral("S-1001");
+        b.session.pageFooter = QStringLiteral("Thank you for shopping with us");
         b.againstBillDate = DateTime(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
         const QString t = pdfTextSimplified(buildPdf(b));
         for (const QString &text : present)

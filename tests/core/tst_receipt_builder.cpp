@@ -573,26 +573,32 @@ private slots:
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
         const QString refundOnline = ReceiptBuilder::twoColumns("Refund (HDFC):", "200.00", 48);
+        const QString cashier = ReceiptBuilder::twoColumns("Cashier:", "Sample", 48);
+        const QString enteredBy = ReceiptBuilder::twoColumns("Entered by:", "Sample", 48);
+        // A purchase's paper goes to the supplier: no thanks for shopping, and its maker entered it.
         QTest::newRow("purchase") << BillKind::purchase << 100.0 << 0.0 << true
                                   << QStringList{"PURCHASE",
                                                  "Bill From:", ReceiptBuilder::twoColumns("Cash Paid:", "100.00", 48),
-                                                 ReceiptBuilder::twoColumns("Due:", "100.00", 48)}
-                                  << QStringList{"TAX INVOICE", "Bill To:", "Against: S-1001", "Refund"};
+                                                 ReceiptBuilder::twoColumns("Due:", "100.00", 48), enteredBy}
+                                  << QStringList{"TAX INVOICE", "Bill To:", "Against: S-1001",
+                                                 "Refund",      "Cashier",  "shopping"};
         QTest::newRow("purchase return refunded online")
             << BillKind::purchaseReturn << 0.0 << 200.0 << true
-            << QStringList{"PURCHASE RETURN", "Bill From:", "Against: S-1001, 10 Dec 2026", refundOnline}
-            << QStringList{"TAX INVOICE", "Bill To:", "Online (HDFC):", "Cash Paid:", "Due:"};
+            << QStringList{"PURCHASE RETURN", "Bill From:", "Against: S-1001, 10 Dec 2026", refundOnline, enteredBy}
+            << QStringList{"TAX INVOICE", "Bill To:", "Online (HDFC):", "Cash Paid:", "Due:", "Cashier", "shopping"};
         QTest::newRow("sale return refunding nothing, date unknown")
-            << BillKind::saleReturn << 0.0 << 0.0 << false << QStringList{"SALE RETURN", "Bill To:", "Against: S-1001"}
-            << QStringList{"TAX INVOICE", "Refund", "Cash Paid:", "Due:", "Change:"};
+            << BillKind::saleReturn << 0.0 << 0.0 << false
+            << QStringList{"SALE RETURN", "Bill To:", "Against: S-1001", cashier, "Thank you for shopping with us"}
+            << QStringList{"TAX INVOICE", "Refund", "Cash Paid:", "Due:", "Change:", "Entered by"};
         QTest::newRow("sale return paying back more than it is")
             << BillKind::saleReturn << 250.0 << 0.0 << true
             << QStringList{ReceiptBuilder::twoColumns("Refund (Cash):", "250.00", 48)}
             << QStringList{"Change:", "Due:"};
         QTest::newRow("sale") << BillKind::sale << 200.0 << 0.0 << true
                               << QStringList{"TAX INVOICE",
-                                             "Bill To:", ReceiptBuilder::twoColumns("Cash Paid:", "200.00", 48)}
-                              << QStringList{"RETURN", "Against:", "Refund"};
+                                             "Bill To:", ReceiptBuilder::twoColumns("Cash Paid:", "200.00", 48),
+                                             cashier, "Thank you for shopping with us"}
+                              << QStringList{"RETURN", "Against:", "Refund", "Entered by"};
     }
 
     void kindsOfBill()
@@ -609,6 +615,7 @@ private slots:
         b.onlinePaid = online;
         b.onlineBankName = QStringLiteral("HDFC");
         b.againstBillNo = QStringLiteral("S-1001");
+        b.session.pageFooter = QStringLiteral("Thank you for shopping with us");
         if (againstDated)
             b.againstBillDate = DateTime(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
         const QStringList out = lines(b);

@@ -64,8 +64,15 @@ bool ReceiptBill::isTaxInvoice() const
     return hasGst() || !customerGst.trimmed().isEmpty();
 }
 
+QString ReceiptBill::personLabel() const
+{
+    return isPurchaseSide() ? QStringLiteral("Entered by:") : QStringLiteral("Cashier:");
+}
+
 QStringList ReceiptBill::footerLines() const
 {
+    if (isPurchaseSide())
+        return {};
     const QStringList pageFooters = session.pageFooterLines();
     if (!pageFooters.isEmpty())
         return pageFooters;

@@ -207,7 +207,7 @@ ThermalBytes ReceiptBuilder::build() const
     if (const QString against = b.againstText(); !against.isEmpty())
         line(out, QStringLiteral("Against: ") + against);
     if (!b.session.userName.isEmpty())
-        line(out, twoColumns(QStringLiteral("Cashier:"), b.session.userName, w));
+        line(out, twoColumns(b.personLabel(), b.session.userName, w));
 
     if (b.hasCustomer()) {
         divider(out, u'-');
