@@ -470,7 +470,8 @@ private slots:
     }
 
     // No text from the server, the settings or the bill reaches the printer as a command: only
-    // the layout's own commands and line ends drive it, on every text of the receipt.
+    // the layout's own commands and line ends drive it, on every text of the receipt, and a text
+    // is laid out as it prints, without the characters that are dropped.
     void dataTextsDriveNoCommand_data()
     {
         QTest::addColumn<QString>("field");
@@ -485,7 +486,10 @@ private slots:
         QFETCH(QString, field);
         for (const PaperSize paper : {PaperSize::mm80, PaperSize::mm58}) {
             const ThermalBytes laden = build(withDataText(field, commandLadenText()), paper);
-            verifyDataDrivesNoCommand(laden, build(withDataText(field, commandLadenTextAsPrinted()), paper));
+            const ThermalBytes clean = build(withDataText(field, commandLadenTextAsPrinted()), paper);
+            verifyDataDrivesNoCommand(laden, clean);
+            // Laid out as the text it prints as: its columns stay aligned.
+            QCOMPARE(renderThermal(laden), renderThermal(clean));
             if (QTest::currentTestFailed())
                 return;
         }

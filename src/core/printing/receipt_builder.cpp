@@ -35,6 +35,32 @@ const auto kAlignCentre = {0x1B, 0x61, 0x01};
 const auto kBoldOn = {0x1B, 0x45, 0x01};
 const auto kNormalSize = {0x1D, 0x21, 0x00};
 
+// The bill with every text of its data cleaned as the printer will take it, before anything is
+// measured: a text padded or wrapped first would lose its control characters only afterwards,
+// and its columns the width they took.
+ReceiptBill thermalSafeBill(ReceiptBill b)
+{
+    for (QString *t :
+         {&b.session.companyName, &b.session.companyGst, &b.session.userName, &b.session.billHeading1,
+          &b.session.billHeading2, &b.session.billHeading3, &b.session.billHeading4, &b.session.billHeading5,
+          &b.session.pageFooter, &b.session.pageFooter2, &b.billNo, &b.onlineBankName, &b.customerPhone,
+          &b.customerAddress, &b.customerGst, &b.documentTag, &b.againstBillNo, &b.footerText})
+        *t = thermalSafeText(*t);
+    if (b.customerName)
+        b.customerName = thermalSafeText(*b.customerName);
+    for (CartItem &item : b.items) {
+        PosProduct p = item.product();
+        p.name = thermalSafeText(p.name);
+        p.unit = thermalSafeText(p.unit);
+        p.subUnit = thermalSafeText(p.subUnit);
+        p.hsn = thermalSafeText(p.hsn);
+        item = CartItem(p, item.quantity(), item.rate(), item.discountPercent(), item.useSubUnit());
+    }
+    for (StoredLineTax &line : b.storedTax)
+        line.hsn = thermalSafeText(line.hsn);
+    return b;
+}
+
 } // namespace
 
 QString thermalSafeText(const QString &text)
@@ -72,7 +98,7 @@ QByteArray thermalWireBytes(const ThermalBytes &stream)
 
 ReceiptBuilder::ReceiptBuilder(PrinterConfig config, ReceiptBill bill)
     : m_config(config),
-      m_bill(std::move(bill)),
+      m_bill(thermalSafeBill(std::move(bill))),
       m_w(m_config.thermalLineWidth())
 {}
 
