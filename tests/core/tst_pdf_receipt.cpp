@@ -154,6 +154,40 @@ private slots:
     }
 
     // An inter-state bill prints the integrated tax the server booked, and the buyer's GSTIN.
+    // The totals box adds up to its grand total, which stays the books' figure: the taxable value
+    // and the GST make the lines as printed (the GST as the summary and the server book it), and
+    // the round-off takes the paisa that rounding moved.
+    void totalsAddUp_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto bills = halfwayBills();
+        for (int i = 0; i < bills.size(); ++i)
+            QTest::newRow(bills[i].first) << i;
+    }
+    void totalsAddUp()
+    {
+        QFETCH(int, index);
+        const ReceiptBill b = halfwayReceipt(halfwayBills().at(index).second);
+        const QString t = pdfTextSimplified(buildPdf(b));
+        auto figure = [&t](const QString &label) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("\\b") + label + QStringLiteral(" ₹ (-?[0-9.]+)")).match(t);
+            return m.hasMatch() ? shownPaise(m.captured(1)) : qint64(0);
+        };
+        qint64 lineSum = 0;
+        const QRegularExpression itemRow(QStringLiteral("\\d+ Item \\d+ [0-9.]+ [0-9.]+ ([0-9.]+)"));
+        for (auto it = itemRow.globalMatch(t); it.hasNext();)
+            lineSum += shownPaise(it.next().captured(1));
+        const qint64 gst = figure(QStringLiteral("GST"));
+        const qint64 grand = figure(QStringLiteral("Grand Total"));
+        QCOMPARE(grand, Money::fromRupees(b.grandTotal).paise());
+        QVERIFY2(figure(QStringLiteral("Subtotal")) + gst == lineSum, qPrintable(t));
+        if (!b.storedTax.isEmpty())
+            QCOMPARE(gst, Money::fromRupees(b.gstTotal()).paise());
+        QVERIFY2(lineSum + figure(QStringLiteral("Discount")) + figure(QStringLiteral("Round Off")) == grand,
+                 qPrintable(t));
+    }
+
     void storedIntegratedTaxPrintsAsStored()
     {
         const ReceiptBill b = interStateBill();
@@ -223,19 +257,23 @@ private slots:
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("sale return") << BillKind::saleReturn << 150.0 << 0.0
-                                     << QStringList{"SALE RETURN", "Bill No SAMPLE", "Against S-1001, 10 Dec 2026",
-                                                    "Customer Sample Customer", "Refund Cash ₹ 150.00"}
+                                     << QStringList{"SALE RETURN",
+                                                    "Bill No SAMPLE",
+                                                    "Against S-1001, 10 Dec 2026",
+                                                    "Customer Sample Customer",
+                                                    "Refund Cash ₹ 150.00",
+                                                    "Thank you for shopping with us"}
                                      << QStringList{"TAX INVOICE", "Payment", "Cash Paid", "Bill From"};
         QTest::newRow("sale return refunding nothing")
             << BillKind::saleReturn << 0.0 << 0.0 << QStringList{"SALE RETURN", "Against S-1001, 10 Dec 2026"}
             << QStringList{"TAX INVOICE", "Refund", "Payment", "Cash"};
         QTest::newRow("purchase") << BillKind::purchase << 200.0 << 0.0
                                   << QStringList{"PURCHASE", "Bill From Sample Customer", "Payment Cash Paid ₹ 200.00"}
-                                  << QStringList{"TAX INVOICE", "Customer Sample", "Against", "Refund"};
+                                  << QStringList{"TAX INVOICE", "Customer Sample", "Against", "Refund", "shopping"};
         QTest::newRow("purchase return") << BillKind::purchaseReturn << 0.0 << 120.0
                                          << QStringList{"PURCHASE RETURN", "Against S-1001, 10 Dec 2026",
                                                         "Bill From Sample Customer", "Refund Online (HDFC) ₹ 120.00"}
-                                         << QStringList{"TAX INVOICE", "Customer Sample", "Payment"};
+                                         << QStringList{"TAX INVOICE", "Customer Sample", "Payment", "shopping"};
     }
 
     void kindsOfBill()
@@ -251,6 +289,7 @@ private slots:
         b.onlinePaid = online;
         b.onlineBankName = QStringLiteral("HDFC");
         b.againstBillNo = QStringLiteral("S-1001");
+        b.session.pageFooter = QStringLiteral("Thank you for shopping with us");
         b.againstBillDate = DateTime(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
         const QString t = pdfTextSimplified(buildPdf(b));
         for (const QString &text : present)

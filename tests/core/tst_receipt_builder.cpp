@@ -470,7 +470,8 @@ private slots:
     }
 
     // No text from the server, the settings or the bill reaches the printer as a command: only
-    // the layout's own commands and line ends drive it, on every text of the receipt.
+    // the layout's own commands and line ends drive it, on every text of the receipt, and a text
+    // is laid out as it prints, without the characters that are dropped.
     void dataTextsDriveNoCommand_data()
     {
         QTest::addColumn<QString>("field");
@@ -485,7 +486,10 @@ private slots:
         QFETCH(QString, field);
         for (const PaperSize paper : {PaperSize::mm80, PaperSize::mm58}) {
             const ThermalBytes laden = build(withDataText(field, commandLadenText()), paper);
-            verifyDataDrivesNoCommand(laden, build(withDataText(field, commandLadenTextAsPrinted()), paper));
+            const ThermalBytes clean = build(withDataText(field, commandLadenTextAsPrinted()), paper);
+            verifyDataDrivesNoCommand(laden, clean);
+            // Laid out as the text it prints as: its columns stay aligned.
+            QCOMPARE(renderThermal(laden), renderThermal(clean));
             if (QTest::currentTestFailed())
                 return;
         }
@@ -573,26 +577,32 @@ private slots:
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
         const QString refundOnline = ReceiptBuilder::twoColumns("Refund (HDFC):", "200.00", 48);
+        const QString cashier = ReceiptBuilder::twoColumns("Cashier:", "Sample", 48);
+        const QString enteredBy = ReceiptBuilder::twoColumns("Entered by:", "Sample", 48);
+        // A purchase's paper goes to the supplier: no thanks for shopping, and its maker entered it.
         QTest::newRow("purchase") << BillKind::purchase << 100.0 << 0.0 << true
                                   << QStringList{"PURCHASE",
                                                  "Bill From:", ReceiptBuilder::twoColumns("Cash Paid:", "100.00", 48),
-                                                 ReceiptBuilder::twoColumns("Due:", "100.00", 48)}
-                                  << QStringList{"TAX INVOICE", "Bill To:", "Against: S-1001", "Refund"};
+                                                 ReceiptBuilder::twoColumns("Due:", "100.00", 48), enteredBy}
+                                  << QStringList{"TAX INVOICE", "Bill To:", "Against: S-1001",
+                                                 "Refund",      "Cashier",  "shopping"};
         QTest::newRow("purchase return refunded online")
             << BillKind::purchaseReturn << 0.0 << 200.0 << true
-            << QStringList{"PURCHASE RETURN", "Bill From:", "Against: S-1001, 10 Dec 2026", refundOnline}
-            << QStringList{"TAX INVOICE", "Bill To:", "Online (HDFC):", "Cash Paid:", "Due:"};
+            << QStringList{"PURCHASE RETURN", "Bill From:", "Against: S-1001, 10 Dec 2026", refundOnline, enteredBy}
+            << QStringList{"TAX INVOICE", "Bill To:", "Online (HDFC):", "Cash Paid:", "Due:", "Cashier", "shopping"};
         QTest::newRow("sale return refunding nothing, date unknown")
-            << BillKind::saleReturn << 0.0 << 0.0 << false << QStringList{"SALE RETURN", "Bill To:", "Against: S-1001"}
-            << QStringList{"TAX INVOICE", "Refund", "Cash Paid:", "Due:", "Change:"};
+            << BillKind::saleReturn << 0.0 << 0.0 << false
+            << QStringList{"SALE RETURN", "Bill To:", "Against: S-1001", cashier, "Thank you for shopping with us"}
+            << QStringList{"TAX INVOICE", "Refund", "Cash Paid:", "Due:", "Change:", "Entered by"};
         QTest::newRow("sale return paying back more than it is")
             << BillKind::saleReturn << 250.0 << 0.0 << true
             << QStringList{ReceiptBuilder::twoColumns("Refund (Cash):", "250.00", 48)}
             << QStringList{"Change:", "Due:"};
         QTest::newRow("sale") << BillKind::sale << 200.0 << 0.0 << true
                               << QStringList{"TAX INVOICE",
-                                             "Bill To:", ReceiptBuilder::twoColumns("Cash Paid:", "200.00", 48)}
-                              << QStringList{"RETURN", "Against:", "Refund"};
+                                             "Bill To:", ReceiptBuilder::twoColumns("Cash Paid:", "200.00", 48),
+                                             cashier, "Thank you for shopping with us"}
+                              << QStringList{"RETURN", "Against:", "Refund", "Entered by"};
     }
 
     void kindsOfBill()
@@ -609,6 +619,7 @@ private slots:
         b.onlinePaid = online;
         b.onlineBankName = QStringLiteral("HDFC");
         b.againstBillNo = QStringLiteral("S-1001");
+        b.session.pageFooter = QStringLiteral("Thank you for shopping with us");
         if (againstDated)
             b.againstBillDate = DateTime(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
         const QStringList out = lines(b);
@@ -664,6 +675,39 @@ private slots:
         QVERIFY2(out.contains(QStringLiteral("Subtotal:") + QString(48 - 9 - 5, u' ') + QStringLiteral("66.68")),
                  qPrintable(out.join(u'\n')));
         QVERIFY(out.contains(QStringLiteral("Change:") + QString(48 - 7 - 4, u' ') + QStringLiteral("0.02")));
+    }
+
+    // The printed breakdown adds up to the printed grand total, which stays the books' figure:
+    // the lines as printed make the subtotal, and the round-off takes the paisa that rounding the
+    // lines and the discount moved.
+    void breakdownAddsUp_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto bills = halfwayBills();
+        for (int i = 0; i < bills.size(); ++i)
+            QTest::newRow(bills[i].first) << i;
+    }
+    void breakdownAddsUp()
+    {
+        QFETCH(int, index);
+        const ReceiptBill b = halfwayReceipt(halfwayBills().at(index).second);
+        for (const PaperSize paper : {PaperSize::mm80, PaperSize::mm58}) {
+            const QStringList out = lines(b, paper);
+            const QString all = out.join(u'\n');
+            auto figure = [&out](const QString &label) {
+                const QStringList found = out.filter(QRegularExpression(u'^' + QRegularExpression::escape(label)));
+                return found.isEmpty() ? qint64(0) : shownPaise(found.first().split(u' ').last());
+            };
+            qint64 lineSum = 0;
+            for (const QString &l : out.filter(QRegularExpression(QStringLiteral("^\\d+\\. Item"))))
+                lineSum += shownPaise(l.split(u' ').last());
+            const qint64 subtotal = figure(QStringLiteral("Subtotal:"));
+            const qint64 grand = figure(QStringLiteral("GRAND TOTAL:"));
+            QCOMPARE(grand, Money::fromRupees(b.grandTotal).paise());
+            QVERIFY2(subtotal == lineSum, qPrintable(all));
+            QVERIFY2(subtotal + figure(QStringLiteral("Discount:")) + figure(QStringLiteral("Round Off:")) == grand,
+                     qPrintable(all));
+        }
     }
 
     // One amount reads the same to the paisa on screen, on the receipt (its lines and its GST

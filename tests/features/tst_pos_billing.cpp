@@ -1,5 +1,6 @@
 #include "client_idle.h"
 #include "pos_test_support.h"
+#include "receipt_fixtures.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -734,6 +735,42 @@ private slots:
         QCOMPARE(sheet->discountNote()->isVisible(), !note.isEmpty());
         if (!note.isEmpty())
             QCOMPARE(sheet->discountNote()->text(), note);
+    }
+
+    // The sheet's breakdown adds up to its total, the one the books store: taxable value and GST
+    // as shown, less the discount as shown, and the round-off that takes them to the total.
+    void breakdownAddsUp_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto bills = halfwayBills();
+        for (int i = 0; i < bills.size(); ++i)
+            QTest::newRow(bills[i].first) << i;
+    }
+    void breakdownAddsUp()
+    {
+        QFETCH(int, index);
+        const HalfwayBill bill = halfwayBills().at(index).second;
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        s->state()->setCart(halfwayItems(bill));
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        if (bill.discount > 0) {
+            if (!bill.percent)
+                PosFixture::click(sheet->flatChip());
+            PosFixture::type(sheet->discountField(), QString::number(bill.discount));
+        }
+        const SaleTotals books = SaleTotals::fromCart(halfwayItems(bill), bill.percent, bill.discount);
+        const qint64 grand = shownPaise(sheet->grandTotalLabel()->text());
+        QCOMPARE(grand, Money::fromRupees(books.grandTotal).paise());
+        const qint64 discount =
+            sheet->discountAmountLabel()->isVisible() ? shownPaise(sheet->discountAmountLabel()->text()) : 0;
+        const qint64 roundOff = sheet->roundOffRow()->isVisible() ? shownPaise(sheet->roundOffLabel()->text()) : 0;
+        const qint64 sum =
+            shownPaise(sheet->subTotalLabel()->text()) + shownPaise(sheet->gstLabel()->text()) + discount + roundOff;
+        const QString shown = sheet->subTotalLabel()->text() + u' ' + sheet->gstLabel()->text() + u' '
+            + sheet->discountAmountLabel()->text() + u' ' + sheet->roundOffLabel()->text();
+        QVERIFY2(sum == grand, qPrintable(shown));
     }
 
     void changeAndDue_data()

@@ -483,6 +483,61 @@ private slots:
         QCOMPARE(body["bankId"], online.isEmpty() ? Json(nullptr) : Json(4));
     }
 
+    // A return made without a bill first clears what the party owes on that side (a customer's
+    // due on a sale return, what the shop owes the supplier on a purchase return): the cash
+    // auto-fill proposes only what is left over, and that is what the save books. A walk-in
+    // return pays back its total.
+    void returnWithoutBillRefundsWhatThePartyIsNotOwed_data()
+    {
+        QTest::addColumn<QString>("voucherType");
+        QTest::addColumn<bool>("walkIn");
+        QTest::addColumn<double>("netBalance");
+        QTest::addColumn<QString>("cash");
+        for (const char *kind : {"salereturn", "purchasereturn"}) {
+            const QByteArray k(kind);
+            QTest::newRow(k + ", walk-in") << kind << true << 0.0 << "118.00";
+            QTest::newRow(k + ", party with no balance") << kind << false << 0.0 << "118.00";
+            QTest::newRow(k + ", party in advance") << kind << false << -50.0 << "118.00";
+            QTest::newRow(k + ", party owing less") << kind << false << 18.0 << "100.00";
+            QTest::newRow(k + ", party owing more") << kind << false << 1468.0 << "";
+        }
+    }
+    void returnWithoutBillRefundsWhatThePartyIsNotOwed()
+    {
+        QFETCH(QString, voucherType);
+        QFETCH(bool, walkIn);
+        QFETCH(double, netBalance);
+        QFETCH(QString, cash);
+        PosFixture f;
+        const QString ravi = QStringLiteral("/api/pos/customers/7/balance");
+        f.server.onJson("GET", QStringLiteral("/api/pos/customers/*"), Json{{"netBalance", 0.0}});
+        f.server.onJson("GET", ravi, Json{{"netBalance", netBalance}});
+        f.server.onJson("GET", posSettingsPath, posSettings({"discount"}, true));
+        PosScreen *s = f.openReady({.voucherType = voucherType});
+        PosScreenState *st = s->state();
+        QTRY_VERIFY(st->extra().autoFillCash);
+        if (!walkIn)
+            st->setCustomer(st->customers().at(1));
+        PosProduct p = PosProduct::fromJson(soap());
+        p.purchaseRate = 0; // costed at 118 on both sides
+        st->addToCart(p);
+        if (!walkIn) {
+            QVERIFY(f.server.waitForRequests(ravi));
+            QVERIFY(waitForClientIdle());
+            QCOMPARE(f.server.lastTo(ravi).query, QStringLiteral("companyId=3&voucherType=") + voucherType);
+        }
+        QTRY_COMPARE(st->cashText(), cash);
+        PaymentSheet *sheet = f.openPayment();
+        QCOMPARE(sheet->grandTotalLabel()->text(), QStringLiteral("₹118.00"));
+        QCOMPARE(sheet->cashField()->text(), cash);
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
+        QCOMPARE(body["voucherType"], Json(voucherType.toStdString()));
+        QCOMPARE(body["cashAmount"], cash.isEmpty() ? Json(nullptr) : Json(cash.toDouble()));
+        QCOMPARE(body["paidAmount"].get<double>(), cash.toDouble());
+    }
+
     // The total a bill is stored at is the one the books make: each line's unrounded value added
     // in order, the discount taken off, the net rounded once to the rupee. The screen, the payment
     // sheet and what is sent all agree with it; lines of half a paisa no longer add up to a rupee
@@ -996,16 +1051,23 @@ private slots:
     }
 
     // Over Bluetooth the state prints every copy on the device chosen on the screen; with none
-    // chosen nothing prints, and no PDF takes its place.
+    // chosen (or no Bluetooth at all) nothing prints, no PDF takes its place, and the outcome
+    // says why.
     void statePrintsOnTheChosenBluetoothPrinter_data()
     {
         QTest::addColumn<bool>("chosen");
-        QTest::newRow("chosen") << true;
-        QTest::newRow("none chosen") << false;
+        QTest::addColumn<bool>("bluetooth");
+        QTest::addColumn<QString>("notPrinted");
+        QTest::newRow("chosen") << true << true << QString();
+        QTest::newRow("none chosen") << false << true
+                                     << "No Bluetooth printer is chosen. Choose one with Connect Printer.";
+        QTest::newRow("no Bluetooth") << true << false << "Bluetooth is not available on this device.";
     }
     void statePrintsOnTheChosenBluetoothPrinter()
     {
         QFETCH(bool, chosen);
+        QFETCH(bool, bluetooth);
+        QFETCH(QString, notPrinted);
         PreferenceStore::setInstance(std::make_shared<MemoryPreferenceStore>());
         PosApi::setAccessToken(QStringLiteral("token"));
         FakePosServer server;
@@ -1020,13 +1082,14 @@ private slots:
         if (chosen)
             state.setDevice(BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
 
-        const SavedBillPrint outcome = syncWait(
-            state.printSaved(walkInMilkSale(QStringLiteral("S-101")), session(), fake.bluetooth, fake.pdfPrint));
+        const SavedBillPrint outcome = syncWait(state.printSaved(walkInMilkSale(QStringLiteral("S-101")), session(),
+                                                                 bluetooth ? fake.bluetooth : nullptr, fake.pdfPrint));
         QVERIFY(!outcome.failure);
+        QCOMPARE(outcome.notPrinted.value_or(QString()), notPrinted);
         QVERIFY(outcome.preview);
         QCOMPARE(fake.pdfPrint->jobs.size(), 0);
-        QCOMPARE(fake.bluetooth->writes.size(), chosen ? 2 : 0);
-        if (chosen) {
+        QCOMPARE(fake.bluetooth->writes.size(), notPrinted.isEmpty() ? 2 : 0);
+        if (notPrinted.isEmpty()) {
             QCOMPARE(fake.bluetooth->connectRequests.value(0), QStringLiteral("AA:BB:CC:00:11:22"));
             QVERIFY(fake.bluetooth->writes.at(0).contains("Bill No: S-101"));
             QCOMPARE(fake.bluetooth->writes.at(1), fake.bluetooth->writes.at(0));
@@ -1132,16 +1195,23 @@ private slots:
         QTest::addColumn<int>("bluetoothWrites");
         QTest::addColumn<bool>("device");
         QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("cancel"); // the print dialog is closed
+        QTest::addColumn<QString>("snack");
         QTest::newRow("pdf, two copies") << "printAfterSale"
-                                         << "pdf" << 2 << 0 << false << true;
+                                         << "pdf" << 2 << 0 << false << true << false << QString();
+        QTest::newRow("pdf, dialog closed")
+            << "printAfterSale"
+            << "pdf" << 0 << 0 << false << true << true << "Saved S-101. Not printed: The print dialog was closed.";
         QTest::newRow("bluetooth with a chosen printer") << "printAfterSale"
-                                                         << "bluetooth" << 0 << 2 << true << true;
-        QTest::newRow("bluetooth, no printer chosen") << "printAfterSale"
-                                                      << "bluetooth" << 0 << 0 << false << true;
+                                                         << "bluetooth" << 0 << 2 << true << true << false << QString();
+        QTest::newRow("bluetooth, no printer chosen")
+            << "printAfterSale"
+            << "bluetooth" << 0 << 0 << false << true << false
+            << "Saved S-101. Not printed: No Bluetooth printer is chosen. Choose one with Connect Printer.";
         QTest::newRow("preview only") << "previewAfterSale"
-                                      << "pdf" << 0 << 0 << false << true;
+                                      << "pdf" << 0 << 0 << false << true << false << QString();
         QTest::newRow("off") << "off"
-                             << "pdf" << 0 << 0 << false << false;
+                             << "pdf" << 0 << 0 << false << false << false << QString();
     }
     void printModes()
     {
@@ -1151,7 +1221,10 @@ private slots:
         QFETCH(int, bluetoothWrites);
         QFETCH(bool, device);
         QFETCH(bool, preview);
+        QFETCH(bool, cancel);
+        QFETCH(QString, snack);
         PosFixture f;
+        f.fake.pdfPrint->cancel = cancel;
         f.server.onJson("GET", printerPath,
                         Json{{"printMode", mode.toStdString()},
                              {"paperSize", "a4"},
@@ -1163,6 +1236,7 @@ private slots:
             f.state()->setDevice(
                 BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        SnackLog snacks;
         QSignalSpy previews(f.screen.data(), &PosScreen::previewOpened);
         QSignalSpy saved(f.screen.data(), &PosScreen::saved);
         PosFixture::click(sheet->saveButton());
@@ -1170,6 +1244,7 @@ private slots:
         QTRY_COMPARE(previews.count(), preview ? 1 : 0);
         QVERIFY(waitForClientIdle());
         QCOMPARE(previews.count(), preview ? 1 : 0);
+        QCOMPARE(snacks.texts, snack.isEmpty() ? QStringList() : QStringList{snack});
         QCOMPARE(f.fake.pdfPrint->jobs.size(), pdfJobs);
         if (pdfJobs)
             QCOMPARE(f.fake.pdfPrint->jobs.at(0).name, QStringLiteral("Bill-S-101"));

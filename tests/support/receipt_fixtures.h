@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QTest>
 #include <QTime>
+#include <cmath>
+#include <utility>
 
 // The sample bill of the printer setup: two lines at 18 % and 12 % GST, paid 200.00 in cash.
 inline Session sampleSession()
@@ -144,4 +146,73 @@ inline void verifyDataDrivesNoCommand(const ThermalBytes &laden, const ThermalBy
     QCOMPARE(commandCount(laden, {0x1B, 0x40}), 1); // reset, only at the start
     QCOMPARE(commandCount(laden, {0x1D, 0x56}), 1); // cut, only at the end
     QCOMPARE(laden.mid(laden.size() - 4), (ThermalBytes{0x1D, 0x56, 0x42, 0x00}));
+}
+
+// Bills whose lines, discount or net fall on half a paisa or half a rupee, as the books total them.
+struct HalfwayBill
+{
+    QList<QList<double>> lines; // quantity, GST-inclusive rate, GST rate
+    bool percent = true;
+    double discount = 0;
+    QList<StoredLineTax> storedTax; // as the server booked the lines, when given
+};
+
+inline QList<std::pair<const char *, HalfwayBill>> halfwayBills()
+{
+    const QList<QList<double>> halves{{0.5, 10.99, 5}, {0.5, 10.99, 5}, {0.5, 10.99, 5}};
+    return {
+        {"three halves at 10.99: 16.485", {halves}},
+        {"three halves less 1 flat: 15.485", {halves, false, 1}},
+        {"three halves less 3%", {halves, true, 3}},
+        {"two halves at 10.55 less 10%: 9.495", {{{0.5, 10.55, 18}, {0.5, 10.55, 18}}, true, 10}},
+        {"a half at 21: 10.50 rounds up", {{{0.5, 21, 0}}}},
+        {"1310 less 5%: 1244.50", {{{1, 60, 5}, {3, 210, 18}, {2, 310, 12}}, true, 5}},
+        {"two lines of 33.335 less 2.5%", {{{1, 33.335, 12}, {1, 33.335, 12}}, true, 2.5}},
+        // Booked line by line: 508.47 taxable and 91.52 GST of a 600.00 bill.
+        {"600 booked as 508.47 and 91.52",
+         {{{1, 300, 18}, {1, 300, 18}},
+          true,
+          0,
+          {StoredLineTax{QStringLiteral("1905"), 18, 254.24, 22.88, 22.88, 0, 45.76},
+           StoredLineTax{QStringLiteral("1905"), 18, 254.23, 22.88, 22.88, 0, 45.76}}}},
+    };
+}
+
+inline QList<CartItem> halfwayItems(const HalfwayBill &c)
+{
+    QList<CartItem> items;
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+        PosProduct p;
+        p.id = 40 + i;
+        p.name = QStringLiteral("Item %1").arg(i + 1);
+        p.rate = c.lines[i][1];
+        p.gstRate = c.lines[i][2];
+        p.hsn = QStringLiteral("1905");
+        p.unit = QStringLiteral("PCS");
+        items.append(CartItem(p, c.lines[i][0], p.rate));
+    }
+    return items;
+}
+
+// The bill as a save leaves it: the books' discount, round-off and grand total.
+inline ReceiptBill halfwayReceipt(const HalfwayBill &c)
+{
+    ReceiptBill b = sampleBill();
+    b.items = halfwayItems(c);
+    const SaleTotals t = SaleTotals::fromCart(b.items, c.percent, c.discount);
+    b.discount = t.discountAmount;
+    b.roundOff = t.roundOff;
+    b.grandTotal = t.grandTotal;
+    b.cashPaid = t.grandTotal;
+    b.storedTax = c.storedTax;
+    return b;
+}
+
+// An amount as shown or printed ("₹1,244.50", "-₹0.50", "– ₹11.80", "-0.48") in paise.
+inline qint64 shownPaise(QString text)
+{
+    const bool negative = text.contains(u'-') || text.contains(QChar(0x2013));
+    text.remove(QRegularExpression(QStringLiteral("[^0-9.]")));
+    const qint64 value = qint64(std::llround(text.toDouble() * 100));
+    return negative ? -value : value;
 }

@@ -34,11 +34,6 @@ BoxStyle outlined(const Insets &padding)
     return b;
 }
 
-double lineValue(const CartItem &item)
-{
-    return item.quantity() * item.rate() * (1 - item.discountPercent() / 100);
-}
-
 QString money(double v)
 {
     return QStringLiteral("₹ ") + ReceiptBuilder::amount(v);
@@ -182,7 +177,7 @@ Block PdfReceiptBuilder::buildItemsTable() const
         rows.append({{cell(QString::number(++n), centred), cell(name, left),
                       cell(ReceiptBuilder::quantityText(item.quantity()), centred),
                       cell(ReceiptBuilder::amount(item.rate()), centred),
-                      cell(ReceiptBuilder::amount(lineValue(item)), centred)}});
+                      cell(ReceiptBuilder::amount(ReceiptBill::lineAmount(item)), centred)}});
     }
     TableStyle st;
     st.gridWidth = 0.5;
@@ -201,24 +196,20 @@ Block PdfReceiptBuilder::buildItemsTable() const
 Block PdfReceiptBuilder::buildTotals() const
 {
     const bool tax = m_bill.isTaxInvoice();
-    // The line amounts as printed, and the GST as the bill's GST summary adds it up.
-    Money gross;
-    for (const CartItem &item : m_bill.items)
-        gross += Money::fromRupees(lineValue(item));
-    Money gst = GstSummaryRow::sum(m_bill.gstSummary()).gst();
-    Money taxable = gross - gst;
-    if (!m_bill.storedTax.isEmpty()) {
-        // The figures the server booked, so that the bill agrees with the stored voucher.
-        taxable = Money::fromRupees(m_bill.taxableTotal());
-        gst = Money::fromRupees(m_bill.gstTotal());
-    }
+    // The line amounts as printed, split into the GST as the bill's GST summary adds it up (as
+    // the server booked it, when known) and the rest as the taxable value, so that the two add
+    // up to the lines; subtotal, GST, discount and round off then add up to the grand total.
+    const Money gross = m_bill.linesTotal();
+    const Money gst = m_bill.storedTax.isEmpty() ? GstSummaryRow::sum(m_bill.gstSummary()).gst()
+                                                 : Money::fromRupees(m_bill.gstTotal());
+    const Money taxable = gross - gst;
     QList<Block> rows{totalRow(QStringLiteral("Subtotal"), (tax ? taxable : gross).rupees())};
     if (tax && gst.sign() > 0)
         rows << totalRow(QStringLiteral("GST"), gst.rupees());
     if (Money::fromRupees(m_bill.discount).sign() > 0)
         rows << totalRow(QStringLiteral("Discount"), -m_bill.discount);
-    if (!Money::fromRupees(m_bill.roundOff).isZero())
-        rows << totalRow(QStringLiteral("Round Off"), m_bill.roundOff);
+    if (const Money roundOff = m_bill.shownRoundOff(); !roundOff.isZero())
+        rows << totalRow(QStringLiteral("Round Off"), roundOff.rupees());
     rows << padded(divider(1, AppColors::color(AppColors::border)), Insets{0, 3, 0, 3});
     rows << totalRow(QStringLiteral("Grand Total"), m_bill.grandTotal, true, AppColors::color(AppColors::accent));
     return box(column(rows), outlined(Insets::all(8)));

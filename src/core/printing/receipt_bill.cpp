@@ -64,8 +64,15 @@ bool ReceiptBill::isTaxInvoice() const
     return hasGst() || !customerGst.trimmed().isEmpty();
 }
 
+QString ReceiptBill::personLabel() const
+{
+    return isPurchaseSide() ? QStringLiteral("Entered by:") : QStringLiteral("Cashier:");
+}
+
 QStringList ReceiptBill::footerLines() const
 {
+    if (isPurchaseSide())
+        return {};
     const QStringList pageFooters = session.pageFooterLines();
     if (!pageFooters.isEmpty())
         return pageFooters;
@@ -218,4 +225,22 @@ double ReceiptBill::gstTotal() const
         sum += cgst + sgst + igst;
     }
     return sum.rupees();
+}
+
+Money ReceiptBill::lineAmount(const CartItem &item)
+{
+    return moneyOf(item.quantity() * item.rate() * (1 - item.discountPercent() / 100));
+}
+
+Money ReceiptBill::linesTotal() const
+{
+    Money sum;
+    for (const CartItem &item : items)
+        sum += lineAmount(item);
+    return sum;
+}
+
+Money ReceiptBill::shownRoundOff() const
+{
+    return moneyOf(grandTotal) - linesTotal() + moneyOf(discount);
 }

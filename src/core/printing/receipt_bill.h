@@ -105,6 +105,18 @@ struct ReceiptBill
     // The GST-exclusive sum and the GST of the bill, as stored when the server's figures are known.
     double taxableTotal() const;
     double gstTotal() const;
-    // The session's footer lines, else the trimmed footer text, else none.
+    // A line's amount as the bill prints it: quantity times rate, less the line discount, to the
+    // paisa; and those amounts added, the subtotal every printed bill shows.
+    static Money lineAmount(const CartItem &item);
+    Money linesTotal() const;
+    // The round-off as printed: what takes the printed subtotal, less the printed discount, to the
+    // printed grand total. The grand total is the books' own figure, rounded from the unrounded
+    // net; the paisa the rounding of the lines and the discount moved shows here, so that the
+    // printed figures add up.
+    Money shownRoundOff() const;
+    // The session's footer lines, else the trimmed footer text, else none; none on a purchase or
+    // a purchase return, whose paper goes to the supplier and not to a customer of the shop.
     QStringList footerLines() const;
+    // Who made the bill: "Cashier:" of a sale, "Entered by:" of a purchase or a purchase return.
+    QString personLabel() const;
 };

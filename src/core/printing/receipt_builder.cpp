@@ -35,6 +35,32 @@ const auto kAlignCentre = {0x1B, 0x61, 0x01};
 const auto kBoldOn = {0x1B, 0x45, 0x01};
 const auto kNormalSize = {0x1D, 0x21, 0x00};
 
+// The bill with every text of its data cleaned as the printer will take it, before anything is
+// measured: a text padded or wrapped first would lose its control characters only afterwards,
+// and its columns the width they took.
+ReceiptBill thermalSafeBill(ReceiptBill b)
+{
+    for (QString *t :
+         {&b.session.companyName, &b.session.companyGst, &b.session.userName, &b.session.billHeading1,
+          &b.session.billHeading2, &b.session.billHeading3, &b.session.billHeading4, &b.session.billHeading5,
+          &b.session.pageFooter, &b.session.pageFooter2, &b.billNo, &b.onlineBankName, &b.customerPhone,
+          &b.customerAddress, &b.customerGst, &b.documentTag, &b.againstBillNo, &b.footerText})
+        *t = thermalSafeText(*t);
+    if (b.customerName)
+        b.customerName = thermalSafeText(*b.customerName);
+    for (CartItem &item : b.items) {
+        PosProduct p = item.product();
+        p.name = thermalSafeText(p.name);
+        p.unit = thermalSafeText(p.unit);
+        p.subUnit = thermalSafeText(p.subUnit);
+        p.hsn = thermalSafeText(p.hsn);
+        item = CartItem(p, item.quantity(), item.rate(), item.discountPercent(), item.useSubUnit());
+    }
+    for (StoredLineTax &line : b.storedTax)
+        line.hsn = thermalSafeText(line.hsn);
+    return b;
+}
+
 } // namespace
 
 QString thermalSafeText(const QString &text)
@@ -72,7 +98,7 @@ QByteArray thermalWireBytes(const ThermalBytes &stream)
 
 ReceiptBuilder::ReceiptBuilder(PrinterConfig config, ReceiptBill bill)
     : m_config(config),
-      m_bill(std::move(bill)),
+      m_bill(thermalSafeBill(std::move(bill))),
       m_w(m_config.thermalLineWidth())
 {}
 
@@ -207,7 +233,7 @@ ThermalBytes ReceiptBuilder::build() const
     if (const QString against = b.againstText(); !against.isEmpty())
         line(out, QStringLiteral("Against: ") + against);
     if (!b.session.userName.isEmpty())
-        line(out, twoColumns(QStringLiteral("Cashier:"), b.session.userName, w));
+        line(out, twoColumns(b.personLabel(), b.session.userName, w));
 
     if (b.hasCustomer()) {
         divider(out, u'-');
@@ -230,16 +256,12 @@ ThermalBytes ReceiptBuilder::build() const
         divider(out, u'-');
     }
 
-    // The subtotal adds the line amounts as printed.
-    Money subtotal;
     int n = 0;
     for (const CartItem &item : b.items) {
         ++n;
         const PosProduct &p = item.product();
-        const double gross = item.quantity() * item.rate() * (1 - item.discountPercent() / 100);
-        subtotal += Money::fromRupees(gross);
         const QStringList nameLines = wrap(QString::number(n) + QStringLiteral(". ") + p.name, w - 12);
-        line(out, twoColumns(nameLines.value(0), amount(gross), w));
+        line(out, twoColumns(nameLines.value(0), amount(ReceiptBill::lineAmount(item)), w));
         for (qsizetype i = 1; i < nameLines.size(); ++i)
             line(out, QStringLiteral("   ") + nameLines.at(i));
         const QString unit = item.useSubUnit() ? p.subUnit : p.unit;
@@ -256,11 +278,12 @@ ThermalBytes ReceiptBuilder::build() const
 
     divider(out, u'-');
     line(out, twoColumns(QStringLiteral("Items:"), QString::number(b.items.size()), w));
-    line(out, twoColumns(QStringLiteral("Subtotal:"), amount(subtotal), w));
+    // Subtotal - discount + round off = grand total, as printed.
+    line(out, twoColumns(QStringLiteral("Subtotal:"), amount(b.linesTotal()), w));
     if (Money::fromRupees(b.discount).sign() > 0)
         line(out, twoColumns(QStringLiteral("Discount:"), u'-' + amount(b.discount), w));
-    if (!Money::fromRupees(b.roundOff).isZero())
-        line(out, twoColumns(QStringLiteral("Round Off:"), amount(b.roundOff), w));
+    if (const Money roundOff = b.shownRoundOff(); !roundOff.isZero())
+        line(out, twoColumns(QStringLiteral("Round Off:"), amount(roundOff), w));
     divider(out, u'-');
 
     const QString grand = amount(b.grandTotal);

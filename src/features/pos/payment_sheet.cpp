@@ -555,8 +555,10 @@ void PaymentSheet::rebuild()
 {
     const QList<CartItem> &cart = m_state->cart();
     m_itemCount->setText(QString::number(cart.size()) + QStringLiteral(" items"));
-    m_subTotal->setText(AppFormatters::currency(m_state->subTotal()));
-    m_gst->setText(AppFormatters::currency(m_state->gstTotal()));
+    const Money subTotal = Money::fromRupees(m_state->subTotal());
+    const Money gst = Money::fromRupees(m_state->gstTotal());
+    m_subTotal->setText(AppFormatters::currency(subTotal.rupees()));
+    m_gst->setText(AppFormatters::currency(gst.rupees()));
 
     const bool showDiscount = m_state->showDiscount();
     const SaleTotals t = totals();
@@ -567,8 +569,11 @@ void PaymentSheet::rebuild()
     const std::optional<QString> refused = discountError();
     m_discountError->setVisible(refused.has_value());
     m_discountError->setText(refused.value_or(QString()));
-    m_roundOffRow->setVisible(!Money::fromRupees(t.roundOff).isZero());
-    m_roundOff->setText(AppFormatters::currency(t.roundOff));
+    // The total is the books' own, rounded from the unrounded net; the round-off shown is what
+    // takes the figures as shown to it, so that they add up to the paisa.
+    const Money roundOff = Money::fromRupees(t.grandTotal) - (subTotal + gst - discount);
+    m_roundOffRow->setVisible(!roundOff.isZero());
+    m_roundOff->setText(AppFormatters::currency(roundOff.rupees()));
     const bool note = showDiscount && discount > Money();
     m_discountNote->setVisible(note);
     if (note) {

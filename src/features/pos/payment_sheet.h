@@ -43,6 +43,8 @@ public:
 
     QLabel *titleLabel() const { return m_title; }
     QLabel *itemCountLabel() const { return m_itemCount; }
+    QLabel *subTotalLabel() const { return m_subTotal; }
+    QLabel *gstLabel() const { return m_gst; }
     QPushButton *percentChip() const { return m_percentChip; }
     QPushButton *flatChip() const { return m_flatChip; }
     QLineEdit *discountField() const { return m_discount; }

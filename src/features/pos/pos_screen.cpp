@@ -697,6 +697,9 @@ QCoro::Task<> PosScreen::printSaved(SavedBill saved)
     if (outcome.failure) {
         SnackBar::show(this, QStringLiteral("Saved %1. Print failed: %2").arg(billNo, *outcome.failure),
                        SnackBar::Error, 6000);
+    } else if (outcome.notPrinted) {
+        SnackBar::show(this, QStringLiteral("Saved %1. Not printed: %2").arg(billNo, *outcome.notPrinted),
+                       SnackBar::Error, 6000);
     }
     if (outcome.preview)
         openBillPreview(*outcome.preview);

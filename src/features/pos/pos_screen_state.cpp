@@ -159,12 +159,10 @@ void PosScreenState::setCart(QList<CartItem> cart)
         m_discountValue = m_returnDiscount.of(m_cart).rupees();
         m_discountIsPercent = false;
     }
-    if (m_refundFollowsTotal) {
+    if (m_refundFollowsTotal)
         fillRefund();
-    } else if (m_extra.autoFillCash) {
-        const Money total = Money::fromRupees(grandTotal());
-        setCashText(total > Money() ? QString::number(total.rupees(), 'f', 2) : QString());
-    }
+    else if (m_extra.autoFillCash)
+        autoFillCash();
     emit cartChanged();
     if (m_discountFollowsCart)
         emit formChanged();
@@ -181,6 +179,48 @@ void PosScreenState::fillRefund()
     m_cashText = m_refundOnline ? QString() : text;
     m_onlineText = m_refundOnline ? text : QString();
     emit paymentChanged();
+}
+
+bool PosScreenState::refundsOnAccount() const
+{
+    return isReturnMode() && isNewVoucher() && !isCashByName();
+}
+
+void PosScreenState::autoFillCash()
+{
+    // A return to a party first clears what the party owes on that side (a customer's due, what
+    // the shop owes a supplier), as a credit note does: only what is left over goes back. While
+    // that is not known, nothing is proposed; a walk-in return pays back its total.
+    Money amount = Money::fromRupees(grandTotal());
+    if (refundsOnAccount())
+        amount = m_partyOwes ? std::max(Money(), amount - *m_partyOwes) : Money();
+    setCashText(amount > Money() ? QString::number(amount.rupees(), 'f', 2) : QString());
+}
+
+QCoro::Task<> PosScreenState::readPartyBalance()
+{
+    m_partyOwes.reset();
+    const quint64 serial = ++m_partySerial;
+    if (!refundsOnAccount())
+        co_return;
+    QPointer<PosScreenState> self(this);
+    const PosApi api = m_api;
+    const qint64 companyId = m_session.companyId;
+    const qint64 partyId = m_customer->id;
+    const QString kind = m_voucherType;
+    std::optional<Money> owes;
+    try {
+        const CustomerBalance balance = co_await api.customerBalance(companyId, partyId, kind);
+        owes = std::max(Money(), Money::fromRupees(balance.netBalance));
+    } catch (...) {
+        // Unknown: the return proposes no money back, as while the read runs.
+    }
+    if (!self || serial != m_partySerial || !owes)
+        co_return;
+    m_partyOwes = owes;
+    // Proposed once known, unless an amount was typed meanwhile.
+    if (m_extra.autoFillCash && m_cashText.isEmpty() && !m_refundFollowsTotal)
+        autoFillCash();
 }
 
 void PosScreenState::indexCart()
@@ -300,7 +340,17 @@ void PosScreenState::addGroup(const LookupItem &group)
 void PosScreenState::setCustomer(std::optional<LookupItem> customer)
 {
     m_customer = std::move(customer);
+    partyChanged();
     emit customerChanged();
+}
+
+void PosScreenState::partyChanged()
+{
+    if (!isReturnMode() || !isNewVoucher())
+        return;
+    readPartyBalance();
+    if (m_extra.autoFillCash)
+        autoFillCash();
 }
 
 void PosScreenState::setPriceList(std::optional<LookupItem> priceList)
@@ -341,6 +391,7 @@ void PosScreenState::applyLookups(const LookupBundle &bundle, bool chooseDefault
             chosen = m_customers.first();
         m_customer = chosen;
         m_priceList = m_priceLists.isEmpty() ? std::nullopt : std::optional<LookupItem>(m_priceLists.first());
+        partyChanged();
     }
     emit lookupsChanged();
     emit customerChanged();
@@ -935,6 +986,19 @@ QCoro::Task<SavedBill> PosScreenState::withStoredTax(SavedBill saved) const
     co_return saved;
 }
 
+QString PosScreenState::notPrintedReason(const SavedPrinter &printer, bool bluetooth, bool deviceChosen)
+{
+    if (printer.copies < 1)
+        return QStringLiteral("The saved printer prints no copies.");
+    if (printer.mode == PrintMode::bluetooth && printer.connection != ThermalConnection::network) {
+        if (!bluetooth)
+            return QStringLiteral("Bluetooth is not available on this device.");
+        if (!deviceChosen)
+            return QStringLiteral("No Bluetooth printer is chosen. Choose one with Connect Printer.");
+    }
+    return QStringLiteral("The print dialog was closed.");
+}
+
 ReceiptBill PosScreenState::receiptBillOf(const SavedBill &saved, const Session &session)
 {
     ReceiptBill bill;
@@ -999,14 +1063,17 @@ QCoro::Task<SavedBillPrint> PosScreenState::printSaved(SavedBill saved, Session 
         job.thermal = [bill](const SavedPrinter &p) { return ReceiptBuilder(p.config(), bill).build(); };
         job.pdf = [dispatcher, bill, paper = target.paperSize] { return dispatcher.printPdf(bill, paper); };
         const ChosenBluetoothPrinter chosen{m_device};
+        bool printed = false;
         try {
             auto printing = printToSavedPrinter(target, link, std::move(job), target.copies, chosen);
-            co_await std::move(printing);
+            printed = co_await std::move(printing);
         } catch (...) {
             outcome.failure = errorText(std::current_exception());
         }
         if (!self)
             co_return SavedBillPrint{};
+        if (!printed && !outcome.failure)
+            outcome.notPrinted = notPrintedReason(target, link != nullptr, chosen.device.has_value());
     }
     if (preview)
         outcome.preview = bill;
@@ -1022,6 +1089,8 @@ void PosScreenState::resetAfterSave(const SavedBill &saved)
         m_cashText.clear();
         m_onlineText.clear();
         setCart({});
+        // What the party owes has changed with the voucher just stored.
+        partyChanged();
         m_products.clear();
         m_selectedBank.reset();
         m_searchText.clear();

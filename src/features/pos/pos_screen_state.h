@@ -3,6 +3,7 @@
 #include "nav/route_args.h"
 #include "core/api/pos_api.h"
 #include "core/printing/printer_config.h"
+#include "core/printing/printer_prefs.h"
 #include "core/printing/receipt_bill.h"
 #include "core/services/sale_voucher_prefs.h"
 #include "core/models/pos_models.h"
@@ -67,6 +68,8 @@ struct SavedBillPrint
     std::optional<ReceiptBill> preview;
     // Why the print failed, as the user reads it; none when it did not fail.
     std::optional<QString> failure;
+    // Why a print that failed on nothing printed nothing (no printer chosen, the dialog closed).
+    std::optional<QString> notPrinted;
 };
 
 // The billing screen's data and its server work, shared by every pane and sheet of the screen.
@@ -237,13 +240,15 @@ public:
     // The stored voucher as paper shows it, under the session's heading lines: a walk-in customer
     // under the name, phone and address typed for it. No printer options (withSavedPrinterOptions).
     static ReceiptBill receiptBillOf(const SavedBill &saved, const Session &session);
+    // Why printing on the saved printer printed nothing though nothing failed, as the user reads it.
+    static QString notPrintedReason(const SavedPrinter &printer, bool bluetooth, bool deviceChosen);
     // Reads the saved printer from the server, and builds the bill once, with the tax the server
     // stored (withStoredTax), for printing and the preview. With "print after sale" the bill
     // prints through printToSavedPrinter: the saved number of copies, a Bluetooth printer being
     // the one chosen on this screen (nothing prints while none is). Unless the saved printer's
     // after-sale action is off, the bill comes back to be previewed (also with no saved printer).
     // A bill without its number prints and previews nothing. Raises nothing: a print's failure
-    // comes back as its text.
+    // comes back as its text, and so does why a print printed nothing.
     QCoro::Task<SavedBillPrint> printSaved(SavedBill saved, Session session, std::shared_ptr<BluetoothPrinterLink> link,
                                            std::shared_ptr<PdfPrintService> pdfPrint);
     // After a stored voucher: a new voucher empties the form (customer and price list stay); an
@@ -279,6 +284,13 @@ private:
     // The totals a save stores: with the discount field off the bill carries no discount.
     SaleTotals storedTotals() const;
     void fillRefund();
+    // A return neither of a stored bill nor to a walk-in customer: what it pays back is first
+    // set against what the party owes.
+    bool refundsOnAccount() const;
+    // The cash auto-fill: the grand total, less what the party owes on a return to a party.
+    void autoFillCash();
+    void partyChanged();
+    QCoro::Task<> readPartyBalance();
     // The stock on hand of the products of a stored voucher's lines.
     QCoro::Task<> loadStockOfLines();
     void setStockOf(qint64 productId, double stock);
@@ -331,6 +343,9 @@ private:
     bool m_refundOnline = false;
     Money m_billPaid; // of the bill a return is made against
     Money m_billDue;
+    // What the party of a return made without a bill owes on the voucher's side; none until read.
+    std::optional<Money> m_partyOwes;
+    quint64 m_partySerial = 0;
     std::optional<SaleDetail> m_loadedSale;
 
     std::optional<BluetoothPrinterDevice> m_device;
