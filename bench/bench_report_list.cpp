@@ -10,7 +10,7 @@
 #include "fake_pos_server.h"
 #include "features/sale_report/sale_report_screen.h"
 #include "shared/reports/report_list_view.h"
-#include "shared/reports/report_row_filter.h"
+#include "core/reports/report_row_filter.h"
 #include "sync_wait.h"
 
 #include <QApplication>
