@@ -80,6 +80,7 @@ public:
     QLabel *chosenDeviceLine() const { return m_chosenLine; }
     PrinterChoiceSaveState *state() const { return m_state; }
 
+    // A paper size as the printer screens name it: "58mm", "80mm", "A4", "Letter" ...
     static QString paperLabel(PaperSize size);
 
 signals:

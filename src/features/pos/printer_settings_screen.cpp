@@ -6,6 +6,7 @@
 #include "core/printing/printer_prefs.h"
 #include "shared/widgets/choice_buttons.h"
 #include "shared/widgets/home_style.h"
+#include "features/pos/printer_choice_dialog.h"
 #include "features/pos/settings_card.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
@@ -31,27 +32,6 @@ namespace {
 QString modeLabel(PrintMode m)
 {
     return m == PrintMode::bluetooth ? QStringLiteral("Thermal Receipt") : QStringLiteral("Regular / PDF");
-}
-
-QString paperLabel(PaperSize p)
-{
-    switch (p) {
-    case PaperSize::mm58:
-        return QStringLiteral("58mm");
-    case PaperSize::mm80:
-        return QStringLiteral("80mm");
-    case PaperSize::mm112:
-        return QStringLiteral("112mm");
-    case PaperSize::a5:
-        return QStringLiteral("A5");
-    case PaperSize::a4:
-        return QStringLiteral("A4");
-    case PaperSize::letter:
-        return QStringLiteral("Letter");
-    case PaperSize::legal:
-        return QStringLiteral("Legal");
-    }
-    return {};
 }
 
 QString connectionPillLabel(ThermalConnection c)
@@ -307,7 +287,7 @@ void PrinterSettingsScreen::refreshBanner()
     if (m_chips.size() != 3)
         return;
     m_chips[0]->setText(modeLabel(m_state->printMode()));
-    m_chips[1]->setText(paperLabel(m_state->paperSize()));
+    m_chips[1]->setText(PrinterChoiceDialog::paperLabel(m_state->paperSize()));
     m_chips[2]->setText(QString::number(m_state->copies()) + QStringLiteral(" copies"));
 }
 
@@ -439,7 +419,7 @@ void PrinterSettingsScreen::buildPage()
     m_paperBadge = softBadge(QStringLiteral("straighten"), QString(), paper);
     paper->setTrailing(m_paperBadge.frame);
     pillRow<PaperSize>(
-        paper, choiceValues<PaperSize>(), [st] { return st->paperSize(); }, paperLabel,
+        paper, choiceValues<PaperSize>(), [st] { return st->paperSize(); }, PrinterChoiceDialog::paperLabel,
         [](PaperSize p) { return isRollPaper(p) ? QStringLiteral("receipt") : QStringLiteral("description"); },
         [st](PaperSize p) { st->setPaperSize(p); }, [st](PaperSize p) { return st->offeredPaperSizes().contains(p); });
     col->addWidget(paper);
@@ -558,7 +538,7 @@ void PrinterSettingsScreen::refresh()
         row.check->setVisible(selected);
     }
     refreshConnectionCards();
-    m_paperBadge.text->setText(paperLabel(s->paperSize()));
+    m_paperBadge.text->setText(PrinterChoiceDialog::paperLabel(s->paperSize()));
     refreshPills();
     m_shopSwitch->setOn(s->showShopDetails());
     m_gstSwitch->setOn(s->showGstDetails());
