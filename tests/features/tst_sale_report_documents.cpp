@@ -925,7 +925,8 @@ private slots:
         ShareWithCaForm *form = t.caForm();
         form->phoneField()->setText(QStringLiteral("9876543210"));
         QTest::mouseClick(form->sendButton(), Qt::LeftButton);
-        QTRY_COMPARE(t.snack(), QStringLiteral("No application can take the file"));
+        QTRY_COMPARE(t.snack(),
+                     QStringLiteral("Export stopped, no file was written: No application can take the file"));
         QVERIFY(t.snackIsError());
         QCOMPARE(t.caForm(), form);
         QVERIFY(!form->isSending());
@@ -974,7 +975,7 @@ private slots:
         t.trigger(QStringLiteral("Report"), QStringLiteral("pdf"));
         QVERIFY(t.waitSheet());
         t.pick(QStringLiteral("Print PDF"));
-        QTRY_COMPARE(t.snack(), QStringLiteral("The printer is out of paper"));
+        QTRY_COMPARE(t.snack(), QStringLiteral("Export stopped, no file was written: The printer is out of paper"));
         QVERIFY(t.snackIsError());
     }
 
