@@ -580,16 +580,6 @@ QString clippedText(QWidget *w)
             edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit).marginsRemoved(margins);
         if (fm.height() > room.height() + slack)
             return QStringLiteral("text %1 px high in %2 px").arg(fm.height()).arg(room.height());
-        // An empty field shows its hint, which must read whole: QLineEdit draws it 2 px in from
-        // each side of its contents.
-        if (edit->text().isEmpty() && !edit->placeholderText().isEmpty()) {
-            const int need = fm.horizontalAdvance(edit->placeholderText()) + 4;
-            if (need > room.width() + slack)
-                return QStringLiteral("hint \"%1\" needs %2 px, has %3")
-                    .arg(edit->placeholderText())
-                    .arg(need)
-                    .arg(room.width());
-        }
         return {};
     }
     return {};

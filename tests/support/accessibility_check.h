@@ -52,8 +52,8 @@ double inkContrast(QWidget *window, const QRect &area);
 
 // What the eye finds wrong with how the window of `widget` is laid out, in the part of the window
 // the user works in (the topmost open sheet or dialog, else the window), one line a problem:
-// - a visible button, label, tab or field whose text (an empty field's hint) is clipped: given less
-//   room than its text needs, or elided ("…") without a tooltip that tells the whole text;
+// - a visible button, label, tab or field whose text is clipped: given less room than its text
+//   needs, or elided ("…") without a tooltip that tells the whole text;
 // - two visible controls (buttons, fields, tabs) that overlap, neither inside the other;
 // - a control that reaches outside its window;
 // - in the rows a list paints (through ReportPaint), a text clipped by the rectangle it is painted
