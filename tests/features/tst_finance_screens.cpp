@@ -705,7 +705,7 @@ private slots:
         QCOMPARE(v.title, QStringLiteral("RECEIPT"));
         QCOMPARE(v.balanceBefore, std::optional<double>(8000));
         QCOMPARE(v.balanceAfter, std::optional<double>(9250.5));
-        QCOMPARE(v.outstandingAfter, 300.0);
+        QCOMPARE(v.outstandingAfter, std::optional<double>(300.0));
         QCOMPARE(v.accountName, QString());
         QCOMPARE(m_server->countTo(kPayments, "POST"), 1);
 
@@ -733,23 +733,30 @@ private slots:
         QTest::addColumn<QString>("payMode");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("bookFails");
+        QTest::addColumn<bool>("partyBalanceFails");
         QTest::addColumn<std::optional<double>>("before");
         QTest::addColumn<std::optional<double>>("after");
+        QTest::addColumn<std::optional<double>>("outstanding");
         QTest::newRow("cash receipt") << "receipt"
                                       << "Cash"
-                                      << "1250.50" << false << std::optional<double>(8000)
-                                      << std::optional<double>(9250.5);
+                                      << "1250.50" << false << false << std::optional<double>(8000)
+                                      << std::optional<double>(9250.5) << std::optional<double>(300);
         QTest::newRow("bank payment") << "payment"
                                       << "Bank"
-                                      << "5000" << false << std::optional<double>(20000)
-                                      << std::optional<double>(15000);
-        QTest::newRow("refund below zero")
-            << "refund"
-            << "Cash"
-            << "9000" << false << std::optional<double>(8000) << std::optional<double>(-1000);
+                                      << "5000" << false << false << std::optional<double>(20000)
+                                      << std::optional<double>(15000) << std::optional<double>(0);
+        QTest::newRow("refund below zero") << "refund"
+                                           << "Cash"
+                                           << "9000" << false << false << std::optional<double>(8000)
+                                           << std::optional<double>(-1000) << std::optional<double>(0);
         QTest::newRow("failed book") << "receipt"
                                      << "Cash"
-                                     << "100" << true << std::optional<double>() << std::optional<double>();
+                                     << "100" << true << false << std::optional<double>() << std::optional<double>()
+                                     << std::optional<double>(1450.5);
+        QTest::newRow("failed party balance") << "receipt"
+                                              << "Cash"
+                                              << "100" << false << true << std::optional<double>(8000)
+                                              << std::optional<double>(8100) << std::optional<double>();
     }
 
     void balances()
@@ -758,11 +765,15 @@ private slots:
         QFETCH(QString, payMode);
         QFETCH(QString, amount);
         QFETCH(bool, bookFails);
+        QFETCH(bool, partyBalanceFails);
         QFETCH(std::optional<double>, before);
         QFETCH(std::optional<double>, after);
+        QFETCH(std::optional<double>, outstanding);
         serveEntry();
         if (bookFails)
             m_server->onJson("GET", kBook, {{"message", "Book offline"}}, 500);
+        if (partyBalanceFails)
+            m_server->onJson("GET", balancePath(14), {{"message", "Balance offline"}}, 500);
         auto state = entryWithParty(mode);
         state->setPayMode(payMode);
         state->setAmountText(amount);
@@ -771,6 +782,7 @@ private slots:
         const auto v = saved.value(0).value(0).value<FinanceVoucherData>();
         QCOMPARE(v.balanceBefore, before);
         QCOMPARE(v.balanceAfter, after);
+        QCOMPARE(v.outstandingAfter, outstanding);
         QCOMPARE(state->cardBalance(payMode), before);
     }
 

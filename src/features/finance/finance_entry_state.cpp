@@ -534,7 +534,9 @@ FinanceVoucherData FinanceEntryState::voucherData(qint64 id, double amount) cons
     d.balanceBefore = balanceBefore();
     d.balanceAfter = balanceAfter(amount);
     d.amount = amount;
-    d.outstandingAfter = std::max(0.0, fullDue() - amount);
+    // Only from the party balance the server returned; without it the due after is not known.
+    if (m_balance)
+        d.outstandingAfter = std::max(0.0, fullDue() - amount);
     d.narration = m_narration.trimmed();
     return d;
 }
