@@ -14,6 +14,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/widgets/error_view.h"
+#include "core/base/money.h"
 #include "core/utils/formatters.h"
 #include "report_fixtures.h"
 #include "theme_checks.h"
@@ -936,6 +937,48 @@ private slots:
         for (const FinanceAlert &a : hub->state()->alerts())
             QVERIFY(hub->findChild<QWidget *>(QString(a.title).replace(u' ', u'_')));
         QVERIFY(findLabel(hub, QStringLiteral("noTransactionToday"))); // no voucher listed
+    }
+
+    // The hero band adds up as it stands: the refunds the net flow takes off are shown beside it.
+    void hubHeroAddsUp_data()
+    {
+        QTest::addColumn<double>("receipts");
+        QTest::addColumn<double>("refunds");
+        QTest::addColumn<double>("payments");
+        QTest::addColumn<QString>("refundShown");
+        QTest::newRow("refunds") << 5000.0 << -1135.0 << 2000.0 << "-₹1,135.00";
+        QTest::newRow("no refunds") << 300.0 << 0.0 << 1000.0 << "₹0.00";
+    }
+
+    void hubHeroAddsUp()
+    {
+        QFETCH(double, receipts);
+        QFETCH(double, refunds);
+        QFETCH(double, payments);
+        QFETCH(QString, refundShown);
+        m_server->onJson("GET", kReport,
+                         Json{{"items", Json::array()},
+                              {"totalReceipt", receipts},
+                              {"totalRefund", refunds},
+                              {"totalPayment", payments},
+                              {"totalCount", 3}});
+        m_server->onJson("GET", kOverview, {{"cashBanks", Json::array()}});
+        PageHost host;
+        auto *hub = host.push(new FinanceHomeScreen(api(), financeSession(), {}, m_platform.platform()));
+        QTRY_COMPARE(hub->currentView()->objectName(), QStringLiteral("financeHubScroll"));
+        const auto shown = [hub](const QString &label) {
+            QLabel *value = findLabel(hub, QStringLiteral("Hero ") + label + QStringLiteral(" value"));
+            if (!value)
+                return std::optional<Money>();
+            QString text = value->text();
+            return std::optional<Money>(Money::fromRupees(text.remove(u'₹').remove(u',').toDouble()));
+        };
+        QLabel *refund = findLabel(hub, QStringLiteral("Hero Refund value"));
+        QVERIFY2(refund, "the refunds the net flow takes off are not shown");
+        QCOMPARE(refund->text(), refundShown);
+        QCOMPARE(*shown(QStringLiteral("Receipt")) + *shown(QStringLiteral("Refund"))
+                     - *shown(QStringLiteral("Payment")),
+                 *shown(QStringLiteral("Net Flow")));
     }
 
     void hubRecentAndTiles()
