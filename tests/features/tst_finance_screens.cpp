@@ -14,6 +14,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/widgets/error_view.h"
+#include "core/base/money.h"
 #include "core/utils/formatters.h"
 #include "report_fixtures.h"
 #include "theme_checks.h"
@@ -746,7 +747,7 @@ private slots:
         QCOMPARE(v.title, QStringLiteral("RECEIPT"));
         QCOMPARE(v.balanceBefore, std::optional<double>(8000));
         QCOMPARE(v.balanceAfter, std::optional<double>(9250.5));
-        QCOMPARE(v.outstandingAfter, 300.0);
+        QCOMPARE(v.outstandingAfter, std::optional<double>(300.0));
         QCOMPARE(v.accountName, QString());
         QCOMPARE(m_server->countTo(kPayments, "POST"), 1);
 
@@ -774,23 +775,30 @@ private slots:
         QTest::addColumn<QString>("payMode");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("bookFails");
+        QTest::addColumn<bool>("partyBalanceFails");
         QTest::addColumn<std::optional<double>>("before");
         QTest::addColumn<std::optional<double>>("after");
+        QTest::addColumn<std::optional<double>>("outstanding");
         QTest::newRow("cash receipt") << "receipt"
                                       << "Cash"
-                                      << "1250.50" << false << std::optional<double>(8000)
-                                      << std::optional<double>(9250.5);
+                                      << "1250.50" << false << false << std::optional<double>(8000)
+                                      << std::optional<double>(9250.5) << std::optional<double>(300);
         QTest::newRow("bank payment") << "payment"
                                       << "Bank"
-                                      << "5000" << false << std::optional<double>(20000)
-                                      << std::optional<double>(15000);
-        QTest::newRow("refund below zero")
-            << "refund"
-            << "Cash"
-            << "9000" << false << std::optional<double>(8000) << std::optional<double>(-1000);
+                                      << "5000" << false << false << std::optional<double>(20000)
+                                      << std::optional<double>(15000) << std::optional<double>(0);
+        QTest::newRow("refund below zero") << "refund"
+                                           << "Cash"
+                                           << "9000" << false << false << std::optional<double>(8000)
+                                           << std::optional<double>(-1000) << std::optional<double>(0);
         QTest::newRow("failed book") << "receipt"
                                      << "Cash"
-                                     << "100" << true << std::optional<double>() << std::optional<double>();
+                                     << "100" << true << false << std::optional<double>() << std::optional<double>()
+                                     << std::optional<double>(1450.5);
+        QTest::newRow("failed party balance") << "receipt"
+                                              << "Cash"
+                                              << "100" << false << true << std::optional<double>(8000)
+                                              << std::optional<double>(8100) << std::optional<double>();
     }
 
     void balances()
@@ -799,11 +807,15 @@ private slots:
         QFETCH(QString, payMode);
         QFETCH(QString, amount);
         QFETCH(bool, bookFails);
+        QFETCH(bool, partyBalanceFails);
         QFETCH(std::optional<double>, before);
         QFETCH(std::optional<double>, after);
+        QFETCH(std::optional<double>, outstanding);
         serveEntry();
         if (bookFails)
             m_server->onJson("GET", kBook, {{"message", "Book offline"}}, 500);
+        if (partyBalanceFails)
+            m_server->onJson("GET", balancePath(14), {{"message", "Balance offline"}}, 500);
         auto state = entryWithParty(mode);
         state->setPayMode(payMode);
         state->setAmountText(amount);
@@ -812,6 +824,7 @@ private slots:
         const auto v = saved.value(0).value(0).value<FinanceVoucherData>();
         QCOMPARE(v.balanceBefore, before);
         QCOMPARE(v.balanceAfter, after);
+        QCOMPARE(v.outstandingAfter, outstanding);
         QCOMPARE(state->cardBalance(payMode), before);
     }
 
@@ -965,6 +978,48 @@ private slots:
         for (const FinanceAlert &a : hub->state()->alerts())
             QVERIFY(hub->findChild<QWidget *>(QString(a.title).replace(u' ', u'_')));
         QVERIFY(findLabel(hub, QStringLiteral("noTransactionToday"))); // no voucher listed
+    }
+
+    // The hero band adds up as it stands: the refunds the net flow takes off are shown beside it.
+    void hubHeroAddsUp_data()
+    {
+        QTest::addColumn<double>("receipts");
+        QTest::addColumn<double>("refunds");
+        QTest::addColumn<double>("payments");
+        QTest::addColumn<QString>("refundShown");
+        QTest::newRow("refunds") << 5000.0 << -1135.0 << 2000.0 << "-₹1,135.00";
+        QTest::newRow("no refunds") << 300.0 << 0.0 << 1000.0 << "₹0.00";
+    }
+
+    void hubHeroAddsUp()
+    {
+        QFETCH(double, receipts);
+        QFETCH(double, refunds);
+        QFETCH(double, payments);
+        QFETCH(QString, refundShown);
+        m_server->onJson("GET", kReport,
+                         Json{{"items", Json::array()},
+                              {"totalReceipt", receipts},
+                              {"totalRefund", refunds},
+                              {"totalPayment", payments},
+                              {"totalCount", 3}});
+        m_server->onJson("GET", kOverview, {{"cashBanks", Json::array()}});
+        PageHost host;
+        auto *hub = host.push(new FinanceHomeScreen(api(), financeSession(), {}, m_platform.platform()));
+        QTRY_COMPARE(hub->currentView()->objectName(), QStringLiteral("financeHubScroll"));
+        const auto shown = [hub](const QString &label) {
+            QLabel *value = findLabel(hub, QStringLiteral("Hero ") + label + QStringLiteral(" value"));
+            if (!value)
+                return std::optional<Money>();
+            QString text = value->text();
+            return std::optional<Money>(Money::fromRupees(text.remove(u'₹').remove(u',').toDouble()));
+        };
+        QLabel *refund = findLabel(hub, QStringLiteral("Hero Refund value"));
+        QVERIFY2(refund, "the refunds the net flow takes off are not shown");
+        QCOMPARE(refund->text(), refundShown);
+        QCOMPARE(*shown(QStringLiteral("Receipt")) + *shown(QStringLiteral("Refund"))
+                     - *shown(QStringLiteral("Payment")),
+                 *shown(QStringLiteral("Net Flow")));
     }
 
     void hubRecentAndTiles()

@@ -9,8 +9,10 @@
 #include "finance_voucher_fixtures.h"
 #include "menu_button_check.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/formatters.h"
 #include "pdf_text.h"
 #include "print_screens_support.h"
+#include "receipt_fixtures.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -59,6 +61,50 @@ FinanceVoucherData upiVoucher()
     d.accountName = QStringLiteral("HDFC Current");
     d.narration = QStringLiteral("first part");
     return d;
+}
+
+// Receipt 88 of 1,234.57 as each source hands it to the preview.
+FinanceVoucherData fromPaymentReport()
+{
+    PaymentReportItem item;
+    item.id = 88;
+    item.date = financeDate();
+    item.createdAt = financeDate();
+    item.partyId = 14;
+    item.partyName = QStringLiteral("Ravi Kumar");
+    item.partyType = QStringLiteral("customer");
+    item.transactionType = QStringLiteral("Receipt");
+    item.mode = QStringLiteral("Cash");
+    item.amount = 1234.57;
+    item.signedAmount = 1234.57;
+    return financeVoucherDataFromPaymentReportItem(financeSession(), item);
+}
+
+FinanceVoucherData fromCashBankRow()
+{
+    CashBankBookRow row;
+    row.rowId = 88;
+    row.date = financeDate();
+    row.transactionType = QStringLiteral("Receipt");
+    row.partyName = QStringLiteral("Ravi Kumar");
+    row.accountName = QStringLiteral("Cash in hand");
+    row.amountIn = 1234.57;
+    row.netAmount = 1234.57;
+    row.runningBalance = 5084.57;
+    return financeVoucherDataFromCashBankRow(financeSession(), row);
+}
+
+FinanceVoucherData fromStatementRow()
+{
+    PartyStatementRow row;
+    row.id = 88;
+    row.date = financeDate();
+    row.rowType = QStringLiteral("receipt");
+    row.amount = -1234.57;
+    row.balance = 2516;
+    row.dueAmount = 2516;
+    return financeVoucherDataFromStatementRow(financeSession(), row, 14, QStringLiteral("Ravi Kumar"),
+                                              QStringLiteral("customer"));
 }
 
 QLineEdit *amountInput(BottomSheet *sheet)
@@ -438,6 +484,74 @@ private slots:
         QCOMPARE(bare->detailValue(QStringLiteral("Party")), QStringLiteral("-"));
     }
 
+    // A balance line is shown and printed only where the voucher's source read it from the books;
+    // the payment report reads none, the account's book no party due.
+    void balanceLinesOnlyWhereRead_data()
+    {
+        QTest::addColumn<FinanceVoucherData>("voucher");
+        // Rupees and paise as the thermal receipt writes them; empty where the line is left out.
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("outstanding");
+        QTest::newRow("payment report") << fromPaymentReport() << ""
+                                        << ""
+                                        << "";
+        QTest::newRow("cash and bank book") << fromCashBankRow() << "3850.00"
+                                            << "5084.57"
+                                            << "";
+        QTest::newRow("party statement") << fromStatementRow() << "3750.57"
+                                         << "2516.00"
+                                         << "2516.00";
+        QTest::newRow("entry with the server's balances") << financeVoucher() << "1200.00"
+                                                          << "700.00"
+                                                          << "700.00";
+    }
+
+    void balanceLinesOnlyWhereRead()
+    {
+        QFETCH(FinanceVoucherData, voucher);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, outstanding);
+        const auto shown = [](const QString &rupees) { return AppFormatters::currency(rupees.toDouble()); };
+        // "Label : value"; a narrow roll may wrap the label's last word under the value.
+        const auto pdfShows = [](const QString &text, const QString &label, const QString &value) {
+            QStringList words = label.split(u' ');
+            const QString last = words.takeLast();
+            return text.contains(label + QStringLiteral(" : ") + value)
+                || (!words.isEmpty() && text.contains(words.join(u' ') + QStringLiteral(" : ") + value + u' ' + last));
+        };
+        const QList<std::tuple<QString, QString, QString, QString>> lines{
+            {QStringLiteral("Balance Before"), QStringLiteral("Balance Before:"), QStringLiteral("Balance Before"),
+             before},
+            {QStringLiteral("Balance After"), QStringLiteral("Balance After:"), QStringLiteral("Balance After"), after},
+            {QStringLiteral("Outstanding"), QStringLiteral("Outstanding:"), QStringLiteral("Outstanding Due"),
+             outstanding},
+        };
+
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, voucher);
+        const QStringList thermal =
+            thermalLines(FinanceVoucherThermalBuilder(voucher, PrinterConfig{PaperSize::mm80}, {}, true).build());
+        const QString roll = pdfTextSimplified(FinanceVoucherPdfBuilder(voucher, PaperSize::mm80, {}, true).buildNow());
+        const QString boxed = pdfTextSimplified(FinanceVoucherPdfBuilder(voucher, PaperSize::a4, {}, true).buildNow());
+        for (const auto &[card, printed, pdf, amount] : lines) {
+            const QStringList printedLines = thermal.filter(QRegularExpression(QStringLiteral("^") + printed));
+            if (amount.isEmpty()) {
+                QVERIFY2(!screen->detailLabels().contains(card), qPrintable(card));
+                QVERIFY2(printedLines.isEmpty(), qPrintable(printedLines.join(u'\n')));
+                QVERIFY2(!roll.contains(pdf), qPrintable(roll));
+                QVERIFY2(!boxed.contains(pdf), qPrintable(boxed));
+                continue;
+            }
+            QCOMPARE(screen->detailValue(card), shown(amount));
+            QCOMPARE(printedLines.size(), 1);
+            QVERIFY2(printedLines.first().endsWith(QStringLiteral(" Rs.") + amount), qPrintable(printedLines.first()));
+            QVERIFY2(pdfShows(roll, pdf, shown(amount)), qPrintable(roll));
+            QVERIFY2(pdfShows(boxed, pdf, shown(amount)), qPrintable(boxed));
+        }
+    }
+
     // ---- the preview: who may edit and delete ----
 
     void modifiable_data()
@@ -546,8 +660,41 @@ private slots:
         const QByteArray after = syncWait(screen->state()->buildPdf());
         QVERIFY(after != before);
         QVERIFY(pdfTextSimplified(after).contains(QStringLiteral("Paid Amount : ₹750.00")));
+        // The balances were read around 500: for 750 they are not known, so none is shown.
+        QVERIFY(!pdfTextSimplified(after).contains(QStringLiteral("Balance")));
+        QVERIFY(!screen->detailLabels().contains(QStringLiteral("Balance After")));
         QCOMPARE(m_changed, 1);
         QCOMPARE(host.top(), screen);
+    }
+
+    // An edit that moves the voucher's money, account or day leaves the balances read before it
+    // behind; a narration or a time of day keeps them.
+    void editedCopyBalances_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<DateTime>("date");
+        QTest::addColumn<bool>("kept");
+        const DateTime sameDayLater(QDateTime(QDate(2026, 3, 17), QTime(18, 0)));
+        QTest::newRow("narration only, UPI offered as Online") << "Online" << 500.0 << financeDate() << true;
+        QTest::newRow("time of day only") << "Online" << 500.0 << sameDayLater << true;
+        QTest::newRow("amount") << "Online" << 500.01 << financeDate() << false;
+        QTest::newRow("account to cash") << "Cash" << 500.0 << financeDate() << false;
+        QTest::newRow("day") << "Online" << 500.0 << DateTime(QDateTime(QDate(2026, 3, 18), QTime(10, 15))) << false;
+    }
+
+    void editedCopyBalances()
+    {
+        QFETCH(QString, mode);
+        QFETCH(double, amount);
+        QFETCH(DateTime, date);
+        QFETCH(bool, kept);
+        const FinanceVoucherData d = upiVoucher();
+        const FinanceVoucherData copy =
+            FinanceVoucherPreviewScreenState::editedCopy(d, date, mode, amount, QStringLiteral("new"));
+        QCOMPARE(copy.balanceBefore, kept ? d.balanceBefore : std::nullopt);
+        QCOMPARE(copy.balanceAfter, kept ? d.balanceAfter : std::nullopt);
+        QCOMPARE(copy.outstandingAfter, kept ? d.outstandingAfter : std::nullopt);
     }
 
     void editToCash()

@@ -137,9 +137,8 @@ private slots:
         QCOMPARE(d.kind, kind);
         QCOMPARE(d.reference, QStringLiteral("PAY-") + QString::number(item.id));
         QCOMPARE(d.amount, 250.0);
-        QCOMPARE(d.balanceBefore, std::optional<double>(250.0));
-        QCOMPARE(d.balanceAfter, std::optional<double>(0.0));
-        QCOMPARE(d.outstandingAfter, 0.0);
+        // The report reads no balance: none is made up.
+        QVERIFY(!d.balanceBefore && !d.balanceAfter && !d.outstandingAfter);
         QCOMPARE(d.accountName, QStringLiteral("HDFC"));
         QCOMPARE(d.bankId, std::optional<qint64>(3));
         QCOMPARE(d.partyId, std::optional<qint64>(9));
@@ -204,6 +203,7 @@ private slots:
         QCOMPARE(d.billAmount, 250.0);
         QCOMPARE(d.balanceBefore, std::optional<double>(1250.0));
         QCOMPARE(d.balanceAfter, std::optional<double>(1000.0));
+        QVERIFY(!d.outstandingAfter);
         // Without a party name or bank name, the row's title and account name stand in.
         QCOMPARE(d.partyName, QStringLiteral("Cash sale"));
         QCOMPARE(d.accountName, QStringLiteral("Cash in hand"));
@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(d.amount, 80.0);
         QCOMPARE(d.balanceBefore, std::optional<double>(500.0)); // balance less the row's signed amount (0)
         QCOMPARE(d.balanceAfter, std::optional<double>(500.0));
-        QCOMPARE(d.outstandingAfter, 120.0);
+        QCOMPARE(d.outstandingAfter, std::optional<double>(120.0));
         QCOMPARE(d.partyId, std::optional<qint64>(14));
         QCOMPARE(d.partyName, QStringLiteral("Ravi"));
         QCOMPARE(d.accountName, QStringLiteral("SBI"));

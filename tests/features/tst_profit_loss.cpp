@@ -1,5 +1,6 @@
 #include "client_idle.h"
 #include "accessibility_check.h"
+#include "core/base/money.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/tone.h"
 #include "fake_platform.h"
@@ -396,6 +397,62 @@ private slots:
         QCOMPARE(b.state()->tiles()[2].tone, Tone::Success);
         QCOMPARE(b.state()->tiles()[3].tone, Tone::Danger);
         QVERIFY(b.screen->findChild<QLabel *>(QStringLiteral("emptyTitle"))->isVisible());
+    }
+
+    // The bill-wise figures add up as they stand: sales less what the bills gave away less the
+    // cost is the profit less the loss.
+    void billTotalsAddUp_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("discount");
+        QTest::newRow("one bill, discount and less")
+            << QByteArray::fromStdString(billReply().dump()) << QStringLiteral("₹10.50");
+        Json loss = billRow(-55);
+        loss["billNo"] = "S-2";
+        loss["totalSale"] = 200.0;
+        loss["totalCost"] = 250.0;
+        loss["billDiscount"] = 0.0;
+        loss["lessAmount"] = 5.0;
+        Json profit = billRow(270);
+        profit["totalSale"] = 1000.0;
+        profit["totalCost"] = 700.0;
+        profit["billDiscount"] = 30.0;
+        profit["lessAmount"] = 0.0;
+        Json reply = billReply(Json::array({profit, loss}));
+        reply["totalSales"] = 1200.0;
+        reply["totalCost"] = 950.0;
+        reply["totalProfit"] = 270.0;
+        reply["totalLoss"] = 55.0;
+        QTest::newRow("a profit and a loss") << QByteArray::fromStdString(reply.dump()) << QStringLiteral("₹35.00");
+        Json none = billReply(Json::array());
+        for (const char *total : {"totalSales", "totalCost", "totalProfit", "totalLoss"})
+            none[total] = 0.0;
+        QTest::newRow("no bills") << QByteArray::fromStdString(none.dump()) << QStringLiteral("₹0.00");
+    }
+
+    void billTotalsAddUp()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, discount);
+        Fixture f;
+        const Json json = Json::parse(reply.toStdString());
+        f.server.onJson("GET", kBill, json);
+        f.open();
+        QCOMPARE(f.value(QStringLiteral("Total Discount")), discount);
+        const auto shown = [&f](const char *label) {
+            QString text = f.value(QString::fromLatin1(label));
+            text.remove(u'₹').remove(u',');
+            bool ok = false;
+            const double rupees = text.toDouble(&ok);
+            if (!ok)
+                qWarning() << label << "reads" << f.value(QString::fromLatin1(label));
+            return Money::fromRupees(rupees);
+        };
+        QCOMPARE(shown("Total Sales") - shown("Total Discount") - shown("Total Cost"),
+                 shown("Total Profit") - shown("Total Loss"));
+        // The server's own totals are shown as they came.
+        QCOMPARE(shown("Total Sales"), Money::fromRupees(json.value("totalSales", 0.0)));
+        QCOMPARE(shown("Total Profit"), Money::fromRupees(json.value("totalProfit", 0.0)));
     }
 
     // ---- exports ----

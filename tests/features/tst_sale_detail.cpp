@@ -279,6 +279,48 @@ private slots:
         QCOMPARE(f.server.countTo(kDetailPath), 2);
     }
 
+    // A saved return, edit or payment changes the bill's due: the detail reads the bill again when
+    // it is next in view (not while the return screen covers it), at once when in view, and on F5.
+    void readsTheBillAgainWhenTheBooksChange()
+    {
+        Fixture f;
+        f.server.onJson("POST", QStringLiteral("/api/pos/payments"), Json{{"id", 9}, {"message", "Saved"}});
+        f.host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.host.window));
+        SaleDetailScreen *screen = f.openLoaded(voucher({{"billNo", "S-90"}, {"dueAmount", 10397}}));
+        QCOMPARE(valueText(screen, QStringLiteral("Due")), QStringLiteral("₹10,397.00"));
+        const auto saveSomething = [&f] {
+            syncWait(PosApi(f.server.baseUrl())
+                         .savePayment(session(), 7, QStringLiteral("customer"), QStringLiteral("receipt"),
+                                      QStringLiteral("Cash"), std::nullopt, 100, DateTime::now(), {}, 4200));
+        };
+
+        // The return is saved over it: the bill is read once it is back in view.
+        click(screen->returnButton());
+        QTRY_VERIFY(f.host.top() != screen);
+        f.server.onJson("GET", kDetailPath, voucher({{"billNo", "S-90"}, {"dueAmount", 0}}));
+        saveSomething();
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(kDetailPath), 1);
+        f.host.router->pop();
+        QTRY_COMPARE(f.server.countTo(kDetailPath), 2);
+        QTRY_COMPARE(valueText(screen, QStringLiteral("Due")), QStringLiteral("<none>"));
+        QCOMPARE(valueText(screen, QStringLiteral("Bill No")), QStringLiteral("S-90"));
+
+        // In view, a payment against it is read at once.
+        f.server.onJson("GET", kDetailPath, voucher({{"billNo", "S-90"}, {"dueAmount", 500}}));
+        saveSomething();
+        QTRY_COMPARE(valueText(screen, QStringLiteral("Due")), QStringLiteral("₹500.00"));
+
+        // F5 reads it again.
+        f.server.onJson("GET", kDetailPath, voucher({{"billNo", "S-90"}, {"dueAmount", 250}}));
+        const int before = f.server.countTo(kDetailPath);
+        screen->returnButton()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(screen->returnButton(), Qt::Key_F5);
+        QTRY_COMPARE(f.server.countTo(kDetailPath), before + 1);
+        QTRY_COMPARE(valueText(screen, QStringLiteral("Due")), QStringLiteral("₹250.00"));
+    }
+
     // The "More" menu, open, is a menu a screen reader finds, each entry named.
     void moreMenuIsAMenu()
     {

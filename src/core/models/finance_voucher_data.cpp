@@ -67,11 +67,8 @@ FinanceVoucherData financeVoucherDataFromPaymentReportItem(const Session &sessio
     d.accountName = item.bankName;
     d.billNo = item.referenceNo;
     d.billAmount = item.amount;
-    // The report carries no party balance: these are the placeholders the report has always shown.
-    d.balanceBefore = item.amount;
-    d.balanceAfter = 0.0;
+    // The report carries no balance of the party or the account: the voucher shows none.
     d.amount = item.amount;
-    d.outstandingAfter = 0;
     d.narration = item.narration;
     return d;
 }
@@ -105,7 +102,7 @@ FinanceVoucherData financeVoucherDataFromCashBankRow(const Session &session, con
     d.balanceBefore = row.runningBalance - row.netAmount;
     d.balanceAfter = row.runningBalance;
     d.amount = amount;
-    d.outstandingAfter = 0;
+    // The account's book says nothing of the party's due.
     d.narration = row.narration;
     return d;
 }

@@ -35,12 +35,14 @@ struct FinanceVoucherData
     QString accountName;
     QString billNo;
     double billAmount = 0;
-    // The balance around the voucher, when the producer knows it. Where absent, every view
-    // leaves out its line rather than printing a figure that is not the account's.
+    // The balance around the voucher and the party's outstanding due after it, each only when the
+    // producer read it from the books (an account's running balance, a statement row, the
+    // balances the entry was shown). Where absent, every view leaves out its line rather than
+    // printing a figure that is not the account's.
     std::optional<double> balanceBefore;
     std::optional<double> balanceAfter;
     double amount = 0;
-    double outstandingAfter = 0;
+    std::optional<double> outstandingAfter;
     QString narration;
 
     // "RECEIPT VOUCHER"

@@ -48,7 +48,7 @@ QComboBox *bankCombo(const QString &label, QWidget *parent)
 } // namespace
 
 BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, Input input, QWidget *parent)
-    : QWidget(parent),
+    : EntryEditorSheet(SnackBar::Error, parent),
       m_state(new BankTransferSaveState(std::move(api), std::move(session), this)),
       m_input(std::move(input))
 {
@@ -170,15 +170,7 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_save = new BusyButton(tr("Save Entry"), QStringLiteral("save"), this);
     m_save->setObjectName(QStringLiteral("Save Entry"));
     m_save->setMinimumHeight(44);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_state, &BankTransferSaveState::changed, this, [this] {
-        if (m_state->isSaving())
-            m_save->setBusy(true, tr("Saving..."));
-        else
-            m_save->setBusy(false);
-    });
-    connect(m_state, &BankTransferSaveState::failed, this, &BankTransferEditorSheet::toast);
-    connect(m_state, &BankTransferSaveState::saved, this, &BankTransferEditorSheet::saved);
+    bindSave(m_state, m_save, tr("Saving..."));
     col->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
     KeyHint::saveOnCtrlEnter(this, m_save);
     WindowOverlay::markFirstField(m_amount);
@@ -244,11 +236,6 @@ std::optional<qint64> BankTransferEditorSheet::firstBankId(std::optional<qint64>
         if (!other || a.bankId != other)
             return a.bankId;
     return std::nullopt;
-}
-
-NumberReading BankTransferEditorSheet::amountReading() const
-{
-    return readNumberInput(m_amount ? m_amount->text() : QString(), {.rupee = true});
 }
 
 double BankTransferEditorSheet::amountValue() const
@@ -416,62 +403,28 @@ void BankTransferEditorSheet::chooseToBank(std::optional<qint64> id)
     refresh();
 }
 
-void BankTransferEditorSheet::setDate(const QDate &day)
+bool BankTransferEditorSheet::takeFields(double amount)
 {
-    m_date = DateTime(QDateTime(day, QTime(0, 0), Qt::LocalTime));
-    refresh();
-}
-
-QCoro::Task<> BankTransferEditorSheet::pickDate()
-{
-    QPointer<BankTransferEditorSheet> self(this);
-    const std::optional<QDate> day = co_await DatePickerDialog::pick(this, QDate(2020, 1, 1), QDate(2100, 1, 1),
-                                                                     m_date.value().date(), PickerColors::books());
-    if (self && day)
-        setDate(*day);
-}
-
-void BankTransferEditorSheet::toast(const QString &text)
-{
-    SnackBar::show(this, text, SnackBar::Error);
-}
-
-QCoro::Task<> BankTransferEditorSheet::save()
-{
-    if (m_state->isSaving())
-        co_return;
-    const NumberReading typed = amountReading();
-    if (!typed.ok()) {
-        toast(numberRefusalText(tr("Amount"), typed));
-        SnackBar::markField(m_amount);
-        co_return;
-    }
-    const double amount = *typed.value;
-    if (!(amount > 0)) {
-        toast(tr("Enter amount"));
-        SnackBar::markField(m_amount);
-        co_return;
-    }
     if (banks().isEmpty()) {
         toast(tr("Create a bank account first"));
-        co_return;
+        return false;
     }
     const bool contra = m_type == kContra;
     if (contra) {
         if (!m_fromBankId || !m_toBankId) {
             toast(tr("Select from and to bank"));
             SnackBar::markField(m_fromBankId ? m_toBox : m_fromBox);
-            co_return;
+            return false;
         }
         if (*m_fromBankId == *m_toBankId) {
             toast(tr("From and to bank must be different"));
             SnackBar::markField(m_toBox);
-            co_return;
+            return false;
         }
     } else if (!m_bankId) {
         toast(tr("Select bank"));
         SnackBar::markField(m_bankBox);
-        co_return;
+        return false;
     }
     // Only the ids the type uses go out; the others stay held for a switch back.
     const std::optional<qint64> bankId = contra ? std::nullopt : m_bankId;
@@ -480,5 +433,5 @@ QCoro::Task<> BankTransferEditorSheet::save()
     const QString narration = m_narration->toPlainText().trimmed();
     m_state->setFields({m_input.row ? std::optional<qint64>(m_input.row->rowId) : std::nullopt, m_type, bankId, fromId,
                         toId, amount, m_date, narration});
-    co_await m_state->save();
+    return true;
 }

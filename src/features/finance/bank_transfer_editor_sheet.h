@@ -4,10 +4,10 @@
 #include "core/models/cash_bank_models.h"
 #include "core/models/session.h"
 #include "core/utils/number_input.h"
+#include "features/finance/entry_editor_sheet.h"
 #include "features/finance/entry_editor_states.h"
 
 #include <QCoroTask>
-#include <QWidget>
 #include <optional>
 
 class BookSegments;
@@ -27,7 +27,7 @@ class QVBoxLayout;
 // An edited transfer is two book rows (one per bank) under one id. The editor takes the other row
 // when the opener has it, so an untouched edit keeps both banks; a bank it cannot tell stays unset
 // and the save asks for it rather than re-pointing the entry to some other bank.
-class BankTransferEditorSheet : public QWidget
+class BankTransferEditorSheet : public EntryEditorSheet
 {
     Q_OBJECT
 public:
@@ -54,11 +54,8 @@ public:
     std::optional<qint64> bankId() const { return m_bankId; }
     std::optional<qint64> fromBankId() const { return m_fromBankId; }
     std::optional<qint64> toBankId() const { return m_toBankId; }
-    DateTime date() const { return m_date; }
-    bool isSaving() const { return m_state->isSaving(); }
     BankTransferSaveState *state() const { return m_state; }
     double amountValue() const;
-    NumberReading amountReading() const;
     QString warning() const;
     // The preview lines as "label: before -> after".
     QStringList previewLines() const;
@@ -68,9 +65,6 @@ public:
     void chooseBank(std::optional<qint64> id);
     void chooseFromBank(std::optional<qint64> id);
     void chooseToBank(std::optional<qint64> id);
-    void setDate(const QDate &day);
-    QCoro::Task<> pickDate();
-    QCoro::Task<> save();
 
     QLineEdit *amountField() const { return m_amount; }
     QPlainTextEdit *narrationField() const { return m_narration; }
@@ -79,8 +73,9 @@ public:
     BusyButton *saveButton() const { return m_save; }
     BookSegments *typeSegments() const { return m_types; }
 
-signals:
-    void saved();
+protected:
+    void refresh() override;
+    bool takeFields(double amount) override;
 
 private:
     QList<CashBankAccountSummary> banks() const;
@@ -89,8 +84,6 @@ private:
     std::optional<qint64> firstBankId(std::optional<qint64> other = std::nullopt) const;
     double afterBalance(const CashBankAccountSummary *account) const;
     void fillBankBox(QComboBox *box, std::optional<qint64> held, std::optional<qint64> excludeId) const;
-    void refresh();
-    void toast(const QString &text);
 
     BankTransferSaveState *m_state;
     Input m_input;
@@ -98,7 +91,6 @@ private:
     std::optional<qint64> m_bankId;
     std::optional<qint64> m_fromBankId;
     std::optional<qint64> m_toBankId;
-    DateTime m_date;
 
     BookSegments *m_types = nullptr;
     QWidget *m_contraBox = nullptr;
@@ -106,7 +98,6 @@ private:
     QComboBox *m_bankBox = nullptr;
     QComboBox *m_fromBox = nullptr;
     QComboBox *m_toBox = nullptr;
-    QLineEdit *m_amount = nullptr;
     QPushButton *m_dateRow = nullptr;
     QPlainTextEdit *m_narration = nullptr;
     QVBoxLayout *m_preview = nullptr;

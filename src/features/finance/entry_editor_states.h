@@ -45,6 +45,9 @@ class EntrySaveStateBase : public FormSaveState
 public:
     using FormSaveState::FormSaveState;
 
+    // Sends the fields held; the outcome comes as saved() or failed().
+    virtual QCoro::Task<> save() = 0;
+
 signals:
     void saved();
 
@@ -61,7 +64,7 @@ public:
     BankTransferSaveState(PosApi api, Session session, QObject *parent = nullptr);
     const BankTransferFields &fields() const { return m_fields; }
     void setFields(BankTransferFields fields) { m_fields = std::move(fields); }
-    QCoro::Task<> save();
+    QCoro::Task<> save() override;
 
 private:
     PosApi m_api;
@@ -76,7 +79,7 @@ public:
     ExpenseIncomeSaveState(PosApi api, Session session, QObject *parent = nullptr);
     const ExpenseIncomeFields &fields() const { return m_fields; }
     void setFields(ExpenseIncomeFields fields) { m_fields = std::move(fields); }
-    QCoro::Task<> save();
+    QCoro::Task<> save() override;
 
 private:
     PosApi m_api;

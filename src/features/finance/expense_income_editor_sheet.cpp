@@ -44,7 +44,7 @@ QLineEdit *field(const QString &label, QWidget *parent)
 } // namespace
 
 ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, Input input, QWidget *parent)
-    : QWidget(parent),
+    : EntryEditorSheet(SnackBar::Normal, parent),
       m_state(new ExpenseIncomeSaveState(std::move(api), std::move(session), this)),
       m_input(std::move(input))
 {
@@ -154,15 +154,7 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
     m_save = new BusyButton(item ? tr("Update Entry") : tr("Save Entry"), QStringLiteral("save"), this);
     m_save->setObjectName(item ? QStringLiteral("Update Entry") : QStringLiteral("Save Entry"));
     m_save->setMinimumHeight(44);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_state, &ExpenseIncomeSaveState::changed, this, [this] {
-        if (m_state->isSaving())
-            m_save->setBusy(true);
-        else
-            m_save->setBusy(false);
-    });
-    connect(m_state, &ExpenseIncomeSaveState::failed, this, &ExpenseIncomeEditorSheet::toast);
-    connect(m_state, &ExpenseIncomeSaveState::saved, this, &ExpenseIncomeEditorSheet::saved);
+    bindSave(m_state, m_save);
     col->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
     KeyHint::saveOnCtrlEnter(this, m_save);
     // The type is chosen already (Expense, or the one the book asked for): the amount is typed first.
@@ -212,51 +204,17 @@ void ExpenseIncomeEditorSheet::chooseBank(std::optional<qint64> id)
     refresh();
 }
 
-void ExpenseIncomeEditorSheet::setDate(const QDate &day)
+bool ExpenseIncomeEditorSheet::takeFields(double amount)
 {
-    m_date = DateTime(QDateTime(day, QTime(0, 0), Qt::LocalTime));
-    refresh();
-}
-
-QCoro::Task<> ExpenseIncomeEditorSheet::pickDate()
-{
-    QPointer<ExpenseIncomeEditorSheet> self(this);
-    const std::optional<QDate> day = co_await DatePickerDialog::pick(this, QDate(2020, 1, 1), QDate(2100, 1, 1),
-                                                                     m_date.value().date(), PickerColors::books());
-    if (self && day)
-        setDate(*day);
-}
-
-void ExpenseIncomeEditorSheet::toast(const QString &text)
-{
-    SnackBar::show(this, text, SnackBar::Normal);
-}
-
-QCoro::Task<> ExpenseIncomeEditorSheet::save()
-{
-    if (m_state->isSaving())
-        co_return;
-    const NumberReading typed = readNumberInput(m_amount->text(), {.rupee = true});
-    if (!typed.ok()) {
-        toast(numberRefusalText(tr("Amount"), typed));
-        SnackBar::markField(m_amount);
-        co_return;
-    }
-    const double amount = *typed.value;
-    if (!(amount > 0)) {
-        toast(tr("Enter amount"));
-        SnackBar::markField(m_amount);
-        co_return;
-    }
     if (m_mode == kOnline && !m_bankId) {
         toast(tr("Select bank"));
         SnackBar::markField(m_bankBox);
-        co_return;
+        return false;
     }
     const std::optional<qint64> bankId = m_mode == kCash ? std::nullopt : m_bankId;
     const QString category = m_category->text().trimmed();
     const QString narration = m_narration->toPlainText().trimmed();
     m_state->setFields({m_input.item ? std::optional<qint64>(m_input.item->id) : std::nullopt, m_type, m_mode, bankId,
                         amount, m_date, category, narration});
-    co_await m_state->save();
+    return true;
 }

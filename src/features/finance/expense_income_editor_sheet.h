@@ -4,10 +4,10 @@
 #include "core/models/cash_bank_models.h"
 #include "core/models/lookup_models.h"
 #include "core/models/session.h"
+#include "features/finance/entry_editor_sheet.h"
 #include "features/finance/entry_editor_states.h"
 
 #include <QCoroTask>
-#include <QWidget>
 #include <optional>
 
 class BookSegments;
@@ -22,7 +22,7 @@ class QPushButton;
 //
 // A "Cash" entry is sent without a bank: a bank chosen under "Online" (or held by the edited entry)
 // stays chosen in the sheet for a switch back, but a cash entry never carries it to the server.
-class ExpenseIncomeEditorSheet : public QWidget
+class ExpenseIncomeEditorSheet : public EntryEditorSheet
 {
     Q_OBJECT
 public:
@@ -42,16 +42,11 @@ public:
     QString type() const { return m_type; }
     QString mode() const { return m_mode; }
     std::optional<qint64> bankId() const { return m_bankId; }
-    DateTime date() const { return m_date; }
-    bool isSaving() const { return m_state->isSaving(); }
     ExpenseIncomeSaveState *state() const { return m_state; }
 
     void chooseType(const QString &type);
     void chooseMode(const QString &mode);
     void chooseBank(std::optional<qint64> id);
-    void setDate(const QDate &day);
-    QCoro::Task<> pickDate();
-    QCoro::Task<> save();
 
     QLineEdit *amountField() const { return m_amount; }
     QLineEdit *categoryField() const { return m_category; }
@@ -63,22 +58,18 @@ public:
     BusyButton *saveButton() const { return m_save; }
     BookSegments *typeSegments() const { return m_types; }
 
-signals:
-    void saved();
+protected:
+    void refresh() override;
+    bool takeFields(double amount) override;
 
 private:
-    void refresh();
-    void toast(const QString &text);
-
     ExpenseIncomeSaveState *m_state;
     Input m_input;
     QString m_type;
     QString m_mode;
     std::optional<qint64> m_bankId;
-    DateTime m_date;
 
     BookSegments *m_types = nullptr;
-    QLineEdit *m_amount = nullptr;
     QLineEdit *m_category = nullptr;
     QList<QPushButton *> m_chips;
     QPlainTextEdit *m_narration = nullptr;

@@ -535,7 +535,9 @@ FinanceVoucherData FinanceEntryScreenState::voucherData(qint64 id, double amount
     d.balanceBefore = balanceBefore();
     d.balanceAfter = balanceAfter(amount);
     d.amount = amount;
-    d.outstandingAfter = std::max(0.0, fullDue() - amount);
+    // Only from the party balance the server returned; without it the due after is not known.
+    if (m_balance)
+        d.outstandingAfter = std::max(0.0, fullDue() - amount);
     d.narration = m_narration.trimmed();
     return d;
 }

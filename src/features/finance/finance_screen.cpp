@@ -351,7 +351,10 @@ void FinanceHomeScreen::rebuildBody()
         c->addWidget(value);
         heroFlow->addWidget(w);
     };
+    // Refunds come off the net flow, so the band shows them as the server sends them (below
+    // nothing): Receipt + Refund - Payment reads as the Net Flow beside them.
     heroTotal(QStringLiteral("Receipt"), report.totalReceipt);
+    heroTotal(QStringLiteral("Refund"), report.totalRefund);
     heroTotal(QStringLiteral("Payment"), report.totalPayment);
     heroTotal(QStringLiteral("Net Flow"), s.netFlow());
     col->addWidget(hero);

@@ -174,8 +174,9 @@ Block FinanceVoucherPdfBuilder::rollVoucher() const
     if (!d.narration.isEmpty())
         b << rollSection(QStringLiteral("NARRATION")) << text(d.narration, style(9));
 
-    b << rollSection(QStringLiteral("SUMMARY")) << plain(QStringLiteral("Total Paid"), money(d.amount))
-      << plain(QStringLiteral("Outstanding Due"), money(d.outstandingAfter));
+    b << rollSection(QStringLiteral("SUMMARY")) << plain(QStringLiteral("Total Paid"), money(d.amount));
+    if (d.outstandingAfter)
+        b << plain(QStringLiteral("Outstanding Due"), money(*d.outstandingAfter));
 
     b << rollSection(QStringLiteral("SIGNATURE")) << spacer(18)
       << plain(QStringLiteral("Authorized Sign"), QStringLiteral("______________"));
@@ -274,10 +275,11 @@ Block FinanceVoucherPdfBuilder::a4Voucher(double space, double font) const
       << ruled(padded(text(orDash(d.narration), style(k.f(10))), Insets::symmetric(10, k.s(10))));
 
     b << a4Section(k, QStringLiteral("SUMMARY"));
-    b << boxColumn(k,
-                   {kv(k, QStringLiteral("Total Paid"), money(d.amount)),
-                    kv(k, QStringLiteral("Outstanding Due"), money(d.outstandingAfter)),
-                    kv(k, QStringLiteral("Status"), QStringLiteral("Completed"))});
+    QList<Block> summary{kv(k, QStringLiteral("Total Paid"), money(d.amount))};
+    if (d.outstandingAfter)
+        summary << kv(k, QStringLiteral("Outstanding Due"), money(*d.outstandingAfter));
+    summary << kv(k, QStringLiteral("Status"), QStringLiteral("Completed"));
+    b << boxColumn(k, summary);
 
     b << spacer(k.s(42))
       << padded(row({fixed(signature(k, QStringLiteral("Authorized Signature")), 120), flex(spacer(0)),

@@ -251,8 +251,8 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
         add(QStringLiteral("Balance Before"), AppFormatters::currency(*d.balanceBefore));
     if (d.balanceAfter)
         add(QStringLiteral("Balance After"), AppFormatters::currency(*d.balanceAfter));
-    if (d.outstandingAfter != 0)
-        add(QStringLiteral("Outstanding"), AppFormatters::currency(d.outstandingAfter));
+    if (d.outstandingAfter && *d.outstandingAfter != 0)
+        add(QStringLiteral("Outstanding"), AppFormatters::currency(*d.outstandingAfter));
     if (!d.narration.isEmpty())
         add(QStringLiteral("Narration"), d.narration);
     col->addLayout(grid);

@@ -1,6 +1,7 @@
 #include "features/finance/finance_voucher_preview_screen_state.h"
 
 #include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "core/printing/printer_prefs.h"
 #include "core/printing/saved_printer_print.h"
 #include "core/api/unanswered_save.h"
@@ -65,6 +66,17 @@ FinanceVoucherData FinanceVoucherPreviewScreenState::editedCopy(const FinanceVou
                                                                 const QString &narration)
 {
     FinanceVoucherData copy = data;
+    // The balances were read around the voucher as it stood; another amount, account or day moves
+    // them, and only the server can say where to, so the copy shows none. The sheet offers only
+    // "Cash" and "Online", so a UPI or bank voucher comes back "Online" through the same account:
+    // only a move between cash and an account counts.
+    const auto isCash = [](const QString &m) { return m.compare(u"cash", Qt::CaseInsensitive) == 0; };
+    if (Money::fromRupees(amount) != Money::fromRupees(data.amount) || isCash(mode) != isCash(data.mode)
+        || date.date() != data.date.date()) {
+        copy.balanceBefore.reset();
+        copy.balanceAfter.reset();
+        copy.outstandingAfter.reset();
+    }
     copy.date = date;
     copy.mode = mode;
     copy.amount = amount;

@@ -44,7 +44,8 @@ public:
     // Deletes the voucher on the server; true when deleted.
     QCoro::Task<bool> remove();
 
-    // The voucher after the edit sheet: "Cash" drops the bank and its account name.
+    // The voucher after the edit sheet: "Cash" drops the bank and its account name; a changed
+    // amount, mode or day drops the balances read before it.
     static FinanceVoucherData editedCopy(const FinanceVoucherData &data, const DateTime &date, const QString &mode,
                                          double amount, const QString &narration);
     // "RV-2026-000123.pdf": the voucher number made safe as a file name.

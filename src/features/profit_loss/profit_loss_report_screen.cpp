@@ -324,7 +324,7 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     QToolButton *refreshButton = appBar->addAction(QStringLiteral("refresh"), tr("Refresh"));
 
     // Hero, figures, filters and actions scroll away; the rows then have the whole page. On a
-    // desktop window the hero and the four figures share one row and the filters another.
+    // desktop window the hero and the figures share one row and the filters another.
     m_content = new QWidget(this);
     auto *content = new QVBoxLayout(m_content);
     content->setContentsMargins(12, 12, 12, 10);
@@ -334,7 +334,7 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     top->addWidget(buildHeader(), 2);
     auto *tiles = new QWidget(m_content);
     m_tiles = new ReportBandLayout(tiles, 2, 10);
-    for (int i = 0; i < 4; ++i) {
+    for (qsizetype i = 0; i < m_state->tiles().size(); ++i) {
         QFrame *tile = card(tiles);
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 8, 10, 8);

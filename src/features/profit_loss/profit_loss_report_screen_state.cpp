@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/profit_loss/profit_loss_export.h"
@@ -9,6 +10,16 @@
 #include <QPointer>
 
 namespace {
+
+// What the bills gave away, as each row carries it (bill discount and less amount): the server's
+// profit is its sale less these and its cost, and its totals send no sum of them.
+Money billDiscounts(const BillProfitLossResponse &d)
+{
+    Money sum;
+    for (const BillProfitLossItem &r : d.items)
+        sum += Money::fromRupees(r.billDiscount) + Money::fromRupees(r.lessAmount);
+    return sum;
+}
 
 QString cardText(const ProfitLossRowCard &c)
 {
@@ -138,7 +149,9 @@ QList<ProfitLossTile> ProfitLossReportScreenState::tiles() const
                 {QStringLiteral("Total Profit"), AppFormatters::currency(d.totalProfit), QStringLiteral("trending_up"),
                  Tone::Success},
                 {QStringLiteral("Total Loss"), AppFormatters::currency(d.totalLoss), QStringLiteral("trending_down"),
-                 Tone::Danger}};
+                 Tone::Danger},
+                {QStringLiteral("Total Discount"), AppFormatters::currency(billDiscounts(d).rupees()),
+                 QStringLiteral("sell"), Tone::Warning}};
     }
     const ItemProfitLossResponse d = m_itemData.value_or(ItemProfitLossResponse{});
     return {{QStringLiteral("Total Qty"), QString::number(d.totalQty, 'f', 2), QStringLiteral("inventory"),

@@ -1,5 +1,6 @@
 #include "features/sale_detail/sale_detail_screen.h"
 
+#include "core/api/books_changed.h"
 #include "core/theme/app_theme.h"
 #include "nav/router.h"
 #include "nav/screen_factories.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -126,7 +128,10 @@ SaleDetailScreen::SaleDetailScreen(PosApi api, Session session, qint64 saleId,
     setObjectName(QStringLiteral("saleDetailScreen"));
     buildUi();
 
-    connect(m_state, &SaleDetailScreenState::detailChanged, this, &SaleDetailScreen::refresh);
+    connect(m_state, &SaleDetailScreenState::detailChanged, this, [this] {
+        m_bodyStale = true;
+        refresh();
+    });
     connect(m_state, &SaleDetailScreenState::printingChanged, this, &SaleDetailScreen::refreshPrinting);
     connect(m_state, &SaleDetailScreenState::sharingChanged, this, &SaleDetailScreen::refreshSharing);
     connect(m_state, &SaleDetailScreenState::printed, this,
@@ -137,6 +142,18 @@ SaleDetailScreen::SaleDetailScreen(PosApi api, Session session, qint64 saleId,
             [this](const QString &message) { SnackBar::show(this, message, SnackBar::Error); });
     refresh();
 
+    // A return, an edit or a payment saved against the bill changes its due: the bill is read
+    // again, at once when in view, else when this screen is next shown. F5 reads it again too.
+    connect(BooksChanged::instance(), &BooksChanged::changed, this, [this] {
+        if (isVisible())
+            m_state->loadDetail();
+        else
+            m_booksStale = true;
+    });
+    auto *reload = new QShortcut(QKeySequence::Refresh, this);
+    reload->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(reload, &QShortcut::activated, this, [this] { m_state->loadDetail(); });
+
     // Both reads start together once the event loop turns, so that an opener can connect first;
     // neither waits for the other.
     QTimer::singleShot(0, this, [this] {
@@ -146,6 +163,15 @@ SaleDetailScreen::SaleDetailScreen(PosApi api, Session session, qint64 saleId,
 }
 
 SaleDetailScreen::~SaleDetailScreen() = default;
+
+void SaleDetailScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_booksStale) {
+        m_booksStale = false;
+        m_state->loadDetail();
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Layout
@@ -257,7 +283,9 @@ void SaleDetailScreen::refresh()
         m_states->showError(*m_state->error());
         return;
     }
-    if (loaded && !m_body) {
+    if (loaded && (!m_body || m_bodyStale)) {
+        // A voucher read again replaces the cards of the one read before.
+        m_bodyStale = false;
         m_body = new SaleDetailBody(*detail, m_state->platform().urlLauncher);
         connect(m_body, &SaleDetailBody::openGstRequested, this, &SaleDetailScreen::openGstReport);
         // The cards keep a readable width on a wide window.
@@ -294,7 +322,7 @@ void SaleDetailScreen::refreshSharing()
 
 void SaleDetailScreen::pushLocation(const QString &location)
 {
-    // Not awaited: this screen stays below with the voucher as it was loaded.
+    // Not awaited: this screen stays below; a voucher saved up there reads the bill again here.
     if (Router *router = Router::of(this))
         router->push(location);
 }

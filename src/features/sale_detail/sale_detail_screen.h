@@ -66,6 +66,9 @@ signals:
     // A page was laid over this screen (the preview, the settings hub); tests wait on it.
     void pageOpened(QWidget *page);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildUi();
     void refresh();
@@ -94,4 +97,8 @@ private:
     ReportStateStack *m_states = nullptr;
     QScrollArea *m_scroll = nullptr;
     SaleDetailBody *m_body = nullptr;
+    // The voucher was read again since the cards were made.
+    bool m_bodyStale = false;
+    // The books changed while this screen was out of view: it reads the voucher when shown.
+    bool m_booksStale = false;
 };
