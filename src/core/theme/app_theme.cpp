@@ -72,7 +72,7 @@ QComboBox::drop-down { border: none; width: 28px; }
 QComboBox QAbstractItemView { background: @surface; color: @ink; border: 1px solid @border;
     selection-background-color: @accentSoft; selection-color: @accentSoftInk; outline: none; }
 QLabel[themeRole="fieldLabel"] { color: @mutedInk; font-size: 13px; }
-QLabel[themeRole="fieldError"] { color: @error; font-size: 12px; }
+QLabel[themeRole="fieldError"] { color: @danger; font-size: 12px; }
 
 QPushButton {
     background: @accent; color: @accentInk; border: none; border-radius: 10px;
@@ -250,9 +250,9 @@ QFrame[themeRole="ruled"] { border: none; border-top: 1px solid @border; }
 QScrollArea[themeRole="bare"], QScrollArea[themeRole="bare"] > QWidget, QScrollArea[themeRole="bare"] > QWidget > QWidget {
     background: transparent; }
 /* Small fields on a card: "compact" for a short text, "count" for a number stepped up and down. */
-QLineEdit[themeRole="compact"], QLineEdit[themeRole="count"] { background: @surface; border-radius: 8px; padding: 0 4px; font-size: 13px; }
+QLineEdit[themeRole="compact"] { background: @surface; border-radius: 8px; padding: 0 4px; font-size: 13px; }
 QLineEdit[themeRole="compact"]:focus { padding: 0 3px; }
-QLineEdit[themeRole="count"] { padding: 0 2px; font-size: 14px; font-weight: 700; }
+QLineEdit[themeRole="count"] { background: @surface; border-radius: 8px; padding: 0 2px; font-size: 14px; font-weight: 700; }
 QLineEdit[themeRole="count"]:focus { padding: 0 1px; }
 /* A line of information on the accent's soft wash. */
 QLabel[themeRole="callout"] { background: @accentSoft; color: @accentSoftInk; border-radius: 8px; padding: 8px; font-size: 12px; }
@@ -288,21 +288,23 @@ QPushButton[themeRole="denseChip"] { background: @accentFaint; color: @accentDee
 QPushButton[themeRole="denseChip"]:hover { background: @accentSoft; }
 QLineEdit[themeRole="dense"] { border-radius: 12px; padding: 7px; }
 QLineEdit[themeRole="dense"]:focus { padding: 6px; }
-/* A band across the top of a page, edge to edge: the deep accent running into the focus blue,
-   square unless given a corner; its text reads in the accent ink. */
+/* A band across the top of a page, edge to edge: the deep accent running into the accent (the
+   accent ink reads on both ends), square unless given a corner. */
 QFrame[themeRole="banner"] {
-    background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @accentDeep, stop:1 @focus); border: none; }
+    background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @accentDeep, stop:1 @accent); border: none; }
 QFrame[themeRole="banner"] QLabel { color: @accentInk; background: transparent; }
 /* An icon button on a hero or banner lights up in the translucent wash, never the field fill. */
 QFrame[themeRole="hero"] QPushButton[themeRole="icon"]:hover, QFrame[themeRole="banner"] QPushButton[themeRole="icon"]:hover {
     background: @accentWash; }
-/* On a hero band a toned label reads in the soft shade of its hue, and a badge sits on the
-   band's light wash. */
-QFrame[themeRole="hero"] QLabel[tone="accent"], QFrame[themeRole="banner"] QLabel[tone="accent"] { color: @accentLine; }
-QFrame[themeRole="hero"] QLabel[tone="success"], QFrame[themeRole="banner"] QLabel[tone="success"] { color: @successSoft; }
-QFrame[themeRole="hero"] QLabel[tone="warning"], QFrame[themeRole="banner"] QLabel[tone="warning"] { color: @warningSoft; }
-QFrame[themeRole="hero"] QLabel[tone="danger"], QFrame[themeRole="banner"] QLabel[tone="danger"] { color: @dangerSoft; }
-QFrame[themeRole="hero"] QLabel[themeRole="badge"], QFrame[themeRole="banner"] QLabel[themeRole="badge"] {
+/* On a hero band a toned label reads in the soft shade of its hue (a hue's own ink would not
+   read on the band), and a badge sits on the band's light wash. */
+QFrame[themeRole="hero"] QLabel[tone="accent"], QFrame[themeRole="heroBand"] QLabel[tone="accent"], QFrame[themeRole="banner"] QLabel[tone="accent"] { color: @accentFaint; }
+QFrame[themeRole="hero"] QLabel[tone="success"], QFrame[themeRole="heroBand"] QLabel[tone="success"], QFrame[themeRole="banner"] QLabel[tone="success"] { color: @successSoft; }
+QFrame[themeRole="hero"] QLabel[tone="warning"], QFrame[themeRole="heroBand"] QLabel[tone="warning"], QFrame[themeRole="banner"] QLabel[tone="warning"] { color: @warningSoft; }
+QFrame[themeRole="hero"] QLabel[tone="danger"], QFrame[themeRole="heroBand"] QLabel[tone="danger"], QFrame[themeRole="banner"] QLabel[tone="danger"] { color: @dangerSoft; }
+QFrame[themeRole="hero"] QLabel[tone="highlight"], QFrame[themeRole="heroBand"] QLabel[tone="highlight"], QFrame[themeRole="banner"] QLabel[tone="highlight"] { color: @highlightSoft; }
+QFrame[themeRole="hero"] QLabel[themeRole="badge"], QFrame[themeRole="heroBand"] QLabel[themeRole="badge"],
+QFrame[themeRole="banner"] QLabel[themeRole="badge"] {
     color: @accentInk; background: @heroWash; }
 /* A small figure on a quiet tile (its name above its amount); a tone gives its ink and the wash
    of its hue. */
@@ -330,11 +332,8 @@ QPushButton[themeRole="field"]:focus { border: 2px solid @focus; padding: 7px 11
 QWidget[themeRole="bottombar"] { background: @surface; border: none; border-top: 1px solid @border; }
 
 /* --- reports and ledgers --- */
-/* Hues that only a report's labels need: the deep accent as ink, and on a hero band (where a
-   hue's own ink would not read) the bright shade of the accent or the highlight. */
+/* A hue that only a report's labels need: the deep accent as ink. */
 QLabel[tone="deep"] { color: @accentDeep; }
-QFrame[themeRole="hero"] QLabel[tone="accent"], QFrame[themeRole="heroBand"] QLabel[tone="accent"] { color: @focus; }
-QFrame[themeRole="hero"] QLabel[tone="highlight"], QFrame[themeRole="heroBand"] QLabel[tone="highlight"] { color: @highlight; }
 /* A hero band flush with the top bar and the window's sides: square above, round below. */
 QFrame[themeRole="heroBand"] { background: @accent; border: none; border-bottom-left-radius: 16px; border-bottom-right-radius: 16px; }
 QFrame[themeRole="heroBand"][tone="deep"] { background: @accentDeep; }
@@ -371,8 +370,6 @@ QFrame[themeRole="callout"] { background: @accentSoft; border: none; border-left
 /* A welcome page washed from the soft accent into the surface; what it scrolls lies on the wash. */
 QScrollArea[themeRole="wash"] { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 @accentSoft, stop:0.6 @surface, stop:1 @surface); }
 QScrollArea[themeRole="wash"] > QWidget#qt_scrollarea_viewport > QWidget { background: transparent; }
-/* A quiet text or outlined button beside the main action (skip, not now). */
-QPushButton[themeRole="text"][tone="muted"], QPushButton[themeRole="outlined"][tone="muted"] { color: @mutedInk; border-color: @border; }
 QPushButton[themeRole="text"][tone]:disabled { background: transparent; }
 /* A table in the card role (drawn as a card, a view being a frame) heads its columns on a quiet band. */
 QTableView[themeRole="card"] QHeaderView::section { background: @surfaceMuted; padding: 8px 10px; font-weight: 600; }
@@ -413,8 +410,9 @@ ExportMenuButton, ExportMenuButton:hover, ExportMenuButton:pressed, ExportMenuBu
 /* home and bills */
 /* A card laid on a hero band reads in the accent, the band's own hue. */
 QFrame[themeRole="hero"] QFrame[themeRole="card"] QLabel { color: @accent; }
-/* A figure box on a hero band in the accent tone is one that acts: a brighter wash, outlined. */
-QFrame[themeRole="heroStat"][tone="accent"] { background: @accentWash; border: 1px solid @accentWash; }
+/* A figure box on a hero band in the accent tone is one that acts: outlined in the brighter wash
+   (a brighter fill would pale the band's ink under its words). */
+QFrame[themeRole="heroStat"][tone="accent"] { background: @heroWash; border: 1px solid @accentWash; }
 /* Tool buttons drawn as the push buttons are: "filled" in the accent, "text" a word in the accent. */
 QToolButton[themeRole="filled"] { background: @accent; color: @accentInk; border: none; border-radius: 10px;
     padding: 6px 12px; font-weight: 600; }
