@@ -22,7 +22,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRawFont>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStyle>
 #include <QGlyphRun>
 #include <QScrollArea>
@@ -771,6 +775,110 @@ private slots:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(u'\n')));
+    }
+
+    // The sheet names no role that nothing sets, every role set in code has its rule, and no two
+    // rules set one property for one selector (the later would win without a word).
+    void sheetRolesMatchTheCode()
+    {
+        const QString sheet = AppTheme::light().styleSheet;
+        QString body = sheet;
+        body.remove(QRegularExpression(QStringLiteral(R"(/\*.*?\*/)"), QRegularExpression::DotMatchesEverythingOption));
+
+        QSet<QString> ruled;
+        QHash<QString, int> setBy; // "selector|property" -> rules that set it
+        QStringList twice;
+        static const QRegularExpression ruleRe(QStringLiteral(R"(([^{}]+)\{([^{}]*)\})"));
+        static const QRegularExpression roleRe(QStringLiteral(R"re(themeRole="(\w+)")re"));
+        for (const auto &rule : ruleRe.globalMatch(body)) {
+            QStringList props;
+            for (const QString &decl : rule.captured(2).split(u';'))
+                if (decl.contains(u':'))
+                    props << decl.section(u':', 0, 0).trimmed();
+            for (QString selector : rule.captured(1).split(u',')) {
+                selector = selector.simplified();
+                for (const auto &role : roleRe.globalMatch(selector))
+                    ruled.insert(role.captured(1));
+                for (const QString &prop : std::as_const(props))
+                    if (++setBy[selector + u'|' + prop] == 2)
+                        twice << selector + QStringLiteral(" { ") + prop + QStringLiteral(" }");
+            }
+        }
+        QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("set by two rules: ") + twice.join(QStringLiteral(", "))));
+
+        // The roles the code sets: the role argument of ThemeRole::set and ThemeRole::label, and of
+        // a screen's own helper that passes a parameter named role on to them.
+        QSet<QString> set;
+        const auto roleWords = [](const QString &expr) {
+            QStringList words;
+            static const QRegularExpression literal(QStringLiteral(R"re(QStringLiteral\("([a-z][A-Za-z]*)"\))re"));
+            for (const auto &m : literal.globalMatch(expr))
+                words << m.captured(1);
+            return words;
+        };
+        QDirIterator files(QStringLiteral(BROOKQVALE_TEST_DATA "/../../src"),
+                           {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString code = QString::fromUtf8(file.readAll());
+            // Calls of ThemeRole::set / ThemeRole::label and of the file's role-passing helpers,
+            // with the index of the role among their arguments.
+            QHash<QString, int> roleArg{{QStringLiteral("ThemeRole::set"), 1}, {QStringLiteral("ThemeRole::label"), 1}};
+            static const QRegularExpression helper(
+                QStringLiteral(R"(\b(\w+)\(([^()]*const QString &role\b[^()]*)\)\s*\{)"));
+            static const QRegularExpression forwards(QStringLiteral(R"(ThemeRole::(set|label)\([^;]*\brole\b)"));
+            for (const auto &m : helper.globalMatch(code)) {
+                const qsizetype end = code.indexOf(QStringLiteral("\n}\n"), m.capturedEnd());
+                if (!forwards.match(code.mid(m.capturedEnd(), end < 0 ? -1 : end - m.capturedEnd())).hasMatch())
+                    continue;
+                const QStringList params = m.captured(2).split(u',');
+                for (int i = 0; i < params.size(); ++i)
+                    if (params.at(i).contains(QRegularExpression(QStringLiteral(R"(&role\b)"))))
+                        roleArg.insert(m.captured(1), i);
+            }
+            for (auto it = roleArg.cbegin(); it != roleArg.cend(); ++it) {
+                const QRegularExpression call(
+                    QStringLiteral(R"((?<![\w:])%1\()").arg(QRegularExpression::escape(it.key())));
+                for (const auto &m : call.globalMatch(code)) {
+                    // The arguments up to the closing parenthesis, split at the commas of this call.
+                    QStringList args{QString()};
+                    int depth = 0;
+                    bool quoted = false;
+                    for (qsizetype i = m.capturedEnd(); i < code.size(); ++i) {
+                        const QChar c = code.at(i);
+                        if (c == u'"' && code.at(i - 1) != u'\\')
+                            quoted = !quoted;
+                        if (!quoted && (c == u'(' || c == u'{'))
+                            ++depth;
+                        if (!quoted && (c == u')' || c == u'}') && depth-- == 0)
+                            break;
+                        if (!quoted && c == u',' && depth == 0)
+                            args << QString();
+                        else
+                            args.last() += c;
+                    }
+                    if (args.size() > it.value())
+                        for (const QString &word : roleWords(args.at(it.value())))
+                            set.insert(word);
+                }
+            }
+            static const QRegularExpression property(
+                QStringLiteral(R"re(setProperty\("themeRole",\s*QStringLiteral\("(\w+)"\))re"));
+            for (const auto &m : property.globalMatch(code))
+                set.insert(m.captured(1));
+        }
+        QStringList unruled, unset;
+        for (const QString &role : std::as_const(set))
+            if (!ruled.contains(role))
+                unruled << role;
+        for (const QString &role : std::as_const(ruled))
+            if (!set.contains(role))
+                unset << role;
+        unruled.sort();
+        unset.sort();
+        QVERIFY2(unruled.isEmpty(), qPrintable(QStringLiteral("set in code, drawn by no rule: ") + unruled.join(u' ')));
+        QVERIFY2(unset.isEmpty(), qPrintable(QStringLiteral("in the sheet, set nowhere: ") + unset.join(u' ')));
     }
 
     void overlayPanelAndFlagDrawInTheTheme()
