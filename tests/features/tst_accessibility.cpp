@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPdfView>
 #include <QScrollArea>
 #include <QToolButton>
@@ -233,6 +234,57 @@ private slots:
         QVERIFY(pale.first().contains(QStringLiteral("\"Party\"")));
         field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: white; color: #0F172A; }"));
         QVERIFY_READABLE(&window);
+    }
+
+    // Text is read as it is drawn, whatever draws it: light blue words on the accent band are
+    // found, in a label and painted by a widget alike; the same words in the band's own ink pass,
+    // as do a disabled control's words and a field's placeholder.
+    void textContrastReadsWhatIsDrawn()
+    {
+        class Painted : public QWidget
+        {
+        public:
+            QColor ink;
+            void paintEvent(QPaintEvent *) override
+            {
+                QPainter p(this);
+                p.setPen(ink);
+                p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Closing balance"));
+            }
+        };
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("QWidget#band { background: #0369A1; }"));
+        auto *col = new QVBoxLayout(&window);
+        auto *band = new QWidget(&window);
+        band->setObjectName(QStringLiteral("band"));
+        band->setAttribute(Qt::WA_StyledBackground);
+        auto *bcol = new QVBoxLayout(band);
+        auto *expected = new QLabel(QStringLiteral("Expected"), band);
+        expected->setStyleSheet(QStringLiteral("color: #0EA5E9;"));
+        bcol->addWidget(expected);
+        auto *painted = new Painted;
+        painted->ink = QColor(0x0E, 0xA5, 0xE9);
+        painted->setMinimumSize(200, 30);
+        bcol->addWidget(painted);
+        col->addWidget(band);
+        auto *off = new QPushButton(QStringLiteral("Scan"), &window);
+        off->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #CBD5E1; border: none; }"));
+        off->setEnabled(false);
+        col->addWidget(off);
+        auto *field = new QLineEdit(&window);
+        field->setPlaceholderText(QStringLiteral("Search items"));
+        col->addWidget(field);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QStringList problems = textContrastProblems(&window);
+        QCOMPARE(problems.size(), 2);
+        QVERIFY(problems.at(0).contains(QStringLiteral("\"Expected\"")));
+        QVERIFY(problems.at(1).contains(QStringLiteral("\"Closing balance\"")));
+        expected->setStyleSheet(QStringLiteral("color: white;"));
+        painted->ink = Qt::white;
+        painted->update();
+        QVERIFY_TEXT_READABLE(&window);
     }
 
     // The layout check finds clipped text, overlapping controls and controls outside the window,
@@ -599,6 +651,7 @@ private slots:
         QTRY_VERIFY(screen->thermalPreview() || screen->pdfView());
         QVERIFY_ACCESSIBLE(screen);
         QVERIFY_READABLE(screen);
+        QVERIFY_TEXT_READABLE(screen);
         QVERIFY_LAID_OUT(screen);
         if (ThermalTextPreview *thermal = screen->thermalPreview()) {
             // The receipt is read as text, line by line.
@@ -849,6 +902,13 @@ private slots:
         }
         QVERIFY_ACCESSIBLE(page);
         QVERIFY_READABLE(page);
+        // Words these pages paint in colours of their own, below 4.5:1: the warning line on the
+        // highlight's wash (4.4:1), the requester's initial and role in the focus blue (2.4:1), the
+        // filter word in the focus blue (2.7:1).
+        QEXPECT_FAIL("change password", "warning ink on the highlight wash", Continue);
+        QEXPECT_FAIL("reset requests", "initial and role painted in the focus blue", Continue);
+        QEXPECT_FAIL("stock summary", "filter word in the focus blue", Continue);
+        QVERIFY_TEXT_READABLE(page);
         QVERIFY_LAID_OUT(page);
     }
 
@@ -890,6 +950,9 @@ private slots:
         }
         QVERIFY_ACCESSIBLE(host.top());
         QVERIFY_READABLE(host.top());
+        // The hub's section names in hues of their own (3.7:1).
+        QEXPECT_FAIL("hub", "section names in hues of their own", Continue);
+        QVERIFY_TEXT_READABLE(host.top());
         QVERIFY_LAID_OUT(host.top());
     }
 
@@ -902,6 +965,7 @@ private slots:
         QTRY_VERIFY(screen->state()->isLoaded());
         QVERIFY_ACCESSIBLE(screen);
         QVERIFY_READABLE(screen);
+        QVERIFY_TEXT_READABLE(screen);
         QVERIFY_LAID_OUT(screen);
     }
 
@@ -917,6 +981,7 @@ private slots:
         QTRY_VERIFY(shown(screen->findChild<QWidget *>(QStringLiteral("branch-1"))));
         QVERIFY_ACCESSIBLE(screen);
         QVERIFY_READABLE(screen);
+        QVERIFY_TEXT_READABLE(screen);
         QVERIFY_LAID_OUT(screen);
         // The editor of a branch.
         auto *edit = screen->findChild<QPushButton *>(QStringLiteral("Edit"));
@@ -925,6 +990,7 @@ private slots:
         QTRY_VERIFY(qobject_cast<BranchEditScreen *>(host.top()));
         QVERIFY_ACCESSIBLE(host.top());
         QVERIFY_READABLE(host.top());
+        QVERIFY_TEXT_READABLE(host.top());
         QVERIFY_LAID_OUT(host.top());
     }
 };

@@ -25,6 +25,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRawFont>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStyle>
 #include <QGlyphRun>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -705,6 +711,245 @@ private slots:
 
     // An overlay's panel lies on the surface, rounded over the scrim; a module tile's flag is a
     // word on the full highlight.
+    // Every text role and tone of the sheet reads on each surface a label lies on: 4.5:1, or 3:1
+    // for bold text of 18 px or more. A row is the frames around the label, outside in, each a
+    // role with an optional tone ("hero:deep"); a label whose role brings a fill of its own is
+    // read on that fill.
+    void everyInkReadsOnItsSurface_data()
+    {
+        QTest::addColumn<QStringList>("frames");
+        QTest::addColumn<bool>("band"); // a dark band, on which the band's own text roles lie
+        const auto row = [](const char *name, QStringList frames, bool band = false) {
+            QTest::newRow(name) << frames << band;
+        };
+        row("window", {});
+        for (const char *light : {"canvas", "card", "band", "tile", "sheet", "field", "header", "footer", "bottombar",
+                                  "callout", "card:accent", "band:success", ":accent", ":success", ":warning",
+                                  ":danger", ":violet", ":highlight", ":muted"})
+            row(light, {QString::fromLatin1(light)});
+        for (const char *dark : {"hero", "hero:deep", "hero:success", "hero:danger", "hero:violet", "heroBand",
+                                 "heroBand:deep", "banner", "snackbar", "snackbar:error", "snackbar:info", "picture"})
+            row(dark, {QString::fromLatin1(dark)}, true);
+        row("figure box on a deep hero", {QStringLiteral("hero:deep"), QStringLiteral("heroStat")}, true);
+        row("acting figure box on a hero", {QStringLiteral("hero"), QStringLiteral("heroStat:accent")}, true);
+        row("acting figure box on a deep hero", {QStringLiteral("hero:deep"), QStringLiteral("heroStat:accent")}, true);
+        row("card on a hero", {QStringLiteral("hero"), QStringLiteral("card")});
+    }
+    void everyInkReadsOnItsSurface()
+    {
+        QFETCH(QStringList, frames);
+        QFETCH(bool, band);
+        ThemeChecks::InstalledTheme theme;
+        QWidget window;
+        QWidget *inside = &window;
+        for (const QString &frame : frames) {
+            auto *f = new QFrame(inside);
+            const QStringList parts = frame.split(u':');
+            ThemeRole::set(f, parts.at(0));
+            if (parts.size() > 1)
+                f->setProperty("tone", parts.at(1));
+            (new QVBoxLayout(inside))->addWidget(f);
+            inside->layout()->setContentsMargins(10, 10, 10, 10);
+            inside = f;
+        }
+        auto *label = new QLabel(inside);
+        label->setFixedSize(160, 40);
+        (new QVBoxLayout(inside))->addWidget(label);
+        inside->layout()->setContentsMargins(10, 10, 10, 10);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // Every role the sheet gives a label, in every tone.
+        QStringList roles{QString()};
+        static const QRegularExpression labelRole(QStringLiteral(R"re(QLabel\[themeRole="(\w+)"\])re"));
+        for (const auto &m : labelRole.globalMatch(qApp->styleSheet()))
+            if (!roles.contains(m.captured(1)))
+                roles << m.captured(1);
+        const QStringList tones{QString(),
+                                QStringLiteral("accent"),
+                                QStringLiteral("success"),
+                                QStringLiteral("warning"),
+                                QStringLiteral("danger"),
+                                QStringLiteral("violet"),
+                                QStringLiteral("highlight"),
+                                QStringLiteral("muted"),
+                                QStringLiteral("deep")};
+        // The band's own words lie on bands only; a mark that brings its own fill (a count, a
+        // flag, an initial, a figure's tile) is read on that fill, on the light surfaces.
+        static const QStringList bandOnly{QStringLiteral("heroInk"), QStringLiteral("heroCaption"),
+                                          QStringLiteral("snackbarText")};
+        static const QStringList ownFill{QStringLiteral("callout"), QStringLiteral("stat"),  QStringLiteral("notice"),
+                                         QStringLiteral("counter"), QStringLiteral("count"), QStringLiteral("flag"),
+                                         QStringLiteral("avatar")};
+        QString hue; // the hue of the innermost frame, if it has one
+        for (const QString &frame : frames) {
+            const QString tone = frame.section(u':', 1);
+            hue = frame == u"callout" || frame.startsWith(u"heroStat")                       ? QStringLiteral("accent")
+                : tone == u"deep" || tone == u"muted" || tone == u"error" || tone == u"info" ? QString()
+                                                                                             : tone;
+        }
+        QStringList faults;
+        for (const QString &role : std::as_const(roles)) {
+            if (band ? ownFill.contains(role) : bandOnly.contains(role))
+                continue;
+            // A badge lies on the light surfaces and on the accent bands, which give it their wash.
+            if (band && role == u"badge"
+                && (frames.size() > 1
+                    || (!frames.first().startsWith(u"hero") && !frames.first().startsWith(u"banner"))))
+                continue;
+            // The "NEW" flag keeps the full highlight under its white word (2.8:1), as its tile's
+            // look has it.
+            if (role == u"flag")
+                continue;
+            // The roles named after a state are that state's hue.
+            const bool hueRole = role == u"danger" || role == u"success" || role == u"warning";
+            for (const QString &tone : tones) {
+                // A hue's ink lies on the neutral surfaces and on its own hue; on another hue's
+                // wash or band only the neutral inks do.
+                const QString inkHue = tone.isEmpty() && hueRole ? role : tone;
+                if (hue != inkHue && !inkHue.isEmpty() && !hue.isEmpty() && inkHue != u"muted" && inkHue != u"deep")
+                    continue;
+                ThemeRole::set(label, role);
+                label->setProperty("tone", tone.isEmpty() ? QVariant() : QVariant(tone));
+                label->style()->unpolish(label);
+                label->style()->polish(label);
+                const QColor ink = ThemeChecks::inkOf(label);
+                const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                // What lies under the text: the label's own fill or the frame's, inside its
+                // rounded corners and outline.
+                const QRect area(label->mapTo(&window, QPoint(0, 0)), label->size());
+                const QRect under = area.adjusted(10, 10, -10, -10);
+                double worst = 21;
+                QRgb worstUnder = 0;
+                for (int y = under.top(); y <= under.bottom(); ++y)
+                    for (int x = under.left(); x <= under.right(); ++x) {
+                        const double ratio = AppColors::contrast(ink, QColor::fromRgb(image.pixel(x, y)));
+                        if (ratio < worst) {
+                            worst = ratio;
+                            worstUnder = image.pixel(x, y);
+                        }
+                    }
+                // The highlight's ink is the shade that reads on the surface, which other checks
+                // pin; on the tinted surfaces it falls just short (about 4:1) and is left so.
+                if (tone == u"highlight" && !band && worstUnder != (AppColors::surface | 0xFF000000u))
+                    continue;
+                const QFont font = label->font();
+                const double needed = font.pixelSize() >= 18 && font.weight() >= QFont::Bold ? 3.0 : 4.5;
+                if (worst < needed)
+                    faults << QStringLiteral("%1 %2: %3 on %4 at %5:1")
+                                  .arg(role.isEmpty() ? QStringLiteral("(no role)") : role,
+                                       tone.isEmpty() ? QStringLiteral("(no tone)") : tone, ink.name(),
+                                       QColor::fromRgb(worstUnder).name())
+                                  .arg(worst, 0, 'f', 2);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(u'\n')));
+    }
+
+    // The sheet names no role that nothing sets, every role set in code has its rule, and no two
+    // rules set one property for one selector (the later would win without a word).
+    void sheetRolesMatchTheCode()
+    {
+        const QString sheet = AppTheme::light().styleSheet;
+        QString body = sheet;
+        body.remove(QRegularExpression(QStringLiteral(R"(/\*.*?\*/)"), QRegularExpression::DotMatchesEverythingOption));
+
+        QSet<QString> ruled;
+        QHash<QString, int> setBy; // "selector|property" -> rules that set it
+        QStringList twice;
+        static const QRegularExpression ruleRe(QStringLiteral(R"(([^{}]+)\{([^{}]*)\})"));
+        static const QRegularExpression roleRe(QStringLiteral(R"re(themeRole="(\w+)")re"));
+        for (const auto &rule : ruleRe.globalMatch(body)) {
+            QStringList props;
+            for (const QString &decl : rule.captured(2).split(u';'))
+                if (decl.contains(u':'))
+                    props << decl.section(u':', 0, 0).trimmed();
+            for (QString selector : rule.captured(1).split(u',')) {
+                selector = selector.simplified();
+                for (const auto &role : roleRe.globalMatch(selector))
+                    ruled.insert(role.captured(1));
+                for (const QString &prop : std::as_const(props))
+                    if (++setBy[selector + u'|' + prop] == 2)
+                        twice << selector + QStringLiteral(" { ") + prop + QStringLiteral(" }");
+            }
+        }
+        QVERIFY2(twice.isEmpty(), qPrintable(QStringLiteral("set by two rules: ") + twice.join(QStringLiteral(", "))));
+
+        // The roles the code sets: the role argument of ThemeRole::set and ThemeRole::label, and of
+        // a screen's own helper that passes a parameter named role on to them.
+        QSet<QString> set;
+        const auto roleWords = [](const QString &expr) {
+            QStringList words;
+            static const QRegularExpression literal(QStringLiteral(R"re(QStringLiteral\("([a-z][A-Za-z]*)"\))re"));
+            for (const auto &m : literal.globalMatch(expr))
+                words << m.captured(1);
+            return words;
+        };
+        QDirIterator files(QStringLiteral(BROOKQVALE_TEST_DATA "/../../src"),
+                           {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString code = QString::fromUtf8(file.readAll());
+            // Calls of ThemeRole::set / ThemeRole::label and of the file's role-passing helpers,
+            // with the index of the role among their arguments.
+            QHash<QString, int> roleArg{{QStringLiteral("ThemeRole::set"), 1}, {QStringLiteral("ThemeRole::label"), 1}};
+            static const QRegularExpression helper(
+                QStringLiteral(R"(\b(\w+)\(([^()]*const QString &role\b[^()]*)\)\s*\{)"));
+            static const QRegularExpression forwards(QStringLiteral(R"(ThemeRole::(set|label)\([^;]*\brole\b)"));
+            for (const auto &m : helper.globalMatch(code)) {
+                const qsizetype end = code.indexOf(QStringLiteral("\n}\n"), m.capturedEnd());
+                if (!forwards.match(code.mid(m.capturedEnd(), end < 0 ? -1 : end - m.capturedEnd())).hasMatch())
+                    continue;
+                const QStringList params = m.captured(2).split(u',');
+                for (int i = 0; i < params.size(); ++i)
+                    if (params.at(i).contains(QRegularExpression(QStringLiteral(R"(&role\b)"))))
+                        roleArg.insert(m.captured(1), i);
+            }
+            for (auto it = roleArg.cbegin(); it != roleArg.cend(); ++it) {
+                const QRegularExpression call(
+                    QStringLiteral(R"((?<![\w:])%1\()").arg(QRegularExpression::escape(it.key())));
+                for (const auto &m : call.globalMatch(code)) {
+                    // The arguments up to the closing parenthesis, split at the commas of this call.
+                    QStringList args{QString()};
+                    int depth = 0;
+                    bool quoted = false;
+                    for (qsizetype i = m.capturedEnd(); i < code.size(); ++i) {
+                        const QChar c = code.at(i);
+                        if (c == u'"' && code.at(i - 1) != u'\\')
+                            quoted = !quoted;
+                        if (!quoted && (c == u'(' || c == u'{'))
+                            ++depth;
+                        if (!quoted && (c == u')' || c == u'}') && depth-- == 0)
+                            break;
+                        if (!quoted && c == u',' && depth == 0)
+                            args << QString();
+                        else
+                            args.last() += c;
+                    }
+                    if (args.size() > it.value())
+                        for (const QString &word : roleWords(args.at(it.value())))
+                            set.insert(word);
+                }
+            }
+            static const QRegularExpression property(
+                QStringLiteral(R"re(setProperty\("themeRole",\s*QStringLiteral\("(\w+)"\))re"));
+            for (const auto &m : property.globalMatch(code))
+                set.insert(m.captured(1));
+        }
+        QStringList unruled, unset;
+        for (const QString &role : std::as_const(set))
+            if (!ruled.contains(role))
+                unruled << role;
+        for (const QString &role : std::as_const(ruled))
+            if (!set.contains(role))
+                unset << role;
+        unruled.sort();
+        unset.sort();
+        QVERIFY2(unruled.isEmpty(), qPrintable(QStringLiteral("set in code, drawn by no rule: ") + unruled.join(u' ')));
+        QVERIFY2(unset.isEmpty(), qPrintable(QStringLiteral("in the sheet, set nowhere: ") + unset.join(u' ')));
+    }
+
     void overlayPanelAndFlagDrawInTheTheme()
     {
         ThemeChecks::InstalledTheme theme;

@@ -24,11 +24,15 @@
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTextItem>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -723,7 +727,11 @@ QStringList layoutProblems(QWidget *widget)
     return problems;
 }
 
-QStringList layoutProblemsAtShopSizes(QWidget *widget)
+namespace {
+
+// Runs the check at each of the window sizes a shop's screens come in: the window is resized to
+// each, laid out and checked, then given back its size.
+QStringList atShopSizes(QWidget *widget, QStringList (*check)(QWidget *))
 {
     if (!widget || !widget->isVisible())
         return {QStringLiteral("not shown")};
@@ -744,7 +752,7 @@ QStringList layoutProblemsAtShopSizes(QWidget *widget)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCoreApplication::processEvents();
         }
-        for (const QString &p : layoutProblems(widget))
+        for (const QString &p : check(widget))
             problems << QStringLiteral("at %1x%2: ").arg(size.width()).arg(size.height()) + p;
     }
     window->resize(before);
@@ -753,4 +761,223 @@ QStringList layoutProblemsAtShopSizes(QWidget *widget)
             child->setGeometry(window->rect());
     QCoreApplication::processEvents();
     return problems;
+}
+
+// One run of text as the window paints it: who painted it, where, in which ink and font.
+struct DrawnText
+{
+    QPointer<QWidget> widget;
+    QString text;
+    QRect rect; // in window coordinates, cut by the clip it was drawn under
+    QColor ink;
+    QFont font;
+};
+
+// A paint engine that draws nothing and keeps every run of text handed to it. Everything a widget
+// draws reaches it as a window is rendered into it, whatever drew the text: a label, a button, a
+// field, a delegate or a widget's own paint code.
+class TextRecorder : public QPaintEngine
+{
+public:
+    TextRecorder()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawRects(const QRect *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawLines(const QLine *, int) override {}
+    void drawEllipse(const QRectF &) override {}
+    void drawEllipse(const QRect &) override {}
+    void drawPoints(const QPointF *, int) override {}
+    void drawPoints(const QPoint *, int) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+    void drawTextItem(const QPointF &at, const QTextItem &item) override
+    {
+        const QString text = item.text().trimmed();
+        if (text.isEmpty())
+            return;
+        const QRectF local(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        QRectF drawn = state->transform().mapRect(local);
+        if (painter()->hasClipping())
+            drawn &= state->transform().mapRect(painter()->clipBoundingRect());
+        if (!systemClip().isEmpty())
+            drawn &= QRectF(systemClip().boundingRect());
+        QColor ink = state->pen().color();
+        ink.setAlphaF(ink.alphaF() * state->opacity());
+        texts.append({current, text, drawn.toAlignedRect(), ink, item.font()});
+    }
+
+    QPointer<QWidget> current;
+    QList<DrawnText> texts;
+};
+
+class TextDevice : public QPaintDevice
+{
+public:
+    explicit TextDevice(QSize size)
+        : m_size(size)
+    {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    TextRecorder &recorder() const { return m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return qRound(m_size.width() * 25.4 / 96);
+        case PdmHeightMM:
+            return qRound(m_size.height() * 25.4 / 96);
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable TextRecorder m_engine;
+};
+
+// Tells the recorder which widget paints: the paint engine sees only the strokes.
+class PaintingWidget : public QObject
+{
+public:
+    explicit PaintingWidget(TextRecorder &recorder)
+        : m_recorder(recorder)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintingWidget() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType())
+            m_recorder.current = static_cast<QWidget *>(o);
+        return false;
+    }
+
+private:
+    TextRecorder &m_recorder;
+};
+
+// Text that is a hint, not something read: a field's placeholder, a disabled control's words.
+bool exempt(QWidget *w)
+{
+    if (!w)
+        return false;
+    if (!w->isEnabled())
+        return true;
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return edit->text().isEmpty();
+    return false;
+}
+
+// The colour most of the ring just around the text has: what the text lies on (inside the text's
+// own box, a large bold word can cover more than its ground).
+QRgb mostCommon(const QImage &image, const QRect &text)
+{
+    QHash<QRgb, int> counts;
+    const QRect r = text.adjusted(-3, -3, 3, 3) & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (!text.contains(x, y))
+                ++counts[line[x] | 0xFF000000u];
+    }
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+QStringList drawnTextProblems(QWidget *widget)
+{
+    QCoreApplication::processEvents();
+    QWidget *window = widget->window();
+    QWidget *layer = activeLayer(window);
+    QWidget *root = layer == window ? widget : layer;
+    // The focus mark is not part of a text's background.
+    if (QWidget *ringTarget = FocusRing::target())
+        ringTarget->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage pixels = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    TextDevice device(window->size());
+    {
+        PaintingWidget painting(device.recorder());
+        window->render(&device);
+    }
+    QStringList problems;
+    for (const DrawnText &t : std::as_const(device.recorder().texts)) {
+        if (!t.widget || (t.widget != root && !root->isAncestorOf(t.widget)) || exempt(t.widget))
+            continue;
+        if (t.rect.width() < 2 || t.rect.height() < 2)
+            continue;
+        const QRgb under = mostCommon(pixels, t.rect);
+        // A translucent ink is seen mixed with what lies under it.
+        const QColor bg = QColor::fromRgb(under);
+        const qreal a = t.ink.alphaF();
+        const QRgb seen =
+            qRgb(qRound(t.ink.red() * a + bg.red() * (1 - a)), qRound(t.ink.green() * a + bg.green() * (1 - a)),
+                 qRound(t.ink.blue() * a + bg.blue() * (1 - a)));
+        const int px = t.font.pixelSize() > 0 ? t.font.pixelSize() : qRound(t.font.pointSizeF() * 96 / 72);
+        const double needed = px >= 18 && t.font.weight() >= QFont::Bold ? 3.0 : 4.5;
+        const double ratio = contrastRatio(seen, under);
+        if (ratio < needed)
+            problems << QStringLiteral("text \"%1\" in %2 on %3 at %4:1 below %5:1: ")
+                            .arg(t.text.left(40), QColor::fromRgb(seen).name(), bg.name())
+                            .arg(ratio, 0, 'f', 2)
+                            .arg(needed, 0, 'f', 1)
+                    + describeWidget(t.widget);
+    }
+    problems.removeDuplicates();
+    return problems;
+}
+
+} // namespace
+
+QStringList textContrastProblems(QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return {QStringLiteral("not shown")};
+    return drawnTextProblems(widget);
+}
+
+QStringList textContrastProblemsAtShopSizes(QWidget *widget)
+{
+    return atShopSizes(widget, drawnTextProblems);
+}
+
+QStringList layoutProblemsAtShopSizes(QWidget *widget)
+{
+    return atShopSizes(widget, layoutProblems);
 }

@@ -41,6 +41,21 @@ QStringList contrastProblems(QWidget *widget);
         QVERIFY2(problems_.isEmpty(), qPrintable(QStringLiteral("\n") + problems_.join(QLatin1Char('\n'))));           \
     } while (false)
 
+// Every text the window of `widget` draws, in the part of the window the user works in (the
+// topmost open sheet or dialog, else `widget`), whose ink stands out less from what lies under it
+// than it must: 4.5:1, or 3:1 for bold text of 18 px or more. Whatever draws the text counts (a
+// label, a button, a field, a delegate's or a widget's own painting); the words of a disabled
+// control and a field's placeholder are hints, not text, and are exempt.
+QStringList textContrastProblems(QWidget *widget);
+// The same at each of the window sizes a shop's screens come in (1366 x 768 and 1920 x 1080).
+QStringList textContrastProblemsAtShopSizes(QWidget *widget);
+
+#define QVERIFY_TEXT_READABLE(widget)                                                                                  \
+    do {                                                                                                               \
+        const QStringList problems_ = textContrastProblemsAtShopSizes(widget);                                         \
+        QVERIFY2(problems_.isEmpty(), qPrintable(QStringLiteral("\n") + problems_.join(QLatin1Char('\n'))));           \
+    } while (false)
+
 // WCAG's contrast ratio of two colours (1 to 21).
 double contrastRatio(QRgb a, QRgb b);
 // The contrast of a button's most distinct ink (text or icon, inside its outline) with its most

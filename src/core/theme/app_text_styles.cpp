@@ -1,5 +1,7 @@
 #include "core/theme/app_text_styles.h"
 
+#include "core/theme/app_theme.h"
+
 QString AppTextStyle::css() const
 {
     QStringList quoted;
@@ -17,4 +19,47 @@ const QStringList &AppTextStyles::fontFamilies()
                                       QStringLiteral("Nirmala UI"), QStringLiteral("Segoe UI Symbol"),
                                       QStringLiteral("Arial Unicode MS")};
     return families;
+}
+
+const AppTextStyle &AppTextStyles::base()
+{
+    static const AppTextStyle style = [] {
+        AppTextStyle s;
+        s.font.setFamilies(fontFamilies());
+        s.color = QColor::fromRgba(AppColors::ink);
+        return s;
+    }();
+    return style;
+}
+
+const AppTextStyle &AppTextStyles::bodyMd()
+{
+    static const AppTextStyle style = [] {
+        AppTextStyle s = base();
+        s.font.setPixelSize(TextSize::bodyMd);
+        s.font.setWeight(QFont::Normal);
+        s.lineHeight = 1.5;
+        return s;
+    }();
+    return style;
+}
+
+QFont AppTextStyles::font(int pixelSize, QFont::Weight weight)
+{
+    QFont f = base().font;
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    return f;
+}
+
+const QList<std::pair<QString, int>> &AppTextStyles::steps()
+{
+    static const QList<std::pair<QString, int>> scale{
+        {QStringLiteral("micro"), TextSize::micro},     {QStringLiteral("small"), TextSize::small},
+        {QStringLiteral("caption"), TextSize::caption}, {QStringLiteral("bodyMd"), TextSize::bodyMd},
+        {QStringLiteral("body"), TextSize::body},       {QStringLiteral("lead"), TextSize::lead},
+        {QStringLiteral("title"), TextSize::title},     {QStringLiteral("figure"), TextSize::figure},
+        {QStringLiteral("display"), TextSize::display}, {QStringLiteral("splash"), TextSize::splash},
+    };
+    return scale;
 }
