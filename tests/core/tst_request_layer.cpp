@@ -670,8 +670,9 @@ private slots:
         }
         QVERIFY(failure);
         QCOMPARE(isUnanswered(failure), unanswered);
-        QCOMPARE(errorText(failure),
-                 QStringLiteral("FormatException: The server's reply is not JSON (it starts with '<')."));
+        // A save's failure is told in the client's own words, without the reader's first word.
+        const QString text = QStringLiteral("The server's reply is not JSON (it starts with '<').");
+        QCOMPARE(errorText(failure), unanswered ? text : QStringLiteral("FormatException: ") + text);
     }
 
     // Replies nested beyond what the client walks fail as one clear format error, whichever
@@ -691,7 +692,7 @@ private slots:
         QTest::newRow("permissions") << "login" << 200
                                      << QByteArray(R"({"accessToken":"t","companyId":1,"branchId":1,"permissions":)"
                                                    + nested(100000) + "}")
-                                     << tooDeep;
+                                     << tooDeep.mid(QStringLiteral("FormatException: ").size());
         QTest::newRow("printer settings")
             << "printer" << 200 << QByteArray(R"({"paperSize":)" + nested(100000) + "}") << tooDeep;
         QTest::newRow("POS extra settings")

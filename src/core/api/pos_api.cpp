@@ -511,8 +511,9 @@ std::optional<Json> PosApi::decodeSaveReply(const HttpReply &reply)
     } catch (const FormatError &e) {
         // Not the server's answer (a proxy's error page, a reply cut short): the server may have
         // stored the record before whatever stood in between failed, so this is a save that went
-        // unanswered, not one that was refused.
-        throw NoReplyError(e.text());
+        // unanswered, not one that was refused. The text says what came back in the user's words.
+        const QString kind = QStringLiteral("FormatException: ");
+        throw NoReplyError(e.text().startsWith(kind) ? e.text().mid(kind.size()) : e.text());
     }
 }
 
