@@ -4,6 +4,7 @@
 
 #include <QtTest>
 #include <functional>
+#include <tuple>
 
 Q_DECLARE_METATYPE(Json)
 
@@ -172,6 +173,53 @@ private slots:
         QCOMPARE(r.query, query);
         QCOMPARE(r.body, body);
         QCOMPARE(r.header("Content-Type"), body.isEmpty() ? QByteArray() : QByteArray("application/json"));
+    }
+
+    // A quick-add answered with success that does not name the stored record (no id, an id of 0,
+    // not an object) may have stored it all the same: it fails as a lost reply does, so no record
+    // of id 0 reaches the bill and the user looks before adding it again.
+    void quickAddRepliesMustNameTheRecord_data()
+    {
+        QTest::addColumn<Call>("op");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("named");
+        const QList<std::tuple<const char *, QString, Call>> saves{
+            {"customer", "/api/pos/customers",
+             call<LookupItem>([](const PosApi &a) { return a.createCustomer({.companyId = 3, .name = "Ravi"}); })},
+            {"group", "/api/pos/groups", call<LookupItem>([](const PosApi &a) { return a.createGroup(3, "Soaps"); })},
+            {"product", "/api/pos/products",
+             call<PosProduct>([](const PosApi &a) { return a.createProduct({.companyId = 3, .name = "Soap"}); })},
+        };
+        for (const auto &[name, path, op] : saves) {
+            QTest::addRow("%s: empty object", name) << op << path << QByteArray("{}") << false;
+            QTest::addRow("%s: id 0", name) << op << path << QByteArray(R"({"id":0,"name":"Soap"})") << false;
+            QTest::addRow("%s: id as text", name) << op << path << QByteArray(R"({"id":"9"})") << false;
+            QTest::addRow("%s: list", name) << op << path << QByteArray("[]") << false;
+            QTest::addRow("%s: empty body", name) << op << path << QByteArray() << false;
+            QTest::addRow("%s: named", name) << op << path << QByteArray(R"({"id":9,"name":"Soap"})") << true;
+        }
+    }
+    void quickAddRepliesMustNameTheRecord()
+    {
+        QFETCH(Call, op);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, named);
+        FakePosServer server;
+        server.on("POST", path, StubReply{200, "application/json", reply, 0});
+        QString unanswered;
+        QString otherError;
+        try {
+            op(PosApi(server.baseUrl()));
+        } catch (const NoReplyError &e) {
+            unanswered = e.text();
+        } catch (const AppError &e) {
+            otherError = e.text();
+        }
+        QCOMPARE(otherError, QString());
+        QCOMPARE(unanswered, named ? QString() : QStringLiteral("The server's reply does not say what it saved."));
+        QCOMPARE(server.requests().size(), 1);
     }
 
     void loginSharesTrimmedToken()

@@ -364,10 +364,11 @@ private slots:
         const PosApi api(server.baseUrl());
         const Session s = shop();
         QVERIFY(errorTextOf(api.cashBankBook(s, "2026-04-01", "2026-04-30", "all", 1, 50)).startsWith("TypeError: "));
-        QVERIFY(errorTextOf(api.saveBankTransfer(s, "Contra", std::nullopt, 3, 4, 1, tenFifteen(), ""))
-                    .startsWith("TypeError: "));
-        QVERIFY(errorTextOf(api.updateExpenseIncome(88, s, "Expense", "Cash", std::nullopt, 1, tenFifteen(), "", ""))
-                    .startsWith("TypeError: "));
+        // A save's reply of the wrong shape may follow a stored save: told in the client's own words.
+        const QString unnamed = QStringLiteral("The server's reply does not say what it saved.");
+        QCOMPARE(errorTextOf(api.saveBankTransfer(s, "Contra", std::nullopt, 3, 4, 1, tenFifteen(), "")), unnamed);
+        QCOMPARE(errorTextOf(api.updateExpenseIncome(88, s, "Expense", "Cash", std::nullopt, 1, tenFifteen(), "", "")),
+                 unnamed);
     }
 
     void serverErrors()

@@ -154,7 +154,7 @@ private slots:
             << list << QByteArray(R"({"items":["a"]})") << 200 << "TypeError: expected an object in the list, got text";
         QTest::newRow("party: empty body") << party << QByteArray() << 200 << "TypeError: expected object, got nothing";
         QTest::newRow("group save: empty body")
-            << group << QByteArray() << 200 << "TypeError: expected object, got nothing";
+            << group << QByteArray() << 200 << "The server's reply does not say what it saved.";
         QTest::newRow("ledger save: server message")
             << save << QByteArray(R"({"message":"Ledger name already exists"})") << 400 << "Ledger name already exists";
         QTest::newRow("ledgers: expired") << list << QByteArray() << 401 << "Session expired. Please log in again.";

@@ -36,11 +36,22 @@ private slots:
         };
         for (const auto &[name, path, call] : saves) {
             QTest::addRow("%s: empty object", name) << call << path << QByteArray("{}") << false;
+            QTest::addRow("%s: id as text", name) << call << path << QByteArray(R"({"id":"9"})") << false;
+            QTest::addRow("%s: list", name) << call << path << QByteArray("[]") << false;
+            QTest::addRow("%s: empty body", name) << call << path << QByteArray() << false;
             QTest::addRow("%s: id null", name)
                 << call << path << QByteArray(R"({"id":null,"message":"Saved"})") << false;
             QTest::addRow("%s: id 0", name) << call << path << QByteArray(R"({"id":0,"message":"Saved"})") << false;
             QTest::addRow("%s: named", name) << call << path << QByteArray(R"({"id":77,"message":"Saved"})") << true;
         }
+        // An edit names its entry already; a reply it cannot read may still follow a stored edit.
+        const ApiCall edit = [s](const PosApi &a) {
+            syncWait(a.updatePayment(77, s, 9, "customer", "receipt", "Cash", std::nullopt, 250, tenFifteen(), ""));
+        };
+        const QString edited = QStringLiteral("/api/pos/payments/77");
+        QTest::newRow("payment edit: id as text") << edit << edited << QByteArray(R"({"id":"77"})") << false;
+        QTest::newRow("payment edit: list") << edit << edited << QByteArray("[]") << false;
+        QTest::newRow("payment edit: read") << edit << edited << QByteArray(R"({"message":"Updated"})") << true;
     }
     void saveRepliesMustNameTheRecord()
     {
@@ -50,13 +61,15 @@ private slots:
         QFETCH(bool, named);
         FakePosServer server;
         server.on("POST", path, StubReply{200, "application/json", reply, 0});
+        server.on("PUT", path, StubReply{200, "application/json", reply, 0});
         const PosApi api(server.baseUrl());
         bool unanswered = false;
         QString otherError;
         try {
             call(api);
-        } catch (const NoReplyError &) {
+        } catch (const NoReplyError &e) {
             unanswered = true;
+            QCOMPARE(e.text(), QStringLiteral("The server's reply does not say what it saved."));
         } catch (const AppError &e) {
             otherError = e.text();
         }
@@ -279,9 +292,10 @@ private slots:
         const PosApi api(server.baseUrl());
         const Session s = shop();
         QVERIFY(errorTextOf(api.openBills(s, 9, "customer")).startsWith("TypeError: "));
-        QVERIFY(errorTextOf(api.savePayment(s, 9, "customer", "receipt", "Cash", std::nullopt, 1, tenFifteen(), "",
-                                            std::nullopt))
-                    .startsWith("TypeError: "));
+        // A save's reply of the wrong shape may follow a stored save: told in the client's own words.
+        QCOMPARE(errorTextOf(api.savePayment(s, 9, "customer", "receipt", "Cash", std::nullopt, 1, tenFifteen(), "",
+                                             std::nullopt)),
+                 QStringLiteral("The server's reply does not say what it saved."));
         QVERIFY(errorTextOf(api.paymentReport(s, "2026-04-01", "2026-04-01", 10)).startsWith("TypeError: "));
         server.on("GET", "/api/pos/payments/open-bills", StubReply{200, QByteArray(), QByteArray(), 0});
         QVERIFY(errorTextOf(api.openBills(s, 9, "customer")).startsWith("TypeError: "));

@@ -250,6 +250,11 @@ private slots:
             QTest::addRow("%s: empty bill number", name) << call << QByteArray(R"({"saleId":0,"billNo":""})") << false;
             QTest::addRow("%s: blank bill number", name)
                 << call << QByteArray(R"({"saleId":501,"billNo":"  "})") << false;
+            QTest::addRow("%s: bill number as a number", name)
+                << call << QByteArray(R"({"saleId":501,"billNo":101,"grandTotal":240})") << false;
+            QTest::addRow("%s: list", name) << call << QByteArray("[]") << false;
+            QTest::addRow("%s: null", name) << call << QByteArray("null") << false;
+            QTest::addRow("%s: empty body", name) << call << QByteArray() << false;
             QTest::addRow("%s: whole", name) << call << saved << true;
         }
     }
@@ -264,8 +269,10 @@ private slots:
             [&](PosApi &a) {
                 try {
                     call(a);
-                } catch (const NoReplyError &) {
+                } catch (const NoReplyError &e) {
                     unanswered = true;
+                    // The client's own words, never a reader's type error.
+                    QCOMPARE(e.text(), QStringLiteral("The server's reply does not say what it saved."));
                 } catch (const AppError &e) {
                     otherError = e.text();
                 }
@@ -280,10 +287,8 @@ private slots:
     {
         FakePosServer server;
         server.on("POST", "/api/pos/sales", replyOf(R"({"message":"Stock is not enough"})", 422));
-        server.on("PUT", "/api/pos/sales/12", replyOf("[]"));
         PosApi api(server.baseUrl());
         QCOMPARE(errorTextOf(api.createSale(bareVoucher())), QStringLiteral("Stock is not enough"));
-        QVERIFY(errorTextOf(api.updateSale(12, bareVoucher(), QString())).startsWith("TypeError"));
 
         // A figure the writer cannot write stops the call before anything is sent.
         server.clearRequests();

@@ -108,47 +108,49 @@ private slots:
     }
 
     // One rule on both socket paths: printed only when every byte and our close reached the
-    // printer; a hang-up or reset before that, a printer that stops taking bytes and (on the Qt
-    // path, which cannot see acknowledgements) one that never closes its side are failures with
-    // their own reason, each within its limit. Status bytes from the printer hold nothing open. No
-    // failure leaves a socket of ours open.
+    // printer; a hang-up or reset before that (however small the job, and a reset that comes after
+    // our close too) and a printer that stops taking bytes are failures with their own reason,
+    // each within its limit. A printer whose system took every byte is printed though it keeps its
+    // side open, and a slow one that keeps taking bytes is waited for past the close limit. Status
+    // bytes from the printer hold nothing open. No failure leaves a socket of ours open.
     void networkPrintOutcome_data()
     {
         QTest::addColumn<bool>("qtSocket");
         QTest::addColumn<QString>("printer");
         QTest::addColumn<int>("size");
+        QTest::addColumn<int>("closeMs");
         QTest::addColumn<QString>("error");
         const QString closed = QStringLiteral("The printer closed the connection.");
         const QString stalled = QStringLiteral("The printer stopped taking the receipt: nothing moved for 0.5 s.");
-        const QString unconfirmed = QStringLiteral(
-            "The printer did not confirm the receipt: it kept the connection open 1 s after we closed ours.");
         const int small = 2048;
+        const int medium = 200 * 1024;
         const int big = 8 * 1024 * 1024;
         for (const bool qt : {false, true}) {
             const auto row = [qt](const char *name) -> QTestData & {
                 return QTest::addRow("%s: %s", qt ? "Qt socket" : "system socket", name) << qt;
             };
-            row("takes all, 2 KB") << "takes all" << small << QString();
-            row("takes all, 8 MB") << "takes all" << big << QString();
-            row("resets after 1000 bytes, 8 MB") << "resets" << big << closed;
-            row("hangs up after 1000 bytes, 8 MB") << "hangs up" << big << closed;
-            // Its system took every byte and our close: printed, though it never closed. The Qt
-            // path cannot know that much.
-            row("keeps its side open, 2 KB") << "keeps open" << small << (qt ? unconfirmed : QString());
-            row("keeps talking, 2 KB") << "keeps talking" << small << (qt ? unconfirmed : QString());
-            row("keeps talking, never reads, 8 MB") << "keeps talking, never reads" << big << stalled;
-            row("never reads, 2 KB") << "never reads" << small << (qt ? unconfirmed : stalled);
-            row("never reads, 8 MB") << "never reads" << big << stalled;
+            row("takes all, 2 KB") << "takes all" << small << 1000 << QString();
+            row("takes all, 8 MB") << "takes all" << big << 1000 << QString();
+            row("resets after 1000 bytes, 2 KB") << "resets" << small << 1000 << closed;
+            row("resets after 1000 bytes, 200 KB") << "resets" << medium << 1000 << closed;
+            row("resets after 1000 bytes, 8 MB") << "resets" << big << 1000 << closed;
+            row("hangs up after 1000 bytes, 8 MB") << "hangs up" << big << 1000 << closed;
+            // Its system took every byte and our close: printed, though it never closed.
+            row("keeps its side open, 2 KB") << "keeps open" << small << 1000 << QString();
+            row("keeps talking, 2 KB") << "keeps talking" << small << 1000 << QString();
+            row("keeps talking, never reads, 8 MB") << "keeps talking, never reads" << big << 1000 << stalled;
+            row("never reads, 2 KB") << "never reads" << small << 1000 << stalled;
+            row("never reads, 8 MB") << "never reads" << big << 1000 << stalled;
+            // 128 bytes every 10 ms: about 2 s for the job, far past the close limit.
+            row("reads slowly, 24 KB") << "reads slowly" << 24 * 1024 << 200 << QString();
         }
-        // A small job sits whole in the printer's system when it resets: only the system path sees
-        // the reset come after our close (Qt reports it as the printer's close).
-        QTest::newRow("system socket: resets after 1000 bytes, 2 KB") << false << "resets" << small << closed;
     }
     void networkPrintOutcome()
     {
         QFETCH(bool, qtSocket);
         QFETCH(QString, printer);
         QFETCH(int, size);
+        QFETCH(int, closeMs);
         QFETCH(QString, error);
         FakePrinter device;
         if (printer == u"resets")
@@ -161,13 +163,17 @@ private slots:
             device.keepTalking(50);
         if (printer.endsWith(u"never reads"))
             device.neverRead();
+        if (printer == u"reads slowly")
+            device.readSlowly(128, 10);
         ThermalBytes job(size, int('x'));
         job.first() = 0x1B;
         const int before = openSockets();
         const ThermalSocketPath path = qtSocket ? ThermalSocketPath::qtSocket : ThermalSocketPath::system;
-        QCOMPARE(errorTextOf(sendThermalBytes(job, QStringLiteral("127.0.0.1"), device.port(), path, {500, 1000})),
+        QCOMPARE(errorTextOf(sendThermalBytes(job, QStringLiteral("127.0.0.1"), device.port(), path, {500, closeMs})),
                  error);
-        if (printer == u"takes all" || printer == u"keeps open" || printer == u"keeps talking")
+        if (printer == u"reads slowly")
+            QVERIFY(device.waitForClosed(1)); // it reads on after the print, up to our close
+        if (error.isEmpty())
             QCOMPARE(device.received(), thermalWireBytes(job));
         // Only a printer that keeps its side open still holds its own end.
         const bool printerHolds = printer.startsWith(u"keeps") || printer.endsWith(u"never reads");

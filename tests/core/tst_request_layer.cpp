@@ -104,6 +104,47 @@ private:
     QByteArray m_received;
 };
 
+// A server (or a proxy in front of it) that answers every request with a redirect to the given
+// address, after taking the request whole, and logs what it took.
+class RedirectingServer : public QObject
+{
+public:
+    explicit RedirectingServer(QByteArray location)
+        : m_location(std::move(location))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                auto buffer = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                    buffer->append(socket->readAll());
+                    const qsizetype end = buffer->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    qsizetype length = 0;
+                    for (const QByteArray &line : buffer->left(end).split('\n')) {
+                        if (line.toLower().startsWith("content-length:"))
+                            length = line.mid(15).trimmed().toLongLong();
+                    }
+                    if (buffer->size() < end + 4 + length)
+                        return;
+                    m_requests.append(buffer->left(end + 4 + length));
+                    buffer->remove(0, end + 4 + length);
+                    socket->write("HTTP/1.1 302 Found\r\nLocation: " + m_location + "\r\nContent-Length: 0\r\n\r\n");
+                });
+            }
+        });
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    const QList<QByteArray> &requests() const { return m_requests; }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_location;
+    QList<QByteArray> m_requests;
+};
+
 // "[[[...1...]]]" nested the given number of levels.
 QByteArray nested(int levels)
 {
@@ -538,6 +579,46 @@ private slots:
         QVERIFY(sent.endsWith("\r\n\r\n" + body));
     }
 
+    // The sign-in token goes to the server signed in to and nowhere else: a redirect to another
+    // origin (here another port of the same host) is not followed, the second server sees no
+    // request, and the caller gets an error saying where it was sent.
+    void redirectToAnotherOriginIsNotFollowed_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("GET") << QByteArray("GET");
+        QTest::newRow("POST") << QByteArray("POST");
+        QTest::newRow("DELETE") << QByteArray("DELETE");
+    }
+    void redirectToAnotherOriginIsNotFollowed()
+    {
+        QFETCH(QByteArray, method);
+        FakePosServer elsewhere;
+        elsewhere.onJson(method, "/api/pos/payments", Json{{"id", 5}});
+        RedirectingServer server((elsewhere.baseUrl() + QStringLiteral("/api/pos/payments")).toUtf8());
+        PosApi::setAccessToken("secret-token");
+        const PosApi api(server.baseUrl());
+        std::exception_ptr failure;
+        try {
+            if (method == "GET")
+                syncWait(PosApiInternals::getJson(api, QStringLiteral("payments")));
+            else if (method == "POST")
+                syncWait(PosApiInternals::postJson(api, QStringLiteral("payments"), Json{{"amount", 250}}));
+            else
+                syncWait(PosApiInternals::deleteJson(api, QStringLiteral("payments")));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QVERIFY(failure);
+        QCOMPARE(errorText(failure),
+                 QStringLiteral("The server sent the request on to another address (%1); it "
+                                "was not followed.")
+                     .arg(elsewhere.baseUrl()));
+        QVERIFY(isUnanswered(failure)); // the first server took the request: it may have acted on it
+        QCOMPARE(server.requests().size(), 1);
+        QVERIFY(server.requests().first().contains("\r\nAuthorization: Bearer secret-token\r\n"));
+        QCOMPARE(elsewhere.requests().size(), 0);
+    }
+
     // The body device must not change what a normal exchange sends or receives.
     void bodySentOnceWithItsLength()
     {
@@ -555,6 +636,9 @@ private slots:
 
     // A server that takes the request and stays silent: the caller gets an error once the
     // request's time-out has passed without a byte, not a wait for as long as the socket lives.
+    // The calls go through the round trips the operations use; a request that went out is told
+    // as unanswered (it may have been acted on), every time alike: a DELETE too, whose request
+    // carries no body of its own.
     void silentServerTimesOut_data()
     {
         QTest::addColumn<QByteArray>("method");
@@ -563,6 +647,7 @@ private slots:
         QTest::newRow("read") << QByteArray("GET") << QByteArray() << "The server did not answer in 0.25 s.";
         QTest::newRow("save") << QByteArray("POST") << QByteArray(R"({"amount":250.0})")
                               << "The server did not answer in 0.4 s.";
+        QTest::newRow("delete") << QByteArray("DELETE") << QByteArray() << "The server did not answer in 0.4 s.";
     }
     void silentServerTimesOut()
     {
@@ -572,19 +657,26 @@ private slots:
         PosApi::setTimeouts({250, 400});
         SilentServer server;
         PosApi api(server.baseUrl());
-        const QUrl url = PosApiInternals::address(api, QStringLiteral("payments"));
-        const HeaderList extra = body.isEmpty() ? HeaderList{} : HeaderList{{"Content-Type", "application/json"}};
-        QElapsedTimer clock;
-        clock.start();
-        try {
-            syncWait(PosApiInternals::send(api, method, url, body, extra));
-            QFAIL("expected the time-out");
-        } catch (const NoReplyError &e) {
-            QCOMPARE(e.text(), error);
+        const auto call = [&]() -> QCoro::Task<std::optional<Json>> {
+            if (method == "GET")
+                return PosApiInternals::getJson(api, QStringLiteral("payments"));
+            if (method == "DELETE")
+                return PosApiInternals::deleteJson(api, QStringLiteral("payments"));
+            return PosApiInternals::postJson(api, QStringLiteral("payments"), Json::parse(body.toStdString()));
+        };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                syncWait(call());
+                QFAIL("expected the time-out");
+            } catch (const NoReplyError &e) {
+                QCOMPARE(e.text(), error);
+            }
+            QVERIFY(clock.elapsed() < 5000);
         }
-        QVERIFY(clock.elapsed() < 5000);
         QVERIFY(server.received().startsWith(method + " /api/pos/payments HTTP/1.1\r\n"));
-        QVERIFY(server.received().endsWith("\r\n\r\n" + body));
+        QVERIFY(server.received().contains("\r\n\r\n" + body));
     }
 
     // Every request is bounded by default: 30 s without a byte for reads, 60 s for saves, and in
@@ -670,8 +762,9 @@ private slots:
         }
         QVERIFY(failure);
         QCOMPARE(isUnanswered(failure), unanswered);
-        QCOMPARE(errorText(failure),
-                 QStringLiteral("FormatException: The server's reply is not JSON (it starts with '<')."));
+        // A save's failure is told in the client's own words, without the reader's first word.
+        const QString text = QStringLiteral("The server's reply is not JSON (it starts with '<').");
+        QCOMPARE(errorText(failure), unanswered ? text : QStringLiteral("FormatException: ") + text);
     }
 
     // Replies nested beyond what the client walks fail as one clear format error, whichever
@@ -691,7 +784,7 @@ private slots:
         QTest::newRow("permissions") << "login" << 200
                                      << QByteArray(R"({"accessToken":"t","companyId":1,"branchId":1,"permissions":)"
                                                    + nested(100000) + "}")
-                                     << tooDeep;
+                                     << tooDeep.mid(QStringLiteral("FormatException: ").size());
         QTest::newRow("printer settings")
             << "printer" << 200 << QByteArray(R"({"paperSize":)" + nested(100000) + "}") << tooDeep;
         QTest::newRow("POS extra settings")

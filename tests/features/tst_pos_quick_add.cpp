@@ -581,7 +581,8 @@ private slots:
     void theStatesSaveOnceAndTellEachOutcome_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("outcome"); // 0 stored, 1 refused, 2 a proxy's 502 page, 3 connection dropped
+        // 0 stored, 1 refused, 2 a proxy's 502 page, 3 connection dropped, 4 a reply without id, 5 id 0
+        QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("message");
         const auto lost = [](const char *record, const char *where) {
             return QStringLiteral(
@@ -597,6 +598,8 @@ private slots:
             QTest::addRow("%s refused", kind) << k << 1 << "Name taken";
             QTest::addRow("%s 502 page", kind) << k << 2 << lost(kind, where);
             QTest::addRow("%s dropped", kind) << k << 3 << lost(kind, where);
+            QTest::addRow("%s stored without id", kind) << k << 4 << lost(kind, where);
+            QTest::addRow("%s stored as id 0", kind) << k << 5 << lost(kind, where);
         }
     }
     void theStatesSaveOnceAndTellEachOutcome()
@@ -613,6 +616,8 @@ private slots:
         StubReply reply = outcome == 0 ? jsonReply(created)
             : outcome == 1             ? jsonReply(Json{{"message", "Name taken"}}, 409)
             : outcome == 2             ? badGatewayPage()
+            : outcome == 4             ? jsonReply(Json::object())
+            : outcome == 5             ? jsonReply(Json{{"id", 0}, {"name", "Snacks"}})
                                        : StubReply{};
         reply.dropConnection = outcome == 3;
         reply.delayMs = 150;

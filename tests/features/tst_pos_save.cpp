@@ -932,6 +932,10 @@ private slots:
         QTest::newRow("empty object") << QByteArray("{}") << false;
         QTest::newRow("id only") << QByteArray(R"({"saleId":501})") << false;
         QTest::newRow("empty bill number") << QByteArray(R"({"saleId":0,"billNo":""})") << false;
+        QTest::newRow("bill number as a number") << QByteArray(R"({"saleId":501,"billNo":501})") << false;
+        QTest::newRow("list") << QByteArray("[]") << false;
+        QTest::newRow("null") << QByteArray("null") << false;
+        QTest::newRow("empty body") << QByteArray() << false;
         QTest::newRow("whole reply") << QByteArray(
             R"({"saleId":501,"billNo":"S-501","grandTotal":60,"billDate":"2025-03-05T10:00:00"})")
                                      << true;

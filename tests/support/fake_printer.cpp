@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 #include <fcntl.h>
@@ -18,6 +19,7 @@ struct FakePrinter::Connection
     bool ended = false; // counted as closed: by us, or by the client where we keep our side open
     std::unique_ptr<QSocketNotifier> readable;
     std::unique_ptr<QTimer> talk;
+    std::unique_ptr<QTimer> slow;
 };
 
 FakePrinter::FakePrinter()
@@ -43,6 +45,14 @@ void FakePrinter::neverRead()
     ::setsockopt(int(m_server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest);
 }
 
+void FakePrinter::readSlowly(qsizetype bytes, int everyMs)
+{
+    m_slowBytes = bytes;
+    m_slowEveryMs = everyMs;
+    const int smallest = 1;
+    ::setsockopt(int(m_server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest);
+}
+
 void FakePrinter::accept(int fd)
 {
     ++m_connections;
@@ -50,7 +60,11 @@ void FakePrinter::accept(int fd)
     auto connection = std::make_unique<Connection>();
     Connection &c = *connection;
     c.fd = fd;
-    if (!m_neverRead) {
+    if (m_slowEveryMs > 0) {
+        c.slow = std::make_unique<QTimer>();
+        connect(c.slow.get(), &QTimer::timeout, this, [this, &c] { readFrom(c, m_slowBytes); });
+        c.slow->start(m_slowEveryMs);
+    } else if (!m_neverRead) {
         c.readable = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Read);
         connect(c.readable.get(), &QSocketNotifier::activated, this, [this, &c] { readFrom(c); });
     }
@@ -62,21 +76,30 @@ void FakePrinter::accept(int fd)
     m_open.push_back(std::move(connection));
 }
 
-void FakePrinter::readFrom(Connection &c)
+void FakePrinter::readFrom(Connection &c, qsizetype budget)
 {
     for (;;) {
         char chunk[65536];
         qsizetype want = sizeof chunk;
+        if (budget >= 0) {
+            if (budget == 0)
+                break;
+            want = std::min(want, budget);
+        }
         if (m_resetAfter >= 0)
             want = std::min(want, m_resetAfter - m_bytes.size());
         const ssize_t n = want > 0 ? ::recv(c.fd, chunk, size_t(want), 0) : 0;
         if (n > 0) {
             m_bytes.append(chunk, n);
+            if (budget > 0)
+                budget -= n;
         } else if (want == 0 && m_resetAfter >= 0) {
             close(c, true);
             return;
         } else if (n == 0) {
             // The client closed its side.
+            if (c.slow)
+                c.slow->stop();
             if (m_keepOpen) {
                 c.readable->setEnabled(false);
                 c.ended = true;
@@ -104,6 +127,8 @@ void FakePrinter::close(Connection &c, bool reset)
         c.readable->setEnabled(false);
     if (c.talk)
         c.talk->stop();
+    if (c.slow)
+        c.slow->stop();
     if (reset) {
         // A close with linger zero sends a reset, whatever is left unread.
         const linger hard{1, 0};

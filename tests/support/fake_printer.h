@@ -35,6 +35,9 @@ public:
     // Accepts each connection and never reads from it nor closes it (a printer that is stuck). Its
     // receive buffer is the system's smallest, about 1 KB of a job, as a small printer's is.
     void neverRead();
+    // Reads at most `bytes` every everyMs and closes once the client has (a slow printer). Its
+    // receive buffer is the system's smallest, so the client's bytes move only as it reads.
+    void readSlowly(qsizetype bytes, int everyMs);
     // Reads everything but never closes its side, even after the client closed.
     void keepOpen() { m_keepOpen = true; }
     // Sends a status byte every intervalMs on each connection for as long as it stands (a
@@ -60,7 +63,7 @@ private:
     struct Connection;
 
     void accept(int fd);
-    void readFrom(Connection &connection);
+    void readFrom(Connection &connection, qsizetype budget = -1);
     void close(Connection &connection, bool reset);
 
     Listener m_server;
@@ -73,4 +76,6 @@ private:
     bool m_neverRead = false;
     bool m_keepOpen = false;
     int m_talkEveryMs = 0;
+    qsizetype m_slowBytes = 0;
+    int m_slowEveryMs = 0;
 };

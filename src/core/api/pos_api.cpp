@@ -238,6 +238,24 @@ std::string bodyText(const HttpReply &reply)
     return QString::fromLatin1(reply.body).toStdString();
 }
 
+// Whether a redirect stays with the server the request was sent to: the same scheme, host and port.
+bool sameOrigin(const QUrl &from, const QUrl &to)
+{
+    const auto defaultPort = [](const QUrl &url) {
+        return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80;
+    };
+    return from.scheme().compare(to.scheme(), Qt::CaseInsensitive) == 0
+        && from.host().compare(to.host(), Qt::CaseInsensitive) == 0
+        && from.port(defaultPort(from)) == to.port(defaultPort(to));
+}
+
+// "http://host:port" of an address, without its path, query or user part.
+QString originText(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+        .toDisplayString();
+}
+
 // The first character of the text after white space, as the user would read it.
 QString firstCharacter(const std::string &text)
 {
@@ -387,12 +405,13 @@ int requestsInFlight()
     return g_requestsInFlight;
 }
 
-QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, const QByteArray &body,
-                                    const HeaderList &extra) const
+namespace {
+
+// The exchange itself. A coroutine keeps its arguments across its waits, so it takes every one by
+// value: a caller's temporaries are gone once it first waits.
+QCoro::Task<HttpReply> sendOnce(QByteArray method, QUrl url, QByteArray body, HeaderList hs, bool exportReads)
 {
     const InFlight inFlight;
-    // The headers are built now, so a token change applies to requests sent after it only.
-    const HeaderList hs = headers(extra);
     // Each request has its own client, closed with the request.
     auto nam = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request(url);
@@ -402,16 +421,31 @@ QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, c
     // refuses to rewind keeps Qt from sending the request a second time (see OneShotBody). For a
     // request without body this makes Qt add "Content-Length: 0", which says the same as no body.
     auto device = std::make_unique<OneShotBody>(body);
+    // The token goes only where the user signed in. Qt's own policies follow a redirect to another
+    // host with every raw header, "Authorization" included; the API needs no redirect, so one to
+    // another origin (scheme, host or port) ends the request, and only one to the same origin goes on.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    QString refusedRedirect;
     std::unique_ptr<QNetworkReply> reply(nam->sendCustomRequest(request, method, device.get()));
+    QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(),
+                     [&refusedRedirect, &reply, from = url](const QUrl &location) {
+                         const QUrl to = from.resolved(location);
+                         if (sameOrigin(from, to)) {
+                             emit reply->redirectAllowed();
+                             return;
+                         }
+                         refusedRedirect = originText(to);
+                         reply->abort();
+                     });
 
     // A server that accepts the connection and then stays silent would otherwise keep the caller
     // waiting for as long as the connection lives. The idle clock restarts whenever bytes move, so
     // a large reply that keeps coming is not cut for its size; the total clock does not, so a reply
     // that trickles a byte at a time cannot hold the request for ever.
-    const Timeouts limits = sharedTimeouts();
+    const PosApi::Timeouts limits = sharedTimeouts();
     const bool read = method == "GET";
     const int idleMs = read ? limits.readMs : limits.saveMs;
-    const int totalMs = !read ? limits.saveTotalMs : m_exportReads ? limits.exportPageTotalMs : limits.readTotalMs;
+    const int totalMs = !read ? limits.saveTotalMs : exportReads ? limits.exportPageTotalMs : limits.readTotalMs;
     int timedOutAfterMs = 0;
     bool requestSent = false;
     QTimer deadline;
@@ -441,6 +475,12 @@ QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, c
     overall.stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // The server answered with an address elsewhere rather than its answer: the request went out
+    // and its outcome is not known.
+    if (!refusedRedirect.isNull())
+        throw NoReplyError(
+            QStringLiteral("The server sent the request on to another address (%1); it was not followed.")
+                .arg(refusedRedirect));
     if (timedOutAfterMs > 0) {
         const QString text = QStringLiteral("The server did not answer in %1 s.").arg(secondsText(timedOutAfterMs));
         // A body that never left cannot have been acted on (the connection did not open in time).
@@ -465,6 +505,16 @@ QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, c
     out.contentType = reply->rawHeader("Content-Type");
     out.body = reply->readAll();
     co_return out;
+}
+
+} // namespace
+
+QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, const QByteArray &body,
+                                    const HeaderList &extra) const
+{
+    // Not a coroutine: the exchange gets its own copies now (get() and del() pass temporaries),
+    // and the headers are built now, so a token change applies to requests sent after it only.
+    return sendOnce(method, url, body, headers(extra), m_exportReads);
 }
 
 std::optional<Json> PosApi::decode(const HttpReply &reply)
@@ -511,8 +561,9 @@ std::optional<Json> PosApi::decodeSaveReply(const HttpReply &reply)
     } catch (const FormatError &e) {
         // Not the server's answer (a proxy's error page, a reply cut short): the server may have
         // stored the record before whatever stood in between failed, so this is a save that went
-        // unanswered, not one that was refused.
-        throw NoReplyError(e.text());
+        // unanswered, not one that was refused. The text says what came back in the user's words.
+        const QString kind = QStringLiteral("FormatException: ");
+        throw NoReplyError(e.text().startsWith(kind) ? e.text().mid(kind.size()) : e.text());
     }
 }
 

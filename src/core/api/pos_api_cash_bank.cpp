@@ -99,7 +99,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::updateBankTransfer(qint64 id, const Ses
     const Json body = bankTransferBody(session, type, bankId, fromBankId, toBankId, amount, date, narration);
     const auto reply = co_await putJson(u"cash-bank/bank-transfers/"_s + dec(id), body);
     BooksChanged::raise();
-    co_return PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
+    co_return savedRecordReply<PaymentSaveResponse>(reply);
 }
 
 QCoro::Task<> PosApi::deleteBankTransfer(qint64 id, const Session &session) const
@@ -159,7 +159,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::updateExpenseIncome(qint64 id, const Se
     const Json body = expenseIncomeBody(session, type, mode, bankId, amount, date, category, narration);
     const auto reply = co_await putJson(u"expense-income/"_s + dec(id), body);
     BooksChanged::raise();
-    co_return PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
+    co_return savedRecordReply<PaymentSaveResponse>(reply);
 }
 
 QCoro::Task<> PosApi::deleteExpenseIncome(qint64 id, const Session &session) const

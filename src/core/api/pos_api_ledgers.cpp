@@ -1,4 +1,5 @@
 #include "core/api/pos_api.h"
+#include "core/api/unanswered_save.h"
 
 namespace {
 QString dec(qint64 v)
@@ -73,7 +74,7 @@ QCoro::Task<LedgerGroup> PosApi::saveLedgerGroup(std::optional<qint64> id, qint6
         reply = co_await putJson(QStringLiteral("ledger-groups/") + dec(*id), body);
     else
         reply = co_await postJson(QStringLiteral("ledger-groups"), body);
-    co_return LedgerGroup::fromJson(jsonread::expectObject(reply));
+    co_return savedRecordReply<LedgerGroup>(reply);
 }
 
 QCoro::Task<QList<LedgerStatementItem>> PosApi::ledgerStatement(qint64 companyId, qint64 id) const

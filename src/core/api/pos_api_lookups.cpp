@@ -1,4 +1,5 @@
 #include "core/api/pos_api.h"
+#include "core/api/unanswered_save.h"
 
 QCoro::Task<LookupBundle> PosApi::lookups(qint64 companyId, qint64 branchId, const QString &voucherType) const
 {
@@ -40,7 +41,7 @@ QCoro::Task<QList<PosProduct>> PosApi::products(qint64 companyId, qint64 branchI
 QCoro::Task<LookupItem> PosApi::createCustomer(const NewCustomer &customer) const
 {
     const auto reply = co_await postJson(QStringLiteral("customers"), customer.toJson());
-    co_return LookupItem::fromJson(jsonread::expectObject(reply));
+    co_return savedRecordReply<LookupItem>(reply, hasStoredId<LookupItem>);
 }
 
 QCoro::Task<LookupItem> PosApi::createGroup(qint64 companyId, const QString &name) const
@@ -49,11 +50,11 @@ QCoro::Task<LookupItem> PosApi::createGroup(qint64 companyId, const QString &nam
     body["companyId"] = companyId;
     body["name"] = jsonwrite::text(name);
     const auto reply = co_await postJson(QStringLiteral("groups"), body);
-    co_return LookupItem::fromJson(jsonread::expectObject(reply));
+    co_return savedRecordReply<LookupItem>(reply, hasStoredId<LookupItem>);
 }
 
 QCoro::Task<PosProduct> PosApi::createProduct(const NewProduct &product) const
 {
     const auto reply = co_await postJson(QStringLiteral("products"), product.toJson());
-    co_return PosProduct::fromJson(jsonread::expectObject(reply));
+    co_return savedRecordReply<PosProduct>(reply, hasStoredId<PosProduct>);
 }

@@ -63,7 +63,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::updatePayment(qint64 id, const Session 
     const Json body = paymentBody(session, partyId, partyType, transactionKind, mode, bankId, amount, date, narration);
     const auto reply = co_await putJson(u"payments/"_s + dec(id), body);
     BooksChanged::raise();
-    co_return PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
+    co_return savedRecordReply<PaymentSaveResponse>(reply);
 }
 
 QCoro::Task<> PosApi::deletePayment(qint64 id, const Session &session) const

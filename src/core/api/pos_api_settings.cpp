@@ -1,4 +1,5 @@
 #include "core/api/pos_api.h"
+#include "core/api/unanswered_save.h"
 
 namespace {
 
@@ -105,5 +106,5 @@ QCoro::Task<BranchSettings> PosApi::saveBranch(BranchSettings branch) const
         reply = co_await postJson(QStringLiteral("branches"), body);
     else
         reply = co_await putJson(QStringLiteral("branches/%1").arg(branch.id), body);
-    co_return BranchSettings::fromJson(jsonread::expectObject(reply));
+    co_return savedRecordReply<BranchSettings>(reply);
 }

@@ -1,4 +1,5 @@
 #include "core/api/pos_api.h"
+#include "core/api/unanswered_save.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,7 +56,7 @@ QCoro::Task<StockItem> PosApi::saveStockItem(const SaveStockItemArgs &item) cons
         reply = co_await putJson(u"stock-items/"_s + dec(*item.id), body);
     else
         reply = co_await postJson(u"stock-items"_s, body);
-    co_return StockItem::fromJson(jsonread::expectObject(reply));
+    co_return savedRecordReply<StockItem>(reply);
 }
 
 QCoro::Task<> PosApi::deleteStockItem(qint64 companyId, qint64 id) const

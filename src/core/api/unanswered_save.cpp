@@ -1,6 +1,4 @@
 #include "core/api/unanswered_save.h"
-#include "core/base/app_error.h"
-#include "core/models/json_read.h"
 
 QString unansweredSaveText(const QString &record, const QString &whereToCheck)
 {
@@ -21,18 +19,17 @@ bool isUnanswered(std::exception_ptr error)
     }
 }
 
+NoReplyError unnamedSaveReply()
+{
+    return NoReplyError(QStringLiteral("The server's reply does not say what it saved."));
+}
+
 SaleResponse namedSaleReply(const std::optional<Json> &reply)
 {
-    SaleResponse r = SaleResponse::fromJson(jsonread::expectObject(reply));
-    if (r.billNo.trimmed().isEmpty())
-        throw NoReplyError(QStringLiteral("The save's reply names no bill number"));
-    return r;
+    return savedRecordReply<SaleResponse>(reply, [](const SaleResponse &r) { return !r.billNo.trimmed().isEmpty(); });
 }
 
 PaymentSaveResponse namedEntryReply(const std::optional<Json> &reply)
 {
-    const PaymentSaveResponse r = PaymentSaveResponse::fromJson(jsonread::expectObject(reply));
-    if (r.id <= 0)
-        throw NoReplyError(QStringLiteral("The save's reply names no entry"));
-    return r;
+    return savedRecordReply<PaymentSaveResponse>(reply, hasStoredId<PaymentSaveResponse>);
 }

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Waits for the next watched signal until the deadline passes; false once it has passed.
-QCoro::Task<bool> waitUntil(SignalWaker *waker, const QDeadlineTimer &deadline)
+QCoro::Task<bool> waitUntil(SignalWaker *waker, QDeadlineTimer deadline)
 {
     const qint64 left = deadline.remainingTime();
     if (left <= 0)

@@ -13,7 +13,9 @@
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
+#include <mstcpip.h>
 #else
+#include <cerrno>
 #include <sys/socket.h>
 #endif
 
@@ -237,22 +239,99 @@ QCoro::Task<> sendOverSystemSocket(QTcpSocket &socket, QByteArray wire, ThermalN
 }
 #endif
 
-// Qt's socket alone. It sees our bytes leave for the system, never the printer's acknowledgement,
-// and reports a reset just as it reports a close. What it can know: the connection stood until
-// every byte was handed over and our side was shut, and the printer then closed its own side, which
-// a printer does once it has read up to our close. Short of that it does not call the job printed,
-// and a printer that keeps its side open is not known to have taken the receipt. One thing only the
-// system path tells: a printer that resets just after our close, having thrown away what it had
-// not read, looks here like one that closed.
+// What the printer's side of the connection holds for us, looked at without taking it.
+enum class PrinterSide { quiet, data, closed, reset };
+
+PrinterSide peekPrinter(qintptr socket, qint64 *available)
+{
+    char scratch[4096];
+    for (;;) {
+#ifdef Q_OS_WIN
+        const int n = ::recv(SOCKET(socket), scratch, int(sizeof scratch), MSG_PEEK);
+        const int error = n < 0 ? ::WSAGetLastError() : 0;
+        const bool wouldBlock = error == WSAEWOULDBLOCK;
+        const bool interrupted = error == WSAEINTR;
+#else
+        const ssize_t n = ::recv(int(socket), scratch, sizeof scratch, MSG_PEEK);
+        const int error = n < 0 ? errno : 0;
+        const bool wouldBlock = error == EAGAIN || error == EWOULDBLOCK;
+        const bool interrupted = error == EINTR;
+#endif
+        if (n > 0) {
+            *available = qint64(n);
+            return PrinterSide::data;
+        }
+        if (n == 0)
+            return PrinterSide::closed;
+        if (interrupted)
+            continue;
+        return wouldBlock ? PrinterSide::quiet : PrinterSide::reset;
+    }
+}
+
+// A reset that came after the printer's close (it hung up before our last bytes arrived).
+bool resetAfterClose(qintptr socket)
+{
+    int error = 0;
+#ifdef Q_OS_WIN
+    int size = sizeof error;
+    return ::getsockopt(SOCKET(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error), &size) == 0
+        && error != 0;
+#else
+    socklen_t size = sizeof error;
+    return ::getsockopt(int(socket), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0;
+#endif
+}
+
+// Of the `handed` bytes given to the system so far, those the printer has not acknowledged yet
+// (our close included where the system counts it); -1 where the system does not tell.
+qint64 unacknowledgedOf(qintptr socket, qint64 handed)
+{
+#if defined(SIOCOUTQ)
+    Q_UNUSED(handed);
+    int queued = 0;
+    return ::ioctl(int(socket), SIOCOUTQ, &queued) == 0 ? queued : -1;
+#elif defined(Q_OS_WIN) && defined(SIO_TCP_INFO)
+    // The connection's own figures: bytes sent once (sent less those sent again) and not yet
+    // acknowledged are in flight; what was handed over and never sent is not acknowledged either.
+    DWORD version = 0;
+    TCP_INFO_v0 info{};
+    DWORD size = 0;
+    if (::WSAIoctl(SOCKET(socket), SIO_TCP_INFO, &version, sizeof version, &info, sizeof info, &size, nullptr, nullptr)
+        != 0)
+        return -1;
+    const qint64 acknowledged = qint64(info.BytesOut) - qint64(info.BytesRetrans) - qint64(info.BytesInFlight);
+    return std::max<qint64>(0, handed - acknowledged);
+#else
+    Q_UNUSED(socket);
+    Q_UNUSED(handed);
+    return -1;
+#endif
+}
+
+// Qt's socket writes, and the rule is the system path's: our bytes moving on towards the printer
+// (handed to the system, then acknowledged) restart the stall clock; a reset, before or after the
+// printer's close, is a failure; once every byte and our close are acknowledged, the printer's
+// close in order or the close limit running out is a print. Qt reads a reset as an ordinary close,
+// so the socket is opened unbuffered and never left to read by itself: the printer's side is
+// looked at here first (a peek), and Qt takes only the status bytes seen there. Where the system
+// keeps no count of acknowledged bytes, only the printer's close in order confirms the receipt.
 QCoro::Task<> sendOverQtSocket(QTcpSocket &socket, QByteArray wire, ThermalNetworkLimits limits)
 {
+    const qintptr fd = socket.socketDescriptor();
     SignalWaker waker;
     waker.watch(&socket, &QAbstractSocket::stateChanged);
     waker.watch(&socket, &QAbstractSocket::errorOccurred);
     waker.watch(&socket, &QAbstractSocket::bytesWritten);
     waker.watch(&socket, &QIODevice::readyRead);
-    const auto fail = [&socket](const TransportError &error) {
-        resetOnClose(socket.socketDescriptor());
+    // Acknowledgements raise no signal, and Qt stops telling of the printer's side until it is
+    // read: both are looked at now and then.
+    QTimer look;
+    look.setInterval(20);
+    waker.watch(&look, &QTimer::timeout);
+    look.start();
+    const auto fail = [&socket, fd](const TransportError &error) {
+        resetOnClose(fd);
         socket.abort();
         return error;
     };
@@ -261,20 +340,33 @@ QCoro::Task<> sendOverQtSocket(QTcpSocket &socket, QByteArray wire, ThermalNetwo
         throw fail(closedError());
     qint64 left = socket.bytesToWrite();
     bool shut = false;
+    bool printerClosed = false;
+    qint64 lastUnacknowledged = -1;
     QDeadlineTimer stall(limits.stallMs);
-    QDeadlineTimer closing;
+    std::optional<QDeadlineTimer> closing;
     for (;;) {
-        if (socket.bytesAvailable() > 0)
-            socket.readAll(); // status bytes: dropped
-        if (socket.state() != QAbstractSocket::ConnectedState) {
-            // Gone before our close: whatever it held unread is lost, and Qt drops what it had
-            // still to send.
-            if (!shut)
+        // Gone before Qt handed every byte over (a write failed): whatever it held unread is lost.
+        if (socket.state() != QAbstractSocket::ConnectedState)
+            throw fail(closedError());
+        while (!printerClosed) {
+            qint64 available = 0;
+            const PrinterSide side = peekPrinter(fd, &available);
+            if (side == PrinterSide::quiet)
+                break;
+            if (side == PrinterSide::reset)
                 throw fail(closedError());
-            if (socket.error() != QAbstractSocket::RemoteHostClosedError)
-                throw fail(TransportError(socket.errorString()));
-            co_return;
+            if (side == PrinterSide::closed) {
+                printerClosed = true;
+                break;
+            }
+            // Status bytes: dropped. Reading them through Qt has it tell of the next ones.
+            char scratch[4096];
+            if (socket.read(scratch, std::min<qint64>(available, qint64(sizeof scratch))) <= 0)
+                throw fail(closedError());
         }
+        if (printerClosed && resetAfterClose(fd))
+            throw fail(closedError());
+
         if (!shut) {
             const qint64 now = socket.bytesToWrite();
             if (now < left) {
@@ -282,17 +374,29 @@ QCoro::Task<> sendOverQtSocket(QTcpSocket &socket, QByteArray wire, ThermalNetwo
                 stall.setRemainingTime(limits.stallMs);
             }
             if (now == 0) {
-                if (!shutdownWriteSide(socket.socketDescriptor()))
+                if (!shutdownWriteSide(fd))
                     throw fail(closedError());
                 shut = true;
-                closing.setRemainingTime(limits.closeMs);
             }
         }
-        if (!shut && stall.hasExpired())
+        const qint64 unacked = unacknowledgedOf(fd, wire.size() - left);
+        if (unacked >= 0 && lastUnacknowledged >= 0 && unacked < lastUnacknowledged)
+            stall.setRemainingTime(limits.stallMs);
+        lastUnacknowledged = unacked;
+        if (shut && unacked <= 0) {
+            if (!closing)
+                closing = QDeadlineTimer(limits.closeMs);
+            if (printerClosed)
+                co_return;
+            if (closing->hasExpired()) {
+                if (unacked < 0)
+                    throw fail(unconfirmedError(limits.closeMs));
+                co_return; // every byte and our close acknowledged: its system has the receipt
+            }
+        } else if (stall.hasExpired()) {
             throw fail(stallError(limits.stallMs));
-        if (shut && closing.hasExpired())
-            throw fail(unconfirmedError(limits.closeMs));
-        co_await waker.next(waitMs(shut ? closing : stall));
+        }
+        co_await waker.next(waitMs(closing ? *closing : stall));
     }
 }
 
@@ -330,7 +434,8 @@ QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port, Therm
     socketWaker.watch(&socket, &QAbstractSocket::errorOccurred);
     // No time-out of our own: the system's connect time-out applies (the waker's clock only has
     // the state looked at again).
-    socket.connectToHost(host, quint16(port));
+    // Unbuffered: Qt never reads the connection by itself, so a reset is not taken for a close.
+    socket.connectToHost(host, quint16(port), QIODevice::ReadWrite | QIODevice::Unbuffered);
     while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
         co_await socketWaker.next(limits.stallMs);
     if (socket.state() != QAbstractSocket::ConnectedState) {

@@ -5,11 +5,9 @@
 #include <QCoroTask>
 #include <QString>
 
-// Which socket code carries a network print. Both obey one rule; they differ in what they can see.
-// `system` reads the system's own count of the bytes the printer has acknowledged (Linux);
-// `qtSocket` has Qt's socket, which sees bytes leave for the system but never their
-// acknowledgement, and is the one used where the system keeps no such count (Windows); there,
-// asking for `system` gets it too.
+// Which socket code carries a network print. Both obey one rule. `system` works on a descriptor of
+// its own (Linux); `qtSocket` writes through Qt's socket and is the one used elsewhere (Windows);
+// there, asking for `system` gets it too. Tests run both here.
 enum class ThermalSocketPath { system, qtSocket };
 
 struct ThermalNetworkLimits
@@ -25,16 +23,17 @@ struct ThermalNetworkLimits
 // write everything, close our side and wait, within the close limit, for the printer to close
 // its own. Whatever the printer sends meanwhile is read and dropped.
 //
-// It counts as printed only when every byte and our close reached the printer: on the system
-// path, when the printer acknowledged all of them and did not reset the connection before it
-// closed or the close limit ran out (a printer that keeps its side open has still taken the whole
-// receipt); on the Qt path, which cannot see acknowledgements, only when the printer closed its
-// side after ours. Otherwise it raises a TransportError:
+// It counts as printed only when every byte and our close reached the printer: the printer
+// acknowledged all of them and did not reset the connection before it closed or the close limit ran
+// out (a printer that keeps its side open has still taken the whole receipt). Our bytes moving on
+// towards the printer restart the stall clock. Where the system keeps no count of acknowledged
+// bytes, only the printer's close after ours confirms the receipt. Otherwise it raises a
+// TransportError:
 // - "The printer closed the connection." when it hung up or reset before that;
 // - "The printer stopped taking the receipt: nothing moved for N s." when our bytes made no
 //   progress for the stall limit;
-// - on the Qt path, "The printer did not confirm the receipt: ..." when it kept its side open past
-//   the close limit;
+// - where acknowledgements cannot be seen, "The printer did not confirm the receipt: ..." when it
+//   kept its side open past the close limit;
 // - the socket's own text when the connection cannot be made.
 // The socket is closed before any error is raised, with a reset so nothing stays queued for it.
 QCoro::Task<> sendThermalBytes(ThermalBytes bytes, QString host, int port);
