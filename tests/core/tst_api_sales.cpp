@@ -348,9 +348,9 @@ private slots:
         QCOMPARE(unbanked.onlineBankId(), std::nullopt);
 
         // Split payments add up to the paisa, not to a binary fraction next to it.
-        const SaleDetail split = readRecord<SaleDetail>(
-            R"({"payments":[{"mode":"CASH","amount":0.1},{"mode":"CASH","amount":0.2},)"
-            R"({"mode":"UPI","amount":0.1},{"mode":"CARD","amount":0.2}]})");
+        const SaleDetail split =
+            readRecord<SaleDetail>(R"({"payments":[{"mode":"CASH","amount":0.1},{"mode":"CASH","amount":0.2},)"
+                                   R"({"mode":"UPI","amount":0.1},{"mode":"CARD","amount":0.2}]})");
         QVERIFY2(split.cashAmount() == 0.3, qPrintable(QString::number(split.cashAmount(), 'g', 17)));
         QVERIFY2(split.onlineAmount() == 0.3, qPrintable(QString::number(split.onlineAmount(), 'g', 17)));
     }
