@@ -735,7 +735,7 @@ private slots:
         f.openReady();
         f.runExport(QStringLiteral("pdf"));
         QCOMPARE(f.fake.share->shared.size(), 0);
-        QCOMPARE(snackText(f.screen), QStringLiteral("Timeout"));
+        QCOMPARE(snackText(f.screen), QStringLiteral("Export stopped, no file was written: Timeout"));
         QVERIFY(!f.state()->isExporting());
         QVERIFY(f.screen->exportMenu()->isEnabled());
     }

@@ -723,7 +723,10 @@ private slots:
     void anExportCutByThePageCapSaysSo()
     {
         Fixture t;
-        t.server.onJson("GET", kGst, reply(invoices(1), true, 50000));
+        // One invoice a page, each page its own, so that no row is taken for one already held.
+        t.server.onHandler("GET", kGst, [](const StubRequest &r) {
+            return jsonReply(reply(invoices(1, queryValue(r, QStringLiteral("page")).toInt()), true, 50000));
+        });
         t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
         t.server.clearRequests();
         t.exportAs(QStringLiteral("csv"));
@@ -815,11 +818,16 @@ private slots:
         t.server.onJson("GET", kGst, reply(invoices(4), false, 4), 200, 200);
         t.exportAs(QStringLiteral("pdf"));
         QVERIFY(t.state()->isExporting());
+        // The second choice is refused with a word, and the first export goes on.
         t.exportAs(QStringLiteral("pdf"));
+        QTRY_VERIFY(SnackBar::current(t.screen.get()));
+        QCOMPARE(SnackBar::current(t.screen.get())->text(), QStringLiteral("An export is already running"));
+        SnackBar::current(t.screen.get())->dismiss();
         QTRY_VERIFY(!t.state()->isExporting());
         QVERIFY(waitForClientIdle());
         QCOMPARE(t.fakes.share->shared.size(), 1);
         QCOMPARE(t.requests(), 2);
+        QTRY_VERIFY(!SnackBar::current(t.screen.get()));
         t.fakes.pdfPrint->cancel = true;
         t.exportAs(QStringLiteral("print"));
         QTRY_VERIFY(!t.state()->isExporting());
