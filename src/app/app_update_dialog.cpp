@@ -1,9 +1,9 @@
 #include "app/app_update_dialog.h"
 
 #include "core/platform/app_info.h"
-#include "core/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/theme_role.h"
 
 #include <QCoroSignal>
 #include <QLabel>
@@ -26,16 +26,13 @@ AppUpdateDialog::AppUpdateDialog(QWidget *anchor, const AppUpdateInfo &info, std
         notes->setObjectName(QStringLiteral("releaseNotes"));
         notes->setWordWrap(true);
         notes->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        notes->setStyleSheet(QStringLiteral("QLabel#releaseNotes { background: %1; border: 1px solid %2;"
-                                            " border-radius: 10px; padding: 10px; color: %3; }")
-                                 .arg(AppColors::css(AppColors::surfaceMuted), AppColors::css(AppColors::border),
-                                      AppColors::css(AppColors::ink)));
+        ThemeRole::set(notes, QStringLiteral("callout"));
         bodyLayout()->addWidget(notes);
     }
     if (m_updateUrl.isEmpty()) {
         QLabel *missing = addText(tr("Download link is not configured. Please contact support."));
         missing->setObjectName(QStringLiteral("missingLink"));
-        missing->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppColors::css(AppColors::danger)));
+        ThemeRole::setTone(missing, Tone::Danger);
     }
     if (!m_force)
         m_later = addCloseButton(tr("Later"));

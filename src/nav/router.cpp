@@ -1,6 +1,5 @@
 #include "nav/router.h"
 
-#include "core/theme/app_theme.h"
 #include "shared/widgets/back_navigation.h"
 #include "shared/widgets/focus_return.h"
 #include "shared/widgets/plain_label.h"
@@ -27,8 +26,7 @@ QWidget *problemPage(const QString &title, const QString &location)
     auto *col = new QVBoxLayout(page);
     col->addStretch(1);
     auto *head = new PlainLabel(title, page);
-    head->setStyleSheet(
-        QStringLiteral("font-size: 20px; font-weight: 600; color: %1;").arg(AppColors::css(AppColors::ink)));
+    ThemeRole::set(head, QStringLiteral("heading"));
     head->setAlignment(Qt::AlignCenter);
     col->addWidget(head);
     auto *where = new PlainLabel(location, page);

@@ -556,7 +556,7 @@ private slots:
         std::function<QCoro::Task<>()> send;
         Json body;
         if (kind == u"login") {
-            auto *s = new LoginState([&stored](Session, QString) -> QCoro::Task<> {
+            auto *s = new LoginScreenState([&stored](Session, QString) -> QCoro::Task<> {
                 ++stored;
                 co_return;
             });
@@ -573,13 +573,13 @@ private slots:
             };
             body = Json{{"email", "asha@vale.example"}, {"phone", "9876543210"}};
         } else {
-            auto *s =
-                new ChangePasswordState(PosApi(server.baseUrl()), apptest::session(), [&stored]() -> QCoro::Task<> {
-                    ++stored;
-                    co_return;
-                });
+            auto *s = new ChangePasswordScreenState(PosApi(server.baseUrl()), apptest::session(),
+                                                    [&stored]() -> QCoro::Task<> {
+                                                        ++stored;
+                                                        co_return;
+                                                    });
             state.reset(s);
-            connect(s, &ChangePasswordState::passwordChanged, this, [&done] { ++done; });
+            connect(s, &ChangePasswordScreenState::passwordChanged, this, [&done] { ++done; });
             send = [s] { return s->change(QStringLiteral("temp12"), QStringLiteral(" new pw ")); };
             body = Json{{"userId", "7"}, {"currentPassword", "temp12"}, {"newPassword", " new pw "}};
         }

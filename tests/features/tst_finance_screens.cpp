@@ -945,6 +945,13 @@ private slots:
                    R"({"cashBanks":[{"scope":"cash","closingBalance":1200},{"closingBalance":-1500},{"scope":"bank","closingBalance":800}]})")
             << "₹300.00"
             << "-₹300.00" << QStringList{"Negative cash balance|Cash closing is -₹300.00."};
+        // Figures that meet to the paisa are equal, whatever binary fractions their parts leave.
+        QTest::newRow("in and out meet to the paisa")
+            << QByteArray(R"({"items":[],"totalReceipt":0.7,"totalRefund":-0.4,"totalPayment":0.3,"totalCount":3})")
+            << QByteArray(
+                   R"({"cashBanks":[{"scope":"cash","closingBalance":0.3},{"closingBalance":-0.1},{"closingBalance":-0.2}]})")
+            << "₹0.00"
+            << "₹0.00" << QStringList{};
         QTest::newRow("quiet day")
             << QByteArray(R"({"items":[],"totalReceipt":0,"totalRefund":0,"totalPayment":0,"totalCount":0})")
             << QByteArray(R"({"cashBanks":[]})") << "₹0.00"

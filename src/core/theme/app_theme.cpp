@@ -184,7 +184,7 @@ AppTheme AppTheme::light()
     AppTheme theme;
     theme.palette = buildPalette();
     theme.font.setFamilies(fontFamilies());
-    theme.font.setPixelSize(14);
+    theme.font.setPixelSize(TextSize::body);
     theme.styleSheet = buildStyleSheet();
     return theme;
 }

@@ -2,12 +2,12 @@
 
 #include <QPointer>
 
-LoginState::LoginState(OnLoggedIn onLoggedIn, QObject *parent)
+LoginScreenState::LoginScreenState(OnLoggedIn onLoggedIn, QObject *parent)
     : FormSaveState(parent),
       m_onLoggedIn(std::move(onLoggedIn))
 {}
 
-QCoro::Task<> LoginState::login(QString baseUrl, QString email, QString password)
+QCoro::Task<> LoginScreenState::login(QString baseUrl, QString email, QString password)
 {
     const QString address = baseUrl.trimmed();
     auto send = [address, email = email.trimmed(), password, onLoggedIn = m_onLoggedIn]() -> QCoro::Task<> {
@@ -16,7 +16,7 @@ QCoro::Task<> LoginState::login(QString baseUrl, QString email, QString password
         if (onLoggedIn)
             co_await onLoggedIn(std::move(session), address);
     };
-    QPointer<LoginState> self(this);
+    QPointer<LoginScreenState> self(this);
     // Signing in leaves the screen by the guard; should it stay, it is ready for another try. A
     // refusal reads as the server's words ("Invalid email or password"), not as a programmer's.
     if (co_await run(std::move(send), QString()) && self)
@@ -33,15 +33,15 @@ QCoro::Task<> ResetRequestSendState::send(QString baseUrl, QString email, QStrin
         emit sent();
 }
 
-ChangePasswordState::ChangePasswordState(PosApi api, Session session, std::function<QCoro::Task<>()> onPasswordChanged,
-                                         QObject *parent)
+ChangePasswordScreenState::ChangePasswordScreenState(PosApi api, Session session,
+                                                     std::function<QCoro::Task<>()> onPasswordChanged, QObject *parent)
     : FormSaveState(parent),
       m_api(std::move(api)),
       m_session(std::move(session)),
       m_onPasswordChanged(std::move(onPasswordChanged))
 {}
 
-QCoro::Task<> ChangePasswordState::change(QString currentPassword, QString newPassword)
+QCoro::Task<> ChangePasswordScreenState::change(QString currentPassword, QString newPassword)
 {
     auto send = [api = m_api, userId = m_session.userId, currentPassword, newPassword]() -> QCoro::Task<> {
         co_await api.changeDefaultPassword(userId, currentPassword, newPassword);
@@ -49,7 +49,7 @@ QCoro::Task<> ChangePasswordState::change(QString currentPassword, QString newPa
     // The temporary password may be spent already: trying it again would be refused and mislead.
     const QString lost = tr("The server did not answer. The password may have been changed: if the temporary "
                             "password is refused now, sign in with the new one.");
-    QPointer<ChangePasswordState> self(this);
+    QPointer<ChangePasswordScreenState> self(this);
     if (!co_await run(std::move(send), lost))
         co_return;
     emit passwordChanged();

@@ -9,14 +9,14 @@
 
 // Signs in against the address typed on the sign-in screen, then hands the session on; one
 // attempt at a time. Whatever fails, storing the session included, is told and the form stays.
-class LoginState : public FormSaveState
+class LoginScreenState : public FormSaveState
 {
     Q_OBJECT
 public:
     // Stores the signed-in session with the server address it came from.
     using OnLoggedIn = std::function<QCoro::Task<>(Session session, QString baseUrl)>;
 
-    explicit LoginState(OnLoggedIn onLoggedIn, QObject *parent = nullptr);
+    explicit LoginScreenState(OnLoggedIn onLoggedIn, QObject *parent = nullptr);
     QCoro::Task<> login(QString baseUrl, QString email, QString password);
 
 private:
@@ -38,12 +38,12 @@ signals:
 // Replaces the temporary password. The password is sent untrimmed: blanks are characters of it.
 // After the server took it, onPasswordChanged stores the session without the temporary flag;
 // a failure there is told like the server's.
-class ChangePasswordState : public FormSaveState
+class ChangePasswordScreenState : public FormSaveState
 {
     Q_OBJECT
 public:
-    ChangePasswordState(PosApi api, Session session, std::function<QCoro::Task<>()> onPasswordChanged,
-                        QObject *parent = nullptr);
+    ChangePasswordScreenState(PosApi api, Session session, std::function<QCoro::Task<>()> onPasswordChanged,
+                              QObject *parent = nullptr);
     QCoro::Task<> change(QString currentPassword, QString newPassword);
 
 signals:

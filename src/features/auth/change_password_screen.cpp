@@ -19,7 +19,7 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session,
                                            std::function<QCoro::Task<>()> onPasswordChanged,
                                            std::function<void()> onSkip, QWidget *parent)
     : QWidget(parent),
-      m_state(new ChangePasswordState(std::move(api), std::move(session), std::move(onPasswordChanged), this)),
+      m_state(new ChangePasswordScreenState(std::move(api), std::move(session), std::move(onPasswordChanged), this)),
       m_onSkip(std::move(onSkip))
 {
     setObjectName(QStringLiteral("changePasswordScreen"));
@@ -30,7 +30,7 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session,
     connect(m_state, &FormSaveState::failed, this,
             [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
     // The screen is about to be left, so it stays busy; only a failing local save brings it back.
-    connect(m_state, &ChangePasswordState::passwordChanged, this,
+    connect(m_state, &ChangePasswordScreenState::passwordChanged, this,
             [this] { SnackBar::show(this, tr("Password changed successfully.")); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -24,7 +24,7 @@ public:
                          std::function<void()> onSkip, QWidget *parent = nullptr);
 
     bool isBusy() const { return m_state->isSaving(); }
-    ChangePasswordState *state() const { return m_state; }
+    ChangePasswordScreenState *state() const { return m_state; }
     TextField *tempPasswordField() const { return m_tempPassword; }
     TextField *newPasswordField() const { return m_newPassword; }
     TextField *confirmPasswordField() const { return m_confirmPassword; }
@@ -34,7 +34,7 @@ public:
 private:
     QCoro::Task<> submit();
 
-    ChangePasswordState *m_state;
+    ChangePasswordScreenState *m_state;
     std::function<void()> m_onSkip;
 
     TextField *m_tempPassword;

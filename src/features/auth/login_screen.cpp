@@ -93,7 +93,7 @@ LoginScreen::LoginScreen(QString baseUrl, OnLoggedIn onLoggedIn, std::shared_ptr
                          QWidget *parent)
     : QWidget(parent),
       m_serverUrl(std::move(baseUrl)),
-      m_state(new LoginState(std::move(onLoggedIn), this)),
+      m_state(new LoginScreenState(std::move(onLoggedIn), this)),
       m_urlLauncher(std::move(urlLauncher))
 {
     setObjectName(QStringLiteral("loginScreen"));

@@ -27,7 +27,7 @@ class LoginScreen : public QWidget
     Q_OBJECT
 public:
     // Stores the signed-in session with the server address it came from.
-    using OnLoggedIn = LoginState::OnLoggedIn;
+    using OnLoggedIn = LoginScreenState::OnLoggedIn;
 
     LoginScreen(QString baseUrl, OnLoggedIn onLoggedIn, std::shared_ptr<UrlLauncher> urlLauncher,
                 QWidget *parent = nullptr);
@@ -39,7 +39,7 @@ public:
     QString serverUrl() const { return m_serverUrl; }
     bool isWideLayout() const { return m_wide; }
     bool isBusy() const { return m_state->isSaving(); }
-    LoginState *state() const { return m_state; }
+    LoginScreenState *state() const { return m_state; }
     TextField *emailField() const { return m_email; }
     TextField *passwordField() const { return m_password; }
     BusyButton *signInButton() const { return m_signIn; }
@@ -65,7 +65,7 @@ private:
     QPushButton *ctaButton(const QString &label, const QString &icon, ThemeRole::Tone tone, bool fullWidth);
 
     QString m_serverUrl;
-    LoginState *m_state;
+    LoginScreenState *m_state;
     std::shared_ptr<UrlLauncher> m_urlLauncher;
     bool m_wide = true;
 

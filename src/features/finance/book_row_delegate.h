@@ -6,6 +6,7 @@
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_table_header.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QColor>
 #include <QFont>
@@ -26,7 +27,7 @@ public:
         : ReportRowDelegate<Row>(parent),
           m_columns(columns)
     {
-        m_font.setPixelSize(13);
+        m_font.setPixelSize(TextSize::bodyMd);
         this->setRowMargins(QMargins(12, 4, 12, 0));
     }
     void setTable(bool table)

@@ -27,6 +27,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/row_keys.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -132,13 +133,13 @@ private:
     QFont labelFont() const
     {
         QFont f = font();
-        f.setPixelSize(12);
+        f.setPixelSize(TextSize::caption);
         return f;
     }
     QFont amountFont() const
     {
         QFont f = font();
-        f.setPixelSize(13);
+        f.setPixelSize(TextSize::bodyMd);
         f.setBold(true);
         return f;
     }

@@ -1,5 +1,6 @@
 #include "features/finance/finance_home_screen_state.h"
 
+#include "core/base/money.h"
 #include "core/services/role_permissions.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
@@ -40,7 +41,9 @@ bool FinanceHomeScreenState::showAdvancedActions() const
 double FinanceHomeScreenState::todayIn() const
 {
     // The server sends refunds as a negative sum, so receipts plus refunds is the net inflow.
-    return m_report ? m_report->totalReceipt + m_report->totalRefund : 0.0;
+    if (!m_report)
+        return 0.0;
+    return (Money::fromRupees(m_report->totalReceipt) + Money::fromRupees(m_report->totalRefund)).rupees();
 }
 
 double FinanceHomeScreenState::todayOut() const
@@ -48,40 +51,47 @@ double FinanceHomeScreenState::todayOut() const
     return m_report ? m_report->totalPayment : 0.0;
 }
 
+double FinanceHomeScreenState::netFlow() const
+{
+    return (Money::fromRupees(todayIn()) - Money::fromRupees(todayOut())).rupees();
+}
+
 double FinanceHomeScreenState::cashClosing() const
 {
-    double sum = 0;
+    Money sum;
     if (m_overview) {
         for (const AccountingAccountBalance &a : m_overview->cashBanks) {
             if (a.isCash())
-                sum += a.closingBalance;
+                sum += Money::fromRupees(a.closingBalance);
         }
     }
-    return sum;
+    return sum.rupees();
 }
 
 double FinanceHomeScreenState::bankClosing() const
 {
-    double sum = 0;
+    Money sum;
     if (m_overview) {
         for (const AccountingAccountBalance &a : m_overview->cashBanks) {
             if (!a.isCash())
-                sum += a.closingBalance;
+                sum += Money::fromRupees(a.closingBalance);
         }
     }
-    return sum;
+    return sum.rupees();
 }
 
 QList<FinanceAlert> FinanceHomeScreenState::alerts() const
 {
     QList<FinanceAlert> out;
     const double cash = cashClosing();
-    if (cash < 0)
+    if (Money::fromRupees(cash).isNegative())
         out.append({QStringLiteral("warning"), QStringLiteral("Negative cash balance"),
                     QStringLiteral("Cash closing is ") + AppFormatters::currency(cash) + u'.', Tone::Danger});
-    if (todayOut() > todayIn() && todayIn() > 0)
+    const Money in = Money::fromRupees(todayIn());
+    const Money outflow = Money::fromRupees(todayOut());
+    if (outflow > in && in > Money())
         out.append({QStringLiteral("trending_down"), QStringLiteral("Outflow higher today"),
-                    QStringLiteral("Out exceeds in by ") + AppFormatters::currency(todayOut() - todayIn()) + u'.',
+                    QStringLiteral("Out exceeds in by ") + AppFormatters::currency((outflow - in).rupees()) + u'.',
                     Tone::Warning});
     if (!m_report || m_report->totalCount == 0)
         out.append({QStringLiteral("info"), QStringLiteral("No finance movement today"),

@@ -40,7 +40,7 @@ public:
     bool showAdvancedActions() const;
     double todayIn() const;
     double todayOut() const;
-    double netFlow() const { return todayIn() - todayOut(); }
+    double netFlow() const;
     double cashClosing() const;
     double bankClosing() const;
     QList<FinanceAlert> alerts() const;

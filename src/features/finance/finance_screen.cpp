@@ -15,6 +15,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/theme_role.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QDateTime>
 #include <QGraphicsDropShadowEffect>
@@ -67,7 +68,7 @@ void FinanceBrandLoader::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     QFont font = this->font();
     font.setBold(true);
-    font.setPixelSize(14);
+    font.setPixelSize(TextSize::body);
     const int textHeight = QFontMetrics(font).height();
     const int total = 48 + 16 + textHeight;
     const QRectF ring(width() / 2.0 - 22, (height() - total) / 2.0 + 2, 44, 44);

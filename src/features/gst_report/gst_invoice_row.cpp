@@ -5,6 +5,7 @@
 #include "core/utils/formatters.h"
 #include "shared/reports/report_paint.h"
 #include "shared/reports/row_layout_cache.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QHash>
 #include <QPainter>
@@ -24,11 +25,11 @@ constexpr int kGap = 6;
 
 struct Fonts
 {
-    QFont title = ReportPaint::font(14, true);
-    QFont body = ReportPaint::font(12, false);
-    QFont amount = ReportPaint::font(13, true);
-    QFont pillLabel = ReportPaint::font(10, false);
-    QFont pillValue = ReportPaint::font(12, true);
+    QFont title = ReportPaint::font(TextSize::body, true);
+    QFont body = ReportPaint::font(TextSize::caption, false);
+    QFont amount = ReportPaint::font(TextSize::bodyMd, true);
+    QFont pillLabel = ReportPaint::font(TextSize::micro, false);
+    QFont pillValue = ReportPaint::font(TextSize::caption, true);
 };
 
 const Fonts &fonts()

@@ -15,6 +15,7 @@
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/theme_role.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +38,7 @@ constexpr int kPillArea = 330;
 QFont titleFont(const QFont &base)
 {
     QFont f = base;
-    f.setPixelSize(14);
+    f.setPixelSize(TextSize::body);
     f.setBold(true);
     return f;
 }
@@ -45,7 +46,7 @@ QFont titleFont(const QFont &base)
 QFont smallFont(const QFont &base)
 {
     QFont f = base;
-    f.setPixelSize(12);
+    f.setPixelSize(TextSize::caption);
     return f;
 }
 

@@ -28,6 +28,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -63,12 +64,12 @@ struct Fonts
           amount(base),
           status(base)
     {
-        name.setPixelSize(15);
+        name.setPixelSize(TextSize::lead);
         name.setBold(true);
-        tiny.setPixelSize(12);
-        amount.setPixelSize(17);
+        tiny.setPixelSize(TextSize::caption);
+        amount.setPixelSize(TextSize::figure);
         amount.setBold(true);
-        status.setPixelSize(11);
+        status.setPixelSize(TextSize::small);
         status.setBold(true);
     }
 };

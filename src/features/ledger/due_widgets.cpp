@@ -4,6 +4,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/theme_role.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -146,7 +147,7 @@ void MetricGrid::arrange(int columns)
 QFont PillLayout::font(const QFont &base)
 {
     QFont f = base;
-    f.setPixelSize(12);
+    f.setPixelSize(TextSize::caption);
     f.setBold(false);
     return f;
 }

@@ -25,6 +25,7 @@
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -135,9 +136,9 @@ protected:
         if (m_table)
             return kTableRow;
         QFont name = m_font;
-        name.setPixelSize(15);
+        name.setPixelSize(TextSize::lead);
         QFont small = m_font;
-        small.setPixelSize(12);
+        small.setPixelSize(TextSize::caption);
         return kPad * 2 + QFontMetrics(name).height() + 4 + 2 * QFontMetrics(small).height() + 6;
     }
 
@@ -174,7 +175,7 @@ private:
     void paintTableRow(QPainter *p, const QRect &rect, const QModelIndex &index, qreal dpr) const
     {
         QFont f = m_font;
-        f.setPixelSize(13);
+        f.setPixelSize(TextSize::bodyMd);
         ReportTableCells::paint(p, rect.adjusted(kPad, 0, -kPad, 0), index, tableWidths(rect.width()), f,
                                 AppColors::color(AppColors::mutedInk));
         const QList<ReportRowPart> parts = rowParts(rowOf(index), rect);
@@ -186,10 +187,10 @@ private:
     void paintCard(QPainter *p, const QRect &rect, const LedgerParty &l, qreal dpr) const
     {
         QFont name = m_font;
-        name.setPixelSize(15);
+        name.setPixelSize(TextSize::lead);
         name.setBold(true);
         QFont small = m_font;
-        small.setPixelSize(12);
+        small.setPixelSize(TextSize::caption);
         const QRect badge(rect.x() + kPad, rect.y() + kPad, kBadge, kBadge);
         QColor tint = AppColors::color(AppColors::accent);
         tint.setAlphaF(0.13f);

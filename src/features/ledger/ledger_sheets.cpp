@@ -26,6 +26,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/window_overlay.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -386,9 +387,9 @@ protected:
     int rowHeight(const LedgerStatementItem &, int) const override
     {
         QFont title = m_font;
-        title.setPixelSize(14);
+        title.setPixelSize(TextSize::body);
         QFont small = m_font;
-        small.setPixelSize(12);
+        small.setPixelSize(TextSize::caption);
         return kTilePad * 2 + QFontMetrics(title).height() + 4 + QFontMetrics(small).height();
     }
 
@@ -396,12 +397,12 @@ protected:
                   const ReportRowState &state) const override
     {
         QFont title = m_font;
-        title.setPixelSize(14);
+        title.setPixelSize(TextSize::body);
         title.setBold(true);
         QFont small = m_font;
-        small.setPixelSize(12);
+        small.setPixelSize(TextSize::caption);
         QFont amount = m_font;
-        amount.setPixelSize(14);
+        amount.setPixelSize(TextSize::body);
         amount.setBold(true);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);

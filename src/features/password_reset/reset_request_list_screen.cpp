@@ -16,6 +16,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/theme_role.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,23 +42,23 @@ struct CardGeometry
 
 QFont nameFont()
 {
-    return ReportPaint::font(15, true);
+    return ReportPaint::font(TextSize::lead, true);
 }
 QFont noteFont()
 {
-    return ReportPaint::font(12, false);
+    return ReportPaint::font(TextSize::caption, false);
 }
 QFont roleFont()
 {
-    return ReportPaint::font(11, true);
+    return ReportPaint::font(TextSize::small, true);
 }
 QFont phoneFont()
 {
-    return ReportPaint::font(13, false);
+    return ReportPaint::font(TextSize::bodyMd, false);
 }
 QFont buttonFont()
 {
-    return ReportPaint::font(14, true);
+    return ReportPaint::font(TextSize::body, true);
 }
 
 CardGeometry cardLayout(const PasswordResetRequest &r, const QRect &rect)
@@ -135,7 +136,7 @@ void ResetRequestDelegate::paintRow(QPainter *p, const QRect &rect, const Passwo
     p->setPen(Qt::NoPen);
     p->setBrush(ReportPaint::tinted(colour, 0.15));
     p->drawEllipse(g.badge);
-    QFont badge = ReportPaint::font(16, true);
+    QFont badge = ReportPaint::font(TextSize::title, true);
     p->setFont(badge);
     p->setPen(colour);
     p->drawText(g.badge, Qt::AlignCenter, badgeText(r));

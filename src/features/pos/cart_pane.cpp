@@ -8,6 +8,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/theme_role.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -168,7 +169,7 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     m_balance->setObjectName(QStringLiteral("lineBalance"));
     m_balance->setTextFormat(Qt::RichText);
     QFont balanceFont = m_balance->font();
-    balanceFont.setPixelSize(12);
+    balanceFont.setPixelSize(TextSize::caption);
     m_balance->setFont(balanceFont);
     col->addWidget(m_balance);
     // A rate or quantity the field cannot take is pointed out where the balance line stands, so

@@ -8,6 +8,7 @@
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/row_keys.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -109,7 +110,7 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
         const QPixmap icon = Icons::pixmap(QStringLiteral("person_add"), 22, AppColors::color(AppColors::focus),
                                            p->device()->devicePixelRatioF());
         p->drawPixmap(r.left() + 20, r.center().y() - 11, icon);
-        font.setPixelSize(14);
+        font.setPixelSize(TextSize::body);
         font.setWeight(QFont::DemiBold);
         p->setFont(font);
         p->setPen(AppColors::color(AppColors::focus));
@@ -125,7 +126,7 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->setBrush(AppColors::color(AppColors::accentSoft));
     p->drawEllipse(avatar);
     QFont avatarFont = font;
-    avatarFont.setPixelSize(15);
+    avatarFont.setPixelSize(TextSize::lead);
     avatarFont.setWeight(QFont::Bold);
     p->setFont(avatarFont);
     p->setPen(AppColors::color(AppColors::focus));
@@ -134,7 +135,7 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     const int x = avatar.right() + 12;
     const int w = r.right() - 16 - x;
     const QString details = index.data(CustomerListModel::DetailsRole).toString();
-    font.setPixelSize(14);
+    font.setPixelSize(TextSize::body);
     font.setWeight(QFont::DemiBold);
     p->setFont(font);
     p->setPen(AppColors::color(AppColors::ink));
@@ -144,7 +145,7 @@ void CustomerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
                 nameMetrics.elidedText(index.data().toString(), Qt::ElideRight, w));
     if (!details.isEmpty()) {
         QFont small = option.font;
-        small.setPixelSize(11);
+        small.setPixelSize(TextSize::small);
         p->setFont(small);
         p->setPen(AppColors::color(AppColors::mutedInk));
         const QFontMetrics m(small);

@@ -9,6 +9,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/theme_role.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -257,11 +258,11 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     QFont base = option.font;
     QFont bold = base;
     bold.setBold(true);
-    bold.setPixelSize(14);
+    bold.setPixelSize(TextSize::body);
     QFont small = base;
-    small.setPixelSize(12);
+    small.setPixelSize(TextSize::caption);
     QFont tiny = base;
-    tiny.setPixelSize(11);
+    tiny.setPixelSize(TextSize::small);
 
     // Rate column.
     const int rateRight = trailingLeft - 10;

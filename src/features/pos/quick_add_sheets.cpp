@@ -10,6 +10,7 @@
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -155,7 +156,7 @@ QuickAddHeader::QuickAddHeader(const QString &iconName, const QString &title, co
     texts->setSpacing(2);
     auto *titleLabel = new PlainLabel(title, this);
     QFont titleFont = titleLabel->font();
-    titleFont.setPixelSize(17);
+    titleFont.setPixelSize(TextSize::figure);
     titleFont.setBold(true);
     titleLabel->setFont(titleFont);
     ThemeRole::set(titleLabel, QStringLiteral("heroInk"));

@@ -19,6 +19,7 @@
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/choice_buttons.h"
 #include "shared/widgets/row_keys.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QAction>
 #include <QEvent>
@@ -56,12 +57,12 @@ public:
 protected:
     struct Fonts
     {
-        QFont amount = ReportPaint::font(14, true);
-        QFont pill = ReportPaint::font(11, true);
-        QFont label = ReportPaint::font(10, false);
-        QFont value = ReportPaint::font(12, true);
-        QFont title = ReportPaint::font(14, true);
-        QFont body = ReportPaint::font(12, false);
+        QFont amount = ReportPaint::font(TextSize::body, true);
+        QFont pill = ReportPaint::font(TextSize::small, true);
+        QFont label = ReportPaint::font(TextSize::micro, false);
+        QFont value = ReportPaint::font(TextSize::caption, true);
+        QFont title = ReportPaint::font(TextSize::body, true);
+        QFont body = ReportPaint::font(TextSize::caption, false);
     };
     static const Fonts &fonts()
     {

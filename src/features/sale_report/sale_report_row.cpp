@@ -6,6 +6,7 @@
 #include "core/utils/formatters.h"
 #include "shared/reports/report_paint.h"
 #include "shared/reports/row_layout_cache.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QHash>
 #include <QPainter>
@@ -37,14 +38,14 @@ constexpr int kGap = 6;
 // Fonts, made once: rows are measured by the thousand.
 struct Fonts
 {
-    QFont name = ReportPaint::font(15, true);
-    QFont badge = ReportPaint::font(10, true);
-    QFont caption = ReportPaint::font(13, false);
-    QFont amount = ReportPaint::font(13, true);
-    QFont pill = ReportPaint::font(12, false);
-    QFont pillBold = ReportPaint::font(12, true);
-    QFont date = ReportPaint::font(12, false);
-    QFont time = ReportPaint::font(11, false);
+    QFont name = ReportPaint::font(TextSize::lead, true);
+    QFont badge = ReportPaint::font(TextSize::micro, true);
+    QFont caption = ReportPaint::font(TextSize::bodyMd, false);
+    QFont amount = ReportPaint::font(TextSize::bodyMd, true);
+    QFont pill = ReportPaint::font(TextSize::caption, false);
+    QFont pillBold = ReportPaint::font(TextSize::caption, true);
+    QFont date = ReportPaint::font(TextSize::caption, false);
+    QFont time = ReportPaint::font(TextSize::small, false);
 };
 
 const Fonts &fonts()

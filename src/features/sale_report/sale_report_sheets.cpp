@@ -12,6 +12,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,7 +53,7 @@ protected:
                      Icons::pixmap(QStringLiteral("send_to_mobile"), icon, AppColors::color(AppColors::focus),
                                    devicePixelRatioF()));
         QFont f = font();
-        f.setPixelSize(11);
+        f.setPixelSize(TextSize::small);
         f.setBold(true);
         p.setFont(f);
         const QFontMetricsF fm(f);
@@ -132,7 +133,7 @@ void ExportOptionTile::paintEvent(QPaintEvent *)
                      Icons::pixmap(m_icon, 22, AppColors::color(AppColors::focus), devicePixelRatioF()));
 
     QFont f = font();
-    f.setPixelSize(15);
+    f.setPixelSize(TextSize::lead);
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
     p.setPen(AppColors::color(AppColors::ink));
@@ -146,7 +147,7 @@ void ExportOptionTile::paintEvent(QPaintEvent *)
     if (m_badge.isEmpty())
         return;
     QFont b = font();
-    b.setPixelSize(10);
+    b.setPixelSize(TextSize::micro);
     b.setBold(true);
     const QFontMetrics bm(b);
     const QRect pill(x + textWidth + 8, (height() - 18) / 2, bm.horizontalAdvance(m_badge) + 12, 18);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -207,7 +208,7 @@ void SplashScreen::paintEvent(QPaintEvent *)
     }
 
     QFont small = font();
-    small.setPixelSize(13);
+    small.setPixelSize(TextSize::bodyMd);
     painter.setFont(small);
     painter.setPen(AppColors::color(AppColors::mutedInk));
     painter.drawText(QRectF(0, y, width(), tagH), Qt::AlignCenter, QStringLiteral("Smart Inventory. Better Business."));
@@ -234,7 +235,7 @@ void SplashScreen::paintEvent(QPaintEvent *)
     painter.fillRect(QRectF(cx - 20, y, 40, 1), AppColors::color(AppColors::border));
     y += 10;
     QFont tiny = font();
-    tiny.setPixelSize(12);
+    tiny.setPixelSize(TextSize::caption);
     painter.setFont(tiny);
     painter.setPen(AppColors::color(AppColors::mutedInk));
     painter.drawText(QRectF(0, y, width(), 18), Qt::AlignCenter, QStringLiteral("Powered by Harlowind"));
@@ -251,7 +252,7 @@ void SplashScreen::paintEvent(QPaintEvent *)
 void SplashScreen::paintBrand(QPainter &p, const QPointF &centreTop, qreal shimmer) const
 {
     QFont big = font();
-    big.setPixelSize(40);
+    big.setPixelSize(TextSize::splash);
     big.setBold(true);
     const QFontMetricsF fm(big);
     const QString pieces[3] = {QStringLiteral("Brook"), QStringLiteral("Q"), QStringLiteral("Vale")};

@@ -11,6 +11,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/theme_role.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -106,13 +107,13 @@ namespace {
 QFont tileLabelFont(const QFont &base)
 {
     QFont f = base;
-    f.setPixelSize(11);
+    f.setPixelSize(TextSize::small);
     return f;
 }
 QFont tileValueFont(const QFont &base)
 {
     QFont f = base;
-    f.setPixelSize(15);
+    f.setPixelSize(TextSize::lead);
     f.setBold(true);
     return f;
 }

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -76,7 +77,7 @@ void BrandedLoader::paintEvent(QPaintEvent *)
     p.restore();
 
     QFont f = font();
-    f.setPixelSize(13);
+    f.setPixelSize(TextSize::bodyMd);
     p.setFont(f);
     p.setPen(AppColors::color(AppColors::mutedInk));
     p.drawText(QRect(0, track.bottom() + 12, width(), 22), Qt::AlignHCenter | Qt::AlignTop, m_text);

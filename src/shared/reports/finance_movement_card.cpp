@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "shared/reports/report_paint.h"
 #include "shared/widgets/icons.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -32,10 +33,10 @@ struct Fonts
           small(base),
           amount(base)
     {
-        title.setPixelSize(14);
+        title.setPixelSize(TextSize::body);
         title.setBold(true);
-        small.setPixelSize(12);
-        amount.setPixelSize(16);
+        small.setPixelSize(TextSize::caption);
+        amount.setPixelSize(TextSize::title);
         amount.setBold(true);
     }
 };

@@ -6,6 +6,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/choice_buttons.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -139,7 +140,7 @@ void OptionRow::paintEvent(QPaintEvent *)
         x = square.right() + 13;
     }
     QFont f = font();
-    f.setPixelSize(14);
+    f.setPixelSize(TextSize::body);
     f.setBold(selected);
     p.setFont(f);
     p.setPen(AppColors::color(AppColors::ink));

@@ -1,6 +1,7 @@
 #include "shared/reports/status_chip.h"
 
 #include "shared/widgets/icons.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -14,7 +15,7 @@ constexpr int kGap = 5;
 QFont chipFont(const QFont &base)
 {
     QFont f = base;
-    f.setPixelSize(12);
+    f.setPixelSize(TextSize::caption);
     f.setBold(true);
     return f;
 }

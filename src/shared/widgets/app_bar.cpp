@@ -5,6 +5,7 @@
 #include "shared/widgets/back_navigation.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
+#include "core/theme/app_text_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,7 +49,7 @@ AppBar::AppBar(const QString &title, bool showBack, QWidget *parent)
     // The title's size also without the application's sheet, so the elision below measures the
     // text as it is drawn wherever the bar is shown.
     QFont titleFont = m_title->font();
-    titleFont.setPixelSize(16);
+    titleFont.setPixelSize(TextSize::title);
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
     m_row->addSpacing(showBack ? 4 : 8);
