@@ -102,6 +102,11 @@ QColor ResetRequestDelegate::roleColour(const PasswordResetRequest &row)
     return AppColors::color(row.targetRole == u"Admin" ? AppColors::highlight : AppColors::focus);
 }
 
+QColor ResetRequestDelegate::roleInk(const PasswordResetRequest &row)
+{
+    return AppColors::color(row.targetRole == u"Admin" ? AppColors::highlightInk : AppColors::accentDeep);
+}
+
 QString ResetRequestDelegate::accessibleText(const PasswordResetRequest &row)
 {
     QStringList parts;
@@ -137,7 +142,7 @@ void ResetRequestDelegate::paintRow(QPainter *p, const QRect &rect, const Passwo
     p->drawEllipse(g.badge);
     QFont badge = ReportPaint::font(16, true);
     p->setFont(badge);
-    p->setPen(colour);
+    p->setPen(roleInk(r));
     p->drawText(g.badge, Qt::AlignCenter, badgeText(r));
 
     p->setFont(nameFont());
@@ -153,7 +158,7 @@ void ResetRequestDelegate::paintRow(QPainter *p, const QRect &rect, const Passwo
         p->setBrush(ReportPaint::tinted(colour, 0.12));
         ReportPaint::fillRounded(p, g.role, 8);
         p->setFont(roleFont());
-        p->setPen(colour);
+        p->setPen(roleInk(r));
         ReportPaint::drawText(p, g.role, Qt::AlignCenter, r.targetRole);
     }
 
