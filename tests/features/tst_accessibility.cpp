@@ -338,6 +338,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QVERIFY_ACCESSIBLE(&screen);
         QVERIFY_READABLE(&screen);
+        QVERIFY_TEXT_READABLE(&screen);
         QVERIFY_LAID_OUT(&screen);
     }
 
@@ -364,6 +365,7 @@ private slots:
         QTRY_VERIFY(shown(screen.findChild<TapFrame *>(QStringLiteral("New Sale"))));
         QVERIFY_ACCESSIBLE(&screen);
         QVERIFY_READABLE(&screen);
+        QVERIFY_TEXT_READABLE(&screen);
         QVERIFY_LAID_OUT(&screen);
 
         // The places of the rail or bar are page tabs; the current one says so.
@@ -461,6 +463,7 @@ private slots:
         QTRY_COMPARE(f.state()->cart().size(), 2);
         QVERIFY_ACCESSIBLE(f.screen);
         QVERIFY_READABLE(f.screen);
+        QVERIFY_TEXT_READABLE(f.screen);
         QVERIFY_LAID_OUT(f.screen);
         // The texts of a line are told apart from the other lines'.
         CartLineCard *second = f.cart()->cardAt(1);
@@ -902,12 +905,6 @@ private slots:
         }
         QVERIFY_ACCESSIBLE(page);
         QVERIFY_READABLE(page);
-        // Words these pages paint in colours of their own, below 4.5:1: the warning line on the
-        // highlight's wash (4.4:1), the requester's initial and role in the focus blue (2.4:1), the
-        // filter word in the focus blue (2.7:1).
-        QEXPECT_FAIL("change password", "warning ink on the highlight wash", Continue);
-        QEXPECT_FAIL("reset requests", "initial and role painted in the focus blue", Continue);
-        QEXPECT_FAIL("stock summary", "filter word in the focus blue", Continue);
         QVERIFY_TEXT_READABLE(page);
         QVERIFY_LAID_OUT(page);
     }
@@ -950,8 +947,6 @@ private slots:
         }
         QVERIFY_ACCESSIBLE(host.top());
         QVERIFY_READABLE(host.top());
-        // The hub's section names in hues of their own (3.7:1).
-        QEXPECT_FAIL("hub", "section names in hues of their own", Continue);
         QVERIFY_TEXT_READABLE(host.top());
         QVERIFY_LAID_OUT(host.top());
     }

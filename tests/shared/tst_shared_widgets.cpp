@@ -797,10 +797,6 @@ private slots:
                 && (frames.size() > 1
                     || (!frames.first().startsWith(u"hero") && !frames.first().startsWith(u"banner"))))
                 continue;
-            // The "NEW" flag keeps the full highlight under its white word (2.8:1), as its tile's
-            // look has it.
-            if (role == u"flag")
-                continue;
             // The roles named after a state are that state's hue.
             const bool hueRole = role == u"danger" || role == u"success" || role == u"warning";
             for (const QString &tone : tones) {
@@ -829,10 +825,6 @@ private slots:
                             worstUnder = image.pixel(x, y);
                         }
                     }
-                // The highlight's ink is the shade that reads on the surface, which other checks
-                // pin; on the tinted surfaces it falls just short (about 4:1) and is left so.
-                if (tone == u"highlight" && !band && worstUnder != (AppColors::surface | 0xFF000000u))
-                    continue;
                 const QFont font = label->font();
                 const double needed = font.pixelSize() >= 18 && font.weight() >= QFont::Bold ? 3.0 : 4.5;
                 if (worst < needed)
@@ -971,7 +963,7 @@ private slots:
                                              AppColors::color(AppColors::accent),
                                              {item}});
         auto *flag = card.findChild<QLabel *>(QStringLiteral("chipBadge"));
-        QVERIFY(ThemeChecks::paints(flag, AppColors::highlight));
+        QVERIFY(ThemeChecks::paints(flag, AppColors::highlightInk));
         QCOMPARE(ThemeChecks::inkOf(flag).rgb(), AppColors::surface);
     }
 

@@ -75,7 +75,7 @@ QString buildStyleSheet()
         {QStringLiteral("@violetSoft"), hex(AppColors::violetSoft)},
         {QStringLiteral("@violet"), hex(AppColors::violet)},
         {QStringLiteral("@highlightSoft"), hex(AppColors::highlightSoft)},
-        {QStringLiteral("@highlightInk"), AppColors::readableOn(AppColors::color(AppColors::highlight)).name()},
+        {QStringLiteral("@highlightInk"), hex(AppColors::highlightInk)},
         {QStringLiteral("@highlight"), hex(AppColors::highlight)},
         {QStringLiteral("@families"), families},
         // The corner scale.

@@ -3,6 +3,10 @@
 #include <QColor>
 
 namespace AppColors {
+// The highlight's hue as text: a deep orange that reads 4.5:1 and more on the surfaces, the canvas
+// and every light wash, and the fill under a white word. The highlight itself stays a mark.
+inline constexpr QRgb highlightInk = 0xFF9A3412;
+
 // WCAG's contrast ratio of two colours (1 to 21).
 double contrast(const QColor &a, const QColor &b);
 // The ink itself when it stands out 4.5:1 from the background, else the nearest shade of its hue

@@ -88,7 +88,7 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session,
         new PlainLabel(tr("Enter the temporary password shared by your Admin, then choose a new one."), note);
     noteText->setWordWrap(true);
     ThemeRole::set(noteText, QStringLiteral("note"));
-    ThemeRole::setTone(noteText, ThemeRole::Tone::Warning);
+    ThemeRole::setTone(noteText, ThemeRole::Tone::Highlight);
     noteRow->addWidget(noteText, 1);
     col->addWidget(note);
 

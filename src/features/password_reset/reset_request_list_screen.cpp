@@ -103,6 +103,11 @@ QColor ResetRequestDelegate::roleColour(const PasswordResetRequest &row)
     return AppColors::color(row.targetRole == u"Admin" ? AppColors::highlight : AppColors::focus);
 }
 
+QColor ResetRequestDelegate::roleInk(const PasswordResetRequest &row)
+{
+    return AppColors::color(row.targetRole == u"Admin" ? AppColors::highlightInk : AppColors::accentDeep);
+}
+
 QString ResetRequestDelegate::accessibleText(const PasswordResetRequest &row)
 {
     QStringList parts;
@@ -138,7 +143,7 @@ void ResetRequestDelegate::paintRow(QPainter *p, const QRect &rect, const Passwo
     p->drawEllipse(g.badge);
     QFont badge = ReportPaint::font(TextSize::title, true);
     p->setFont(badge);
-    p->setPen(colour);
+    p->setPen(roleInk(r));
     p->drawText(g.badge, Qt::AlignCenter, badgeText(r));
 
     p->setFont(nameFont());
@@ -154,7 +159,7 @@ void ResetRequestDelegate::paintRow(QPainter *p, const QRect &rect, const Passwo
         p->setBrush(ReportPaint::tinted(colour, 0.12));
         ReportPaint::fillRounded(p, g.role, 8);
         p->setFont(roleFont());
-        p->setPen(colour);
+        p->setPen(roleInk(r));
         ReportPaint::drawText(p, g.role, Qt::AlignCenter, r.targetRole);
     }
 

@@ -31,8 +31,10 @@ public:
     static QString approveText();
     // The badge's letter: the name's first, upper-cased, or "?" for a request without a name.
     static QString badgeText(const PasswordResetRequest &row);
-    // The colour of a request's badge, chip and button, by its role as the server writes it.
+    // The colour of a request's badge, chip and button washes, by its role as the server writes it.
     static QColor roleColour(const PasswordResetRequest &row);
+    // The deep shade of that hue in which the initial and the role are written on their washes.
+    static QColor roleInk(const PasswordResetRequest &row);
     // The card's texts in reading order, for screen readers and Qt::DisplayRole.
     static QString accessibleText(const PasswordResetRequest &row);
 

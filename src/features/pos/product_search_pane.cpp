@@ -1,6 +1,7 @@
 #include "features/pos/product_search_pane.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "core/utils/formatters.h"
 #include "core/utils/plain_text.h"
 #include "features/pos/pos_screen_state.h"
@@ -328,7 +329,7 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         square(minus, light, QStringLiteral("remove"), AppColors::color(AppColors::mutedInk));
         square(plus, light, QStringLiteral("add"), AppColors::color(AppColors::mutedInk));
         painter->setFont(bold);
-        painter->setPen(AppColors::color(AppColors::highlight));
+        painter->setPen(AppColors::color(AppColors::highlightInk));
         painter->drawText(QRect(minus.right(), minus.top(), plus.left() - minus.right(), kSquare), Qt::AlignCenter,
                           qty);
     } else if (hasSub && !qty.isEmpty()) {
@@ -339,7 +340,7 @@ void ProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         const QRect badge(plus.right() - w / 2, plus.top() - 8, w, 16);
         QPainterPath b;
         b.addRoundedRect(QRectF(badge), 8, 8);
-        painter->fillPath(b, AppColors::color(AppColors::highlight));
+        painter->fillPath(b, AppColors::color(AppColors::highlightInk));
         painter->setPen(QPen(AppColors::color(AppColors::accentInk), 1.5));
         painter->drawPath(b);
         painter->drawText(badge, Qt::AlignCenter, qty);

@@ -143,7 +143,7 @@ protected:
         const QString word = tr("Filter");
         const int wordWidth = QFontMetrics(bold).horizontalAdvance(word);
         p.setFont(bold);
-        p.setPen(AppColors::color(AppColors::focus));
+        p.setPen(AppColors::color(AppColors::accentDeep));
         p.drawText(QRect(width() - 12 - wordWidth, 0, wordWidth, height()), Qt::AlignVCenter, word);
         const int x = 38;
         const int w = width() - x - wordWidth - 24;

@@ -1,6 +1,7 @@
 #include "shared/widgets/module_section_card.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
@@ -11,6 +12,8 @@
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 // ---- ModuleChip ----
 
@@ -46,6 +49,14 @@ QColor faded(QColor color, double opacity)
 {
     color.setAlphaF(float(opacity));
     return color;
+}
+
+// A wash of the colour at the opacity over the tile's surface, as it shows.
+QColor washed(const QColor &color, double opacity)
+{
+    const QColor base = AppColors::color(AppColors::surface);
+    const auto mix = [opacity](int c, int b) { return int(std::lround(c * opacity + b * (1 - opacity))); };
+    return QColor(mix(color.red(), base.red()), mix(color.green(), base.green()), mix(color.blue(), base.blue()));
 }
 
 // Text in the section's own colour (the caller's, not a theme tone) keeps that colour over its role.
@@ -138,7 +149,8 @@ ModuleSectionCard::ModuleSectionCard(const ModuleSection &section, QWidget *pare
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *title = ThemeRole::label(section.title, QStringLiteral("heading"), this);
-    inkOf(title, section.color);
+    // The section's hue may be too light to read as text: its readable shade on the tile writes the name.
+    inkOf(title, AppColors::readableOn(section.color, AppColors::color(AppColors::surface)));
     texts->addWidget(title);
     texts->addWidget(ThemeRole::label(section.subtitle, QStringLiteral("note"), this));
     header->addLayout(texts, 1);
@@ -149,7 +161,7 @@ ModuleSectionCard::ModuleSectionCard(const ModuleSection &section, QWidget *pare
         tl->setContentsMargins(10, 4, 8, 4);
         tl->setSpacing(2);
         m_toggleText = ThemeRole::label(QString(), QStringLiteral("caption"), m_toggle);
-        inkOf(m_toggleText, section.color);
+        inkOf(m_toggleText, AppColors::readableOn(section.color, washed(section.color, 0.12)));
         m_toggleIcon = new PlainLabel(m_toggle);
         tl->addWidget(m_toggleText);
         tl->addWidget(m_toggleIcon);
