@@ -2,6 +2,7 @@
 
 #include "nav/route_location.h"
 #include "core/models/date_time.h"
+#include "core/printing/receipt_bill.h"
 
 #include <QDate>
 #include <QString>
@@ -57,6 +58,12 @@ QString accountingTab(const RouteMatch &match); // "tab", "daybook" when absent
 QString partyType(const RouteMatch &match); // "type", "Customer" when absent
 
 } // namespace routeargs
+
+// ---- arguments of the pages one area opens over another ----
+
+// The bill preview page, opened over POS, sale detail and printer settings:
+// BillPreviewArgs{.bill = receiptBill, .paperSize = PaperSize::mm80}.
+using BillPreviewArgs = BillOnPaper;
 
 // ---- navigation callbacks handed to screens ----
 

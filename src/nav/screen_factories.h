@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/printing/bill_preview_args.h"
+#include "nav/route_args.h"
 #include "core/api/pos_api.h"
 #include "core/models/finance_voucher_data.h"
 #include "core/models/session.h"

@@ -120,3 +120,15 @@ struct ReceiptBill
     // Who made the bill: "Cashier:" of a sale, "Entered by:" of a purchase or a purchase return.
     QString personLabel() const;
 };
+
+// A finished bill, whole as its opener prints it (rates of the items include GST), and the paper
+// to show it on.
+struct BillOnPaper
+{
+    // Shown, printed and shared with the footer, invoice format and show flags of the printer
+    // saved on this machine, whatever the opener's printer gave it.
+    ReceiptBill bill;
+    // The paper to preview on; none: the saved printer's (A5 without one). Printing and the PDF
+    // share always use the saved printer's paper.
+    std::optional<PaperSize> paperSize;
+};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/printing/bill_preview_args.h"
+#include "nav/route_args.h"
 #include "core/printing/printer_config.h"
 #include "core/printing/printer_prefs.h"
 #include "core/printing/receipt_bill.h"

@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-BillPreviewScreenState::BillPreviewScreenState(BillPreviewArgs args, Platform platform, QObject *parent)
+BillPreviewScreenState::BillPreviewScreenState(BillOnPaper args, Platform platform, QObject *parent)
     : QObject(parent),
       m_args(std::move(args)),
       m_platform(std::move(platform)),

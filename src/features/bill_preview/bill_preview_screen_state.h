@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/printing/bill_preview_args.h"
 #include "core/printing/printer_config.h"
 #include "core/printing/printer_prefs.h"
 #include "core/printing/receipt_bill.h"
@@ -23,9 +22,9 @@ class BillPreviewScreenState : public QObject
 public:
     enum class Kind { Sale, SaleReturn, Purchase, PurchaseReturn };
 
-    BillPreviewScreenState(BillPreviewArgs args, Platform platform, QObject *parent = nullptr);
+    BillPreviewScreenState(BillOnPaper args, Platform platform, QObject *parent = nullptr);
 
-    const BillPreviewArgs &args() const { return m_args; }
+    const BillOnPaper &args() const { return m_args; }
     // The bill as its opener made it (with the opener's printer options).
     const ReceiptBill &bill() const { return m_args.bill; }
 
@@ -74,7 +73,7 @@ private:
     void setBusy(bool busy);
     static QCoro::Task<std::optional<SavedPrinter>> readPrinter();
 
-    BillPreviewArgs m_args;
+    BillOnPaper m_args;
     Platform m_platform;
     ReceiptPrinter m_printer;
     std::optional<SavedPrinter> m_savedPrinter;

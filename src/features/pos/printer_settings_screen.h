@@ -6,7 +6,7 @@
 #include "core/printing/receipt_printer.h"
 #include "core/models/date_time.h"
 #include "core/platform/platform.h"
-#include "core/printing/bill_preview_args.h"
+#include "nav/route_args.h"
 #include "core/printing/saved_printer_print.h"
 #include "features/pos/printer_settings_screen_state.h"
 

@@ -299,9 +299,9 @@ ReceiptBill PrinterSettingsScreenState::sampleBill() const
     return b;
 }
 
-BillPreviewArgs PrinterSettingsScreenState::sampleArgs() const
+BillOnPaper PrinterSettingsScreenState::sampleArgs() const
 {
-    return BillPreviewArgs{.bill = sampleBill(), .paperSize = m_paperSize};
+    return BillOnPaper{.bill = sampleBill(), .paperSize = m_paperSize};
 }
 
 QCoro::Task<> PrinterSettingsScreenState::printSample()

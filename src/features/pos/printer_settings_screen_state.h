@@ -6,7 +6,6 @@
 #include "core/printing/receipt_printer.h"
 #include "core/models/date_time.h"
 #include "core/platform/platform.h"
-#include "core/printing/bill_preview_args.h"
 #include "core/printing/saved_printer_print.h"
 
 #include <QCoroTask>
@@ -79,7 +78,7 @@ public:
     Session sampleSession() const;
     ReceiptBill sampleBill() const;
     // The sample bill as the preview takes it, on the paper chosen here.
-    BillPreviewArgs sampleArgs() const;
+    BillOnPaper sampleArgs() const;
     // The clock of the sample bill's date (tests fix it).
     void setClock(std::function<DateTime()> clock) { m_clock = std::move(clock); }
 

@@ -322,9 +322,9 @@ ReceiptBill SaleDetailScreenState::receiptBill() const
     return withSavedPrinterOptions(std::move(bill), m_savedPrinter);
 }
 
-BillPreviewArgs SaleDetailScreenState::previewArgs() const
+BillOnPaper SaleDetailScreenState::previewArgs() const
 {
-    return BillPreviewArgs{.bill = receiptBill(), .paperSize = m_paperSize};
+    return BillOnPaper{.bill = receiptBill(), .paperSize = m_paperSize};
 }
 
 // ---------------------------------------------------------------------------------------------

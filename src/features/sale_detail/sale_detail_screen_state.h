@@ -1,7 +1,6 @@
 #pragma once
 
 #include "nav/route_args.h"
-#include "core/printing/bill_preview_args.h"
 #include "core/api/pos_api.h"
 #include "core/printing/printer_config.h"
 #include "core/printing/printer_prefs.h"
@@ -89,7 +88,7 @@ public:
     // Each line counted as it was sold (a sub-unit line in its sub-units) at its GST-inclusive rate.
     static QList<CartItem> buildCartItems(const SaleDetail &detail);
     ReceiptBill receiptBill() const;
-    BillPreviewArgs previewArgs() const;
+    BillOnPaper previewArgs() const;
 
     // ---- operations ----
     // Loads the voucher; the newest load's answer wins. Raises nothing.
