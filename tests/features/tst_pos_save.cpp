@@ -100,17 +100,17 @@ Json networkPrinter(quint16 port, const char *autoPrint = "printAfterSale", int 
 // so nothing is read back.
 SavedBill walkInMilkSale(const QString &billNo)
 {
-    SavedBill saved;
-    saved.response.billNo = billNo;
-    saved.response.grandTotal = 60;
-    saved.response.billDate = DateTime(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)));
-    saved.response.items = QList<SaleDetailItem>();
-    saved.items = {CartItem(PosProduct::fromJson(milk()), 1, 60)};
-    saved.cashPaid = 60;
-    saved.cashCustomerName = QStringLiteral("Meena");
-    saved.cashCustomerPhone = QStringLiteral("98450 12345");
-    saved.voucherType = QStringLiteral("sale");
-    return saved;
+    SaleResponse response;
+    response.billNo = billNo;
+    response.grandTotal = 60;
+    response.billDate = DateTime(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)));
+    response.items = QList<SaleDetailItem>();
+    ReceiptBill draft;
+    draft.items = {CartItem(PosProduct::fromJson(milk()), 1, 60)};
+    draft.cashPaid = 60;
+    draft.customerName = QStringLiteral("Meena");
+    draft.customerPhone = QStringLiteral("98450 12345");
+    return SavedBill::of(response, draft, false);
 }
 
 // The screen with milk in the cart and the payment sheet open.

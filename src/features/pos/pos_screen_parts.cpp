@@ -55,22 +55,8 @@ QCoro::Task<> openPrintPreview(QPointer<PosScreen> screen)
         SnackBar::show(screen, QStringLiteral("Add items to preview the bill"), SnackBar::Error, 4000);
         co_return;
     }
-    const SaleTotals totals = s->totals();
-    ReceiptBill bill;
+    ReceiptBill bill = s->draftBill();
     bill.session = screen->printSession();
-    bill.billNo = s->loadedSale() ? s->loadedSale()->billNo : QStringLiteral("PREVIEW");
-    bill.billDate = s->billDate().value_or(DateTime::now());
-    bill.items = s->cart();
-    bill.grandTotal = totals.grandTotal;
-    bill.discount = totals.discountAmount;
-    bill.roundOff = totals.roundOff;
-    bill.cashPaid = s->cashAmount();
-    bill.onlinePaid = s->onlineAmount();
-    if (s->customer() && s->customer()->name.toLower() != u"cash")
-        bill.customerName = s->customer()->name;
-    bill.onlineBankName = s->selectedBank() ? s->selectedBank()->name : QString();
-    bill.kind = billKindOf(s->voucherType(), s->isReturnMode());
-    bill.documentTag = bill.kindHeading();
     QWidget *page = ScreenFactories::current().billPreview(BillPreviewArgs{.bill = bill}, screen->services().platform);
     auto shown = pushAndWait(screen, page);
     co_await std::move(shown); // nothing follows the preview, whether it was closed or dropped

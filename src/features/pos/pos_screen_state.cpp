@@ -55,6 +55,14 @@ CartItem cartLineOf(const SaleDetailItem &line)
 
 } // namespace
 
+SavedBill SavedBill::of(SaleResponse response, ReceiptBill draft, bool namedCustomer)
+{
+    draft.billNo = response.billNo;
+    draft.billDate = response.billDate;
+    draft.grandTotal = response.grandTotal;
+    return SavedBill{std::move(response), std::move(draft), namedCustomer};
+}
+
 PosScreenState::PosScreenState(PosApi api, Session session, routeargs::PosArgs args, QObject *parent)
     : QObject(parent),
       m_api(std::move(api)),
@@ -561,6 +569,34 @@ double PosScreenState::onlineAmount() const
     return readNumberInput(m_onlineText, {.rupee = true}).value.value_or(0.0);
 }
 
+ReceiptBill PosScreenState::draftBill() const
+{
+    const SaleTotals totals = storedTotals();
+    ReceiptBill bill;
+    bill.billNo = m_loadedSale ? m_loadedSale->billNo : QStringLiteral("PREVIEW");
+    bill.billDate = m_billDate.value_or(DateTime::now());
+    bill.items = m_cart;
+    bill.discount = totals.discountAmount;
+    bill.roundOff = totals.roundOff;
+    bill.grandTotal = totals.grandTotal;
+    bill.cashPaid = cashAmount();
+    bill.onlinePaid = onlineAmount();
+    bill.onlineBankName = m_selectedBank ? m_selectedBank->name : QString();
+    // A walk-in customer prints under the name typed for it.
+    bill.customerName = isCashByName() ? trimmedOrNone(m_cashName) : std::optional<QString>(m_customer->name);
+    if (!isCashByName())
+        bill.customerGst = m_customer->gst;
+    bill.customerPhone = trimmedOrNone(m_cashPhone).value_or(QString());
+    bill.customerAddress = trimmedOrNone(m_cashAddress).value_or(QString());
+    bill.documentTag = documentTag();
+    bill.kind = billKindOf(m_voucherType, isReturnMode());
+    if (m_args.returnSaleId && m_loadedSale) {
+        bill.againstBillNo = m_loadedSale->billNo;
+        bill.againstBillDate = m_loadedSale->billDate;
+    }
+    return bill;
+}
+
 QString PosScreenState::fmtQty(double value)
 {
     if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
@@ -899,28 +935,9 @@ QCoro::Task<SavedBill> PosScreenState::sendVoucher(QString editReason)
     const SaleTotals totals = storedTotals();
     SaleVoucherArgs args = voucherArgs(totals);
 
-    SavedBill saved;
-    saved.items = m_cart;
-    saved.cashPaid = cashAmount();
-    saved.onlinePaid = onlineAmount();
-    saved.discount = totals.discountAmount;
-    saved.roundOff = totals.roundOff;
-    saved.bankName = m_selectedBank ? m_selectedBank->name : QString();
-    if (!isCashByName()) {
-        saved.customerName = m_customer->name;
-        saved.customerGst = m_customer->gst;
-    }
-    saved.cashCustomerName = args.cashCustomerName;
-    saved.cashCustomerPhone = args.cashCustomerPhone;
-    saved.cashCustomerAddress = args.cashCustomerAddress;
-    saved.documentTag = documentTag();
-    saved.voucherType = m_voucherType;
-    saved.isReturn = isReturnMode();
-    if (m_args.returnSaleId && m_loadedSale) {
-        saved.againstBillNo = m_loadedSale->billNo;
-        saved.againstBillDate = m_loadedSale->billDate;
-    }
-
+    const ReceiptBill draft = draftBill();
+    const bool namedCustomer = !isCashByName();
+    SaleResponse response;
     const PosApi api = m_api;
     const std::optional<qint64> edit = m_args.editSaleId;
     const std::optional<qint64> ret = m_args.returnSaleId;
@@ -929,24 +946,24 @@ QCoro::Task<SavedBill> PosScreenState::sendVoucher(QString editReason)
     try {
         if (isNew) {
             if (isPurchase()) {
-                saved.response = co_await api.createPurchase(std::move(args));
+                response = co_await api.createPurchase(std::move(args));
             } else if (isPurchaseReturn()) {
                 args.referenceSaleId.reset();
-                saved.response = co_await api.createPurchaseReturn(std::move(args));
+                response = co_await api.createPurchaseReturn(std::move(args));
             } else {
                 args.voucherType = isSaleReturn() ? QStringLiteral("salereturn") : QStringLiteral("sale");
-                saved.response = co_await api.createSale(std::move(args));
+                response = co_await api.createSale(std::move(args));
             }
         } else if (ret && isPurchaseReturn()) {
             args.referenceSaleId = ret;
-            saved.response = co_await api.createPurchaseReturn(std::move(args));
+            response = co_await api.createPurchaseReturn(std::move(args));
         } else if (ret) {
             args.referenceSaleId = ret;
-            saved.response = co_await api.createSaleReturn(std::move(args));
+            response = co_await api.createSaleReturn(std::move(args));
         } else {
             // An edit stays an edit whatever the voucher's kind: a stored return is changed in
             // place, never stored a second time as a new return.
-            saved.response = co_await api.updateSale(*edit, std::move(args), editReason);
+            response = co_await api.updateSale(*edit, std::move(args), editReason);
         }
     } catch (const NoReplyError &) {
         // The voucher may be stored: the form stays as typed, and the user looks before saving again.
@@ -954,13 +971,13 @@ QCoro::Task<SavedBill> PosScreenState::sendVoucher(QString editReason)
                                               purchaseSide ? QStringLiteral("the purchase report")
                                                            : QStringLiteral("the sale report")));
     }
-    co_return saved;
+    co_return SavedBill::of(std::move(response), draft, namedCustomer);
 }
 
 QCoro::Task<SavedBill> PosScreenState::withStoredTax(SavedBill saved) const
 {
     if (saved.response.items) {
-        saved.storedTax = StoredLineTax::of(*saved.response.items);
+        saved.bill.storedTax = StoredLineTax::of(*saved.response.items);
         co_return saved;
     }
     const QString billNo = saved.response.billNo;
@@ -972,9 +989,9 @@ QCoro::Task<SavedBill> PosScreenState::withStoredTax(SavedBill saved) const
     QString failure;
     try {
         const SaleDetail stored = co_await api.getSaleDetail(*saved.response.saleId);
-        saved.storedTax = StoredLineTax::of(stored.items);
-        if (saved.customerName)
-            saved.customerGst = stored.customerGst;
+        saved.bill.storedTax = StoredLineTax::of(stored.items);
+        if (saved.namedCustomer)
+            saved.bill.customerGst = stored.customerGst;
         co_return saved;
     } catch (const AppError &e) {
         failure = e.text();
@@ -997,32 +1014,6 @@ QString PosScreenState::notPrintedReason(const SavedPrinter &printer, bool bluet
             return QStringLiteral("No Bluetooth printer is chosen. Choose one with Connect Printer.");
     }
     return QStringLiteral("The print dialog was closed.");
-}
-
-ReceiptBill PosScreenState::receiptBillOf(const SavedBill &saved, const Session &session)
-{
-    ReceiptBill bill;
-    bill.session = session;
-    bill.billNo = saved.response.billNo;
-    bill.billDate = saved.response.billDate;
-    bill.items = saved.items;
-    bill.discount = saved.discount;
-    bill.roundOff = saved.roundOff;
-    bill.grandTotal = saved.response.grandTotal;
-    bill.cashPaid = saved.cashPaid;
-    bill.onlinePaid = saved.onlinePaid;
-    bill.onlineBankName = saved.bankName;
-    // A walk-in customer prints under the name typed for it.
-    bill.customerName = saved.customerName ? saved.customerName : saved.cashCustomerName;
-    bill.customerPhone = saved.cashCustomerPhone.value_or(QString());
-    bill.customerAddress = saved.cashCustomerAddress.value_or(QString());
-    bill.customerGst = saved.customerGst;
-    bill.storedTax = saved.storedTax;
-    bill.documentTag = saved.documentTag;
-    bill.kind = billKindOf(saved.voucherType, saved.isReturn);
-    bill.againstBillNo = saved.againstBillNo;
-    bill.againstBillDate = saved.againstBillDate;
-    return bill;
 }
 
 QCoro::Task<SavedBillPrint> PosScreenState::printSaved(SavedBill saved, Session session,
@@ -1053,7 +1044,9 @@ QCoro::Task<SavedBillPrint> PosScreenState::printSaved(SavedBill saved, Session 
     saved = co_await std::move(stored);
     if (!self)
         co_return SavedBillPrint{};
-    const ReceiptBill bill = withSavedPrinterOptions(receiptBillOf(saved, session), printer);
+    ReceiptBill paper = std::move(saved.bill);
+    paper.session = std::move(session);
+    const ReceiptBill bill = withSavedPrinterOptions(std::move(paper), printer);
 
     SavedBillPrint outcome;
     if (print) {
@@ -1116,8 +1109,8 @@ void PosScreenState::resetAfterSave(const SavedBill &saved)
         d.billNo = saved.response.billNo;
         d.billDate = saved.response.billDate;
         d.grandTotal = saved.response.grandTotal;
-        d.discount = saved.discount;
-        d.roundOff = saved.roundOff;
+        d.discount = saved.bill.discount;
+        d.roundOff = saved.bill.roundOff;
         if (m_customer) {
             d.customerId = m_customer->id;
             d.customerName = m_customer->name;
@@ -1135,7 +1128,7 @@ void PosScreenState::resetAfterSave(const SavedBill &saved)
         m_loadedSale = d;
     }
     // The discount stays as it was saved: a flat amount equal to what the server stored.
-    m_discountValue = saved.discount;
+    m_discountValue = saved.bill.discount;
     m_discountIsPercent = false;
     emit formChanged();
 }

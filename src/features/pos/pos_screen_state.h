@@ -34,31 +34,17 @@ inline size_t qHash(const CartLineKey &key, size_t seed = 0)
     return qHashMulti(seed, key.productId, key.useSubUnit);
 }
 
-// What a stored voucher leaves behind for printing and for the bill preview.
+// What a stored voucher leaves behind for printing and for the bill preview: the server's reply
+// and the bill the cart made (PosScreenState::draftBill) under the reply's number, date and total.
+// The bill has no session and no printer options; printing adds them.
 struct SavedBill
 {
     SaleResponse response;
-    QList<CartItem> items;
-    double cashPaid = 0.0;
-    double onlinePaid = 0.0;
-    double discount = 0.0;
-    double roundOff = 0.0;
-    QString bankName;
-    // None for a walk-in customer (no customer, or one named "cash").
-    std::optional<QString> customerName;
-    std::optional<QString> cashCustomerName;
-    std::optional<QString> cashCustomerPhone;
-    std::optional<QString> cashCustomerAddress;
-    QString documentTag; // "SALE RETURN", "PURCHASE", "PURCHASE RETURN", or empty for a sale
-    QString voucherType; // lower case
-    bool isReturn = false;
-    // A return against a stored voucher: that voucher's bill number and date.
-    QString againstBillNo;
-    std::optional<DateTime> againstBillDate;
-    QString customerGst; // of a named customer
-    // The tax the server booked on the stored lines; empty until read (withStoredTax), and
-    // when it could not be read.
-    QList<StoredLineTax> storedTax;
+    ReceiptBill bill;
+    // The bill's customer is one of the lists, not a walk-in one: its stored GSTIN is printed.
+    bool namedCustomer = false;
+
+    static SavedBill of(SaleResponse response, ReceiptBill draft, bool namedCustomer);
 };
 
 // What printing a stored voucher came to, for the screen to show.
@@ -209,6 +195,11 @@ public:
     void setCashAddress(const QString &text);
     double cashAmount() const; // 0 when the text is not a number
     double onlineAmount() const;
+    // The cart as it stands, as paper shows it: its lines, the totals a save stores, the payments,
+    // the party (a walk-in customer under the name, phone and address typed for it) and, for a
+    // return of a stored bill, that bill. Numbered as the loaded voucher (else "PREVIEW") and
+    // dated as the form, until a save's reply numbers it. No session and no printer options.
+    ReceiptBill draftBill() const;
     int resetCount() const { return m_resetCount; }
     const std::optional<SaleDetail> &loadedSale() const { return m_loadedSale; }
 
@@ -237,9 +228,6 @@ public:
     // would print them: from the save's reply when it carries them, else read back once. When
     // that read fails the bill keeps the cart's own split, and the log says so.
     QCoro::Task<SavedBill> withStoredTax(SavedBill saved) const;
-    // The stored voucher as paper shows it, under the session's heading lines: a walk-in customer
-    // under the name, phone and address typed for it. No printer options (withSavedPrinterOptions).
-    static ReceiptBill receiptBillOf(const SavedBill &saved, const Session &session);
     // Why printing on the saved printer printed nothing though nothing failed, as the user reads it.
     static QString notPrintedReason(const SavedPrinter &printer, bool bluetooth, bool deviceChosen);
     // Reads the saved printer from the server, and builds the bill once, with the tax the server
