@@ -6,6 +6,7 @@
 // own document with its texts made beforehand). Every result is checked before it is timed.
 
 #include "bench_support.h"
+#include "core/utils/formatters.h"
 #include "core/api/pos_api.h"
 #include "core/models/json_parse.h"
 #include "core/reports/report_pdf.h"
@@ -237,7 +238,7 @@ void BM_SummaryPdfBaselinePreformatted10k(benchmark::State &st)
              {i.openingStock, i.purchaseQty, i.salesQty, i.purchaseReturnQty, i.salesReturnQty, i.currentStock})
             row << stock::qty(v);
         for (double v : {i.purchaseCost, i.saleRate, i.purchaseValue, i.saleValue})
-            row << stock::money(v);
+            row << AppFormatters::currency(v);
         row << stock::pct(i.profitMargin) << i.stockStatus;
         texts << row;
     }

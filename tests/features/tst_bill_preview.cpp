@@ -259,11 +259,10 @@ private slots:
         QTest::newRow("sale") << "sale" << false << "Bill: S-101" << AppColors::color(AppColors::ink).name()
                               << QStringList{"Print", "PDF", "Image"} << "";
         QTest::newRow("sale with return flag")
-            << "sale" << true << "Sale Return: S-101"
-            << AppColors::readableOn(AppColors::color(AppColors::highlight)).name()
+            << "sale" << true << "Sale Return: S-101" << QColor(AppColors::highlightInk).name()
             << QStringList{"Print Return", "Return PDF", "Return Image"} << "SALE RETURN";
         QTest::newRow("salereturn") << "salereturn" << false << "Sale Return: S-101"
-                                    << AppColors::readableOn(AppColors::color(AppColors::highlight)).name()
+                                    << QColor(AppColors::highlightInk).name()
                                     << QStringList{"Print Return", "Return PDF", "Return Image"} << "SALE RETURN";
         QTest::newRow("purchase") << "Purchase" << false << "Purchase: S-101"
                                   << AppColors::color(AppColors::success).name()

@@ -384,9 +384,7 @@ private slots:
         QTest::newRow("salereturn") << "salereturn"
                                     << "SR-1"
                                     << ""
-                                    << "Sale Return: SR-1"
-                                    << AppColors::readableOn(AppColors::color(AppColors::highlight)).name()
-                                    << "Return No"
+                                    << "Sale Return: SR-1" << QColor(AppColors::highlightInk).name() << "Return No"
                                     << ""
                                     << ""
                                     << ""

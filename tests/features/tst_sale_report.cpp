@@ -214,7 +214,7 @@ private slots:
         // The total of all vouchers reads in the highlight's readable ink.
         auto *total = t.screen->findChild<QLabel *>(QStringLiteral("totalValue"));
         QCOMPARE(total->property("tone").toString(), QStringLiteral("highlight"));
-        QCOMPARE(ThemeChecks::inkOf(total).rgb(), AppColors::readableOn(AppColors::color(AppColors::highlight)).rgb());
+        QCOMPARE(ThemeChecks::inkOf(total).rgb(), QColor(AppColors::highlightInk).rgb());
     }
 
     void nearTheEndAsksForPage2Once()

@@ -729,8 +729,7 @@ private slots:
         ReportSheet sheet(QStringLiteral("Report Filters"));
         sheet.addActions();
         QCOMPARE(ThemeChecks::inkOf(sheet.resetButton()).rgb(), AppColors::mutedInk);
-        QVERIFY(ThemeChecks::paints(sheet.applyButton(),
-                                    AppColors::readableOn(AppColors::color(AppColors::highlight)).rgb()));
+        QVERIFY(ThemeChecks::paints(sheet.applyButton(), QColor(AppColors::highlightInk).rgb()));
 
         QWidget bar;
         ExportMenuButton pill(QStringLiteral("Export"), AppColors::color(AppColors::accentDeep),
