@@ -14,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <QtTest>
 
@@ -41,12 +42,13 @@ QString show(const std::optional<qint64> &v)
 }
 
 // A server that reads each request whole (headers and the body its Content-Length announces),
-// logs it, and closes the connection without a byte of reply: a proxy or server that dies
-// between taking a request and answering it.
-class DroppingServer : public QObject
+// logs it, and then does to the connection what it was made to do.
+class WholeRequestServer : public QObject
 {
 public:
-    DroppingServer()
+    using Answer = std::function<void(QTcpSocket *)>;
+    explicit WholeRequestServer(Answer answer)
+        : m_answer(std::move(answer))
     {
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -66,8 +68,8 @@ public:
                     if (buffer->size() < end + 4 + length)
                         return;
                     m_requests.append(buffer->left(end + 4 + length));
-                    buffer->clear();
-                    socket->close();
+                    buffer->remove(0, end + 4 + length);
+                    m_answer(socket);
                 });
             }
         });
@@ -76,8 +78,19 @@ public:
     const QList<QByteArray> &requests() const { return m_requests; }
 
 private:
+    Answer m_answer;
     QTcpServer m_server;
     QList<QByteArray> m_requests;
+};
+
+// A proxy or server that dies between taking a request and answering it: it closes the
+// connection without a byte of reply.
+class DroppingServer : public WholeRequestServer
+{
+public:
+    DroppingServer()
+        : WholeRequestServer([](QTcpSocket *socket) { socket->close(); })
+    {}
 };
 
 // A server that accepts every connection, reads what comes and never answers.
@@ -105,44 +118,15 @@ private:
 };
 
 // A server (or a proxy in front of it) that answers every request with a redirect to the given
-// address, after taking the request whole, and logs what it took.
-class RedirectingServer : public QObject
+// address, after taking the request whole.
+class RedirectingServer : public WholeRequestServer
 {
 public:
     explicit RedirectingServer(QByteArray location)
-        : m_location(std::move(location))
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    buffer->append(socket->readAll());
-                    const qsizetype end = buffer->indexOf("\r\n\r\n");
-                    if (end < 0)
-                        return;
-                    qsizetype length = 0;
-                    for (const QByteArray &line : buffer->left(end).split('\n')) {
-                        if (line.toLower().startsWith("content-length:"))
-                            length = line.mid(15).trimmed().toLongLong();
-                    }
-                    if (buffer->size() < end + 4 + length)
-                        return;
-                    m_requests.append(buffer->left(end + 4 + length));
-                    buffer->remove(0, end + 4 + length);
-                    socket->write("HTTP/1.1 302 Found\r\nLocation: " + m_location + "\r\nContent-Length: 0\r\n\r\n");
-                });
-            }
-        });
-    }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    const QList<QByteArray> &requests() const { return m_requests; }
-
-private:
-    QTcpServer m_server;
-    QByteArray m_location;
-    QList<QByteArray> m_requests;
+        : WholeRequestServer([location](QTcpSocket *socket) {
+              socket->write("HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n");
+          })
+    {}
 };
 
 // "[[[...1...]]]" nested the given number of levels.
