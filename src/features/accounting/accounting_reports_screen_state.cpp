@@ -2,6 +2,7 @@
 #include "core/reports/record_keys.h"
 
 #include "core/base/app_error.h"
+#include "core/state/settle.h"
 #include "core/base/money.h"
 #include "core/reports/fetch_all_pages.h"
 #include "core/reports/report_text.h"
@@ -18,20 +19,6 @@ namespace {
 constexpr qint64 kPageSize = 80;
 constexpr qint64 kExportPageSize = 200;
 constexpr int kSearchPauseMs = 450;
-
-// Awaits one request of a load; its failure is noted (the first one only) and not raised, so the
-// load still waits for the other request before it decides.
-template<typename T>
-QCoro::Task<std::optional<T>> settle(QCoro::Task<T> task, std::optional<QString> *failure)
-{
-    try {
-        co_return co_await std::move(task);
-    } catch (...) {
-        if (!*failure)
-            *failure = errorText(std::current_exception());
-    }
-    co_return std::nullopt;
-}
 
 QString rowText(const AccountingDayBookItem &r)
 {

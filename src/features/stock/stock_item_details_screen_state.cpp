@@ -3,6 +3,7 @@
 #include "core/utils/formatters.h"
 #include "core/theme/app_theme.h"
 #include "core/base/app_error.h"
+#include "core/state/settle.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
@@ -29,21 +30,6 @@ StockItemDetailsScreenState::StockItemDetailsScreenState(PosApi api, Session ses
       m_closingDate(std::move(closingDate))
 {}
 
-namespace {
-// Awaits one of the four requests; its failure is noted (the first one only) and not raised, so
-// that the load still waits for the others.
-template<typename T>
-QCoro::Task<std::optional<T>> settle(QCoro::Task<T> task, std::optional<QString> *failure)
-{
-    try {
-        co_return co_await std::move(task);
-    } catch (...) {
-        if (!*failure)
-            *failure = errorText(std::current_exception());
-    }
-    co_return std::nullopt;
-}
-} // namespace
 
 QCoro::Task<> StockItemDetailsScreenState::load()
 {
