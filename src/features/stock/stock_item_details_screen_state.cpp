@@ -30,7 +30,6 @@ StockItemDetailsScreenState::StockItemDetailsScreenState(PosApi api, Session ses
       m_closingDate(std::move(closingDate))
 {}
 
-
 QCoro::Task<> StockItemDetailsScreenState::load()
 {
     QPointer<StockItemDetailsScreenState> self(this);
