@@ -112,6 +112,28 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     fcol->setContentsMargins(20, 8, 20, 16);
     fcol->setSpacing(10);
 
+    buildHeader(col);
+    buildDiscount(col);
+    buildTotalBox(fcol);
+    buildPayment(col);
+    buildBalance(fcol);
+    buildPrinterAndError(col, fcol);
+    buildSave(fcol);
+    // Standing alone the sheet shows its footer last; a bottom sheet takes it over.
+    col->addWidget(m_footer);
+    wire();
+
+    setPercent(m_isPercent);
+    if (state->discountValue() > 0) {
+        m_discount->setText(m_isPercent ? QString::number(state->discountValue(), 'f', 1)
+                                        : flatDiscountText(state->discountValue()));
+    }
+    refreshPrinter();
+    rebuild();
+}
+
+void PaymentSheet::buildHeader(QVBoxLayout *col)
+{
     // Header.
     auto *head = new QHBoxLayout;
     auto *icon = new PlainLabel(this);
@@ -125,7 +147,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     head->addWidget(m_itemCount);
     col->addLayout(head);
     {
-        const QString vt = state->voucherType();
+        const QString vt = m_state->voucherType();
         QString title = QStringLiteral("Order Summary");
         QRgb iconColor = AppColors::hint;
         ThemeRole::Tone titleTone = ThemeRole::Tone::Muted;
@@ -137,7 +159,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
             title = QStringLiteral("Purchase Return Summary");
             iconColor = AppColors::danger;
             titleTone = ThemeRole::Tone::Danger;
-        } else if (state->isReturnMode()) {
+        } else if (m_state->isReturnMode()) {
             title = QStringLiteral("Return Summary");
             iconColor = AppColors::highlight;
             titleTone = ThemeRole::Tone::Warning; // orange text needs the deeper shade
@@ -148,7 +170,10 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         ThemeRole::set(m_title, QStringLiteral("heading"));
         ThemeRole::setTone(m_title, titleTone);
     }
+}
 
+void PaymentSheet::buildDiscount(QVBoxLayout *col)
+{
     auto *grid = new QGridLayout;
     grid->setVerticalSpacing(6);
     grid->addWidget(caption(QStringLiteral("Subtotal"), this), 0, 0);
@@ -209,18 +234,21 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_roundOff = amountLabel(QStringLiteral("round off"), m_roundOffRow);
     rrow->addWidget(m_roundOff);
     col->addWidget(m_roundOffRow);
+}
 
+void PaymentSheet::buildTotalBox(QVBoxLayout *fcol)
+{
     // Total box.
     // Washed in the mode's hue: orange for a return, blue for a sale.
     m_totalBox = new QFrame(this);
     m_totalBox->setObjectName(QStringLiteral("totalBox"));
     ThemeRole::set(m_totalBox, QStringLiteral("card"));
-    ThemeRole::setTone(m_totalBox, state->isReturnMode() ? ThemeRole::Tone::Highlight : ThemeRole::Tone::Accent);
+    ThemeRole::setTone(m_totalBox, m_state->isReturnMode() ? ThemeRole::Tone::Highlight : ThemeRole::Tone::Accent);
     auto *trow = new QHBoxLayout(m_totalBox);
     trow->setContentsMargins(14, 10, 14, 10);
     auto *tcol = new QVBoxLayout;
     m_totalCaption =
-        new PlainLabel(state->isReturnMode() ? QStringLiteral("Return Total") : QStringLiteral("Grand Total"),
+        new PlainLabel(m_state->isReturnMode() ? QStringLiteral("Return Total") : QStringLiteral("Grand Total"),
                        m_totalBox);
     ThemeRole::set(m_totalCaption, QStringLiteral("title"));
     tcol->addWidget(m_totalCaption);
@@ -236,10 +264,13 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_grandTotal->setAccessibleDescription(QStringLiteral("payment total"));
     // The figure in the deeper shade of the band's hue, which reads on the tint.
     ThemeRole::set(m_grandTotal, QStringLiteral("display"));
-    ThemeRole::setTone(m_grandTotal, state->isReturnMode() ? ThemeRole::Tone::Warning : ThemeRole::Tone::Accent);
+    ThemeRole::setTone(m_grandTotal, m_state->isReturnMode() ? ThemeRole::Tone::Warning : ThemeRole::Tone::Accent);
     trow->addWidget(m_grandTotal);
     fcol->addWidget(m_totalBox);
+}
 
+void PaymentSheet::buildPayment(QVBoxLayout *col)
+{
     // Amounts.
     col->addWidget(divider(this));
     auto *arow = new QHBoxLayout;
@@ -262,8 +293,8 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         arow->addLayout(box, 1);
     }
     col->addLayout(arow);
-    m_cash->setText(state->cashText());
-    m_online->setText(state->onlineText());
+    m_cash->setText(m_state->cashText());
+    m_online->setText(m_state->onlineText());
 
     // Walk-in customer.
     m_cashCustomerBox = new QWidget(this);
@@ -281,9 +312,9 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     ccol->addWidget(m_cashName);
     ccol->addWidget(m_cashPhone);
     ccol->addWidget(m_cashAddress);
-    m_cashName->setText(state->cashName());
-    m_cashPhone->setText(state->cashPhone());
-    m_cashAddress->setText(state->cashAddress());
+    m_cashName->setText(m_state->cashName());
+    m_cashPhone->setText(m_state->cashPhone());
+    m_cashAddress->setText(m_state->cashAddress());
     col->addWidget(m_cashCustomerBox);
 
     // Bank of the online payment.
@@ -292,14 +323,17 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_bank->setAccessibleName(QStringLiteral("Bank / UPI account"));
     m_bank->setPlaceholderText(QStringLiteral("Bank / UPI account"));
     m_bank->setMinimumHeight(40);
-    for (const LookupItem &bank : state->banks())
+    for (const LookupItem &bank : m_state->banks())
         m_bank->addItem(bank.name);
-    m_bank->setCurrentIndex(state->selectedBank() ? int(state->banks().indexOf(*state->selectedBank())) : -1);
+    m_bank->setCurrentIndex(m_state->selectedBank() ? int(m_state->banks().indexOf(*m_state->selectedBank())) : -1);
     showWholeList(m_bank);
-    if (!state->banks().isEmpty())
+    if (!m_state->banks().isEmpty())
         keepPlaceWhenHidden(m_bank);
     col->addWidget(m_bank);
+}
 
+void PaymentSheet::buildBalance(QVBoxLayout *fcol)
+{
     // Change / due.
     auto makeBox = [this](const QString &name, const QString &text, ThemeRole::Tone tone, QLabel *&value) {
         auto *box = new QFrame(this);
@@ -338,7 +372,10 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     fcol->addWidget(balanceSlot);
     keepPlaceWhenHidden(m_roundOffRow);
     keepPlaceWhenHidden(m_discountNote);
+}
 
+void PaymentSheet::buildPrinterAndError(QVBoxLayout *col, QVBoxLayout *fcol)
+{
     // Printer (above the footer, so Tab reaches it before the save).
     m_printer = new QPushButton(this);
     m_printer->setObjectName(QStringLiteral("printerButton"));
@@ -373,15 +410,19 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     erow->addWidget(eclose, 0, Qt::AlignTop);
     fcol->addWidget(m_errorBox);
     m_errorBox->hide();
+    connect(eclose, &QPushButton::clicked, this, [this] { showError(std::nullopt); });
+}
 
+void PaymentSheet::buildSave(QVBoxLayout *fcol)
+{
     // Save.
 
     QString saveText = QStringLiteral("Save & Print");
-    if (state->voucherType() == u"purchase")
+    if (m_state->voucherType() == u"purchase")
         saveText = QStringLiteral("Save Purchase");
-    else if (state->voucherType() == u"purchasereturn")
+    else if (m_state->voucherType() == u"purchasereturn")
         saveText = QStringLiteral("Save Purchase Return");
-    else if (state->isReturnMode())
+    else if (m_state->isReturnMode())
         saveText = QStringLiteral("Save Return");
     m_save = new BusyButton(saveText, QStringLiteral("check"), this);
     m_save->setObjectName(QStringLiteral("saveButton"));
@@ -391,10 +432,10 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
     m_save->setToolTip(saveText + QStringLiteral(" (F12)"));
     m_save->setAccessibleDescription(QStringLiteral("Key: F12 or Ctrl+Enter"));
     fcol->addWidget(KeyHint::withKeys(m_save, QString::fromLatin1(KeyHint::kCtrlEnter)));
-    // Standing alone the sheet shows its footer last; a bottom sheet takes it over.
-    col->addWidget(m_footer);
+}
 
-    // Wiring.
+void PaymentSheet::wire()
+{
     // On toggled, not clicked: a screen reader's check action toggles a chip without a click. A
     // chip acted on while already chosen stays chosen, as a tap on it does.
     connect(m_percentChip, &QPushButton::toggled, this, [this] { setPercent(true); });
@@ -406,14 +447,13 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         m_onlineEntered = Money::fromRupees(readNumberInput(t, kPaidRules).value.value_or(0.0)) > Money();
         rebuild();
     });
-    connect(m_cashName, &QLineEdit::textEdited, state, &PosScreenState::setCashName);
-    connect(m_cashPhone, &QLineEdit::textEdited, state, &PosScreenState::setCashPhone);
-    connect(m_cashAddress, &QLineEdit::textEdited, state, &PosScreenState::setCashAddress);
+    connect(m_cashName, &QLineEdit::textEdited, m_state, &PosScreenState::setCashName);
+    connect(m_cashPhone, &QLineEdit::textEdited, m_state, &PosScreenState::setCashPhone);
+    connect(m_cashAddress, &QLineEdit::textEdited, m_state, &PosScreenState::setCashAddress);
     connect(m_bank, &QComboBox::activated, this, [this](int i) {
         if (i >= 0 && i < m_state->banks().size())
             m_state->setSelectedBank(m_state->banks().at(i));
     });
-    connect(eclose, &QPushButton::clicked, this, [this] { showError(std::nullopt); });
     connect(m_printer, &QPushButton::clicked, this, [this] {
         if (m_onSelectPrinter)
             m_onSelectPrinter();
@@ -439,7 +479,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         }
     }
     m_footer->installEventFilter(this);
-    connect(state, &PosScreenState::paymentChanged, this, [this] {
+    connect(m_state, &PosScreenState::paymentChanged, this, [this] {
         // An auto-filled cash amount lands here while the user types elsewhere.
         if (!m_cash->hasFocus() && m_cash->text() != m_state->cashText())
             m_cash->setText(m_state->cashText());
@@ -447,16 +487,8 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
             m_online->setText(m_state->onlineText());
         rebuild();
     });
-    connect(state, &PosScreenState::cartChanged, this, &PaymentSheet::rebuild);
-    connect(state, &PosScreenState::printerChoiceChanged, this, &PaymentSheet::refreshPrinter);
-
-    setPercent(m_isPercent);
-    if (state->discountValue() > 0) {
-        m_discount->setText(m_isPercent ? QString::number(state->discountValue(), 'f', 1)
-                                        : flatDiscountText(state->discountValue()));
-    }
-    refreshPrinter();
-    rebuild();
+    connect(m_state, &PosScreenState::cartChanged, this, &PaymentSheet::rebuild);
+    connect(m_state, &PosScreenState::printerChoiceChanged, this, &PaymentSheet::refreshPrinter);
 }
 
 bool PaymentSheet::eventFilter(QObject *watched, QEvent *event)

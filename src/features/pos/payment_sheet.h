@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QShortcut;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 // The last step of a voucher: totals, the bill discount, cash and online amounts, the bank of
@@ -89,6 +90,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The constructor's parts, in the order the sheet lays them out (and Tab walks them).
+    void buildHeader(QVBoxLayout *col); // icon, title, item count
+    void buildDiscount(QVBoxLayout *col); // subtotal, GST, the discount and the round off
+    void buildTotalBox(QVBoxLayout *fcol); // the grand total in the footer
+    void buildPayment(QVBoxLayout *col); // cash, online, walk-in customer, bank
+    void buildBalance(QVBoxLayout *fcol); // change or due in the footer
+    void buildPrinterAndError(QVBoxLayout *col, QVBoxLayout *fcol);
+    void buildSave(QVBoxLayout *fcol);
+    // Fields to the state, the keys of the save, the state back to the fields.
+    void wire();
     void rebuild();
     void refreshPrinter();
     void setPercent(bool percent);
