@@ -102,6 +102,15 @@ PosScreen::PosScreen(PosApi api, Session session, std::function<void()> onLogout
             SnackBar::show(this, *m_state->accessError(), SnackBar::Error);
     });
     connect(m_state, &PosScreenState::formChanged, this, &PosScreen::refreshHeader);
+    connect(m_state, &PosScreenState::voucherStored, this, [this](const SavedBill &bill) {
+        if (m_sheet)
+            m_sheet->done(1);
+        // Ready for the next bill: the search, not whatever control closing the sheet left focused
+        // (the back arrow, where Enter would leave billing).
+        focusSearch();
+        m_searchWhenShown = true;
+        emit saved(bill);
+    });
     connect(m_state, &PosScreenState::sessionExpired, this, [this] {
         if (m_onLogout)
             m_onLogout();
@@ -660,9 +669,10 @@ QCoro::Task<bool> PosScreen::submit()
         reason = *asked;
     }
 
-    SavedBill saved;
+    SavedBillPrint outcome;
     try {
-        saved = co_await m_state->sendVoucher(reason);
+        auto saving = m_state->saveAndPrint(reason, printSession(), m_services.bluetooth, m_services.platform.pdfPrint);
+        outcome = co_await std::move(saving);
     } catch (...) {
         if (!self)
             co_return false;
@@ -670,35 +680,17 @@ QCoro::Task<bool> PosScreen::submit()
     }
     if (!self)
         co_return false;
-
-    // The voucher is stored: from here nothing may leave the form able to store it again, so
-    // the form is reset before printing and a print failure is reported on its own.
-    m_state->resetAfterSave(saved);
-    if (m_sheet)
-        m_sheet->done(1);
-    // Ready for the next bill: the search, not whatever control closing the sheet left focused
-    // (the back arrow, where Enter would leave billing).
-    focusSearch();
-    m_searchWhenShown = true;
-    emit this->saved(saved);
-    co_await printSaved(saved);
+    showPrintOutcome(outcome);
     co_return true;
 }
 
-QCoro::Task<> PosScreen::printSaved(SavedBill saved)
+void PosScreen::showPrintOutcome(const SavedBillPrint &outcome)
 {
-    QPointer<PosScreen> self(this);
-    const QString billNo = saved.response.billNo;
-    auto printing =
-        m_state->printSaved(std::move(saved), printSession(), m_services.bluetooth, m_services.platform.pdfPrint);
-    const SavedBillPrint outcome = co_await std::move(printing);
-    if (!self)
-        co_return;
     if (outcome.failure) {
-        SnackBar::show(this, QStringLiteral("Saved %1. Print failed: %2").arg(billNo, *outcome.failure),
+        SnackBar::show(this, QStringLiteral("Saved %1. Print failed: %2").arg(outcome.billNo, *outcome.failure),
                        SnackBar::Error, 6000);
     } else if (outcome.notPrinted) {
-        SnackBar::show(this, QStringLiteral("Saved %1. Not printed: %2").arg(billNo, *outcome.notPrinted),
+        SnackBar::show(this, QStringLiteral("Saved %1. Not printed: %2").arg(outcome.billNo, *outcome.notPrinted),
                        SnackBar::Error, 6000);
     }
     if (outcome.preview)

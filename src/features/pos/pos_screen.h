@@ -127,7 +127,8 @@ private:
     void onCartChanged();
     void onTabChanged(int index);
     void openBillPreview(const ReceiptBill &bill);
-    QCoro::Task<> printSaved(SavedBill saved);
+    // What printing a stored voucher came to: a failure or nothing printed in a snack, the preview.
+    void showPrintOutcome(const SavedBillPrint &outcome);
     QCoro::Task<> start();
     QList<QWidget *> tabChain() const;
 

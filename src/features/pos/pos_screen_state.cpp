@@ -1073,6 +1073,28 @@ QCoro::Task<SavedBillPrint> PosScreenState::printSaved(SavedBill saved, Session 
     co_return outcome;
 }
 
+QCoro::Task<SavedBillPrint> PosScreenState::saveAndPrint(QString editReason, Session printSession,
+                                                         std::shared_ptr<BluetoothPrinterLink> link,
+                                                         std::shared_ptr<PdfPrintService> pdfPrint)
+{
+    QPointer<PosScreenState> self(this);
+    auto sending = sendVoucher(std::move(editReason));
+    SavedBill saved = co_await std::move(sending);
+    if (!self)
+        co_return SavedBillPrint{};
+    // The voucher is stored: from here nothing may leave the form able to store it again, so
+    // the form is reset before printing and a print failure is reported on its own.
+    resetAfterSave(saved);
+    emit voucherStored(saved);
+    if (!self)
+        co_return SavedBillPrint{};
+    const QString billNo = saved.response.billNo;
+    auto printing = printSaved(std::move(saved), std::move(printSession), std::move(link), std::move(pdfPrint));
+    SavedBillPrint outcome = co_await std::move(printing);
+    outcome.billNo = billNo;
+    co_return outcome;
+}
+
 void PosScreenState::resetAfterSave(const SavedBill &saved)
 {
     if (!m_args.editSaleId) {

@@ -56,6 +56,8 @@ struct SavedBillPrint
     std::optional<QString> failure;
     // Why a print that failed on nothing printed nothing (no printer chosen, the dialog closed).
     std::optional<QString> notPrinted;
+    // The stored voucher's number, as the reply gave it.
+    QString billNo;
 };
 
 // The billing screen's data and its server work, shared by every pane and sheet of the screen.
@@ -239,6 +241,12 @@ public:
     // comes back as its text, and so does why a print printed nothing.
     QCoro::Task<SavedBillPrint> printSaved(SavedBill saved, Session session, std::shared_ptr<BluetoothPrinterLink> link,
                                            std::shared_ptr<PdfPrintService> pdfPrint);
+    // The whole save: sends the voucher (sendVoucher), resets the form (resetAfterSave), emits
+    // voucherStored, then prints it under printSession (printSaved). Raises what sendVoucher
+    // raises; once the voucher is stored raises nothing, since saving it again would store it twice.
+    QCoro::Task<SavedBillPrint> saveAndPrint(QString editReason, Session printSession,
+                                             std::shared_ptr<BluetoothPrinterLink> link,
+                                             std::shared_ptr<PdfPrintService> pdfPrint);
     // After a stored voucher: a new voucher empties the form (customer and price list stay); an
     // edit keeps it and refreshes the loaded voucher from the reply.
     void resetAfterSave(const SavedBill &saved);
@@ -264,6 +272,8 @@ signals:
     void saleLoaded(); // a stored voucher filled the form
     void loadFailed(const QString &message);
     void sessionExpired();
+    // A save stored the voucher and reset the form; its print has not started.
+    void voucherStored(const SavedBill &bill);
 
 private:
     void applyLookups(const LookupBundle &bundle, bool chooseDefaults);
