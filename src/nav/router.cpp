@@ -30,7 +30,8 @@ QWidget *problemPage(const QString &title, const QString &location)
     head->setAlignment(Qt::AlignCenter);
     col->addWidget(head);
     auto *where = new PlainLabel(location, page);
-    ThemeRole::set(where, QStringLiteral("muted"));
+    ThemeRole::set(where, QStringLiteral("body"));
+    ThemeRole::setTone(where, Tone::Muted);
     where->setAlignment(Qt::AlignCenter);
     col->addWidget(where);
     col->addStretch(1);

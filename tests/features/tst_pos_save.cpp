@@ -1545,14 +1545,14 @@ private slots:
         auto *processKeys = s->findChild<QLabel *>(QStringLiteral("processButton keys"));
         QVERIFY(processKeys && processKeys->isVisible());
         QCOMPARE(processKeys->text(), QStringLiteral("F12"));
-        QCOMPARE(processKeys->property("themeRole").toString(), QStringLiteral("muted"));
+        QCOMPARE(processKeys->property("tone").toString(), QStringLiteral("muted"));
         QCOMPARE(s->processButton()->accessibleName(), QStringLiteral("Process to Sale"));
         PaymentSheet *sheet = f.openPayment();
         QVERIFY(sheet);
         auto *saveKeys = sheet->footer()->findChild<QLabel *>(QStringLiteral("saveButton keys"));
         QVERIFY(saveKeys && saveKeys->isVisible());
         QCOMPARE(saveKeys->text(), QStringLiteral("Ctrl+Enter"));
-        QCOMPARE(saveKeys->property("themeRole").toString(), QStringLiteral("muted"));
+        QCOMPARE(saveKeys->property("tone").toString(), QStringLiteral("muted"));
         QCOMPARE(sheet->saveButton()->accessibleName(), QStringLiteral("Save & Print"));
     }
 };

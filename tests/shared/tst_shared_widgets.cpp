@@ -7,6 +7,7 @@
 #include "shared/widgets/module_section_card.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/responsive_shell.h"
+#include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
 #include "shared/widgets/snack_bar.h"
@@ -638,7 +639,7 @@ private slots:
         const AppTheme theme = AppTheme::light();
         theme.install();
         QPushButton danger(QStringLiteral("Delete"));
-        danger.setProperty("themeRole", QStringLiteral("danger"));
+        ThemeRole::setTone(&danger, ThemeRole::Tone::Danger);
         danger.resize(120, 48);
         QImage image = danger.grab().toImage();
         QCOMPARE(image.pixelColor(10, 24).rgb(), AppColors::danger);
@@ -649,6 +650,32 @@ private slots:
         tile.setMinimumHeight(112);
         tile.ensurePolished();
         QCOMPARE(tile.minimumSize(), QSize(220, 112));
+        qApp->setStyleSheet(QString());
+    }
+
+    // Words in a state's hue are body text in that tone: the tone's ink wins over the body's,
+    // at the size and weight of plain text.
+    void bodyTextTakesItsTone_data()
+    {
+        QTest::addColumn<Tone>("tone");
+        QTest::addColumn<QRgb>("ink");
+        QTest::newRow("muted") << Tone::Muted << AppColors::mutedInk;
+        QTest::newRow("danger") << Tone::Danger << AppColors::danger;
+        QTest::newRow("warning") << Tone::Warning << AppColors::warning;
+        QTest::newRow("none") << Tone::None << AppColors::ink;
+    }
+    void bodyTextTakesItsTone()
+    {
+        QFETCH(Tone, tone);
+        QFETCH(QRgb, ink);
+        const AppTheme theme = AppTheme::light();
+        theme.install();
+        std::unique_ptr<QLabel> label(
+            ThemeRole::label(QStringLiteral("No entry"), QStringLiteral("body"), tone, nullptr));
+        label->ensurePolished();
+        QCOMPARE(ThemeChecks::inkOf(label.get()).rgb(), ink);
+        QCOMPARE(label->font().pixelSize(), TextSize::body);
+        QCOMPARE(label->font().weight(), QFont::Normal);
         qApp->setStyleSheet(QString());
     }
 

@@ -782,7 +782,7 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 line->addWidget(chevron);
                 c->addLayout(line);
                 if (!t.note.trimmed().isEmpty())
-                    c->addWidget(ThemeRole::label(t.note, QStringLiteral("muted"), Tone::None, card));
+                    c->addWidget(ThemeRole::label(t.note, QStringLiteral("body"), Tone::Muted, card));
                 if (action) {
                     card->setAccessibleName(t.accountName);
                     card->setOnTap(std::move(action));
@@ -830,7 +830,7 @@ void AccountingReportsScreen::rebuildOverviewTabs()
                 s->setSpacing(8);
                 s->addWidget(ThemeRole::label(title, QStringLiteral("heading"), tone, section));
                 if (lines.isEmpty())
-                    s->addWidget(ThemeRole::label(tr("No entry"), QStringLiteral("muted"), Tone::None, section));
+                    s->addWidget(ThemeRole::label(tr("No entry"), QStringLiteral("body"), Tone::Muted, section));
                 else
                     s->addWidget(columnHeading(section->objectName() + QStringLiteral("_heading"), tr("Account"),
                                                {{tr("Amount"), QStringLiteral("amount")}}, amountWidth, section));
@@ -883,7 +883,7 @@ void AccountingReportsScreen::showDayBookDetails(int index)
                                    QStringLiteral("heading"), Tone::None, content);
     title->setObjectName(QStringLiteral("detailsTitle"));
     titles->addWidget(title);
-    titles->addWidget(ThemeRole::label(ReportText::stamp(row.date), QStringLiteral("muted"), Tone::None, content));
+    titles->addWidget(ThemeRole::label(ReportText::stamp(row.date), QStringLiteral("body"), Tone::Muted, content));
     head->addLayout(titles, 1);
     col->addLayout(head);
 

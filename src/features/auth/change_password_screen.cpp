@@ -71,7 +71,8 @@ ChangePasswordScreen::ChangePasswordScreen(PosApi api, Session session,
                        column);
     lead->setWordWrap(true);
     lead->setAlignment(Qt::AlignCenter);
-    ThemeRole::set(lead, QStringLiteral("muted"));
+    ThemeRole::set(lead, QStringLiteral("body"));
+    ThemeRole::setTone(lead, Tone::Muted);
     col->addWidget(lead);
 
     auto *note = new QFrame(column);

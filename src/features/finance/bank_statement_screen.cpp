@@ -283,7 +283,8 @@ QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 4, 16, 16);
     auto *date = new PlainLabel(ReportText::stamp(r.date), body);
-    ThemeRole::set(date, QStringLiteral("muted"));
+    ThemeRole::set(date, QStringLiteral("body"));
+    ThemeRole::setTone(date, Tone::Muted);
     col->addWidget(date);
     auto *amounts = new QHBoxLayout;
     const auto amountBox = [body, amounts](const QString &label, double amount, Tone tone) {
@@ -302,7 +303,8 @@ QCoro::Task<> BankStatementScreen::showRowDetails(int visibleRow)
         auto *h = new QHBoxLayout;
         auto *l = new PlainLabel(label, body);
         l->setFixedWidth(94);
-        ThemeRole::set(l, QStringLiteral("muted"));
+        ThemeRole::set(l, QStringLiteral("body"));
+        ThemeRole::setTone(l, Tone::Muted);
         auto *v = new PlainLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
         v->setWordWrap(true);
         v->setAccessibleDescription(label);

@@ -164,7 +164,8 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_warning->setObjectName(QStringLiteral("entryWarning"));
     m_warning->setAccessibleDescription(tr("warning"));
     m_warning->setWordWrap(true);
-    ThemeRole::set(m_warning, QStringLiteral("warning"));
+    ThemeRole::set(m_warning, QStringLiteral("body"));
+    ThemeRole::setTone(m_warning, Tone::Warning);
     col->addWidget(m_warning);
 
     m_save = new BusyButton(tr("Save Entry"), QStringLiteral("save"), this);

@@ -149,7 +149,8 @@ BookAlertCard::BookAlertCard(const BookAlert &alert, QWidget *parent, bool oneLi
     auto *message = new PlainLabel(alert.message, this);
     message->setWordWrap(!oneLine);
     // On one line the message is a small note after the title, so the card stays short.
-    ThemeRole::set(message, oneLine ? QStringLiteral("note") : QStringLiteral("muted"));
+    ThemeRole::set(message, oneLine ? QStringLiteral("note") : QStringLiteral("body"));
+    ThemeRole::setTone(message, oneLine ? Tone::None : Tone::Muted);
     col->addWidget(title);
     col->addWidget(message);
     row->addLayout(col, 1);
@@ -177,7 +178,8 @@ BookStateView::BookStateView(const QString &message, bool compact, QWidget *pare
     m_text->setAccessibleDescription(tr("message"));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
-    ThemeRole::set(m_text, QStringLiteral("muted"));
+    ThemeRole::set(m_text, QStringLiteral("body"));
+    ThemeRole::setTone(m_text, Tone::Muted);
     col->addWidget(m_text);
     auto *reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accentInk), 18),
                                    tr("Reload"), this);

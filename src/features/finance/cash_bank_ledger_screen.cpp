@@ -205,7 +205,8 @@ QCoro::Task<> CashBankLedgerScreen::showRowDetails(int visibleRow)
     top->addWidget(badge);
     auto *date = new PlainLabel(ReportText::stamp(row.date), content);
     date->setAccessibleDescription(tr("date"));
-    ThemeRole::set(date, QStringLiteral("muted"));
+    ThemeRole::set(date, QStringLiteral("body"));
+    ThemeRole::setTone(date, Tone::Muted);
     top->addWidget(date, 1);
     col->addLayout(top);
     auto *tiles = new QHBoxLayout;

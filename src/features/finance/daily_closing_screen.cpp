@@ -201,7 +201,8 @@ void DailyClosingScreen::fillMovements()
     m_movements->addWidget(ThemeRole::label(tr("Cash Movement"), QStringLiteral("heading"), host));
     const QList<CashBankBookRow> rows = m_state->data() ? m_state->data()->items : QList<CashBankBookRow>{};
     if (rows.isEmpty()) {
-        m_movements->addWidget(ThemeRole::label(tr("No cash movement found"), QStringLiteral("muted"), host));
+        m_movements->addWidget(
+            ThemeRole::label(tr("No cash movement found"), QStringLiteral("body"), Tone::Muted, host));
         return;
     }
     for (int i = 0; i < rows.size() && i < DailyClosingScreenState::movementRows; ++i) {
@@ -236,7 +237,7 @@ void DailyClosingScreen::fillMovements()
         auto *more =
             ThemeRole::label(QStringLiteral("+") + QString::number(rows.size() - DailyClosingScreenState::movementRows)
                                  + QStringLiteral(" more cash rows in Cash / Bank Book"),
-                             QStringLiteral("muted"), host);
+                             QStringLiteral("body"), Tone::Muted, host);
         more->setObjectName(QStringLiteral("moreRows"));
         m_movements->addWidget(more);
     }

@@ -601,7 +601,8 @@ QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 4, 16, 16);
     auto *date = new PlainLabel(ReportText::displayDate(item.date), body);
-    ThemeRole::set(date, QStringLiteral("muted"));
+    ThemeRole::set(date, QStringLiteral("body"));
+    ThemeRole::setTone(date, Tone::Muted);
     col->addWidget(date);
     auto *amount = new PlainLabel(tr("Amount") + QStringLiteral("\n") + AppFormatters::currency(item.amount), body);
     amount->setObjectName(QStringLiteral("detailAmount"));
@@ -618,7 +619,8 @@ QCoro::Task<> ExpenseIncomeScreen::showDetails(int row)
         auto *h = new QHBoxLayout;
         auto *l = new PlainLabel(label, body);
         l->setFixedWidth(92);
-        ThemeRole::set(l, QStringLiteral("muted"));
+        ThemeRole::set(l, QStringLiteral("body"));
+        ThemeRole::setTone(l, Tone::Muted);
         auto *v = new PlainLabel(value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed(), body);
         v->setWordWrap(true);
         v->setAccessibleDescription(label);

@@ -199,7 +199,8 @@ void FinanceReportScreen::buildBody()
     m_empty = new PlainLabel(QStringLiteral("No transaction found"), m_listStack);
     m_empty->setObjectName(QStringLiteral("noTransactionFound"));
     m_empty->setAlignment(Qt::AlignCenter);
-    ThemeRole::set(m_empty, QStringLiteral("muted"));
+    ThemeRole::set(m_empty, QStringLiteral("body"));
+    ThemeRole::setTone(m_empty, Tone::Muted);
     m_listStack->addWidget(m_list);
     m_listStack->addWidget(m_empty);
     rowsColumn->addWidget(m_listStack, 1);

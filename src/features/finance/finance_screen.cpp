@@ -234,7 +234,8 @@ QWidget *alertCard(const FinanceAlert &alert, QWidget *parent)
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
     col->addWidget(text(alert.title, QStringLiteral("strong"), card, {}, alert.tone));
-    QLabel *message = text(alert.message, QStringLiteral("muted"), card, name + QStringLiteral("_message"));
+    QLabel *message =
+        text(alert.message, QStringLiteral("body"), card, name + QStringLiteral("_message"), ThemeRole::Tone::Muted);
     message->setAccessibleDescription(QStringLiteral("alert message"));
     message->setWordWrap(true);
     col->addWidget(message);
@@ -528,8 +529,8 @@ void FinanceHomeScreen::rebuildBody()
     recentCol->addLayout(head);
     const QList<PaymentReportItem> items = s.recent();
     if (items.isEmpty()) {
-        QLabel *none = text(QStringLiteral("No transaction today"), QStringLiteral("muted"), recent,
-                            QStringLiteral("noTransactionToday"));
+        QLabel *none = text(QStringLiteral("No transaction today"), QStringLiteral("body"), recent,
+                            QStringLiteral("noTransactionToday"), ThemeRole::Tone::Muted);
         none->setAlignment(Qt::AlignCenter);
         recentCol->addWidget(none);
     }

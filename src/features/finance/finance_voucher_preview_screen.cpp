@@ -513,7 +513,8 @@ QCoro::Task<> FinanceVoucherPreviewScreen::confirmDelete()
     dialog->addCloseButton(QStringLiteral("Cancel"), 0);
     auto *yes = dialog->addCloseButton(QStringLiteral("Delete"), 1, OverlayDialog::Filled);
     yes->setObjectName(QStringLiteral("Delete"));
-    ThemeRole::set(yes, QStringLiteral("danger"));
+    ThemeRole::set(yes, QStringLiteral("body"));
+    ThemeRole::setTone(yes, Tone::Danger);
     dialog->present();
     const int answer = (co_await WindowOverlay::waitForResult(dialog)).value_or(-1);
     if (!self || answer != 1)

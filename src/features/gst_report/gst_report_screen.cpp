@@ -104,7 +104,8 @@ GstStateView::GstStateView(const QString &message, bool compact, QWidget *parent
     m_message->setObjectName(QStringLiteral("stateMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
-    ThemeRole::set(m_message, QStringLiteral("muted"));
+    ThemeRole::set(m_message, QStringLiteral("body"));
+    ThemeRole::setTone(m_message, Tone::Muted);
     col->addWidget(m_message);
     m_reload = new QPushButton(Icons::icon(QStringLiteral("refresh"), AppColors::color(AppColors::accentInk), 18),
                                tr("Reload"), this);
@@ -279,7 +280,7 @@ QWidget *GstReportScreen::buildFilters()
     m_scope->setToolTip(tr("Scope"));
     for (const QString &value : {QStringLiteral("sale"), QStringLiteral("purchase"), QStringLiteral("all")})
         m_scope->addItem(GstReportScreenState::scopeLabel(value), value);
-    row->addWidget(ThemeRole::label(tr("Scope"), QStringLiteral("muted"), box));
+    row->addWidget(ThemeRole::label(tr("Scope"), QStringLiteral("body"), Tone::Muted, box));
     row->addWidget(m_scope, 1);
     m_range = new QPushButton(Icons::icon(QStringLiteral("date_range"), AppColors::color(AppColors::accentDeep), 18),
                               {}, box);
@@ -437,7 +438,7 @@ void GstReportScreen::rebuildSummary()
         auto *head = new QHBoxLayout;
         head->addWidget(ThemeRole::label(b.label, QStringLiteral("strong"), c), 1);
         head->addWidget(ThemeRole::label(QString::number(b.invoiceCount) + QStringLiteral(" invoice(s)"),
-                                         QStringLiteral("muted"), c));
+                                         QStringLiteral("body"), Tone::Muted, c));
         l->addLayout(head);
         auto *pills = new QWidget(c);
         auto *pf = new FlowLayout(pills, 0, 6);

@@ -443,7 +443,7 @@ QWidget *DashboardBlocks::branchComparison(bool desktop, QWidget *parent) const
     const QList<DashboardBranchSnapshot> rows = comparedBranches(m_data.branchComparisons, m_session.branchId, desktop);
     if (rows.isEmpty()) {
         auto *none = ThemeRole::label(QStringLiteral("No other branch available for comparison."),
-                                      QStringLiteral("muted"), card);
+                                      QStringLiteral("body"), Tone::Muted, card);
         none->setObjectName(QStringLiteral("noComparison"));
         col->addWidget(none);
     }
@@ -512,7 +512,7 @@ QWidget *DashboardBlocks::recentVoucherCard(const QString &title, const QString 
     col->setSpacing(4);
     col->addWidget(cardHeading(card, title, subtitle, textButton(card, QStringLiteral("Open All"), {}, onOpenAll)));
     if (vouchers.isEmpty()) {
-        auto *empty = ThemeRole::label(emptyText, QStringLiteral("muted"), card);
+        auto *empty = ThemeRole::label(emptyText, QStringLiteral("body"), Tone::Muted, card);
         empty->setContentsMargins(0, 10, 0, 10);
         empty->setObjectName(QStringLiteral("recentEmpty"));
         col->addWidget(empty);

@@ -227,8 +227,8 @@ QWidget *HomeScreen::buildBell(QWidget *parent)
         bell->setAccessibleDescription(count == 1 ? QStringLiteral("1 pending reset request")
                                                   : QStringLiteral("%1 pending reset requests").arg(count));
     if (count > 0) {
-        auto *badge =
-            ThemeRole::label(count < 10 ? QString::number(count) : QStringLiteral("9+"), QStringLiteral("count"), bell);
+        auto *badge = ThemeRole::label(count < 10 ? QString::number(count) : QStringLiteral("9+"),
+                                       QStringLiteral("counter"), bell);
         badge->setObjectName(QStringLiteral("bellBadge"));
         badge->setAccessibleDescription(QStringLiteral("pending reset requests"));
         badge->setAlignment(Qt::AlignCenter);
@@ -668,7 +668,7 @@ void HomeScreen::openBranchSwitcher()
     col->setSpacing(8);
     col->addWidget(ThemeRole::label(QStringLiteral("Switch Branch"), QStringLiteral("heading"), content));
     col->addWidget(ThemeRole::label(QStringLiteral("Choose the branch workspace you want to review."),
-                                    QStringLiteral("muted"), content));
+                                    QStringLiteral("body"), Tone::Muted, content));
     auto *sheet = new BottomSheet(this, content);
     QPointer<BottomSheet> guard(sheet);
     for (const SessionBranchAccess &branch : session.branches) {

@@ -22,8 +22,8 @@ ShortcutManagerSheet::ShortcutManagerSheet(const QList<HomeShortcut> &catalog, c
     col->setContentsMargins(20, 0, 20, 20);
     col->setSpacing(10);
     col->addWidget(ThemeRole::label(QStringLiteral("Workspace Shortcuts"), QStringLiteral("heading"), this));
-    col->addWidget(
-        ThemeRole::label(QStringLiteral("Pin the actions your team opens every day."), QStringLiteral("muted"), this));
+    col->addWidget(ThemeRole::label(QStringLiteral("Pin the actions your team opens every day."),
+                                    QStringLiteral("body"), Tone::Muted, this));
 
     auto *chipArea = new QWidget(this);
     auto *flow = new FlowLayout(chipArea, 8, 8);

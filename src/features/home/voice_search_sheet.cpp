@@ -86,7 +86,7 @@ VoiceSearchSheet::VoiceSearchSheet(std::shared_ptr<SpeechRecognizer> speech,
     auto *title = ThemeRole::label(QStringLiteral("Voice Search"), QStringLiteral("heading"), this);
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
-    m_statusLabel = ThemeRole::label(m_status, QStringLiteral("muted"), this);
+    m_statusLabel = ThemeRole::label(m_status, QStringLiteral("body"), Tone::Muted, this);
     m_statusLabel->setObjectName(QStringLiteral("voiceStatus"));
     m_statusLabel->setAccessibleDescription(QStringLiteral("status"));
     m_statusLabel->setAlignment(Qt::AlignCenter);

@@ -309,7 +309,8 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     ThemeRole::set(emptyTitle, QStringLiteral("heading"));
     emptyCol->addWidget(emptyTitle, 0, Qt::AlignHCenter);
     auto *emptyText = new PlainLabel(tr("Tap Add to create your first ledger."), m_empty);
-    ThemeRole::set(emptyText, QStringLiteral("muted"));
+    ThemeRole::set(emptyText, QStringLiteral("body"));
+    ThemeRole::setTone(emptyText, Tone::Muted);
     emptyCol->addWidget(emptyText, 0, Qt::AlignHCenter);
     m_scaffold->setEmptyView(m_empty);
 

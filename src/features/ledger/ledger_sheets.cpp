@@ -498,7 +498,8 @@ LedgerDetailSheet::LedgerDetailSheet(PosApi api, Session session, Platform platf
     cardCol->addWidget(name);
     m_details = new PlainLabel(joinDot({m_ledger.type, m_ledger.groupName, m_ledger.mobile}), card);
     m_details->setObjectName(QStringLiteral("ledgerDetails"));
-    ThemeRole::set(m_details, QStringLiteral("muted"));
+    ThemeRole::set(m_details, QStringLiteral("body"));
+    ThemeRole::setTone(m_details, Tone::Muted);
     cardCol->addWidget(m_details);
     auto *pills = new QHBoxLayout;
     pills->setSpacing(10);

@@ -129,7 +129,8 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     rateRow->setContentsMargins(8, 0, 8, 0);
     rateRow->setSpacing(2);
     auto *rupee = new PlainLabel(QStringLiteral("₹"), rateBox);
-    ThemeRole::set(rupee, QStringLiteral("muted"));
+    ThemeRole::set(rupee, QStringLiteral("body"));
+    ThemeRole::setTone(rupee, Tone::Muted);
     rateRow->addWidget(rupee);
     m_rate = new QLineEdit(rateBox);
     m_rate->setObjectName(QStringLiteral("Rate"));
@@ -470,7 +471,8 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent)
     m_empty = new PlainLabel(QStringLiteral("Cart is empty"), this);
     m_empty->setObjectName(QStringLiteral("cartEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
-    ThemeRole::set(m_empty, QStringLiteral("muted"));
+    ThemeRole::set(m_empty, QStringLiteral("body"));
+    ThemeRole::setTone(m_empty, Tone::Muted);
     col->addWidget(m_empty, 1);
 
     m_scroll = new QScrollArea(this);

@@ -164,7 +164,8 @@ void CustomerTypeahead::refresh()
         m_name->setText(QStringLiteral("Select customer…"));
         m_name->setToolTip(QString());
         m_name->setProperty("fullText", QString());
-        ThemeRole::set(m_name, QStringLiteral("muted"));
+        ThemeRole::set(m_name, QStringLiteral("body"));
+        ThemeRole::setTone(m_name, Tone::Muted);
     }
     m_clear->setVisible(chosen);
     m_arrow->setVisible(!chosen);

@@ -45,7 +45,8 @@ QFrame *divider(QWidget *parent)
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new PlainLabel(text, parent);
-    ThemeRole::set(l, QStringLiteral("muted"));
+    ThemeRole::set(l, QStringLiteral("body"));
+    ThemeRole::setTone(l, Tone::Muted);
     return l;
 }
 
@@ -143,7 +144,8 @@ void PaymentSheet::buildHeader(QVBoxLayout *col)
     head->addWidget(m_title, 1);
     m_itemCount = new PlainLabel(this);
     m_itemCount->setObjectName(QStringLiteral("itemCount"));
-    ThemeRole::set(m_itemCount, QStringLiteral("muted"));
+    ThemeRole::set(m_itemCount, QStringLiteral("body"));
+    ThemeRole::setTone(m_itemCount, Tone::Muted);
     head->addWidget(m_itemCount);
     col->addLayout(head);
     {
@@ -399,7 +401,8 @@ void PaymentSheet::buildPrinterAndError(QVBoxLayout *col, QVBoxLayout *fcol)
     m_error->setObjectName(QStringLiteral("errorText"));
     m_error->setAccessibleDescription(QStringLiteral("payment error"));
     m_error->setWordWrap(true);
-    ThemeRole::set(m_error, QStringLiteral("danger"));
+    ThemeRole::set(m_error, QStringLiteral("body"));
+    ThemeRole::setTone(m_error, Tone::Danger);
     erow->addWidget(m_error, 1);
     auto *eclose = new QPushButton(m_errorBox);
     eclose->setObjectName(QStringLiteral("Dismiss error"));

@@ -552,7 +552,8 @@ void PosScreen::showUnitPicker(const PosProduct &product)
                                           + QString::number(product.qtyPerUnit, 'g', 15) + u' ' + product.subUnit,
                                       content);
     conversion->setObjectName(QStringLiteral("unitConversion"));
-    ThemeRole::set(conversion, QStringLiteral("muted"));
+    ThemeRole::set(conversion, QStringLiteral("body"));
+    ThemeRole::setTone(conversion, Tone::Muted);
     col->addWidget(conversion);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);

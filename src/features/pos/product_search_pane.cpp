@@ -456,7 +456,8 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(0, 24, 0, 0);
-    ThemeRole::set(m_empty, QStringLiteral("muted"));
+    ThemeRole::set(m_empty, QStringLiteral("body"));
+    ThemeRole::setTone(m_empty, Tone::Muted);
     col->addWidget(m_empty);
 
     m_model = new ProductListModel(state, this);
@@ -533,7 +534,8 @@ void ProductSearchPane::refreshListArea()
     const bool failed = !searching && failure.has_value();
     m_spinner->setVisible(searching);
     m_empty->setText(failed ? *failure : QStringLiteral("Search to find products"));
-    ThemeRole::set(m_empty, failed ? QStringLiteral("danger") : QStringLiteral("muted"));
+    ThemeRole::set(m_empty, QStringLiteral("body"));
+    ThemeRole::setTone(m_empty, failed ? Tone::Danger : Tone::Muted);
     m_empty->setVisible(!searching && (empty || failed));
     m_list->setVisible(!searching && !empty && !failed);
     // After a failed search nobody knows whether the product exists: no offer to add it.

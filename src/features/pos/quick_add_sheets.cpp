@@ -435,7 +435,8 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     m_qtyPerUnitField = new SheetField(QStringLiteral("Qty per Main Unit"), true, m_qtyPerUnit, m_multiFields);
     multiRow->addWidget(m_qtyPerUnitField, 1);
     auto *times = new PlainLabel(QStringLiteral(" × "), m_multiFields);
-    ThemeRole::set(times, QStringLiteral("muted"));
+    ThemeRole::set(times, QStringLiteral("body"));
+    ThemeRole::setTone(times, Tone::Muted);
     multiRow->addWidget(times, 0, Qt::AlignBottom);
     multiRow->addWidget(new SheetField(QStringLiteral("Sub Unit Name"), true, m_subUnit, m_multiFields), 1);
     multiFieldsCol->addLayout(multiRow);

@@ -188,7 +188,9 @@ void SettingsSwitchRow::restyle()
     m_tile->setPixmap(Icons::pixmap(m_icon, 20, iconColor, devicePixelRatioF()));
     // On, the icon sits on its page's wash; off, on the quiet grey.
     ThemeRole::setTone(m_tile, on ? ThemeRole::toneOf(m_accent, ThemeRole::Tone::Accent) : ThemeRole::Tone::None);
-    ThemeRole::set(m_title, m_dimsTitle && !on ? QStringLiteral("muted") : QStringLiteral("strong"));
+    const bool dim = m_dimsTitle && !on;
+    ThemeRole::set(m_title, dim ? QStringLiteral("body") : QStringLiteral("strong"));
+    ThemeRole::setTone(m_title, dim ? Tone::Muted : Tone::None);
 }
 
 QFrame *settingsNote(const QString &text, const QColor &color, QWidget *parent)

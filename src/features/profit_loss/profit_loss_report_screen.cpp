@@ -376,7 +376,8 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
         ThemeRole::set(t, QStringLiteral("strong"));
         auto *s = new PlainLabel(tr("Try changing date range or filters."), m_empty);
         s->setAlignment(Qt::AlignCenter);
-        ThemeRole::set(s, QStringLiteral("muted"));
+        ThemeRole::set(s, QStringLiteral("body"));
+        ThemeRole::setTone(s, Tone::Muted);
         l->addWidget(t);
         l->addWidget(s);
     }
@@ -428,7 +429,8 @@ QWidget *ProfitLossReportScreen::buildHeader()
     auto *sub = new PlainLabel(m_state->isBill() ? tr("Check profit or loss by each sales bill")
                                                  : tr("Check profit or loss by each item"),
                                hero);
-    ThemeRole::set(sub, QStringLiteral("muted"));
+    ThemeRole::set(sub, QStringLiteral("body"));
+    ThemeRole::setTone(sub, Tone::Muted);
     texts->addWidget(sub);
     row->addLayout(texts, 1);
     return hero;

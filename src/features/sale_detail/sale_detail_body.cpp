@@ -84,7 +84,7 @@ QLabel *addRow(QVBoxLayout *col, const QString &label, const QString &value,
     QWidget *parent = col->parentWidget();
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(ThemeRole::label(label, QStringLiteral("muted"), ThemeRole::Tone::None, parent));
+    row->addWidget(ThemeRole::label(label, QStringLiteral("body"), Tone::Muted, parent));
     row->addStretch(1);
     QLabel *shown = ThemeRole::label(value, bold ? QStringLiteral("heading") : QStringLiteral("body"), tone, parent);
     shown->setObjectName(label);
@@ -167,7 +167,7 @@ QWidget *detailRow(const QString &iconName, const QString &value, const QString 
         QObject::connect(link, &QPushButton::clicked, row, std::move(action));
         line->addWidget(link, 1);
     } else {
-        QLabel *label = ThemeRole::label(value, QStringLiteral("muted"), ThemeRole::Tone::None, row);
+        QLabel *label = ThemeRole::label(value, QStringLiteral("body"), Tone::Muted, row);
         label->setObjectName(name);
         label->setAccessibleDescription(name);
         label->setWordWrap(true);

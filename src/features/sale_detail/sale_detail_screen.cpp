@@ -88,7 +88,8 @@ QCoro::Task<std::optional<QString>> askShareType(QWidget *anchor, QString billNo
     auto *bill = new PlainLabel(QStringLiteral("Bill ") + billNo, content);
     bill->setObjectName(QStringLiteral("shareBillNo"));
     bill->setAccessibleDescription(QStringLiteral("bill number"));
-    ThemeRole::set(bill, QStringLiteral("muted"));
+    ThemeRole::set(bill, QStringLiteral("body"));
+    ThemeRole::setTone(bill, Tone::Muted);
     col->addWidget(bill);
     col->addSpacing(4);
     QPushButton *pdf = shareOption(QStringLiteral("picture_as_pdf"), QStringLiteral("Share as PDF"),

@@ -56,7 +56,8 @@ QWidget *ringRow(const QString &text, ProgressRing **ring, QWidget *parent)
     row->addWidget(*ring);
     auto *label = new PlainLabel(text, w);
     label->setObjectName(QStringLiteral("statusText"));
-    ThemeRole::set(label, QStringLiteral("muted"));
+    ThemeRole::set(label, QStringLiteral("body"));
+    ThemeRole::setTone(label, Tone::Muted);
     row->addWidget(label);
     row->addStretch(1);
     return w;
@@ -117,7 +118,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         c->addWidget(ring, 0, Qt::AlignHCenter);
         auto *text = new PlainLabel(QStringLiteral("Loading stock items..."), m_loader);
         text->setObjectName(QStringLiteral("loaderText"));
-        ThemeRole::set(text, QStringLiteral("muted"));
+        ThemeRole::set(text, QStringLiteral("body"));
+        ThemeRole::setTone(text, Tone::Muted);
         c->addWidget(text, 0, Qt::AlignHCenter);
         c->addStretch(1);
     }
@@ -145,7 +147,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_count = new PlainLabel(header);
         m_count->setObjectName(QStringLiteral("headerCount"));
         m_count->setAccessibleDescription(QStringLiteral("item count"));
-        ThemeRole::set(m_count, QStringLiteral("muted"));
+        ThemeRole::set(m_count, QStringLiteral("body"));
+        ThemeRole::setTone(m_count, Tone::Muted);
         h->addWidget(title);
         h->addWidget(m_count);
         page->addWidget(header);
@@ -173,7 +176,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         auto *t1 = new PlainLabel(QStringLiteral("No product found"), m_empty);
         ThemeRole::set(t1, QStringLiteral("strong"));
         auto *t2 = new PlainLabel(QStringLiteral("Tap New Item to create one."), m_empty);
-        ThemeRole::set(t2, QStringLiteral("muted"));
+        ThemeRole::set(t2, QStringLiteral("body"));
+        ThemeRole::setTone(t2, Tone::Muted);
         c->addWidget(t1, 0, Qt::AlignHCenter);
         c->addWidget(t2, 0, Qt::AlignHCenter);
     }
@@ -265,7 +269,8 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
         m_footerText = new PlainLabel(m_footer);
         m_footerText->setObjectName(QStringLiteral("footerText"));
         m_footerText->setAccessibleDescription(QStringLiteral("rows shown"));
-        ThemeRole::set(m_footerText, QStringLiteral("muted"));
+        ThemeRole::set(m_footerText, QStringLiteral("body"));
+        ThemeRole::setTone(m_footerText, Tone::Muted);
         row->addWidget(m_footerText);
         row->addSpacing(16);
         m_footerRing = new ProgressRing(18, AppColors::color(AppColors::focus), m_footer);

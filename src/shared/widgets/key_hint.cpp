@@ -22,7 +22,8 @@ QWidget *withKeys(QAbstractButton *button, const QString &keys)
     layout->addWidget(button, 1);
     auto *label = new PlainLabel(keys, row);
     label->setObjectName(button->objectName() + QStringLiteral(" keys"));
-    ThemeRole::set(label, QStringLiteral("muted"));
+    ThemeRole::set(label, QStringLiteral("body"));
+    ThemeRole::setTone(label, Tone::Muted);
     label->setAccessibleDescription(QStringLiteral("keys of ") + button->accessibleName());
     layout->addWidget(label, 0, Qt::AlignVCenter);
     const QString said = QStringLiteral("Key: ") + keys;
