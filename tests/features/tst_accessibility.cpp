@@ -18,6 +18,7 @@
 #include "features/pos/printer_choice_dialog.h"
 #include "features/pos_test_support.h"
 #include "features/pos/printer_settings_screen.h"
+#include "month_books.h"
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
 #include "shared/reports/date_pickers.h"
@@ -843,6 +844,9 @@ private slots:
         QFETCH(QString, location);
         QFETCH(bool, listed);
         FakePosServer server;
+        // A month of books for the reports and books (the replies below stand for the pages that
+        // need their own).
+        monthbooks::serve(server);
         server.onJson("GET", "/api/pos/password-reset-requests",
                       Json::array({Json{{"id", 1},
                                         {"requesterName", "Ravi & Sons"},

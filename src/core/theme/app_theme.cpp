@@ -116,7 +116,8 @@ QPalette buildPalette()
     p.setColor(QPalette::Highlight, QColor::fromRgba(AppColors::primary));
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::Link, QColor::fromRgba(AppColors::primary));
-    p.setColor(QPalette::PlaceholderText, hint);
+    // A placeholder is read before anything is typed: the muted ink, which reads on a field's fill.
+    p.setColor(QPalette::PlaceholderText, QColor::fromRgba(AppColors::mutedInk));
     p.setColor(QPalette::ToolTipBase, text);
     p.setColor(QPalette::ToolTipText, Qt::white);
     p.setColor(QPalette::Light, surface);

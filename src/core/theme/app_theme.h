@@ -17,7 +17,7 @@ inline constexpr QRgb fieldFill = 0xFFF1F5F9; // fields, table headers
 // Ink
 inline constexpr QRgb ink = 0xFF0F172A; // text
 inline constexpr QRgb mutedInk = 0xFF475569; // secondary text, captions
-inline constexpr QRgb hint = 0xFF94A3B8; // placeholders and disabled text only, never read alone
+inline constexpr QRgb hint = 0xFF94A3B8; // disabled text only, never read alone
 // Accent: the brand colour where text sits on it or it is the text on a surface.
 inline constexpr QRgb accent = 0xFF0369A1;
 inline constexpr QRgb accentPressed = 0xFF075985;
@@ -29,7 +29,7 @@ inline constexpr QRgb danger = 0xFFB91C1C;
 inline constexpr QRgb dangerSoft = 0xFFFEF2F2;
 inline constexpr QRgb success = 0xFF047857;
 inline constexpr QRgb successSoft = 0xFFECFDF5;
-inline constexpr QRgb warning = 0xFFB45309;
+inline constexpr QRgb warning = 0xFFA14A08; // deep enough to read on every light wash, its own and the others'
 inline constexpr QRgb warningSoft = 0xFFFFFBEB;
 // Lines
 inline constexpr QRgb border = 0xFFE2E8F0;
@@ -100,6 +100,8 @@ inline constexpr InkPair inkPairs[] = {
     {"success on soft success", success, successSoft},
     {"warning on surface", warning, surface},
     {"warning on soft warning", warning, warningSoft},
+    {"warning on soft accent", warning, accentSoft},
+    {"warning on soft highlight", warning, highlightSoft},
     {"surface on ink", surface, ink},
 };
 } // namespace AppColors
