@@ -579,6 +579,27 @@ private slots:
         QCOMPARE(b.customerName, QStringLiteral("Asha"));
     }
 
+    // A voucher read from a page keeps the room its lines take and no more: grown line by line,
+    // its list would hold about twice that, over a year of vouchers tens of megabytes.
+    void saleReportLinesKeepNoSpareRoom()
+    {
+        Json vouchers = Json::array();
+        for (int lines : {1, 3, 5}) {
+            Json items = Json::array();
+            for (int l = 0; l < lines; ++l)
+                items.push_back({{"productName", "Item " + std::to_string(l)}, {"quantity", l + 1}});
+            vouchers.push_back({{"billNo", "S-" + std::to_string(lines)}, {"items", items}});
+        }
+        const std::optional<SaleReportResponse> page =
+            SaleReportResponse::fromJsonText(Json{{"items", vouchers}}.dump());
+        QVERIFY(page);
+        QCOMPARE(page->items.size(), 3);
+        for (const SaleReportItem &v : page->items) {
+            QCOMPARE(v.items.capacity(), v.items.size());
+            QCOMPARE(v.items.last().quantity, double(v.items.size()));
+        }
+    }
+
     void saleReportReply()
     {
         FakePosServer server;

@@ -589,6 +589,9 @@ bool PageReader::close()
         m_where = Where::Vouchers;
         return true;
     case Where::Lines:
+        // The lines grew one at a time, which leaves room for as many again (a voucher of three
+        // lines holds the room of eight): a year of vouchers keeps only what its lines take.
+        m_voucher->items.squeeze();
         m_where = Where::Voucher;
         return true;
     case Where::Line:

@@ -240,7 +240,9 @@ Geometry cachedLayout(const SaleReportItem &r, const QRect &rect)
         r.saleId, r, rect, samePainted,
         [](const SaleReportItem &row) {
             SaleReportItem kept = row;
-            kept.items.clear(); // the lines are not painted; the list need not keep them twice
+            // The lines are not painted; the list need not keep them twice. (clear() would keep an
+            // empty block of their size, the list's own lines being shared.)
+            kept.items = QList<SaleReportLineItem>();
             return kept;
         },
         [](const SaleReportItem &row, int width) { return layout(row, QRect(0, 0, width, 0)); });
