@@ -41,18 +41,6 @@ namespace {
 
 const int kWideLayout = 900;
 
-// The theme's hue of the voucher's mode, the one PosScreenState::voucherColor() names.
-ThemeRole::Tone modeTone(const PosScreenState &s)
-{
-    if (s.isPurchaseReturn())
-        return ThemeRole::Tone::Danger;
-    if (s.isPurchase())
-        return ThemeRole::Tone::Success;
-    if (s.isSaleReturn())
-        return ThemeRole::Tone::Highlight;
-    return ThemeRole::Tone::Accent;
-}
-
 QCoro::Task<> runQuietly(QCoro::Task<> task)
 {
     try {
@@ -448,12 +436,11 @@ void PosScreen::focusSearch()
 
 void PosScreen::refreshHeader()
 {
-    const QColor color = m_state->voucherColor();
+    const Tone tone = m_state->voucherColor();
     const bool returnMode = m_state->isReturnMode();
     const bool purchaseMode = m_state->isPurchaseMode();
     m_badge->setPixmap(Icons::pixmap(returnMode ? QStringLiteral("assignment_return") : QStringLiteral("storefront"),
-                                     22, color, devicePixelRatioF()));
-    const ThemeRole::Tone tone = modeTone(*m_state);
+                                     22, modeMark(tone), devicePixelRatioF()));
     // The icon on a wash of the mode's hue.
     ThemeRole::set(m_badge, QStringLiteral("badge"));
     ThemeRole::setTone(m_badge, tone);
@@ -482,20 +469,27 @@ void PosScreen::refreshHeader()
     ThemeRole::setTone(m_subtitle, tone);
 }
 
+QColor PosScreen::modeMark(Tone tone)
+{
+    // A sale's mark is the sky blue of the focus ring, lighter than the accent that fills its
+    // button; the other kinds' marks are their tones' own hues.
+    return tone == Tone::Accent ? AppColors::color(AppColors::focus) : AppColors::of(tone);
+}
+
 void PosScreen::refreshBottomBar()
 {
     m_totalLabel->setText(AppFormatters::currency(m_state->grandTotal()));
     m_processButton->setEnabled(!m_state->cart().isEmpty());
     // Restyling is costly: only when the mode changes, not on every cart change.
-    const QColor color = m_state->voucherColor();
-    if (m_processButton->property("modeColor").toString() == color.name())
+    const Tone tone = m_state->voucherColor();
+    if (m_processButton->property("modeTone").toString() == ThemeRole::toneName(tone))
         return;
-    m_processButton->setProperty("modeColor", color.name());
+    m_processButton->setProperty("modeTone", ThemeRole::toneName(tone));
     m_processButton->setText(m_state->processLabel());
     m_processButton->setAccessibleName(m_state->processLabel());
     m_processButton->setIcon(Icons::icon(QStringLiteral("arrow_forward"), AppColors::color(AppColors::accentInk), 18));
     // The mode's colour, in the shade the theme gives a fill under white text.
-    ThemeRole::setTone(m_processButton, modeTone(*m_state));
+    ThemeRole::setTone(m_processButton, tone);
     ThemeRole::setRadius(m_processButton, ThemeRole::Radius::Medium);
 }
 

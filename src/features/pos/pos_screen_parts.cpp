@@ -145,7 +145,8 @@ void PosScreen::buildAroundTheCart()
     const auto syncActions = [s, settings, preview] {
         settings->setVisible(!s->isReturnMode());
         const bool coloured = s->device().has_value() || s->isReturnMode() || s->isPurchaseMode();
-        const QColor ink = AppColors::readableOn(coloured ? s->voucherColor() : AppColors::color(AppColors::hint));
+        const QColor ink =
+            AppColors::readableOn(coloured ? modeMark(s->voucherColor()) : AppColors::color(AppColors::hint));
         preview->setIcon(Icons::icon(QStringLiteral("print"), ink, 22));
         preview->setProperty("iconColor", ink.name());
     };

@@ -4,7 +4,6 @@
 #include "core/printing/receipt_printer.h"
 #include "core/printing/saved_printer_print.h"
 #include "core/api/unanswered_save.h"
-#include "core/theme/app_theme.h"
 #include "core/utils/number_input.h"
 #include "core/base/app_error.h"
 #include "core/services/role_permissions.h"
@@ -114,15 +113,15 @@ QString PosScreenState::voucherTitle() const
     return QStringLiteral("Sale");
 }
 
-QColor PosScreenState::voucherColor() const
+Tone PosScreenState::voucherColor() const
 {
     if (isPurchaseReturn())
-        return AppColors::color(AppColors::danger);
+        return Tone::Danger;
     if (isPurchase())
-        return AppColors::color(AppColors::success);
+        return Tone::Success;
     if (isSaleReturn())
-        return AppColors::color(AppColors::highlight);
-    return AppColors::color(AppColors::focus);
+        return Tone::Highlight;
+    return Tone::Accent;
 }
 
 QString PosScreenState::processLabel() const

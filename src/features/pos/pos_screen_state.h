@@ -9,8 +9,8 @@
 #include "core/models/pos_models.h"
 #include "core/platform/bluetooth_printer_link.h"
 #include "core/platform/pdf_print_service.h"
+#include "core/theme/tone.h"
 
-#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -93,7 +93,9 @@ public:
     bool isReturnMode() const;
     bool isPurchaseMode() const;
     QString voucherTitle() const; // "Purchase Return", "Purchase", "Sale Return", "Sale"
-    QColor voucherColor() const;
+    // The hue of the voucher's kind: accent for a sale, highlight for a sale return, success for a
+    // purchase, danger for a purchase return.
+    Tone voucherColor() const;
     QString processLabel() const; // "Process to Sale", ...
     QString documentTag() const; // printed on the receipt; empty for a sale
     // Set when the voucher's kind needs a right the user lacks; the save then refuses.
