@@ -1054,6 +1054,53 @@ private slots:
             QCOMPARE(server.countTo(printerPath, "GET"), 0);
     }
 
+    // One call saves the whole bill: the voucher is sent once, the form is empty by the time the
+    // screen hears it is stored, and only then does the printer get the bill. An empty cart
+    // sends nothing and stores nothing.
+    void stateSavesResetsThenPrints_data()
+    {
+        QTest::addColumn<bool>("withLine");
+        QTest::newRow("a line of milk") << true;
+        QTest::newRow("empty cart") << false;
+    }
+    void stateSavesResetsThenPrints()
+    {
+        QFETCH(bool, withLine);
+        PreferenceStore::setInstance(std::make_shared<MemoryPreferenceStore>());
+        PosApi::setAccessToken(QStringLiteral("token"));
+        FakePosServer server;
+        FakePrinter printer;
+        server.onJson("POST", salesPath, saleReply());
+        server.onJson("GET", salesPath + QStringLiteral("/501"), storedSale("sale", 0));
+        server.onJson("GET", printerPath, networkPrinter(printer.port(), "printAfterSale", 1));
+        PosScreenState state(PosApi(server.baseUrl()), session(), routeargs::PosArgs{});
+        if (withLine)
+            state.addToCart(PosProduct::fromJson(milk()));
+        state.setCashText(QStringLiteral("60"));
+        QList<int> linesWhenStored;
+        connect(&state, &PosScreenState::voucherStored, &state, [&] {
+            linesWhenStored.append(int(state.cart().size()));
+            QCOMPARE(printer.connections(), 0);
+        });
+        bool asked = false;
+        const auto ask = [&asked]() -> QCoro::Task<std::optional<QString>> {
+            asked = true;
+            co_return std::nullopt;
+        };
+
+        const std::optional<SavedBillPrint> outcome = syncWait(state.saveAndPrint(ask, session(), nullptr, nullptr));
+        QVERIFY(!asked); // a new voucher is saved without a reason
+        QCOMPARE(outcome.has_value(), withLine);
+        QCOMPARE(server.countTo(salesPath, "POST"), withLine ? 1 : 0);
+        QCOMPARE(linesWhenStored, withLine ? QList<int>{0} : QList<int>{});
+        if (!withLine)
+            return;
+        QVERIFY(printer.waitForClosed(1));
+        QVERIFY(printer.received().contains("Bill No: S-101"));
+        QCOMPARE(outcome->billNo, QStringLiteral("S-101"));
+        QVERIFY(!outcome->failure && !outcome->notPrinted);
+    }
+
     // Over Bluetooth the state prints every copy on the device chosen on the screen; with none
     // chosen (or no Bluetooth at all) nothing prints, no PDF takes its place, and the outcome
     // says why.

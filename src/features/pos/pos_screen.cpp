@@ -651,30 +651,25 @@ QCoro::Task<std::optional<QString>> PosScreen::askEditReason()
 QCoro::Task<bool> PosScreen::submit()
 {
     QPointer<PosScreen> self(this);
-    if (m_state->cart().isEmpty())
-        co_return false;
-    m_state->checkPayment();
-
-    QString reason;
-    if (m_state->editSaleId()) {
-        const std::optional<QString> asked = co_await askEditReason();
-        if (!self || !asked)
-            co_return false;
-        reason = *asked;
-    }
-
-    SavedBillPrint outcome;
+    PosScreenState::EditReasonAsk askReason = [self]() -> QCoro::Task<std::optional<QString>> {
+        if (!self)
+            co_return std::nullopt;
+        auto asking = self->askEditReason();
+        co_return co_await std::move(asking);
+    };
+    auto saving =
+        m_state->saveAndPrint(std::move(askReason), printSession(), m_services.bluetooth, m_services.platform.pdfPrint);
+    std::optional<SavedBillPrint> outcome;
     try {
-        auto saving = m_state->saveAndPrint(reason, printSession(), m_services.bluetooth, m_services.platform.pdfPrint);
         outcome = co_await std::move(saving);
     } catch (...) {
         if (!self)
             co_return false;
         throw;
     }
-    if (!self)
+    if (!self || !outcome)
         co_return false;
-    showPrintOutcome(outcome);
+    showPrintOutcome(*outcome);
     co_return true;
 }
 

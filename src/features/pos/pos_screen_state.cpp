@@ -1072,21 +1072,34 @@ QCoro::Task<SavedBillPrint> PosScreenState::printSaved(SavedBill saved, Session 
     co_return outcome;
 }
 
-QCoro::Task<SavedBillPrint> PosScreenState::saveAndPrint(QString editReason, Session printSession,
-                                                         std::shared_ptr<BluetoothPrinterLink> link,
-                                                         std::shared_ptr<PdfPrintService> pdfPrint)
+QCoro::Task<std::optional<SavedBillPrint>> PosScreenState::saveAndPrint(EditReasonAsk askEditReason,
+                                                                        Session printSession,
+                                                                        std::shared_ptr<BluetoothPrinterLink> link,
+                                                                        std::shared_ptr<PdfPrintService> pdfPrint)
 {
+    if (m_cart.isEmpty())
+        co_return std::nullopt;
+    // Refused before the edit's reason is asked: a reason given for a save that cannot go is lost.
+    checkPayment();
     QPointer<PosScreenState> self(this);
-    auto sending = sendVoucher(std::move(editReason));
+    QString reason;
+    if (m_args.editSaleId) {
+        auto asking = askEditReason();
+        const std::optional<QString> asked = co_await std::move(asking);
+        if (!self || !asked)
+            co_return std::nullopt;
+        reason = *asked;
+    }
+    auto sending = sendVoucher(std::move(reason));
     SavedBill saved = co_await std::move(sending);
     if (!self)
-        co_return SavedBillPrint{};
+        co_return std::nullopt;
     // The voucher is stored: from here nothing may leave the form able to store it again, so
     // the form is reset before printing and a print failure is reported on its own.
     resetAfterSave(saved);
     emit voucherStored(saved);
     if (!self)
-        co_return SavedBillPrint{};
+        co_return std::nullopt;
     const QString billNo = saved.response.billNo;
     auto printing = printSaved(std::move(saved), std::move(printSession), std::move(link), std::move(pdfPrint));
     SavedBillPrint outcome = co_await std::move(printing);

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QCoroTask>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -243,12 +244,16 @@ public:
     // comes back as its text, and so does why a print printed nothing.
     QCoro::Task<SavedBillPrint> printSaved(SavedBill saved, Session session, std::shared_ptr<BluetoothPrinterLink> link,
                                            std::shared_ptr<PdfPrintService> pdfPrint);
-    // The whole save: sends the voucher (sendVoucher), resets the form (resetAfterSave), emits
-    // voucherStored, then prints it under printSession (printSaved). Raises what sendVoucher
-    // raises; once the voucher is stored raises nothing, since saving it again would store it twice.
-    QCoro::Task<SavedBillPrint> saveAndPrint(QString editReason, Session printSession,
-                                             std::shared_ptr<BluetoothPrinterLink> link,
-                                             std::shared_ptr<PdfPrintService> pdfPrint);
+    // The reason an edit is saved for: none when the user gives none.
+    using EditReasonAsk = std::function<QCoro::Task<std::optional<QString>>()>;
+    // The whole save: checks the payment (checkPayment), asks an edit its reason, sends the
+    // voucher (sendVoucher), resets the form (resetAfterSave), emits voucherStored, then prints it
+    // under printSession (printSaved). None when nothing was stored: an empty cart, no reason
+    // given, the state gone. Raises what the check and sendVoucher raise; once the voucher is
+    // stored raises nothing, since saving it again would store it twice.
+    QCoro::Task<std::optional<SavedBillPrint>> saveAndPrint(EditReasonAsk askEditReason, Session printSession,
+                                                            std::shared_ptr<BluetoothPrinterLink> link,
+                                                            std::shared_ptr<PdfPrintService> pdfPrint);
     // After a stored voucher: a new voucher empties the form (customer and price list stay); an
     // edit keeps it and refreshes the loaded voucher from the reply.
     void resetAfterSave(const SavedBill &saved);
