@@ -1033,7 +1033,8 @@ private slots:
         server.onJson("GET", printerPath, networkPrinter(port, autoPrint.toUtf8().constData(), 3));
         PosScreenState state(PosApi(server.baseUrl()), session(), routeargs::PosArgs{});
 
-        const SavedBillPrint outcome = syncWait(state.printSaved(walkInMilkSale(billNo), session(), nullptr, nullptr));
+        const SavedBillPrint outcome =
+            syncWait(state.checkout()->printSaved(walkInMilkSale(billNo), session(), nullptr, nullptr));
         if (printed)
             QVERIFY(printer.waitForClosed(printed));
         QCOMPARE(printer.connections(), printed);
@@ -1078,7 +1079,7 @@ private slots:
             state.addToCart(PosProduct::fromJson(milk()));
         state.setCashText(QStringLiteral("60"));
         QList<int> linesWhenStored;
-        connect(&state, &PosScreenState::voucherStored, &state, [&] {
+        connect(state.checkout(), &PosCheckout::voucherStored, &state, [&] {
             linesWhenStored.append(int(state.cart().size()));
             QCOMPARE(printer.connections(), 0);
         });
@@ -1088,7 +1089,8 @@ private slots:
             co_return std::nullopt;
         };
 
-        const std::optional<SavedBillPrint> outcome = syncWait(state.saveAndPrint(ask, session(), nullptr, nullptr));
+        const std::optional<SavedBillPrint> outcome =
+            syncWait(state.checkout()->saveAndPrint(ask, session(), nullptr, nullptr));
         QVERIFY(!asked); // a new voucher is saved without a reason
         QCOMPARE(outcome.has_value(), withLine);
         QCOMPARE(server.countTo(salesPath, "POST"), withLine ? 1 : 0);
@@ -1131,10 +1133,12 @@ private slots:
                            {"copies", 2}});
         PosScreenState state(PosApi(server.baseUrl()), session(), routeargs::PosArgs{});
         if (chosen)
-            state.setDevice(BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
+            state.checkout()->setDevice(
+                BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
 
-        const SavedBillPrint outcome = syncWait(state.printSaved(walkInMilkSale(QStringLiteral("S-101")), session(),
-                                                                 bluetooth ? fake.bluetooth : nullptr, fake.pdfPrint));
+        const SavedBillPrint outcome =
+            syncWait(state.checkout()->printSaved(walkInMilkSale(QStringLiteral("S-101")), session(),
+                                                  bluetooth ? fake.bluetooth : nullptr, fake.pdfPrint));
         QVERIFY(!outcome.failure);
         QCOMPARE(outcome.notPrinted.value_or(QString()), notPrinted);
         QVERIFY(outcome.preview);
@@ -1284,7 +1288,7 @@ private slots:
                              {"copies", 2}});
         PaymentSheet *sheet = milkInCart(f);
         if (device)
-            f.state()->setDevice(
+            f.state()->checkout()->setDevice(
                 BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
         SnackLog snacks;

@@ -90,7 +90,7 @@ PosScreen::PosScreen(PosApi api, Session session, std::function<void()> onLogout
             SnackBar::show(this, *m_state->accessError(), SnackBar::Error);
     });
     connect(m_state, &PosScreenState::formChanged, this, &PosScreen::refreshHeader);
-    connect(m_state, &PosScreenState::voucherStored, this, [this](const SavedBill &bill) {
+    connect(m_state->checkout(), &PosCheckout::voucherStored, this, [this](const SavedBill &bill) {
         if (m_sheet)
             m_sheet->done(1);
         // Ready for the next bill: the search, not whatever control closing the sheet left focused
@@ -651,14 +651,14 @@ QCoro::Task<std::optional<QString>> PosScreen::askEditReason()
 QCoro::Task<bool> PosScreen::submit()
 {
     QPointer<PosScreen> self(this);
-    PosScreenState::EditReasonAsk askReason = [self]() -> QCoro::Task<std::optional<QString>> {
+    PosCheckout::EditReasonAsk askReason = [self]() -> QCoro::Task<std::optional<QString>> {
         if (!self)
             co_return std::nullopt;
         auto asking = self->askEditReason();
         co_return co_await std::move(asking);
     };
-    auto saving =
-        m_state->saveAndPrint(std::move(askReason), printSession(), m_services.bluetooth, m_services.platform.pdfPrint);
+    auto saving = m_state->checkout()->saveAndPrint(std::move(askReason), printSession(), m_services.bluetooth,
+                                                    m_services.platform.pdfPrint);
     std::optional<SavedBillPrint> outcome;
     try {
         outcome = co_await std::move(saving);

@@ -1,9 +1,5 @@
 #include "features/pos/pos_screen_state.h"
 
-#include "core/printing/printer_prefs.h"
-#include "core/printing/receipt_printer.h"
-#include "core/printing/saved_printer_print.h"
-#include "core/api/unanswered_save.h"
 #include "core/utils/number_input.h"
 #include "core/base/app_error.h"
 #include "core/services/role_permissions.h"
@@ -54,20 +50,13 @@ CartItem cartLineOf(const SaleDetailItem &line)
 
 } // namespace
 
-SavedBill SavedBill::of(SaleResponse response, ReceiptBill draft, bool namedCustomer)
-{
-    draft.billNo = response.billNo;
-    draft.billDate = response.billDate;
-    draft.grandTotal = response.grandTotal;
-    return SavedBill{std::move(response), std::move(draft), namedCustomer};
-}
-
 PosScreenState::PosScreenState(PosApi api, Session session, routeargs::PosArgs args, QObject *parent)
     : QObject(parent),
       m_api(std::move(api)),
       m_session(std::move(session)),
       m_args(std::move(args)),
-      m_voucherType(m_args.voucherType.toLower())
+      m_voucherType(m_args.voucherType.toLower()),
+      m_checkout(new PosCheckout(*this))
 {
     updateAccess();
 }
@@ -603,24 +592,6 @@ QString PosScreenState::fmtQty(double value)
     return QString::number(value, 'f', 2);
 }
 
-void PosScreenState::setDevice(std::optional<BluetoothPrinterDevice> device)
-{
-    m_device = std::move(device);
-    emit printerChoiceChanged();
-}
-
-void PosScreenState::setPaperSize(PaperSize size)
-{
-    m_paperSize = size;
-    emit printerChoiceChanged();
-}
-
-void PosScreenState::setPrintMode(PrintMode mode)
-{
-    m_printMode = mode;
-    emit printerChoiceChanged();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
@@ -880,232 +851,6 @@ void PosScreenState::setStockOf(qint64 productId, double stock)
 
 // ---------------------------------------------------------------------------------------------
 // Saving
-
-void PosScreenState::checkPayment() const
-{
-    if (m_accessError)
-        throw RequestError(*m_accessError);
-    if (showDiscount()) {
-        if (const std::optional<QString> error = SaleTotals::discountError(m_discountIsPercent, m_discountValue))
-            throw RequestError(*error);
-    }
-    const Money paid = Money::fromRupees(cashAmount()) + Money::fromRupees(onlineAmount());
-    if (paid.isZero() && isCashByName())
-        throw RequestError(QStringLiteral("Enter cash or online payment amount"));
-    if (Money::fromRupees(onlineAmount()) > Money() && !m_selectedBank && !m_banks.isEmpty())
-        throw RequestError(QStringLiteral("Select a bank for online payment"));
-}
-
-SaleVoucherArgs PosScreenState::voucherArgs(const SaleTotals &totals) const
-{
-    const double cash = cashAmount();
-    const double online = onlineAmount();
-    SaleVoucherArgs a;
-    a.session = m_session;
-    if (m_customer)
-        a.customerId = m_customer->id;
-    if (m_priceList)
-        a.priceListId = m_priceList->id;
-    a.billDate = m_billDate;
-    if (!m_narration.isEmpty())
-        a.narration = m_narration;
-    if (Money::fromRupees(totals.discountAmount) > Money())
-        a.discount = totals.discountAmount;
-    // Each amount goes as typed; their sum is made in paise, so 0.1 and 0.2 are paid 0.3.
-    a.paidAmount = (Money::fromRupees(cash) + Money::fromRupees(online)).rupees();
-    if (Money::fromRupees(cash) > Money())
-        a.cashAmount = cash;
-    if (Money::fromRupees(online) > Money()) {
-        a.onlineAmount = online;
-        if (m_selectedBank)
-            a.bankId = m_selectedBank->id;
-    }
-    a.items = m_cart;
-    a.cashCustomerName = trimmedOrNone(m_cashName);
-    a.cashCustomerPhone = trimmedOrNone(m_cashPhone);
-    a.cashCustomerAddress = trimmedOrNone(m_cashAddress);
-    return a;
-}
-
-QCoro::Task<SavedBill> PosScreenState::sendVoucher(QString editReason)
-{
-    checkPayment();
-    // With the discount field off the bill carries no discount, so the stored total is the one shown.
-    const SaleTotals totals = storedTotals();
-    SaleVoucherArgs args = voucherArgs(totals);
-
-    const ReceiptBill draft = draftBill();
-    const bool namedCustomer = !isCashByName();
-    SaleResponse response;
-    const PosApi api = m_api;
-    const std::optional<qint64> edit = m_args.editSaleId;
-    const std::optional<qint64> ret = m_args.returnSaleId;
-    const bool isNew = !edit && !ret;
-    const bool purchaseSide = isPurchase() || isPurchaseReturn();
-    try {
-        if (isNew) {
-            if (isPurchase()) {
-                response = co_await api.createPurchase(std::move(args));
-            } else if (isPurchaseReturn()) {
-                args.referenceSaleId.reset();
-                response = co_await api.createPurchaseReturn(std::move(args));
-            } else {
-                args.voucherType = isSaleReturn() ? QStringLiteral("salereturn") : QStringLiteral("sale");
-                response = co_await api.createSale(std::move(args));
-            }
-        } else if (ret && isPurchaseReturn()) {
-            args.referenceSaleId = ret;
-            response = co_await api.createPurchaseReturn(std::move(args));
-        } else if (ret) {
-            args.referenceSaleId = ret;
-            response = co_await api.createSaleReturn(std::move(args));
-        } else {
-            // An edit stays an edit whatever the voucher's kind: a stored return is changed in
-            // place, never stored a second time as a new return.
-            response = co_await api.updateSale(*edit, std::move(args), editReason);
-        }
-    } catch (const NoReplyError &) {
-        // The voucher may be stored: the form stays as typed, and the user looks before saving again.
-        throw NoReplyError(unansweredSaveText(QStringLiteral("voucher"),
-                                              purchaseSide ? QStringLiteral("the purchase report")
-                                                           : QStringLiteral("the sale report")));
-    }
-    co_return SavedBill::of(std::move(response), draft, namedCustomer);
-}
-
-QCoro::Task<SavedBill> PosScreenState::withStoredTax(SavedBill saved) const
-{
-    if (saved.response.items) {
-        saved.bill.storedTax = StoredLineTax::of(*saved.response.items);
-        co_return saved;
-    }
-    const QString billNo = saved.response.billNo;
-    if (!saved.response.saleId) {
-        qWarning("Bill %s: the save's reply names no voucher; it prints the cart's own GST split", qPrintable(billNo));
-        co_return saved;
-    }
-    const PosApi api = m_api;
-    QString failure;
-    try {
-        const SaleDetail stored = co_await api.getSaleDetail(*saved.response.saleId);
-        saved.bill.storedTax = StoredLineTax::of(stored.items);
-        if (saved.namedCustomer)
-            saved.bill.customerGst = stored.customerGst;
-        co_return saved;
-    } catch (const AppError &e) {
-        failure = e.text();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    qWarning("Bill %s: the stored voucher could not be read (%s); it prints the cart's own GST split",
-             qPrintable(billNo), qPrintable(failure));
-    co_return saved;
-}
-
-QString PosScreenState::notPrintedReason(const SavedPrinter &printer, bool bluetooth, bool deviceChosen)
-{
-    if (printer.copies < 1)
-        return QStringLiteral("The saved printer prints no copies.");
-    if (printer.mode == PrintMode::bluetooth && printer.connection != ThermalConnection::network) {
-        if (!bluetooth)
-            return QStringLiteral("Bluetooth is not available on this device.");
-        if (!deviceChosen)
-            return QStringLiteral("No Bluetooth printer is chosen. Choose one with Connect Printer.");
-    }
-    return QStringLiteral("The print dialog was closed.");
-}
-
-QCoro::Task<SavedBillPrint> PosScreenState::printSaved(SavedBill saved, Session session,
-                                                       std::shared_ptr<BluetoothPrinterLink> link,
-                                                       std::shared_ptr<PdfPrintService> pdfPrint)
-{
-    // A bill the server did not number is not known to be stored: no paper may claim it is.
-    if (saved.response.billNo.trimmed().isEmpty())
-        co_return SavedBillPrint{};
-    QPointer<PosScreenState> self(this);
-    const PosApi api = m_api;
-    const qint64 companyId = m_session.companyId;
-    std::optional<SavedPrinter> printer;
-    try {
-        printer = co_await PrinterPrefs::load(api, companyId);
-    } catch (...) {
-        // An unreadable saved printer counts as none: the bill is previewed, not printed.
-    }
-    if (!self)
-        co_return SavedBillPrint{};
-    const bool print = printer && printer->autoPrint == AutoPrintMode::printAfterSale;
-    const bool preview = !printer || printer->autoPrint != AutoPrintMode::off;
-    if (!print && !preview)
-        co_return SavedBillPrint{};
-    // Paper carries the tax the server booked (integrated or split, as stored), not the cart's
-    // own arithmetic.
-    auto stored = withStoredTax(std::move(saved));
-    saved = co_await std::move(stored);
-    if (!self)
-        co_return SavedBillPrint{};
-    ReceiptBill paper = std::move(saved.bill);
-    paper.session = std::move(session);
-    const ReceiptBill bill = withSavedPrinterOptions(std::move(paper), printer);
-
-    SavedBillPrint outcome;
-    if (print) {
-        const SavedPrinter target = *printer;
-        const ReceiptPrinter dispatcher(link, pdfPrint, nullptr);
-        SavedPrinterJob job;
-        job.thermal = [bill](const SavedPrinter &p) { return ReceiptBuilder(p.config(), bill).build(); };
-        job.pdf = [dispatcher, bill, paper = target.paperSize] { return dispatcher.printPdf(bill, paper); };
-        const ChosenBluetoothPrinter chosen{m_device};
-        bool printed = false;
-        try {
-            auto printing = printToSavedPrinter(target, link, std::move(job), target.copies, chosen);
-            printed = co_await std::move(printing);
-        } catch (...) {
-            outcome.failure = errorText(std::current_exception());
-        }
-        if (!self)
-            co_return SavedBillPrint{};
-        if (!printed && !outcome.failure)
-            outcome.notPrinted = notPrintedReason(target, link != nullptr, chosen.device.has_value());
-    }
-    if (preview)
-        outcome.preview = bill;
-    co_return outcome;
-}
-
-QCoro::Task<std::optional<SavedBillPrint>> PosScreenState::saveAndPrint(EditReasonAsk askEditReason,
-                                                                        Session printSession,
-                                                                        std::shared_ptr<BluetoothPrinterLink> link,
-                                                                        std::shared_ptr<PdfPrintService> pdfPrint)
-{
-    if (m_cart.isEmpty())
-        co_return std::nullopt;
-    // Refused before the edit's reason is asked: a reason given for a save that cannot go is lost.
-    checkPayment();
-    QPointer<PosScreenState> self(this);
-    QString reason;
-    if (m_args.editSaleId) {
-        auto asking = askEditReason();
-        const std::optional<QString> asked = co_await std::move(asking);
-        if (!self || !asked)
-            co_return std::nullopt;
-        reason = *asked;
-    }
-    auto sending = sendVoucher(std::move(reason));
-    SavedBill saved = co_await std::move(sending);
-    if (!self)
-        co_return std::nullopt;
-    // The voucher is stored: from here nothing may leave the form able to store it again, so
-    // the form is reset before printing and a print failure is reported on its own.
-    resetAfterSave(saved);
-    emit voucherStored(saved);
-    if (!self)
-        co_return std::nullopt;
-    const QString billNo = saved.response.billNo;
-    auto printing = printSaved(std::move(saved), std::move(printSession), std::move(link), std::move(pdfPrint));
-    SavedBillPrint outcome = co_await std::move(printing);
-    outcome.billNo = billNo;
-    co_return outcome;
-}
 
 void PosScreenState::resetAfterSave(const SavedBill &saved)
 {
