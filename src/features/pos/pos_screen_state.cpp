@@ -149,10 +149,9 @@ void PosScreenState::updateAccess()
 
 void PosScreenState::setCart(QList<CartItem> cart)
 {
-    m_cart = std::move(cart);
-    indexCart();
+    m_cart.setLines(std::move(cart));
     if (m_discountFollowsCart) {
-        m_discountValue = m_returnDiscount.of(m_cart).rupees();
+        m_discountValue = m_returnDiscount.of(m_cart.lines()).rupees();
         m_discountIsPercent = false;
     }
     if (m_refundFollowsTotal)
@@ -219,73 +218,26 @@ QCoro::Task<> PosScreenState::readPartyBalance()
         autoFillCash();
 }
 
-void PosScreenState::indexCart()
-{
-    m_productQty.clear();
-    m_firstLine.clear();
-    m_productQty.reserve(m_cart.size());
-    m_firstLine.reserve(m_cart.size());
-    for (int i = 0; i < m_cart.size(); ++i) {
-        const CartItem &line = m_cart.at(i);
-        m_productQty[line.product().id] += line.quantity();
-        if (!m_firstLine.contains(line.product().id))
-            m_firstLine.insert(line.product().id, i);
-    }
-}
-
-int PosScreenState::indexOf(const CartLineKey &key) const
-{
-    for (int i = 0; i < m_cart.size(); ++i) {
-        if (CartLineKey::of(m_cart.at(i)) == key)
-            return i;
-    }
-    return -1;
-}
-
 void PosScreenState::addToCart(const PosProduct &product, bool useSubUnit)
 {
-    const bool sub = useSubUnit && product.hasSubUnit();
-    QList<CartItem> next = m_cart;
-    const int at = indexOf({product.id, sub});
-    if (at < 0) {
-        // What is bought (or sent back to the supplier) is costed at its purchase rate, when the
-        // product has one; the sale rate is what it is sold at.
-        const double unitRate = isPurchaseMode() && product.purchaseRate > 0.0 ? product.purchaseRate : product.rate;
-        const double rate = sub ? unitRate / product.qtyPerUnit : unitRate;
-        next.append(CartItem(product, 1.0, rate, 0.0, sub));
-    } else {
-        next[at] = next.at(at).copyWith(next.at(at).quantity() + 1.0);
-    }
-    setCart(std::move(next));
+    setCart(m_cart.withOneMore(product, useSubUnit, isPurchaseMode()));
 }
 
 void PosScreenState::replaceLine(int index, const CartItem &item)
 {
-    if (index < 0 || index >= m_cart.size())
-        return;
-    QList<CartItem> next = m_cart;
-    next[index] = item;
-    setCart(std::move(next));
+    if (m_cart.hasLine(index))
+        setCart(m_cart.withLine(index, item));
 }
 
 void PosScreenState::removeLine(int index)
 {
-    if (index < 0 || index >= m_cart.size())
-        return;
-    QList<CartItem> next = m_cart;
-    next.removeAt(index);
-    setCart(std::move(next));
+    if (m_cart.hasLine(index))
+        setCart(m_cart.withoutLine(index));
 }
 
 void PosScreenState::removeProduct(qint64 productId)
 {
-    QList<CartItem> next;
-    next.reserve(m_cart.size());
-    for (const CartItem &line : m_cart) {
-        if (line.product().id != productId)
-            next.append(line);
-    }
-    setCart(std::move(next));
+    setCart(m_cart.withoutProduct(productId));
 }
 
 void PosScreenState::clearCart()
@@ -295,22 +247,22 @@ void PosScreenState::clearCart()
 
 SaleTotals PosScreenState::totals() const
 {
-    return SaleTotals::fromCart(m_cart, m_discountIsPercent, m_discountValue);
+    return m_cart.totals(m_discountIsPercent, m_discountValue);
 }
 
 SaleTotals PosScreenState::storedTotals() const
 {
-    return showDiscount() ? totals() : SaleTotals::fromCart(m_cart, true, 0.0);
+    return showDiscount() ? totals() : m_cart.totals(true, 0.0);
 }
 
 double PosScreenState::subTotal() const
 {
-    return CartSums::of(m_cart).subTotal;
+    return m_cart.subTotal();
 }
 
 double PosScreenState::gstTotal() const
 {
-    return CartSums::of(m_cart).gstTotal;
+    return m_cart.gstTotal();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -563,7 +515,7 @@ ReceiptBill PosScreenState::draftBill() const
     ReceiptBill bill;
     bill.billNo = m_loadedSale ? m_loadedSale->billNo : QStringLiteral("PREVIEW");
     bill.billDate = m_billDate.value_or(DateTime::now());
-    bill.items = m_cart;
+    bill.items = m_cart.lines();
     bill.discount = totals.discountAmount;
     bill.roundOff = totals.roundOff;
     bill.grandTotal = totals.grandTotal;
@@ -801,7 +753,7 @@ QCoro::Task<> PosScreenState::loadStockOfLines()
     // A stored line knows its product only by id and name: the stock on hand comes from the
     // product itself, found by its name as the search finds it.
     QList<std::pair<qint64, QString>> wanted;
-    for (const CartItem &line : m_cart) {
+    for (const CartItem &line : m_cart.lines()) {
         const PosProduct &p = line.product();
         if (std::none_of(wanted.cbegin(), wanted.cend(), [&p](const auto &w) { return w.first == p.id; }))
             wanted.append({p.id, p.name});
@@ -833,19 +785,10 @@ void PosScreenState::setStockOf(qint64 productId, double stock)
 {
     // The stock changes no figure of the bill: the cart is redrawn without the cash auto-fill or
     // a return's refund running again over amounts the user or the stored voucher set.
-    bool changed = false;
-    QList<CartItem> next = m_cart;
-    for (CartItem &line : next) {
-        if (line.product().id != productId || line.product().stock == stock)
-            continue;
-        PosProduct product = line.product();
-        product.stock = stock;
-        line = CartItem(product, line.quantity(), line.rate(), line.discountPercent(), line.useSubUnit());
-        changed = true;
-    }
-    if (!changed)
+    std::optional<QList<CartItem>> next = m_cart.withStock(productId, stock);
+    if (!next)
         return;
-    m_cart = std::move(next);
+    m_cart.setLines(std::move(*next));
     emit cartChanged();
 }
 

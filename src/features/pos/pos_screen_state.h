@@ -2,6 +2,7 @@
 
 #include "nav/route_args.h"
 #include "core/api/pos_api.h"
+#include "features/pos/pos_cart.h"
 #include "features/pos/pos_checkout.h"
 #include "core/printing/printer_config.h"
 #include "core/printing/printer_prefs.h"
@@ -21,20 +22,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-// A cart line's identity: one line per product and unit.
-struct CartLineKey
-{
-    qint64 productId = 0;
-    bool useSubUnit = false;
-
-    static CartLineKey of(const CartItem &item) { return {item.product().id, item.useSubUnit()}; }
-    bool operator==(const CartLineKey &) const = default;
-};
-inline size_t qHash(const CartLineKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.productId, key.useSubUnit);
-}
 
 // The billing screen's data and its server work, shared by every pane and sheet of the screen.
 // Nothing here draws: panes read the getters and redraw on the signals.
@@ -78,7 +65,7 @@ public:
     std::optional<QString> accessError() const { return m_accessError; }
 
     // ---- cart ----
-    const QList<CartItem> &cart() const { return m_cart; }
+    const QList<CartItem> &cart() const { return m_cart.lines(); }
     void setCart(QList<CartItem> cart);
     // One more of the product in the given unit: a new line at the unit's rate, or quantity + 1.
     void addToCart(const PosProduct &product, bool useSubUnit = false);
@@ -88,11 +75,11 @@ public:
     // Every line of the product, in both units.
     void removeProduct(qint64 productId);
     void clearCart();
-    int indexOf(const CartLineKey &key) const;
+    int indexOf(const CartLineKey &key) const { return m_cart.indexOf(key); }
     // Quantities by product (both units added as plain numbers), kept up to date with the cart.
-    double productQuantity(qint64 productId) const { return m_productQty.value(productId, 0.0); }
+    double productQuantity(qint64 productId) const { return m_cart.productQuantity(productId); }
     // The index of the first line of the product, or -1.
-    int firstLineOf(qint64 productId) const { return m_firstLine.value(productId, -1); }
+    int firstLineOf(qint64 productId) const { return m_cart.firstLineOf(productId); }
 
     // ---- totals ----
     SaleTotals totals() const;
@@ -222,7 +209,6 @@ signals:
 private:
     void applyLookups(const LookupBundle &bundle, bool chooseDefaults);
     void updateAccess();
-    void indexCart();
     void fillRefund();
     // A return neither of a stored bill nor to a walk-in customer: what it pays back is first
     // set against what the party owes.
@@ -242,9 +228,7 @@ private:
     QString m_voucherType;
     std::optional<QString> m_accessError;
 
-    QList<CartItem> m_cart;
-    QHash<qint64, double> m_productQty;
-    QHash<qint64, int> m_firstLine;
+    PosCart m_cart;
 
     QList<PosProduct> m_products;
     QString m_searchText;
