@@ -73,24 +73,24 @@ private slots:
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<QString>("process");
         QTest::addColumn<QString>("pill");
-        QTest::addColumn<QString>("colour");
+        QTest::addColumn<Tone>("tone");
         QTest::newRow("sale") << "sale" << false << "companyId=3&branchId=2&voucherType=sale"
                               << "Main Road"
                               << "Process to Sale"
-                              << "" << AppColors::color(AppColors::focus).name();
+                              << "" << Tone::Accent;
         QTest::newRow("sale return") << "sale" << true << "companyId=3&branchId=2&voucherType=sale"
                                      << "New Sale Return"
                                      << "Process Return"
-                                     << "SALE RETURN" << AppColors::color(AppColors::highlight).name();
+                                     << "SALE RETURN" << Tone::Highlight;
         QTest::newRow("purchase") << "purchase" << false << "companyId=3&branchId=2&voucherType=purchase"
                                   << "New Purchase"
                                   << "Process Purchase"
-                                  << "PURCHASE" << AppColors::color(AppColors::success).name();
+                                  << "PURCHASE" << Tone::Success;
         QTest::newRow("purchase return") << "purchasereturn" << false
                                          << "companyId=3&branchId=2&voucherType=purchasereturn"
                                          << "New Purchase Return"
                                          << "Process Purchase Return"
-                                         << "PURCHASE RETURN" << AppColors::color(AppColors::danger).name();
+                                         << "PURCHASE RETURN" << Tone::Danger;
     }
     void startUpPerMode()
     {
@@ -100,7 +100,7 @@ private slots:
         QFETCH(QString, subtitle);
         QFETCH(QString, process);
         QFETCH(QString, pill);
-        QFETCH(QString, colour);
+        QFETCH(Tone, tone);
         PosFixture f;
         PosScreen *s = f.openReady({.returnMode = returnMode, .voucherType = voucherType});
         QCOMPARE(f.server.lastTo(lookupsPath).query, lookupsQuery);
@@ -121,7 +121,7 @@ private slots:
         if (!pill.isEmpty())
             QCOMPARE(pillLabel->text(), pill);
         QCOMPARE(s->processButton()->text(), process);
-        QCOMPARE(s->state()->voucherColor().name(), colour);
+        QCOMPARE(s->state()->voucherColor(), tone);
         // The mode's hue is a mark; as text (subtitle, pill) it is drawn in a shade that reads.
         for (QLabel *text : {s->findChild<QLabel *>(QStringLiteral("subtitle")), pillLabel}) {
             if (!text->isVisible())

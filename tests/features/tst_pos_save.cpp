@@ -1033,7 +1033,8 @@ private slots:
         server.onJson("GET", printerPath, networkPrinter(port, autoPrint.toUtf8().constData(), 3));
         PosScreenState state(PosApi(server.baseUrl()), session(), routeargs::PosArgs{});
 
-        const SavedBillPrint outcome = syncWait(state.printSaved(walkInMilkSale(billNo), session(), nullptr, nullptr));
+        const SavedBillPrint outcome =
+            syncWait(state.checkout()->printSaved(walkInMilkSale(billNo), session(), nullptr, nullptr));
         if (printed)
             QVERIFY(printer.waitForClosed(printed));
         QCOMPARE(printer.connections(), printed);
@@ -1052,6 +1053,54 @@ private slots:
         }
         if (billNo.isEmpty())
             QCOMPARE(server.countTo(printerPath, "GET"), 0);
+    }
+
+    // One call saves the whole bill: the voucher is sent once, the form is empty by the time the
+    // screen hears it is stored, and only then does the printer get the bill. An empty cart
+    // sends nothing and stores nothing.
+    void stateSavesResetsThenPrints_data()
+    {
+        QTest::addColumn<bool>("withLine");
+        QTest::newRow("a line of milk") << true;
+        QTest::newRow("empty cart") << false;
+    }
+    void stateSavesResetsThenPrints()
+    {
+        QFETCH(bool, withLine);
+        PreferenceStore::setInstance(std::make_shared<MemoryPreferenceStore>());
+        PosApi::setAccessToken(QStringLiteral("token"));
+        FakePosServer server;
+        FakePrinter printer;
+        server.onJson("POST", salesPath, saleReply());
+        server.onJson("GET", salesPath + QStringLiteral("/501"), storedSale("sale", 0));
+        server.onJson("GET", printerPath, networkPrinter(printer.port(), "printAfterSale", 1));
+        PosScreenState state(PosApi(server.baseUrl()), session(), routeargs::PosArgs{});
+        if (withLine)
+            state.addToCart(PosProduct::fromJson(milk()));
+        state.setCashText(QStringLiteral("60"));
+        QList<int> linesWhenStored;
+        connect(state.checkout(), &PosCheckout::voucherStored, &state, [&] {
+            linesWhenStored.append(int(state.cart().size()));
+            QCOMPARE(printer.connections(), 0);
+        });
+        bool asked = false;
+        const auto ask = [&asked]() -> QCoro::Task<std::optional<QString>> {
+            asked = true;
+            co_return std::nullopt;
+        };
+
+        const std::optional<SavedBillPrint> outcome =
+            syncWait(state.checkout()->saveAndPrint(ask, session(), nullptr, nullptr));
+        QVERIFY(!asked); // a new voucher is saved without a reason
+        QCOMPARE(outcome.has_value(), withLine);
+        QCOMPARE(server.countTo(salesPath, "POST"), withLine ? 1 : 0);
+        QCOMPARE(linesWhenStored, withLine ? QList<int>{0} : QList<int>{});
+        if (!withLine)
+            return;
+        QVERIFY(printer.waitForClosed(1));
+        QVERIFY(printer.received().contains("Bill No: S-101"));
+        QCOMPARE(outcome->billNo, QStringLiteral("S-101"));
+        QVERIFY(!outcome->failure && !outcome->notPrinted);
     }
 
     // Over Bluetooth the state prints every copy on the device chosen on the screen; with none
@@ -1084,10 +1133,12 @@ private slots:
                            {"copies", 2}});
         PosScreenState state(PosApi(server.baseUrl()), session(), routeargs::PosArgs{});
         if (chosen)
-            state.setDevice(BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
+            state.checkout()->setDevice(
+                BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
 
-        const SavedBillPrint outcome = syncWait(state.printSaved(walkInMilkSale(QStringLiteral("S-101")), session(),
-                                                                 bluetooth ? fake.bluetooth : nullptr, fake.pdfPrint));
+        const SavedBillPrint outcome =
+            syncWait(state.checkout()->printSaved(walkInMilkSale(QStringLiteral("S-101")), session(),
+                                                  bluetooth ? fake.bluetooth : nullptr, fake.pdfPrint));
         QVERIFY(!outcome.failure);
         QCOMPARE(outcome.notPrinted.value_or(QString()), notPrinted);
         QVERIFY(outcome.preview);
@@ -1237,7 +1288,7 @@ private slots:
                              {"copies", 2}});
         PaymentSheet *sheet = milkInCart(f);
         if (device)
-            f.state()->setDevice(
+            f.state()->checkout()->setDevice(
                 BluetoothPrinterDevice{QStringLiteral("Counter BT"), QStringLiteral("AA:BB:CC:00:11:22")});
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
         SnackLog snacks;

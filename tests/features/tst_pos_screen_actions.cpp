@@ -149,8 +149,8 @@ private slots:
         QCOMPARE(f.server.lastTo(printerPath, "GET").query, QStringLiteral("companyId=3"));
         QCOMPARE(f.server.lastTo(posSettingsPath, "GET").query, QStringLiteral("companyId=3"));
         QTRY_VERIFY(f.state()->fieldOn(QStringLiteral("voucher")));
-        QTRY_COMPARE(f.state()->printMode(), PrintMode::pdf);
-        QCOMPARE(f.state()->paperSize(), PaperSize::a4);
+        QTRY_COMPARE(f.state()->checkout()->printMode(), PrintMode::pdf);
+        QCOMPARE(f.state()->checkout()->paperSize(), PaperSize::a4);
         QVERIFY(!f.state()->extra().autoFillCash);
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(posSettingsPath, "GET"), settingsReads + 1);
@@ -177,9 +177,9 @@ private slots:
         // The paired list comes at once; what the screen makes of it, and of the saved
         // printer's reply, has run once the client is idle.
         QVERIFY(waitForClientIdle());
-        QCOMPARE(f.state()->device().has_value(), found);
-        QCOMPARE(f.state()->paperSize(), found ? PaperSize::mm58 : PaperSize::mm80);
-        QCOMPARE(f.state()->printMode(), PrintMode::bluetooth);
+        QCOMPARE(f.state()->checkout()->device().has_value(), found);
+        QCOMPARE(f.state()->checkout()->paperSize(), found ? PaperSize::mm58 : PaperSize::mm80);
+        QCOMPARE(f.state()->checkout()->printMode(), PrintMode::bluetooth);
         QCOMPARE(previewIconColor(screen),
                  found ? AppColors::readableOn(AppColors::color(AppColors::focus)).name()
                        : AppColors::readableOn(AppColors::color(AppColors::hint)).name());
@@ -208,8 +208,8 @@ private slots:
         f.click(dialog->paperChip(PaperSize::mm112));
         f.click(dialog->saveButton());
         syncWait(std::move(task));
-        QCOMPARE(f.state()->device(), std::optional<BluetoothPrinterDevice>(kCounter));
-        QCOMPARE(f.state()->paperSize(), PaperSize::mm112);
+        QCOMPARE(f.state()->checkout()->device(), std::optional<BluetoothPrinterDevice>(kCounter));
+        QCOMPARE(f.state()->checkout()->paperSize(), PaperSize::mm112);
         QCOMPARE(previewIconColor(screen), AppColors::readableOn(AppColors::color(AppColors::focus)).name());
 
         auto second = screen->selectPrinter();
@@ -219,9 +219,9 @@ private slots:
         f.click(dialog->modeOption(PrintMode::pdf));
         f.click(dialog->saveButton());
         syncWait(std::move(second));
-        QVERIFY(!f.state()->device());
-        QCOMPARE(f.state()->printMode(), PrintMode::pdf);
-        QCOMPARE(f.state()->paperSize(), PaperSize::mm112);
+        QVERIFY(!f.state()->checkout()->device());
+        QCOMPARE(f.state()->checkout()->printMode(), PrintMode::pdf);
+        QCOMPARE(f.state()->checkout()->paperSize(), PaperSize::mm112);
         QCOMPARE(previewIconColor(screen), AppColors::readableOn(AppColors::color(AppColors::hint)).name());
         QCOMPARE(FakePosServer::bodyJson(f.server.lastTo(printerPath, "POST"))["printMode"], Json("pdf"));
     }

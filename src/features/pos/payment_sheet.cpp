@@ -491,7 +491,7 @@ void PaymentSheet::wire()
         rebuild();
     });
     connect(m_state, &PosScreenState::cartChanged, this, &PaymentSheet::rebuild);
-    connect(m_state, &PosScreenState::printerChoiceChanged, this, &PaymentSheet::refreshPrinter);
+    connect(m_state->checkout(), &PosCheckout::printerChoiceChanged, this, &PaymentSheet::refreshPrinter);
 }
 
 bool PaymentSheet::eventFilter(QObject *watched, QEvent *event)
@@ -573,7 +573,7 @@ void PaymentSheet::setPercent(bool percent)
 
 void PaymentSheet::refreshPrinter()
 {
-    const std::optional<BluetoothPrinterDevice> &device = m_state->device();
+    const std::optional<BluetoothPrinterDevice> &device = m_state->checkout()->device();
     if (device) {
         const QString name = device->name.isEmpty() ? device->address : device->name;
         m_printer->setText(name);

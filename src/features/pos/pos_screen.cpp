@@ -41,18 +41,6 @@ namespace {
 
 const int kWideLayout = 900;
 
-// The theme's hue of the voucher's mode, the one PosScreenState::voucherColor() names.
-ThemeRole::Tone modeTone(const PosScreenState &s)
-{
-    if (s.isPurchaseReturn())
-        return ThemeRole::Tone::Danger;
-    if (s.isPurchase())
-        return ThemeRole::Tone::Success;
-    if (s.isSaleReturn())
-        return ThemeRole::Tone::Highlight;
-    return ThemeRole::Tone::Accent;
-}
-
 QCoro::Task<> runQuietly(QCoro::Task<> task)
 {
     try {
@@ -102,7 +90,7 @@ PosScreen::PosScreen(PosApi api, Session session, std::function<void()> onLogout
             SnackBar::show(this, *m_state->accessError(), SnackBar::Error);
     });
     connect(m_state, &PosScreenState::formChanged, this, &PosScreen::refreshHeader);
-    connect(m_state, &PosScreenState::voucherStored, this, [this](const SavedBill &bill) {
+    connect(m_state->checkout(), &PosCheckout::voucherStored, this, [this](const SavedBill &bill) {
         if (m_sheet)
             m_sheet->done(1);
         // Ready for the next bill: the search, not whatever control closing the sheet left focused
@@ -448,12 +436,11 @@ void PosScreen::focusSearch()
 
 void PosScreen::refreshHeader()
 {
-    const QColor color = m_state->voucherColor();
+    const Tone tone = m_state->voucherColor();
     const bool returnMode = m_state->isReturnMode();
     const bool purchaseMode = m_state->isPurchaseMode();
     m_badge->setPixmap(Icons::pixmap(returnMode ? QStringLiteral("assignment_return") : QStringLiteral("storefront"),
-                                     22, color, devicePixelRatioF()));
-    const ThemeRole::Tone tone = modeTone(*m_state);
+                                     22, modeMark(tone), devicePixelRatioF()));
     // The icon on a wash of the mode's hue.
     ThemeRole::set(m_badge, QStringLiteral("badge"));
     ThemeRole::setTone(m_badge, tone);
@@ -482,20 +469,27 @@ void PosScreen::refreshHeader()
     ThemeRole::setTone(m_subtitle, tone);
 }
 
+QColor PosScreen::modeMark(Tone tone)
+{
+    // A sale's mark is the sky blue of the focus ring, lighter than the accent that fills its
+    // button; the other kinds' marks are their tones' own hues.
+    return tone == Tone::Accent ? AppColors::color(AppColors::focus) : AppColors::of(tone);
+}
+
 void PosScreen::refreshBottomBar()
 {
     m_totalLabel->setText(AppFormatters::currency(m_state->grandTotal()));
     m_processButton->setEnabled(!m_state->cart().isEmpty());
     // Restyling is costly: only when the mode changes, not on every cart change.
-    const QColor color = m_state->voucherColor();
-    if (m_processButton->property("modeColor").toString() == color.name())
+    const Tone tone = m_state->voucherColor();
+    if (m_processButton->property("modeTone").toString() == ThemeRole::toneName(tone))
         return;
-    m_processButton->setProperty("modeColor", color.name());
+    m_processButton->setProperty("modeTone", ThemeRole::toneName(tone));
     m_processButton->setText(m_state->processLabel());
     m_processButton->setAccessibleName(m_state->processLabel());
     m_processButton->setIcon(Icons::icon(QStringLiteral("arrow_forward"), AppColors::color(AppColors::accentInk), 18));
     // The mode's colour, in the shade the theme gives a fill under white text.
-    ThemeRole::setTone(m_processButton, modeTone(*m_state));
+    ThemeRole::setTone(m_processButton, tone);
     ThemeRole::setRadius(m_processButton, ThemeRole::Radius::Medium);
 }
 
@@ -658,30 +652,25 @@ QCoro::Task<std::optional<QString>> PosScreen::askEditReason()
 QCoro::Task<bool> PosScreen::submit()
 {
     QPointer<PosScreen> self(this);
-    if (m_state->cart().isEmpty())
-        co_return false;
-    m_state->checkPayment();
-
-    QString reason;
-    if (m_state->editSaleId()) {
-        const std::optional<QString> asked = co_await askEditReason();
-        if (!self || !asked)
-            co_return false;
-        reason = *asked;
-    }
-
-    SavedBillPrint outcome;
+    PosCheckout::EditReasonAsk askReason = [self]() -> QCoro::Task<std::optional<QString>> {
+        if (!self)
+            co_return std::nullopt;
+        auto asking = self->askEditReason();
+        co_return co_await std::move(asking);
+    };
+    auto saving = m_state->checkout()->saveAndPrint(std::move(askReason), printSession(), m_services.bluetooth,
+                                                    m_services.platform.pdfPrint);
+    std::optional<SavedBillPrint> outcome;
     try {
-        auto saving = m_state->saveAndPrint(reason, printSession(), m_services.bluetooth, m_services.platform.pdfPrint);
         outcome = co_await std::move(saving);
     } catch (...) {
         if (!self)
             co_return false;
         throw;
     }
-    if (!self)
+    if (!self || !outcome)
         co_return false;
-    showPrintOutcome(outcome);
+    showPrintOutcome(*outcome);
     co_return true;
 }
 

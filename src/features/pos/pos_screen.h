@@ -123,6 +123,8 @@ private:
     void applyLayout();
     void refreshHeader();
     void refreshBottomBar();
+    // The colour the mode's icons are drawn in (the badge, the print preview action).
+    static QColor modeMark(Tone tone);
     void refreshTabs();
     void onCartChanged();
     void onTabChanged(int index);

@@ -144,13 +144,14 @@ void PosScreen::buildAroundTheCart()
     connect(preview, &QToolButton::clicked, this, [this] { openPrintPreview(QPointer<PosScreen>(this)); });
     const auto syncActions = [s, settings, preview] {
         settings->setVisible(!s->isReturnMode());
-        const bool coloured = s->device().has_value() || s->isReturnMode() || s->isPurchaseMode();
-        const QColor ink = AppColors::readableOn(coloured ? s->voucherColor() : AppColors::color(AppColors::hint));
+        const bool coloured = s->checkout()->device().has_value() || s->isReturnMode() || s->isPurchaseMode();
+        const QColor ink =
+            AppColors::readableOn(coloured ? modeMark(s->voucherColor()) : AppColors::color(AppColors::hint));
         preview->setIcon(Icons::icon(QStringLiteral("print"), ink, 22));
         preview->setProperty("iconColor", ink.name());
     };
     connect(s, &PosScreenState::modeChanged, preview, syncActions);
-    connect(s, &PosScreenState::printerChoiceChanged, preview, syncActions);
+    connect(s->checkout(), &PosCheckout::printerChoiceChanged, preview, syncActions);
     syncActions();
 }
 
@@ -164,23 +165,24 @@ QCoro::Task<> PosScreen::loadSavedPrinter()
         co_return;
     // A PDF printer leaves the chosen Bluetooth device as it is.
     if (choice->mode == PrintMode::bluetooth)
-        self->m_state->setDevice(choice->device);
-    self->m_state->setPaperSize(choice->paperSize);
-    self->m_state->setPrintMode(choice->mode);
+        self->m_state->checkout()->setDevice(choice->device);
+    self->m_state->checkout()->setPaperSize(choice->paperSize);
+    self->m_state->checkout()->setPrintMode(choice->mode);
 }
 
 QCoro::Task<> PosScreen::selectPrinter()
 {
     QPointer<PosScreen> self(this);
-    const PrinterChoice current{m_state->printMode(), m_state->paperSize(), m_state->device()};
+    const PosCheckout *checkout = m_state->checkout();
+    const PrinterChoice current{checkout->printMode(), checkout->paperSize(), checkout->device()};
     auto dialog =
         PrinterChoiceDialog::choose(this, current, m_state->api(), m_state->companyId(), m_services.bluetooth);
     const std::optional<PrinterChoice> chosen = co_await std::move(dialog);
     if (!self || !chosen)
         co_return;
-    self->m_state->setDevice(chosen->mode == PrintMode::bluetooth ? chosen->device : std::nullopt);
-    self->m_state->setPaperSize(chosen->paperSize);
-    self->m_state->setPrintMode(chosen->mode);
+    self->m_state->checkout()->setDevice(chosen->mode == PrintMode::bluetooth ? chosen->device : std::nullopt);
+    self->m_state->checkout()->setPaperSize(chosen->paperSize);
+    self->m_state->checkout()->setPrintMode(chosen->mode);
 }
 
 void PosScreen::showAddProductSheet()

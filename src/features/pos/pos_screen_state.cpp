@@ -1,10 +1,5 @@
 #include "features/pos/pos_screen_state.h"
 
-#include "core/printing/printer_prefs.h"
-#include "core/printing/receipt_printer.h"
-#include "core/printing/saved_printer_print.h"
-#include "core/api/unanswered_save.h"
-#include "core/theme/app_theme.h"
 #include "core/utils/number_input.h"
 #include "core/base/app_error.h"
 #include "core/services/role_permissions.h"
@@ -55,20 +50,13 @@ CartItem cartLineOf(const SaleDetailItem &line)
 
 } // namespace
 
-SavedBill SavedBill::of(SaleResponse response, ReceiptBill draft, bool namedCustomer)
-{
-    draft.billNo = response.billNo;
-    draft.billDate = response.billDate;
-    draft.grandTotal = response.grandTotal;
-    return SavedBill{std::move(response), std::move(draft), namedCustomer};
-}
-
 PosScreenState::PosScreenState(PosApi api, Session session, routeargs::PosArgs args, QObject *parent)
     : QObject(parent),
       m_api(std::move(api)),
       m_session(std::move(session)),
       m_args(std::move(args)),
-      m_voucherType(m_args.voucherType.toLower())
+      m_voucherType(m_args.voucherType.toLower()),
+      m_checkout(new PosCheckout(*this))
 {
     updateAccess();
 }
@@ -114,15 +102,15 @@ QString PosScreenState::voucherTitle() const
     return QStringLiteral("Sale");
 }
 
-QColor PosScreenState::voucherColor() const
+Tone PosScreenState::voucherColor() const
 {
     if (isPurchaseReturn())
-        return AppColors::color(AppColors::danger);
+        return Tone::Danger;
     if (isPurchase())
-        return AppColors::color(AppColors::success);
+        return Tone::Success;
     if (isSaleReturn())
-        return AppColors::color(AppColors::highlight);
-    return AppColors::color(AppColors::focus);
+        return Tone::Highlight;
+    return Tone::Accent;
 }
 
 QString PosScreenState::processLabel() const
@@ -161,10 +149,9 @@ void PosScreenState::updateAccess()
 
 void PosScreenState::setCart(QList<CartItem> cart)
 {
-    m_cart = std::move(cart);
-    indexCart();
+    m_cart.setLines(std::move(cart));
     if (m_discountFollowsCart) {
-        m_discountValue = m_returnDiscount.of(m_cart).rupees();
+        m_discountValue = m_returnDiscount.of(m_cart.lines()).rupees();
         m_discountIsPercent = false;
     }
     if (m_refundFollowsTotal)
@@ -231,73 +218,26 @@ QCoro::Task<> PosScreenState::readPartyBalance()
         autoFillCash();
 }
 
-void PosScreenState::indexCart()
-{
-    m_productQty.clear();
-    m_firstLine.clear();
-    m_productQty.reserve(m_cart.size());
-    m_firstLine.reserve(m_cart.size());
-    for (int i = 0; i < m_cart.size(); ++i) {
-        const CartItem &line = m_cart.at(i);
-        m_productQty[line.product().id] += line.quantity();
-        if (!m_firstLine.contains(line.product().id))
-            m_firstLine.insert(line.product().id, i);
-    }
-}
-
-int PosScreenState::indexOf(const CartLineKey &key) const
-{
-    for (int i = 0; i < m_cart.size(); ++i) {
-        if (CartLineKey::of(m_cart.at(i)) == key)
-            return i;
-    }
-    return -1;
-}
-
 void PosScreenState::addToCart(const PosProduct &product, bool useSubUnit)
 {
-    const bool sub = useSubUnit && product.hasSubUnit();
-    QList<CartItem> next = m_cart;
-    const int at = indexOf({product.id, sub});
-    if (at < 0) {
-        // What is bought (or sent back to the supplier) is costed at its purchase rate, when the
-        // product has one; the sale rate is what it is sold at.
-        const double unitRate = isPurchaseMode() && product.purchaseRate > 0.0 ? product.purchaseRate : product.rate;
-        const double rate = sub ? unitRate / product.qtyPerUnit : unitRate;
-        next.append(CartItem(product, 1.0, rate, 0.0, sub));
-    } else {
-        next[at] = next.at(at).copyWith(next.at(at).quantity() + 1.0);
-    }
-    setCart(std::move(next));
+    setCart(m_cart.withOneMore(product, useSubUnit, isPurchaseMode()));
 }
 
 void PosScreenState::replaceLine(int index, const CartItem &item)
 {
-    if (index < 0 || index >= m_cart.size())
-        return;
-    QList<CartItem> next = m_cart;
-    next[index] = item;
-    setCart(std::move(next));
+    if (m_cart.hasLine(index))
+        setCart(m_cart.withLine(index, item));
 }
 
 void PosScreenState::removeLine(int index)
 {
-    if (index < 0 || index >= m_cart.size())
-        return;
-    QList<CartItem> next = m_cart;
-    next.removeAt(index);
-    setCart(std::move(next));
+    if (m_cart.hasLine(index))
+        setCart(m_cart.withoutLine(index));
 }
 
 void PosScreenState::removeProduct(qint64 productId)
 {
-    QList<CartItem> next;
-    next.reserve(m_cart.size());
-    for (const CartItem &line : m_cart) {
-        if (line.product().id != productId)
-            next.append(line);
-    }
-    setCart(std::move(next));
+    setCart(m_cart.withoutProduct(productId));
 }
 
 void PosScreenState::clearCart()
@@ -307,22 +247,22 @@ void PosScreenState::clearCart()
 
 SaleTotals PosScreenState::totals() const
 {
-    return SaleTotals::fromCart(m_cart, m_discountIsPercent, m_discountValue);
+    return m_cart.totals(m_discountIsPercent, m_discountValue);
 }
 
 SaleTotals PosScreenState::storedTotals() const
 {
-    return showDiscount() ? totals() : SaleTotals::fromCart(m_cart, true, 0.0);
+    return showDiscount() ? totals() : m_cart.totals(true, 0.0);
 }
 
 double PosScreenState::subTotal() const
 {
-    return CartSums::of(m_cart).subTotal;
+    return m_cart.subTotal();
 }
 
 double PosScreenState::gstTotal() const
 {
-    return CartSums::of(m_cart).gstTotal;
+    return m_cart.gstTotal();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -575,7 +515,7 @@ ReceiptBill PosScreenState::draftBill() const
     ReceiptBill bill;
     bill.billNo = m_loadedSale ? m_loadedSale->billNo : QStringLiteral("PREVIEW");
     bill.billDate = m_billDate.value_or(DateTime::now());
-    bill.items = m_cart;
+    bill.items = m_cart.lines();
     bill.discount = totals.discountAmount;
     bill.roundOff = totals.roundOff;
     bill.grandTotal = totals.grandTotal;
@@ -602,24 +542,6 @@ QString PosScreenState::fmtQty(double value)
     if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
         return QString::number(qint64(value));
     return QString::number(value, 'f', 2);
-}
-
-void PosScreenState::setDevice(std::optional<BluetoothPrinterDevice> device)
-{
-    m_device = std::move(device);
-    emit printerChoiceChanged();
-}
-
-void PosScreenState::setPaperSize(PaperSize size)
-{
-    m_paperSize = size;
-    emit printerChoiceChanged();
-}
-
-void PosScreenState::setPrintMode(PrintMode mode)
-{
-    m_printMode = mode;
-    emit printerChoiceChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -831,7 +753,7 @@ QCoro::Task<> PosScreenState::loadStockOfLines()
     // A stored line knows its product only by id and name: the stock on hand comes from the
     // product itself, found by its name as the search finds it.
     QList<std::pair<qint64, QString>> wanted;
-    for (const CartItem &line : m_cart) {
+    for (const CartItem &line : m_cart.lines()) {
         const PosProduct &p = line.product();
         if (std::none_of(wanted.cbegin(), wanted.cend(), [&p](const auto &w) { return w.first == p.id; }))
             wanted.append({p.id, p.name});
@@ -863,237 +785,15 @@ void PosScreenState::setStockOf(qint64 productId, double stock)
 {
     // The stock changes no figure of the bill: the cart is redrawn without the cash auto-fill or
     // a return's refund running again over amounts the user or the stored voucher set.
-    bool changed = false;
-    QList<CartItem> next = m_cart;
-    for (CartItem &line : next) {
-        if (line.product().id != productId || line.product().stock == stock)
-            continue;
-        PosProduct product = line.product();
-        product.stock = stock;
-        line = CartItem(product, line.quantity(), line.rate(), line.discountPercent(), line.useSubUnit());
-        changed = true;
-    }
-    if (!changed)
+    std::optional<QList<CartItem>> next = m_cart.withStock(productId, stock);
+    if (!next)
         return;
-    m_cart = std::move(next);
+    m_cart.setLines(std::move(*next));
     emit cartChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Saving
-
-void PosScreenState::checkPayment() const
-{
-    if (m_accessError)
-        throw RequestError(*m_accessError);
-    if (showDiscount()) {
-        if (const std::optional<QString> error = SaleTotals::discountError(m_discountIsPercent, m_discountValue))
-            throw RequestError(*error);
-    }
-    const Money paid = Money::fromRupees(cashAmount()) + Money::fromRupees(onlineAmount());
-    if (paid.isZero() && isCashByName())
-        throw RequestError(QStringLiteral("Enter cash or online payment amount"));
-    if (Money::fromRupees(onlineAmount()) > Money() && !m_selectedBank && !m_banks.isEmpty())
-        throw RequestError(QStringLiteral("Select a bank for online payment"));
-}
-
-SaleVoucherArgs PosScreenState::voucherArgs(const SaleTotals &totals) const
-{
-    const double cash = cashAmount();
-    const double online = onlineAmount();
-    SaleVoucherArgs a;
-    a.session = m_session;
-    if (m_customer)
-        a.customerId = m_customer->id;
-    if (m_priceList)
-        a.priceListId = m_priceList->id;
-    a.billDate = m_billDate;
-    if (!m_narration.isEmpty())
-        a.narration = m_narration;
-    if (Money::fromRupees(totals.discountAmount) > Money())
-        a.discount = totals.discountAmount;
-    // Each amount goes as typed; their sum is made in paise, so 0.1 and 0.2 are paid 0.3.
-    a.paidAmount = (Money::fromRupees(cash) + Money::fromRupees(online)).rupees();
-    if (Money::fromRupees(cash) > Money())
-        a.cashAmount = cash;
-    if (Money::fromRupees(online) > Money()) {
-        a.onlineAmount = online;
-        if (m_selectedBank)
-            a.bankId = m_selectedBank->id;
-    }
-    a.items = m_cart;
-    a.cashCustomerName = trimmedOrNone(m_cashName);
-    a.cashCustomerPhone = trimmedOrNone(m_cashPhone);
-    a.cashCustomerAddress = trimmedOrNone(m_cashAddress);
-    return a;
-}
-
-QCoro::Task<SavedBill> PosScreenState::sendVoucher(QString editReason)
-{
-    checkPayment();
-    // With the discount field off the bill carries no discount, so the stored total is the one shown.
-    const SaleTotals totals = storedTotals();
-    SaleVoucherArgs args = voucherArgs(totals);
-
-    const ReceiptBill draft = draftBill();
-    const bool namedCustomer = !isCashByName();
-    SaleResponse response;
-    const PosApi api = m_api;
-    const std::optional<qint64> edit = m_args.editSaleId;
-    const std::optional<qint64> ret = m_args.returnSaleId;
-    const bool isNew = !edit && !ret;
-    const bool purchaseSide = isPurchase() || isPurchaseReturn();
-    try {
-        if (isNew) {
-            if (isPurchase()) {
-                response = co_await api.createPurchase(std::move(args));
-            } else if (isPurchaseReturn()) {
-                args.referenceSaleId.reset();
-                response = co_await api.createPurchaseReturn(std::move(args));
-            } else {
-                args.voucherType = isSaleReturn() ? QStringLiteral("salereturn") : QStringLiteral("sale");
-                response = co_await api.createSale(std::move(args));
-            }
-        } else if (ret && isPurchaseReturn()) {
-            args.referenceSaleId = ret;
-            response = co_await api.createPurchaseReturn(std::move(args));
-        } else if (ret) {
-            args.referenceSaleId = ret;
-            response = co_await api.createSaleReturn(std::move(args));
-        } else {
-            // An edit stays an edit whatever the voucher's kind: a stored return is changed in
-            // place, never stored a second time as a new return.
-            response = co_await api.updateSale(*edit, std::move(args), editReason);
-        }
-    } catch (const NoReplyError &) {
-        // The voucher may be stored: the form stays as typed, and the user looks before saving again.
-        throw NoReplyError(unansweredSaveText(QStringLiteral("voucher"),
-                                              purchaseSide ? QStringLiteral("the purchase report")
-                                                           : QStringLiteral("the sale report")));
-    }
-    co_return SavedBill::of(std::move(response), draft, namedCustomer);
-}
-
-QCoro::Task<SavedBill> PosScreenState::withStoredTax(SavedBill saved) const
-{
-    if (saved.response.items) {
-        saved.bill.storedTax = StoredLineTax::of(*saved.response.items);
-        co_return saved;
-    }
-    const QString billNo = saved.response.billNo;
-    if (!saved.response.saleId) {
-        qWarning("Bill %s: the save's reply names no voucher; it prints the cart's own GST split", qPrintable(billNo));
-        co_return saved;
-    }
-    const PosApi api = m_api;
-    QString failure;
-    try {
-        const SaleDetail stored = co_await api.getSaleDetail(*saved.response.saleId);
-        saved.bill.storedTax = StoredLineTax::of(stored.items);
-        if (saved.namedCustomer)
-            saved.bill.customerGst = stored.customerGst;
-        co_return saved;
-    } catch (const AppError &e) {
-        failure = e.text();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    qWarning("Bill %s: the stored voucher could not be read (%s); it prints the cart's own GST split",
-             qPrintable(billNo), qPrintable(failure));
-    co_return saved;
-}
-
-QString PosScreenState::notPrintedReason(const SavedPrinter &printer, bool bluetooth, bool deviceChosen)
-{
-    if (printer.copies < 1)
-        return QStringLiteral("The saved printer prints no copies.");
-    if (printer.mode == PrintMode::bluetooth && printer.connection != ThermalConnection::network) {
-        if (!bluetooth)
-            return QStringLiteral("Bluetooth is not available on this device.");
-        if (!deviceChosen)
-            return QStringLiteral("No Bluetooth printer is chosen. Choose one with Connect Printer.");
-    }
-    return QStringLiteral("The print dialog was closed.");
-}
-
-QCoro::Task<SavedBillPrint> PosScreenState::printSaved(SavedBill saved, Session session,
-                                                       std::shared_ptr<BluetoothPrinterLink> link,
-                                                       std::shared_ptr<PdfPrintService> pdfPrint)
-{
-    // A bill the server did not number is not known to be stored: no paper may claim it is.
-    if (saved.response.billNo.trimmed().isEmpty())
-        co_return SavedBillPrint{};
-    QPointer<PosScreenState> self(this);
-    const PosApi api = m_api;
-    const qint64 companyId = m_session.companyId;
-    std::optional<SavedPrinter> printer;
-    try {
-        printer = co_await PrinterPrefs::load(api, companyId);
-    } catch (...) {
-        // An unreadable saved printer counts as none: the bill is previewed, not printed.
-    }
-    if (!self)
-        co_return SavedBillPrint{};
-    const bool print = printer && printer->autoPrint == AutoPrintMode::printAfterSale;
-    const bool preview = !printer || printer->autoPrint != AutoPrintMode::off;
-    if (!print && !preview)
-        co_return SavedBillPrint{};
-    // Paper carries the tax the server booked (integrated or split, as stored), not the cart's
-    // own arithmetic.
-    auto stored = withStoredTax(std::move(saved));
-    saved = co_await std::move(stored);
-    if (!self)
-        co_return SavedBillPrint{};
-    ReceiptBill paper = std::move(saved.bill);
-    paper.session = std::move(session);
-    const ReceiptBill bill = withSavedPrinterOptions(std::move(paper), printer);
-
-    SavedBillPrint outcome;
-    if (print) {
-        const SavedPrinter target = *printer;
-        const ReceiptPrinter dispatcher(link, pdfPrint, nullptr);
-        SavedPrinterJob job;
-        job.thermal = [bill](const SavedPrinter &p) { return ReceiptBuilder(p.config(), bill).build(); };
-        job.pdf = [dispatcher, bill, paper = target.paperSize] { return dispatcher.printPdf(bill, paper); };
-        const ChosenBluetoothPrinter chosen{m_device};
-        bool printed = false;
-        try {
-            auto printing = printToSavedPrinter(target, link, std::move(job), target.copies, chosen);
-            printed = co_await std::move(printing);
-        } catch (...) {
-            outcome.failure = errorText(std::current_exception());
-        }
-        if (!self)
-            co_return SavedBillPrint{};
-        if (!printed && !outcome.failure)
-            outcome.notPrinted = notPrintedReason(target, link != nullptr, chosen.device.has_value());
-    }
-    if (preview)
-        outcome.preview = bill;
-    co_return outcome;
-}
-
-QCoro::Task<SavedBillPrint> PosScreenState::saveAndPrint(QString editReason, Session printSession,
-                                                         std::shared_ptr<BluetoothPrinterLink> link,
-                                                         std::shared_ptr<PdfPrintService> pdfPrint)
-{
-    QPointer<PosScreenState> self(this);
-    auto sending = sendVoucher(std::move(editReason));
-    SavedBill saved = co_await std::move(sending);
-    if (!self)
-        co_return SavedBillPrint{};
-    // The voucher is stored: from here nothing may leave the form able to store it again, so
-    // the form is reset before printing and a print failure is reported on its own.
-    resetAfterSave(saved);
-    emit voucherStored(saved);
-    if (!self)
-        co_return SavedBillPrint{};
-    const QString billNo = saved.response.billNo;
-    auto printing = printSaved(std::move(saved), std::move(printSession), std::move(link), std::move(pdfPrint));
-    SavedBillPrint outcome = co_await std::move(printing);
-    outcome.billNo = billNo;
-    co_return outcome;
-}
 
 void PosScreenState::resetAfterSave(const SavedBill &saved)
 {

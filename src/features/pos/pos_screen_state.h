@@ -2,6 +2,8 @@
 
 #include "nav/route_args.h"
 #include "core/api/pos_api.h"
+#include "features/pos/pos_cart.h"
+#include "features/pos/pos_checkout.h"
 #include "core/printing/printer_config.h"
 #include "core/printing/printer_prefs.h"
 #include "core/printing/receipt_bill.h"
@@ -9,56 +11,17 @@
 #include "core/models/pos_models.h"
 #include "core/platform/bluetooth_printer_link.h"
 #include "core/platform/pdf_print_service.h"
+#include "core/theme/tone.h"
 
-#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QCoroTask>
+#include <functional>
 #include <memory>
 #include <optional>
-
-// A cart line's identity: one line per product and unit.
-struct CartLineKey
-{
-    qint64 productId = 0;
-    bool useSubUnit = false;
-
-    static CartLineKey of(const CartItem &item) { return {item.product().id, item.useSubUnit()}; }
-    bool operator==(const CartLineKey &) const = default;
-};
-inline size_t qHash(const CartLineKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.productId, key.useSubUnit);
-}
-
-// What a stored voucher leaves behind for printing and for the bill preview: the server's reply
-// and the bill the cart made (PosScreenState::draftBill) under the reply's number, date and total.
-// The bill has no session and no printer options; printing adds them.
-struct SavedBill
-{
-    SaleResponse response;
-    ReceiptBill bill;
-    // The bill's customer is one of the lists, not a walk-in one: its stored GSTIN is printed.
-    bool namedCustomer = false;
-
-    static SavedBill of(SaleResponse response, ReceiptBill draft, bool namedCustomer);
-};
-
-// What printing a stored voucher came to, for the screen to show.
-struct SavedBillPrint
-{
-    // The bill for the preview to open on; none when the saved printer previews nothing.
-    std::optional<ReceiptBill> preview;
-    // Why the print failed, as the user reads it; none when it did not fail.
-    std::optional<QString> failure;
-    // Why a print that failed on nothing printed nothing (no printer chosen, the dialog closed).
-    std::optional<QString> notPrinted;
-    // The stored voucher's number, as the reply gave it.
-    QString billNo;
-};
 
 // The billing screen's data and its server work, shared by every pane and sheet of the screen.
 // Nothing here draws: panes read the getters and redraw on the signals.
@@ -93,14 +56,16 @@ public:
     bool isReturnMode() const;
     bool isPurchaseMode() const;
     QString voucherTitle() const; // "Purchase Return", "Purchase", "Sale Return", "Sale"
-    QColor voucherColor() const;
+    // The hue of the voucher's kind: accent for a sale, highlight for a sale return, success for a
+    // purchase, danger for a purchase return.
+    Tone voucherColor() const;
     QString processLabel() const; // "Process to Sale", ...
     QString documentTag() const; // printed on the receipt; empty for a sale
     // Set when the voucher's kind needs a right the user lacks; the save then refuses.
     std::optional<QString> accessError() const { return m_accessError; }
 
     // ---- cart ----
-    const QList<CartItem> &cart() const { return m_cart; }
+    const QList<CartItem> &cart() const { return m_cart.lines(); }
     void setCart(QList<CartItem> cart);
     // One more of the product in the given unit: a new line at the unit's rate, or quantity + 1.
     void addToCart(const PosProduct &product, bool useSubUnit = false);
@@ -110,15 +75,17 @@ public:
     // Every line of the product, in both units.
     void removeProduct(qint64 productId);
     void clearCart();
-    int indexOf(const CartLineKey &key) const;
+    int indexOf(const CartLineKey &key) const { return m_cart.indexOf(key); }
     // Quantities by product (both units added as plain numbers), kept up to date with the cart.
-    double productQuantity(qint64 productId) const { return m_productQty.value(productId, 0.0); }
+    double productQuantity(qint64 productId) const { return m_cart.productQuantity(productId); }
     // The index of the first line of the product, or -1.
-    int firstLineOf(qint64 productId) const { return m_firstLine.value(productId, -1); }
+    int firstLineOf(qint64 productId) const { return m_cart.firstLineOf(productId); }
 
     // ---- totals ----
     SaleTotals totals() const;
     double grandTotal() const { return totals().grandTotal; }
+    // The totals a save stores: with the discount field off the bill carries no discount.
+    SaleTotals storedTotals() const;
     // Unrounded, as the totals are made from them; shown to the paisa.
     double subTotal() const; // taxable value of the cart
     double gstTotal() const; // tax inside the tax-inclusive lines
@@ -205,13 +172,8 @@ public:
     int resetCount() const { return m_resetCount; }
     const std::optional<SaleDetail> &loadedSale() const { return m_loadedSale; }
 
-    // ---- printer choice (restored from the saved printer, changed by the printer dialog) ----
-    const std::optional<BluetoothPrinterDevice> &device() const { return m_device; }
-    void setDevice(std::optional<BluetoothPrinterDevice> device);
-    PaperSize paperSize() const { return m_paperSize; }
-    void setPaperSize(PaperSize size);
-    PrintMode printMode() const { return m_printMode; }
-    void setPrintMode(PrintMode mode);
+    // ---- the save and its print, and the printer choice ----
+    PosCheckout *checkout() const { return m_checkout; }
 
     // ---- start-up and saving ----
     // Settings, lookups and, for an edit or return, the stored voucher. An expired sign-in emits
@@ -219,34 +181,6 @@ public:
     QCoro::Task<> loadLookups();
     // Fills the form from a stored voucher; a failure emits loadFailed with the shown text.
     QCoro::Task<> loadSaleIntoForm(qint64 saleId, bool isReturn);
-    // The payment checks of a save; raises a RequestError with the text to show.
-    void checkPayment() const;
-    // The values the server gets (company, branch and user come from the session).
-    SaleVoucherArgs voucherArgs(const SaleTotals &totals) const;
-    // Sends the voucher through the operation of the mode; on success keeps what printing and
-    // the preview need. editReason is used by an edit only.
-    QCoro::Task<SavedBill> sendVoucher(QString editReason);
-    // The saved bill with the tax heads and amounts the server stored for it, as its reprint
-    // would print them: from the save's reply when it carries them, else read back once. When
-    // that read fails the bill keeps the cart's own split, and the log says so.
-    QCoro::Task<SavedBill> withStoredTax(SavedBill saved) const;
-    // Why printing on the saved printer printed nothing though nothing failed, as the user reads it.
-    static QString notPrintedReason(const SavedPrinter &printer, bool bluetooth, bool deviceChosen);
-    // Reads the saved printer from the server, and builds the bill once, with the tax the server
-    // stored (withStoredTax), for printing and the preview. With "print after sale" the bill
-    // prints through printToSavedPrinter: the saved number of copies, a Bluetooth printer being
-    // the one chosen on this screen (nothing prints while none is). Unless the saved printer's
-    // after-sale action is off, the bill comes back to be previewed (also with no saved printer).
-    // A bill without its number prints and previews nothing. Raises nothing: a print's failure
-    // comes back as its text, and so does why a print printed nothing.
-    QCoro::Task<SavedBillPrint> printSaved(SavedBill saved, Session session, std::shared_ptr<BluetoothPrinterLink> link,
-                                           std::shared_ptr<PdfPrintService> pdfPrint);
-    // The whole save: sends the voucher (sendVoucher), resets the form (resetAfterSave), emits
-    // voucherStored, then prints it under printSession (printSaved). Raises what sendVoucher
-    // raises; once the voucher is stored raises nothing, since saving it again would store it twice.
-    QCoro::Task<SavedBillPrint> saveAndPrint(QString editReason, Session printSession,
-                                             std::shared_ptr<BluetoothPrinterLink> link,
-                                             std::shared_ptr<PdfPrintService> pdfPrint);
     // After a stored voucher: a new voucher empties the form (customer and price list stay); an
     // edit keeps it and refreshes the loaded voucher from the reply.
     void resetAfterSave(const SavedBill &saved);
@@ -266,21 +200,15 @@ signals:
     void settingsChanged(); // voucher fields or extra settings
     void formChanged(); // bill date, narration, discount or the loaded voucher
     void paymentChanged(); // cash / online texts or walk-in details
-    void printerChoiceChanged();
     void formReset(); // after a new voucher was stored; resetCount() went up
     void searchTextReset();
     void saleLoaded(); // a stored voucher filled the form
     void loadFailed(const QString &message);
     void sessionExpired();
-    // A save stored the voucher and reset the form; its print has not started.
-    void voucherStored(const SavedBill &bill);
 
 private:
     void applyLookups(const LookupBundle &bundle, bool chooseDefaults);
     void updateAccess();
-    void indexCart();
-    // The totals a save stores: with the discount field off the bill carries no discount.
-    SaleTotals storedTotals() const;
     void fillRefund();
     // A return neither of a stored bill nor to a walk-in customer: what it pays back is first
     // set against what the party owes.
@@ -300,9 +228,7 @@ private:
     QString m_voucherType;
     std::optional<QString> m_accessError;
 
-    QList<CartItem> m_cart;
-    QHash<qint64, double> m_productQty;
-    QHash<qint64, int> m_firstLine;
+    PosCart m_cart;
 
     QList<PosProduct> m_products;
     QString m_searchText;
@@ -346,7 +272,5 @@ private:
     quint64 m_partySerial = 0;
     std::optional<SaleDetail> m_loadedSale;
 
-    std::optional<BluetoothPrinterDevice> m_device;
-    PaperSize m_paperSize = PaperSize::mm80;
-    PrintMode m_printMode = PrintMode::bluetooth;
+    PosCheckout *m_checkout;
 };
