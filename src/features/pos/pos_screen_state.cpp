@@ -63,7 +63,7 @@ SavedBill SavedBill::of(SaleResponse response, ReceiptBill draft, bool namedCust
     return SavedBill{std::move(response), std::move(draft), namedCustomer};
 }
 
-PosScreenState::PosScreenState(PosApi api, Session session, routeargs::PosArgs args, QObject *parent)
+PosScreenState::PosScreenState(PosApi api, Session session, PosArgs args, QObject *parent)
     : QObject(parent),
       m_api(std::move(api)),
       m_session(std::move(session)),
