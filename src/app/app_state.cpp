@@ -1,6 +1,6 @@
 #include "app/app_state.h"
 
-#include "nav/app_config.h"
+#include "core/platform/app_config.h"
 #include "core/base/app_error.h"
 #include "core/api/pos_api.h"
 #include "core/models/json_parse.h"
@@ -428,6 +428,6 @@ void BrookQValeAppState::replaceSession(std::optional<Session> session)
 
 void BrookQValeAppState::refreshRouter()
 {
-    if (m_router)
-        m_router->refresh();
+    if (m_refreshRouter)
+        m_refreshRouter();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nav/router.h"
+#include "core/utils/route_location.h"
 #include "core/models/session.h"
 #include "core/models/settings_models.h"
 #include "core/platform/platform.h"
@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QCoroTask>
+#include <functional>
 #include <optional>
 
 class PreferenceStore;
+class Router;
 
 // The root state of the application: it owns the only Session and the server address, restores
 // both at start while the splash shows, saves them after sign-in, replaces the session (password
@@ -34,9 +36,10 @@ public:
     bool isLoading() const { return m_loading; }
     const Platform &platform() const { return m_platform; }
 
-    // The router that the guard and the refreshes act on (made and owned by the window).
-    void setRouter(Router *router) { m_router = router; }
-    Router *router() const { return m_router; }
+    // The router that the guard and the refreshes act on (made and owned by the window). The
+    // router is a widget, so these two live in app_state_router.cpp, outside the states library.
+    void setRouter(Router *router);
+    Router *router() const;
     // How long the splash stays at least (2 s; tests shorten it).
     void setMinimumSplashMs(int ms) { m_minimumSplashMs = ms; }
     // How long sign-in waits for the secret store to keep the token (30 s: a keyring prompt
@@ -105,5 +108,6 @@ private:
     int m_minimumSplashMs = 2000;
     int m_secretStoreTimeoutMs = 30000;
     bool m_sessionInMemoryOnly = false;
-    QPointer<Router> m_router;
+    QPointer<QObject> m_router;
+    std::function<void()> m_refreshRouter; // runs the router's redirect hook again, while it lives
 };

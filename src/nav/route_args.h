@@ -1,8 +1,9 @@
 #pragma once
 
-#include "nav/route_location.h"
+#include "core/utils/route_location.h"
 #include "core/models/date_time.h"
 #include "core/printing/receipt_bill.h"
+#include "core/state/screen_args.h"
 
 #include <QDate>
 #include <QString>
@@ -24,13 +25,7 @@ std::optional<qint64> optionalWhole(const std::optional<QString> &text);
 qint64 id(const RouteMatch &match);
 
 // "/pos"
-struct PosArgs
-{
-    std::optional<qint64> editSaleId;
-    std::optional<qint64> returnSaleId;
-    bool returnMode = false;
-    QString voucherType = QStringLiteral("sale");
-};
+using PosArgs = ::PosArgs;
 PosArgs pos(const RouteMatch &match);
 
 // "/stock-summary/item/:id": the closing date is "to" as given, else today as "yyyy-MM-dd".
@@ -42,14 +37,7 @@ struct StockItemArgs
 StockItemArgs stockItem(const RouteMatch &match, const QDate &today = QDate::currentDate());
 
 // "/gst-report"
-struct GstReportArgs
-{
-    QString scope = QStringLiteral("sale");
-    QString search;
-    QString tab = QStringLiteral("summary");
-    std::optional<DateTime> from;
-    std::optional<DateTime> to;
-};
+using GstReportArgs = ::GstReportArgs;
 GstReportArgs gstReport(const RouteMatch &match);
 
 QString financeEntryMode(const RouteMatch &match); // "mode", "receipt" when absent
@@ -67,15 +55,8 @@ using BillPreviewArgs = BillOnPaper;
 
 // ---- navigation callbacks handed to screens ----
 
-// Opens the GST report for a period (the sale report and sale detail screens).
-struct GstReportRequest
-{
-    QString scope;
-    QDate from;
-    QDate to;
-    std::optional<QString> search;
-    std::optional<QString> tab; // none: the opener's default tab
-};
+// Opens the GST report for a period (the sale report and sale detail screens); GstReportRequest is
+// in core/state/screen_args.h.
 using OpenGstReport = std::function<void(const GstReportRequest &)>;
 using OpenSale = std::function<void(qint64 saleId)>;
 

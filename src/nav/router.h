@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nav/route_location.h"
+#include "core/utils/route_location.h"
 
 #include <QHash>
 #include <QList>

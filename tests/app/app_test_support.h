@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nav/app_config.h"
+#include "core/platform/app_config.h"
 #include "app/app_state.h"
 #include "closed_port.h"
 #include "core/models/session.h"

@@ -1,5 +1,5 @@
 #include "app/app_routes.h"
-#include "nav/app_config.h"
+#include "core/platform/app_config.h"
 #include "app_test_support.h"
 #include "core/api/pos_api.h"
 #include "features/auth/login_screen.h"

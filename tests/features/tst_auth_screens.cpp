@@ -1,6 +1,6 @@
 #include "client_idle.h"
 #include "../app/app_test_support.h"
-#include "nav/app_config.h"
+#include "core/platform/app_config.h"
 #include "app/app_routes.h"
 #include "core/api/pos_api.h"
 #include "fake_pos_server.h"

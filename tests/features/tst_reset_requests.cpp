@@ -3,7 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
 #include "../app/app_test_support.h"
-#include "nav/app_config.h"
+#include "core/platform/app_config.h"
 #include "fake_pos_server.h"
 #include "features/password_reset/reset_request_list_screen.h"
 #include "shared/widgets/busy_button.h"

@@ -2,7 +2,7 @@
 
 #include "core/base/app_error.h"
 #include "core/theme/app_theme.h"
-#include "nav/app_config.h"
+#include "core/platform/app_config.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"

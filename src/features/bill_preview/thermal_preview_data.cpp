@@ -1,7 +1,6 @@
 #include "features/bill_preview/thermal_preview_data.h"
 
 #include "core/base/app_error.h"
-#include "shared/widgets/icons.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -12,6 +11,13 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
+
+// The resources live in the static core library; referencing their initialiser keeps the
+// linker from dropping them.
+static void initAssetResources()
+{
+    Q_INIT_RESOURCE(assets);
+}
 
 // ---- lines ----
 
@@ -204,7 +210,7 @@ QString monospaceFamily()
     static QString family;
     if (!family.isEmpty())
         return family;
-    Icons::ensureResources();
+    initAssetResources();
     const int regular = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSansMono.ttf"));
     const int bold = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSansMono-Bold.ttf"));
     const QStringList families = regular >= 0 ? QFontDatabase::applicationFontFamilies(regular) : QStringList();

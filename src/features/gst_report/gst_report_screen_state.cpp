@@ -6,7 +6,6 @@
 #include "core/reports/report_text.h"
 #include "core/services/workspace_prefs.h"
 #include "core/utils/formatters.h"
-#include "shared/reports/report_exporter.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -27,7 +26,7 @@ QDateTime dayStart(const QDate &day)
 
 } // namespace
 
-GstReportScreenState::GstReportScreenState(PosApi api, Session session, routeargs::GstReportArgs opening, Clock clock,
+GstReportScreenState::GstReportScreenState(PosApi api, Session session, GstReportArgs opening, Clock clock,
                                            PreferenceStore *store, QObject *parent)
     : QObject(parent),
       m_api(std::move(api)),

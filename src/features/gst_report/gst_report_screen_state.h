@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nav/route_args.h"
+#include "core/state/screen_args.h"
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/reports/export_rows_cache.h"
@@ -46,7 +46,7 @@ public:
     static constexpr int searchPauseMs = 450;
     static constexpr int nearEndPixels = 420;
 
-    GstReportScreenState(PosApi api, Session session, routeargs::GstReportArgs opening, Clock clock = {},
+    GstReportScreenState(PosApi api, Session session, GstReportArgs opening, Clock clock = {},
                          PreferenceStore *store = nullptr, QObject *parent = nullptr);
 
     static QString normalizeScope(const QString &scope);
@@ -117,7 +117,7 @@ private:
 
     PosApi m_api;
     Session m_session;
-    routeargs::GstReportArgs m_opening;
+    GstReportArgs m_opening;
     Clock m_clock;
     PreferenceStore *m_store;
     QTimer *m_searchPause;

@@ -4,7 +4,7 @@
 #include "core/models/session.h"
 #include "core/services/role_permissions.h"
 #include "features/home/home_callbacks.h"
-#include "shared/widgets/home_menu_item.h"
+#include "core/models/home_menu_item.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shared/widgets/bottom_sheet.h"
-#include "shared/widgets/home_menu_item.h"
+#include "core/models/home_menu_item.h"
 #include "shared/widgets/home_style.h"
 #include "shared/widgets/module_section_card.h"
 #include "shared/widgets/tap_frame.h"

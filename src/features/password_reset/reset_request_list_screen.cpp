@@ -2,7 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
-#include "nav/app_config.h"
+#include "core/platform/app_config.h"
 #include "core/utils/chat_number.h"
 #include "shared/reports/report_paint.h"
 #include "shared/widgets/app_bar.h"

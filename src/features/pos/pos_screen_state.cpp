@@ -50,7 +50,7 @@ CartItem cartLineOf(const SaleDetailItem &line)
 
 } // namespace
 
-PosScreenState::PosScreenState(PosApi api, Session session, routeargs::PosArgs args, QObject *parent)
+PosScreenState::PosScreenState(PosApi api, Session session, PosArgs args, QObject *parent)
     : QObject(parent),
       m_api(std::move(api)),
       m_session(std::move(session)),

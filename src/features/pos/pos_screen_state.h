@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nav/route_args.h"
+#include "core/state/screen_args.h"
 #include "core/api/pos_api.h"
 #include "features/pos/pos_cart.h"
 #include "features/pos/pos_checkout.h"
@@ -35,7 +35,7 @@ class PosScreenState : public QObject
 {
     Q_OBJECT
 public:
-    PosScreenState(PosApi api, Session session, routeargs::PosArgs args, QObject *parent = nullptr);
+    PosScreenState(PosApi api, Session session, PosArgs args, QObject *parent = nullptr);
     ~PosScreenState() override;
 
     // ---- inputs ----
@@ -224,7 +224,7 @@ private:
 
     PosApi m_api;
     Session m_session;
-    routeargs::PosArgs m_args;
+    PosArgs m_args;
     QString m_voucherType;
     std::optional<QString> m_accessError;
 

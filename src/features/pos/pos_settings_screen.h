@@ -4,7 +4,7 @@
 #include "core/models/session.h"
 #include "core/models/settings_models.h"
 #include "core/platform/platform.h"
-#include "shared/widgets/home_menu_item.h"
+#include "core/models/home_menu_item.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "features/sale_detail/sale_detail_screen_state.h"
 
 #include "core/theme/app_theme.h"
-#include "nav/app_config.h"
+#include "core/platform/app_config.h"
 #include "core/base/app_error.h"
 #include "core/base/money.h"
 #include "core/printing/receipt_builder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nav/route_args.h"
+#include "core/state/screen_args.h"
 #include "core/api/pos_api.h"
 #include "core/printing/printer_config.h"
 #include "core/printing/printer_prefs.h"

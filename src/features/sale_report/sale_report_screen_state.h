@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nav/route_args.h"
+#include "core/state/screen_args.h"
 #include "core/api/pos_api.h"
 #include "core/models/sale_report_models.h"
 #include "core/models/session.h"

@@ -1,7 +1,7 @@
 #include "features/sale_report/sale_report_sheets.h"
 
 #include "core/theme/app_theme.h"
-#include "nav/app_config.h"
+#include "core/platform/app_config.h"
 #include "core/api/pos_api.h"
 #include "core/reports/report_text.h"
 #include "core/utils/chat_number.h"

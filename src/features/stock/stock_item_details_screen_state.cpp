@@ -7,7 +7,7 @@
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
-#include "features/stock/stock_views.h"
+#include "features/stock/stock_texts.h"
 
 #include <QPointer>
 

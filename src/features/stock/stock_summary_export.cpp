@@ -6,7 +6,7 @@
 #include "core/reports/report_columns.h"
 #include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
-#include "features/stock/stock_views.h"
+#include "features/stock/stock_texts.h"
 
 namespace stockexport {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/stock/stock_texts.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QCoroTask>
@@ -15,11 +17,6 @@ class QPainter;
 
 // Texts, colours and small views that the stock summary and the item details share.
 namespace stock {
-
-// A quantity: no decimals when whole, else two ("12", "2.50", "-3", "0.33").
-QString qty(double value);
-// Two decimals and "%": "-1.23%".
-QString pct(double value);
 
 // The colour of the server's stock status text, compared trimmed and in lower case.
 QColor statusColor(const QString &status);

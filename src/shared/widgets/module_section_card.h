@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/widgets/home_menu_item.h"
+#include "core/models/home_menu_item.h"
 #include "shared/widgets/tap_frame.h"
 
 #include <QFrame>

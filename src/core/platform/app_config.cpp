@@ -1,4 +1,4 @@
-#include "nav/app_config.h"
+#include "core/platform/app_config.h"
 
 #include "core/api/pos_api.h"
 

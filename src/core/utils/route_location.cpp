@@ -1,4 +1,4 @@
-#include "nav/route_location.h"
+#include "core/utils/route_location.h"
 
 #include <QByteArray>
 #include <QStringList>

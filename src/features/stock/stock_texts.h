@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Numbers as the stock summary, the item details and their exports write them.
+namespace stock {
+
+// A quantity: no decimals when whole, else two ("12", "2.50", "-3", "0.33").
+QString qty(double value);
+// Two decimals and "%": "-1.23%".
+QString pct(double value);
+
+} // namespace stock
