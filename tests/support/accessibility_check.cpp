@@ -965,6 +965,39 @@ QStringList drawnTextProblems(QWidget *widget)
 
 } // namespace
 
+QStringList placeholderProblems(QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return {QStringLiteral("not shown")};
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QWidget *layer = activeLayer(widget->window());
+    QWidget *root = layer == widget->window() ? widget : layer;
+    QStringList problems;
+    for (QLineEdit *edit : root->findChildren<QLineEdit *>()) {
+        const QString hint = edit->placeholderText().trimmed();
+        if (!edit->isVisible() || hint.isEmpty() || !edit->text().isEmpty() || edit->width() < 2)
+            continue;
+        // The field draws its placeholder elided to the room it has: what it draws is what is read.
+        TextDevice device(edit->size());
+        {
+            PaintingWidget painting(device.recorder());
+            edit->render(&device);
+        }
+        QString shown;
+        for (const DrawnText &t : std::as_const(device.recorder().texts))
+            if (t.widget == edit)
+                shown += t.text;
+        if (shown != hint)
+            problems << QStringLiteral("placeholder cut (\"%1\" of \"%2\", which needs %3 px in a field %4 px wide): ")
+                            .arg(shown, hint)
+                            .arg(edit->fontMetrics().horizontalAdvance(hint))
+                            .arg(edit->width())
+                    + describeWidget(edit);
+    }
+    return problems;
+}
+
 QStringList textContrastProblems(QWidget *widget)
 {
     if (!widget || !widget->isVisible())
