@@ -392,6 +392,7 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::newRow("desktop") << 1200;
+        QTest::newRow("tablet") << 800;
         QTest::newRow("narrow") << 480;
     }
     void home()
@@ -411,6 +412,10 @@ private slots:
         QTRY_VERIFY(shown(screen.findChild<TapFrame *>(QStringLiteral("New Sale"))));
         QVERIFY_ACCESSIBLE(&screen);
         QVERIFY_READABLE(&screen);
+        // Read at the width asked for as well as at the shop sizes: a phone-wide window lays the
+        // shortcuts out on their own tiles.
+        const QStringList faint = textContrastProblems(&screen);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(u'\n')));
         QVERIFY_TEXT_READABLE(&screen);
         QVERIFY_LAID_OUT(&screen);
 
@@ -450,6 +455,8 @@ private slots:
             QCOMPARE(openOverlays().size(), 1);
             QVERIFY_ACCESSIBLE(&screen); // the whole window, the overlay with it
             QVERIFY_READABLE(&screen);
+            const QStringList faintOver = textContrastProblems(&screen);
+            QVERIFY2(faintOver.isEmpty(), qPrintable(faintOver.join(u'\n')));
             QVERIFY_LAID_OUT(&screen);
             openOverlays().first()->done();
             QTRY_VERIFY(openOverlays().isEmpty());
@@ -460,6 +467,8 @@ private slots:
         QTRY_VERIFY(a11y(screen.findChild<QToolButton *>(QStringLiteral("Report")))->state().selected);
         QVERIFY_ACCESSIBLE(&screen);
         QVERIFY_READABLE(&screen);
+        const QStringList faintReport = textContrastProblems(&screen);
+        QVERIFY2(faintReport.isEmpty(), qPrintable(faintReport.join(u'\n')));
         QVERIFY_LAID_OUT(&screen);
     }
 
