@@ -40,6 +40,8 @@
 #include <QPainter>
 #include <QPdfView>
 #include <QScrollArea>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -328,6 +330,49 @@ private slots:
         QVERIFY(!layoutProblems(&window).join(u'\n').contains(QStringLiteral("elided")));
     }
 
+    // Rows a delegate paints with QPainter itself are measured as drawn: a text cut by the
+    // rectangle it is drawn in is found, as is one elided without its whole text in the row's
+    // accessible text or tooltip; elided with the whole there, the row passes.
+    void layoutCheckerMeasuresDirectlyPaintedRows()
+    {
+        class Direct : public QStyledItemDelegate
+        {
+        public:
+            bool elide = false;
+            void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+            {
+                const QRect box(option.rect.left() + 4, option.rect.top(), 60, option.rect.height());
+                const QString text = index.data(Qt::UserRole).toString();
+                p->drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                            elide ? option.fontMetrics.elidedText(text, Qt::ElideRight, box.width()) : text);
+            }
+        };
+        QWidget window;
+        window.resize(400, 300);
+        auto *col = new QVBoxLayout(&window);
+        QStandardItemModel model;
+        auto *row = new QStandardItem(QStringLiteral("Voucher 1"));
+        row->setData(QStringLiteral("Against bill of 28 Nov, balance by cheque"), Qt::UserRole);
+        model.appendRow(row);
+        auto *list = new QListView(&window);
+        list->setAccessibleName(QStringLiteral("Vouchers"));
+        Direct delegate;
+        list->setItemDelegate(&delegate);
+        list->setModel(&model);
+        col->addWidget(list);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QString problems = layoutProblems(&window).join(u'\n');
+        QVERIFY2(problems.contains(QStringLiteral("text clipped (\"Against bill of 28 Nov")), qPrintable(problems));
+        delegate.elide = true;
+        problems = layoutProblems(&window).join(u'\n');
+        QVERIFY2(problems.contains(QStringLiteral("text elided")) && !problems.contains(QStringLiteral("clipped")),
+                 qPrintable(problems));
+        row->setToolTip(row->data(Qt::UserRole).toString());
+        QCOMPARE(layoutProblems(&window), QStringList());
+    }
+
     void signIn()
     {
         FakePosServer server;
@@ -347,6 +392,7 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::newRow("desktop") << 1200;
+        QTest::newRow("tablet") << 800;
         QTest::newRow("narrow") << 480;
     }
     void home()
@@ -366,6 +412,10 @@ private slots:
         QTRY_VERIFY(shown(screen.findChild<TapFrame *>(QStringLiteral("New Sale"))));
         QVERIFY_ACCESSIBLE(&screen);
         QVERIFY_READABLE(&screen);
+        // Read at the width asked for as well as at the shop sizes: a phone-wide window lays the
+        // shortcuts out on their own tiles.
+        const QStringList faint = textContrastProblems(&screen);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(u'\n')));
         QVERIFY_TEXT_READABLE(&screen);
         QVERIFY_LAID_OUT(&screen);
 
@@ -405,6 +455,8 @@ private slots:
             QCOMPARE(openOverlays().size(), 1);
             QVERIFY_ACCESSIBLE(&screen); // the whole window, the overlay with it
             QVERIFY_READABLE(&screen);
+            const QStringList faintOver = textContrastProblems(&screen);
+            QVERIFY2(faintOver.isEmpty(), qPrintable(faintOver.join(u'\n')));
             QVERIFY_LAID_OUT(&screen);
             openOverlays().first()->done();
             QTRY_VERIFY(openOverlays().isEmpty());
@@ -415,6 +467,8 @@ private slots:
         QTRY_VERIFY(a11y(screen.findChild<QToolButton *>(QStringLiteral("Report")))->state().selected);
         QVERIFY_ACCESSIBLE(&screen);
         QVERIFY_READABLE(&screen);
+        const QStringList faintReport = textContrastProblems(&screen);
+        QVERIFY2(faintReport.isEmpty(), qPrintable(faintReport.join(u'\n')));
         QVERIFY_LAID_OUT(&screen);
     }
 

@@ -77,7 +77,7 @@ private slots:
 
     // Every report and book screen, opened through the route table as the application opens it,
     // with a month's books: no text cut, no chip elided without its whole text in its tooltip, no
-    // field stretched into a box, nothing overlapping.
+    // field stretched into a box or showing its placeholder cut, nothing overlapping.
     void everyTextWhole_data()
     {
         QTest::addColumn<QString>("location");
@@ -146,7 +146,7 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCoreApplication::processEvents();
         }
-        const QStringList problems = layoutProblems(page) + stretchedFields(page);
+        const QStringList problems = layoutProblems(page) + stretchedFields(page) + placeholderProblems(page);
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("\n") + problems.join(u'\n')));
     }
 

@@ -601,6 +601,8 @@ bool rowTells(const QModelIndex &row, const QString &whole)
     return false;
 }
 
+void checkDirectlyPaintedRows(QAbstractItemView *view, const ReportPaint::TextLog &log, QStringList &problems);
+
 // The texts the rows of a list paint (through ReportPaint), measured against the rectangles they
 // are painted in: a text given less room than it needs is clipped; one elided where its rectangle
 // holds it whole is cut for nothing; one elided on purpose leaves its whole text to the row's
@@ -610,7 +612,7 @@ void checkPaintedRows(QAbstractItemView *view, QStringList &problems)
     if (!view->model() || view->model()->rowCount(view->rootIndex()) == 0)
         return;
     ReportPaint::TextLog log;
-    (void)view->viewport()->grab();
+    checkDirectlyPaintedRows(view, log, problems);
     constexpr int slack = 1;
     const QRect shown = view->viewport()->rect();
     for (const ReportPaint::TextLog::Drawn &d : std::as_const(log.drawn)) {
@@ -771,6 +773,7 @@ struct DrawnText
     QRect rect; // in window coordinates, cut by the clip it was drawn under
     QColor ink;
     QFont font;
+    QRect whole; // where the whole run would be drawn, uncut
 };
 
 // A paint engine that draws nothing and keeps every run of text handed to it. Everything a widget
@@ -808,13 +811,14 @@ public:
             return;
         const QRectF local(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
         QRectF drawn = state->transform().mapRect(local);
+        const QRect whole = drawn.toAlignedRect();
         if (painter()->hasClipping())
             drawn &= state->transform().mapRect(painter()->clipBoundingRect());
         if (!systemClip().isEmpty())
             drawn &= QRectF(systemClip().boundingRect());
         QColor ink = state->pen().color();
         ink.setAlphaF(ink.alphaF() * state->opacity());
-        texts.append({current, text, drawn.toAlignedRect(), ink, item.font()});
+        texts.append({current, text, drawn.toAlignedRect(), ink, item.font(), whole});
     }
 
     QPointer<QWidget> current;
@@ -885,6 +889,46 @@ public:
 private:
     TextRecorder &m_recorder;
 };
+
+// The rows of a list painted as the user sees them, the texts a delegate hands to QPainter itself
+// (not through ReportPaint) measured as they are drawn: a run cut by the rectangle it was drawn
+// in (QPainter clips a text to its rectangle when it does not fit) is clipped; one elided by the
+// delegate leaves its whole text to the row's accessible text or tooltip. What ReportPaint drew
+// is left to the log, which knows the rectangles it was given.
+void checkDirectlyPaintedRows(QAbstractItemView *view, const ReportPaint::TextLog &log, QStringList &problems)
+{
+    QWidget *viewport = view->viewport();
+    TextDevice device(viewport->size());
+    {
+        PaintingWidget painting(device.recorder());
+        viewport->render(&device);
+    }
+    constexpr int slack = 1;
+    const QRect shown = viewport->rect();
+    for (const DrawnText &t : std::as_const(device.recorder().texts)) {
+        if (t.widget != viewport || !shown.intersects(t.rect))
+            continue;
+        const bool throughKit = std::any_of(log.drawn.cbegin(), log.drawn.cend(), [&](const auto &d) {
+            return d.text.contains(t.text) && d.rect.adjusted(-slack, -slack, slack, slack).intersects(t.whole);
+        });
+        if (throughKit)
+            continue;
+        const QModelIndex row = view->indexAt(t.whole.center());
+        const QString where = describeWidget(view) + QStringLiteral(" row %1").arg(row.row());
+        if (t.whole.width() > t.rect.width() + slack && t.whole.left() >= shown.left() - slack
+            && t.whole.right() <= shown.right() + slack)
+            problems << QStringLiteral("text clipped (\"%1\" needs %2 px, has %3): ")
+                            .arg(t.text)
+                            .arg(t.whole.width())
+                            .arg(t.rect.width())
+                    + where;
+        else if (t.text.contains(QChar(0x2026)) && !rowTells(row, t.text.section(QChar(0x2026), 0, 0).trimmed()))
+            problems << QStringLiteral("text elided (\"%1\") without the whole in the row's accessible text or "
+                                       "tooltip: ")
+                            .arg(t.text)
+                    + where;
+    }
+}
 
 // Text that is a hint, not something read: a field's placeholder, a disabled control's words.
 bool exempt(QWidget *w)
@@ -964,6 +1008,39 @@ QStringList drawnTextProblems(QWidget *widget)
 }
 
 } // namespace
+
+QStringList placeholderProblems(QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return {QStringLiteral("not shown")};
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QWidget *layer = activeLayer(widget->window());
+    QWidget *root = layer == widget->window() ? widget : layer;
+    QStringList problems;
+    for (QLineEdit *edit : root->findChildren<QLineEdit *>()) {
+        const QString hint = edit->placeholderText().trimmed();
+        if (!edit->isVisible() || hint.isEmpty() || !edit->text().isEmpty() || edit->width() < 2)
+            continue;
+        // The field draws its placeholder elided to the room it has: what it draws is what is read.
+        TextDevice device(edit->size());
+        {
+            PaintingWidget painting(device.recorder());
+            edit->render(&device);
+        }
+        QString shown;
+        for (const DrawnText &t : std::as_const(device.recorder().texts))
+            if (t.widget == edit)
+                shown += t.text;
+        if (shown != hint)
+            problems << QStringLiteral("placeholder cut (\"%1\" of \"%2\", which needs %3 px in a field %4 px wide): ")
+                            .arg(shown, hint)
+                            .arg(edit->fontMetrics().horizontalAdvance(hint))
+                            .arg(edit->width())
+                    + describeWidget(edit);
+    }
+    return problems;
+}
 
 QStringList textContrastProblems(QWidget *widget)
 {

@@ -81,6 +81,10 @@ QStringList layoutProblems(QWidget *widget);
 // the window is resized to each, laid out and checked, then given back its size.
 QStringList layoutProblemsAtShopSizes(QWidget *widget);
 
+// The empty fields inside the widget (in the part of the window the user works in) whose
+// placeholder is drawn cut: what a field asks for must be read whole before anything is typed.
+QStringList placeholderProblems(QWidget *widget);
+
 #define QVERIFY_LAID_OUT(widget)                                                                                       \
     do {                                                                                                               \
         const QStringList problems_ = layoutProblemsAtShopSizes(widget);                                               \

@@ -262,7 +262,7 @@ QWidget *AccountingReportsScreen::buildFilters()
     card->setObjectName(QStringLiteral("accountingFilters"));
     ThemeRole::set(card, QStringLiteral("card"));
     ThemeRole::setRadius(card, ThemeRole::Radius::Large);
-    // The quick dates beside the period and type, over Clear, the search and the day book's
+    // The quick dates beside the period, Clear and the type, over the search and the day book's
     // totals, on a desktop window.
     auto *col = new ReportBandLayout(card, 1, 8);
     col->setContentsMargins(12, 10, 12, 10);
@@ -279,8 +279,8 @@ QWidget *AccountingReportsScreen::buildFilters()
                                              {tr("Last month"), Q::lastMonth},
                                              {tr("Last 30 days"), Q::last30Days}};
     for (const auto &[label, value] : quick) {
+        // Words alone: the period's line holds Clear beside them on a laptop's window.
         auto *chip = named(new QPushButton(label, chipsHost), label);
-        chip->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accentDeep), 16));
         // A chip, not a full-size button: as tall as its text, so the filters take two short lines.
         ThemeRole::set(chip, QStringLiteral("denseChip"));
         connect(chip, &QPushButton::clicked, this, [this, v = value] { m_state->applyQuickDate(v); });
@@ -316,6 +316,7 @@ QWidget *AccountingReportsScreen::buildFilters()
         m_search->blockSignals(false);
         m_state->clearFilters();
     });
+    row->addWidget(clear);
     m_typeBox = new QWidget(card);
     auto *typeRow = new QHBoxLayout(m_typeBox);
     typeRow->setContentsMargins(0, 0, 0, 0);
@@ -344,16 +345,12 @@ QWidget *AccountingReportsScreen::buildFilters()
     m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 18),
                         QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textEdited, m_state, &AccountingReportsScreenState::setSearchText);
-    // Clear leads the search: the type stays on the period's line, so both lines fit a laptop's
-    // window with the totals beside the search.
-    auto *searchRow = new QHBoxLayout;
-    searchRow->setSpacing(8);
-    searchRow->addWidget(clear);
-    searchRow->addWidget(m_search, 1);
-    col->addLayout(searchRow, 1, 1);
-    setTabOrder(m_periodButton, m_typeCombo);
-    setTabOrder(m_typeCombo, clear);
-    setTabOrder(clear, m_search);
+    // Clear stands on the period's line, so that the search has its own line beside the totals
+    // and room for its hint whole.
+    col->addWidget(m_search, 2, 1);
+    setTabOrder(m_periodButton, clear);
+    setTabOrder(clear, m_typeCombo);
+    setTabOrder(m_typeCombo, m_search);
     return card;
 }
 
@@ -422,7 +419,7 @@ void AccountingReportsScreen::updateWidth()
     const bool totalsInHeader = ReportBandLayout::isWideWindow(this);
     if (totalsInHeader == (m_dayBookSummaryBox->parentWidget() == m_dayBookColumn->parentWidget())) {
         if (totalsInHeader)
-            m_filterBand->addWidget(m_dayBookSummaryBox, 3, 1);
+            m_filterBand->addWidget(m_dayBookSummaryBox, 5, 1);
         else
             m_dayBookColumn->insertWidget(0, m_dayBookSummaryBox);
         m_dayBookSummaryBox->setVisible(m_state->dayBook().has_value() && m_state->isDayBook());

@@ -22,8 +22,9 @@ constexpr int kSearchPauseMs = 450;
 
 QString rowText(const AccountingDayBookItem &r)
 {
+    // The narration last: the row's table cut it to its column's width.
     return ReportText::joinNonBlank({r.voucherLabel, r.voucherNo, r.name, AppFormatters::currency(r.amount),
-                                     AppFormatters::date(r.date)},
+                                     AppFormatters::date(r.date), r.narration.trimmed()},
                                     QStringLiteral(", "));
 }
 

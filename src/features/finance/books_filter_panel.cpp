@@ -149,15 +149,15 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent)
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    // On a desktop window the panel takes two lines: the chips, the search and the quick dates,
-    // then the screen's own controls.
+    // On a desktop window the panel takes two lines: the search and the quick dates, then the
+    // status chips and the screen's own controls.
     auto *band = new ReportBandLayout(nullptr, 1, 10);
     col->addLayout(band);
 
     m_statusHost = new QWidget(this);
     m_status = new FlowLayout(m_statusHost, 6, 6);
     m_status->setContentsMargins(0, 0, 0, 0);
-    band->addWidget(m_statusHost, 2, 0);
+    band->addWidget(m_statusHost, 1, 1);
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(searchHint);
@@ -167,6 +167,8 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent)
     m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20),
                         QLineEdit::LeadingPosition);
     m_search->setMinimumHeight(40);
+    // On a desktop window the search has the quick dates' line to share with them alone: beside
+    // the status chips too it would be left too little room for its hint.
     band->addWidget(m_search, 3, 0);
     m_pause = new QTimer(this);
     m_pause->setSingleShot(true);
@@ -217,7 +219,7 @@ BooksFilterPanel::BooksFilterPanel(const QString &searchHint, QWidget *parent)
     connect(m_clear, &QPushButton::clicked, this, &BooksFilterPanel::clearRequested);
     m_controls->addWidget(m_period);
     m_controls->addWidget(m_clear);
-    band->addWidget(m_controlsHost, 1, 1);
+    band->addWidget(m_controlsHost, 3, 1);
 }
 
 void BooksFilterPanel::setStatusChips(const QList<BookChip> &chips)

@@ -248,8 +248,10 @@ QString ExpenseIncomeScreenState::modeKey(const ExpenseIncomeItem &item)
 QString ExpenseIncomeScreenState::accessibleText(const ExpenseIncomeItem &item)
 {
     const QString title = item.category.isEmpty() ? item.type : item.category;
+    // The narration last: the row's table cut it to its column's width.
     return ReportText::joinNonBlank({title, item.type, item.mode, item.bankName.trimmed(),
-                                     ReportText::displayDate(item.date), AppFormatters::currency(item.amount)},
+                                     ReportText::displayDate(item.date), AppFormatters::currency(item.amount),
+                                     item.narration.trimmed()},
                                     QStringLiteral(", "));
 }
 
