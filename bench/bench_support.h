@@ -646,6 +646,51 @@ inline void scrollSteps(benchmark::State &state, QAbstractItemView *view)
     state.counters["peak_MB"] = peakMemoryMb();
 }
 
+// Two lists scrolled side by side: blocks of `steps` screen steps on each (each step repainted),
+// the list that goes first taking turns, each block timed on this thread's processor clock and on
+// the wall clock. On a shared machine the median of the pairs' ratios (view / baseline) is steadier
+// than the ratio of two runs made seconds apart, which a burst of other work can land on one side.
+struct PairRatios
+{
+    double cpu = 0;
+    double wall = 0;
+    int pairs = 0;
+};
+inline PairRatios scrollPairs(QAbstractItemView *view, QAbstractItemView *baseline, int pairs, int steps)
+{
+    const auto block = [steps](QAbstractItemView *v, double *cpu, double *wall) {
+        QScrollBar *bar = v->verticalScrollBar();
+        const int step = v->viewport()->height();
+        QElapsedTimer clock;
+        clock.start();
+        const double start = threadCpuSeconds();
+        for (int i = 0; i < steps; ++i) {
+            const int next = bar->value() + step;
+            bar->setValue(next > bar->maximum() ? 0 : next);
+            v->viewport()->repaint();
+        }
+        *cpu = threadCpuSeconds() - start;
+        *wall = double(clock.nsecsElapsed()) / 1e9;
+    };
+    std::vector<double> cpuRatios;
+    std::vector<double> wallRatios;
+    for (int p = 0; p < pairs; ++p) {
+        double cpu[2] = {};
+        double wall[2] = {};
+        for (int turn = 0; turn < 2; ++turn) {
+            const int side = (p % 2 == 0) ? turn : 1 - turn; // 0: the view, 1: the baseline
+            block(side == 0 ? view : baseline, &cpu[side], &wall[side]);
+        }
+        cpuRatios.push_back(cpu[0] / cpu[1]);
+        wallRatios.push_back(wall[0] / wall[1]);
+    }
+    const auto median = [](std::vector<double> &v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    return {median(cpuRatios), median(wallRatios), pairs};
+}
+
 // The texts a list's delegate paints for a row, in the order it paints them, joined by two
 // blanks: the line a plain baseline of that list shows, so that it draws what the cards draw.
 // The row is painted on a device that keeps the text of each text item and draws nothing.
