@@ -138,20 +138,9 @@ void BM_PlainTablePdf10000(benchmark::State &state)
 }
 BENCHMARK(BM_PlainTablePdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// What the GST PDF prints on every page besides its vouchers: the banner, title and totals, and
-// the footer's time of making.
-QStringList gstHeading(const SaleReportSnapshot &s)
-{
-    return benchsupport::saleHeading(s, QStringLiteral("GST SALE TAXATION REPORT"),
-                                     {QStringLiteral("No. of Bills ") + QString::number(s.totalCount),
-                                      QStringLiteral("Total Taxable ") + ReportText::fixed2(s.totalTaxable),
-                                      QStringLiteral("Total GST ") + ReportText::fixed2(s.totalGst),
-                                      QStringLiteral("Grand Total ") + ReportText::fixed2(s.totalSale)});
-}
-
 QByteArray plainGstPdf(const SaleReportSnapshot &s, int pages)
 {
-    return benchsupport::plainTablePdf(benchsupport::saleCells(s, true), pages, gstHeading(s),
+    return benchsupport::plainTablePdf(benchsupport::saleCells(s, true), pages, benchsupport::gstHeading(s),
                                        ReportPdf::generatedText(s.now));
 }
 

@@ -565,6 +565,16 @@ inline QStringList saleHeading(const SaleReportSnapshot &s, const QString &title
     return out;
 }
 
+// The GST PDF's heading: its title and the server's totals for the whole report.
+inline QStringList gstHeading(const SaleReportSnapshot &s)
+{
+    return saleHeading(s, QStringLiteral("GST SALE TAXATION REPORT"),
+                       {QStringLiteral("No. of Bills ") + QString::number(s.totalCount),
+                        QStringLiteral("Total Taxable ") + ReportText::fixed2(s.totalTaxable),
+                        QStringLiteral("Total GST ") + ReportText::fixed2(s.totalGst),
+                        QStringLiteral("Grand Total ") + ReportText::fixed2(s.totalSale)});
+}
+
 // The pages of a PDF, as Qt PDF reads them.
 inline int pdfPages(const QByteArray &pdf)
 {
