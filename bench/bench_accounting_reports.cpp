@@ -125,7 +125,7 @@ void BM_DayBookScroll(benchmark::State &state)
     benchsupport::scrollSteps(state, screen().screen->dayBookList());
 }
 
-void BM_PlainTextListScroll(benchmark::State &state)
+benchsupport::PlainRowList *plainDayBook()
 {
     static benchsupport::PlainRowList *plain = [] {
         // Each row as one line of the texts its card paints.
@@ -138,7 +138,26 @@ void BM_PlainTextListScroll(benchmark::State &state)
                                               cards->viewport()->size());
     }();
     benchsupport::check(plain->view()->verticalScrollBar()->maximum() > 0, "the plain list scrolls");
-    benchsupport::scrollSteps(state, plain->view());
+    return plain;
+}
+
+void BM_PlainTextListScroll(benchmark::State &state)
+{
+    benchsupport::scrollSteps(state, plainDayBook()->view());
+}
+
+// The day book and its plain list in pairs (benchsupport::scrollPairs): 9 pairs of 40 steps.
+// Target: at most 1.2x on both clocks.
+benchsupport::PairRatios g_pairs;
+
+void BM_DayBookScrollPairs(benchmark::State &state)
+{
+    plainDayBook(); // the baseline's list, made before the clock starts
+    for (auto _ : state)
+        g_pairs = benchsupport::scrollPairs(screen().screen->dayBookList(), plainDayBook()->view(), 9, 40);
+    state.counters["pairs"] = g_pairs.pairs;
+    state.counters["median_cpu_ratio"] = g_pairs.cpu;
+    state.counters["median_wall_ratio"] = g_pairs.wall;
 }
 
 struct Export
@@ -203,6 +222,7 @@ void BM_DayBookExport(benchmark::State &state)
 
 BENCHMARK(BM_DayBookScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextListScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayBookScrollPairs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DayBookExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
@@ -210,6 +230,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv, {{"BM_DayBookScroll", "BM_PlainTextListScroll", 1.2}},
-                                       {{"BM_DayBookExport", {"fetch", "csv", "pdf"}}});
+    const int rc = benchsupport::runBenchmarks(argc, argv, {{"BM_DayBookScroll", "BM_PlainTextListScroll", 1.2}},
+                                               {{"BM_DayBookExport", {"fetch", "csv", "pdf"}}});
+    if (g_pairs.pairs > 0)
+        std::printf("pairs: day book / plain list scroll, median ratio %.2fx CPU, %.2fx real time (target at most "
+                    "1.20x: %s)\n",
+                    g_pairs.cpu, g_pairs.wall, std::max(g_pairs.cpu, g_pairs.wall) <= 1.2 ? "met" : "MISSED");
+    return rc;
 }

@@ -18,6 +18,7 @@
 #include "bench_support.h"
 #include "core/base/money.h"
 #include "core/reports/export_run.h"
+#include "core/reports/report_pdf.h"
 #include "core/reports/report_text.h"
 #include "features/accounting/accounting_export.h"
 #include "features/finance/cash_bank_book_export.h"
@@ -118,6 +119,9 @@ struct Job
     // A CSV's baseline: the export's own cells, formatted by the same functions inside the clock
     // as the export formats them, written by a plain RFC 4180 writer (benchsupport::appendCsvCell).
     std::function<QByteArray()> plainCsv;
+    // What a PDF's baseline prints on every page besides its rows (the report's heading and footer).
+    QStringList heading;
+    QString footer;
 };
 
 // What a competent engineer writes without the kit: each line's texts formatted and appended at
@@ -265,14 +269,17 @@ Job job(const QString &name, int n)
         Job j;
         j.pdf = name.endsWith(u"pdf");
         j.probe = QStringLiteral("S-%1").arg(1000 + n - 1);
-        if (name == u"gst_pdf")
+        if (name == u"gst_pdf") {
             j.make = [s] { return SaleReportDocuments(*s).gstPdf(); };
-        else if (name == u"summary_pdf")
+            j.heading = benchsupport::gstHeading(*s);
+            j.footer = ReportPdf::generatedText(s->now);
+        } else if (name == u"summary_pdf") {
             j.make = [s] { return SaleReportDocuments(*s).summaryPdf(); };
-        else if (name == u"gst_csv")
+        } else if (name == u"gst_csv") {
             j.make = [s] { return SaleReportDocuments(*s).gstCsvUtf8(); };
-        else
+        } else {
             j.make = [s] { return SaleReportDocuments(*s).summaryCsvUtf8(); };
+        }
         if (name == u"gst_csv")
             j.plainCsv = [s] { return plainGstCsv(*s); };
         else if (name == u"summary_csv")
@@ -412,7 +419,7 @@ std::pair<double, double> timedRun(const Job &j, bool plain, const QList<QString
     QElapsedTimer clock;
     clock.start();
     if (plain) {
-        bytes = j.pdf ? benchsupport::plainTablePdf(cells, pages) : j.plainCsv();
+        bytes = j.pdf ? benchsupport::plainTablePdf(cells, pages, j.heading, j.footer) : j.plainCsv();
         stallMs = double(clock.nsecsElapsed()) / 1e6;
     } else {
         // As the app runs it: off the window's thread, which keeps a 1 ms timer going.

@@ -1,8 +1,9 @@
 // Resident memory of the client where users notice it, each figure taken in a fresh process of
 // its own (this program started again with --child=<case>), so that no case inherits another's
 // heap, fonts or caches:
-//  - the sale report holding 50,000 vouchers in the application's window after sign-in (the
-//    shell under the screen), once loaded and again once scrolled screen by screen to its end:
+//  - the sale report holding 50,000 vouchers (BENCH_VOUCHERS=100000: twice as many) in the
+//    application's window after sign-in (the shell under the screen), once loaded and again once
+//    scrolled screen by screen to its end:
 //    target at most 1.5x the baseline both times. The vouchers come as the server sends them (a
 //    page of JSON text read by the client), each with its three item lines, phone, address and
 //    GSTIN. Baseline in the same run: the same texts, one line a voucher, in Qt's own list view
@@ -42,8 +43,13 @@
 
 namespace {
 
-constexpr int kVouchers = 50000;
 constexpr int kPage = 20;
+// 50,000 vouchers (a year of a busy shop), or as many as BENCH_VOUCHERS says (100000: two years),
+// in whole pages.
+const int kVouchers = [] {
+    const int asked = qEnvironmentVariableIntValue("BENCH_VOUCHERS");
+    return asked >= kPage ? asked - asked % kPage : 50000;
+}();
 const QSize kWindow(1000, 800);
 
 // ---- figures of this process ----

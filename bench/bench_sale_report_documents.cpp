@@ -138,15 +138,22 @@ void BM_PlainTablePdf10000(benchmark::State &state)
 }
 BENCHMARK(BM_PlainTablePdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+QByteArray plainGstPdf(const SaleReportSnapshot &s, int pages)
+{
+    return benchsupport::plainTablePdf(benchsupport::saleCells(s, true), pages, benchsupport::gstHeading(s),
+                                       ReportPdf::generatedText(s.now));
+}
+
 // The fair baselines: the same texts over the same pages drawn straight with QPdfWriter and
 // QPainter (benchsupport::saleCells).
 void plainPainter(benchmark::State &state, const SaleReportSnapshot &s, bool perLine, int pages)
 {
-    benchsupport::check(benchsupport::pdfPages(benchsupport::plainTablePdf(benchsupport::saleCells(s, perLine), pages))
-                            == pages,
-                        "the baseline has the export's pages");
+    const auto pdf = [&] {
+        return perLine ? plainGstPdf(s, pages) : benchsupport::plainTablePdf(benchsupport::saleCells(s, false), pages);
+    };
+    benchsupport::check(benchsupport::pdfPages(pdf()) == pages, "the baseline has the export's pages");
     for (auto _ : state)
-        benchmark::DoNotOptimize(benchsupport::plainTablePdf(benchsupport::saleCells(s, perLine), pages));
+        benchmark::DoNotOptimize(pdf());
     state.counters["pages"] = pages;
 }
 
@@ -174,13 +181,17 @@ void BM_GstPdfPairs(benchmark::State &state)
     const SaleReportDocuments d(s);
     const QByteArray first = d.gstPdf();
     const int pages = benchsupport::pdfPages(first);
-    benchsupport::check(benchsupport::pdfPages(benchsupport::plainTablePdf(benchsupport::saleCells(s, true), pages))
-                            == pages,
-                        "the baseline has the export's pages");
-    // BENCH_SAVE_PDF=<file>: the document the pairs write, to compare two builds' output.
+    benchsupport::check(benchsupport::pdfPages(plainGstPdf(s, pages)) == pages, "the baseline has the export's pages");
+    // BENCH_SAVE_PDF=<file>: the document the pairs write, to compare two builds' output (and the
+    // baseline's in <file>.plain.pdf).
     if (const QString path = qEnvironmentVariable("BENCH_SAVE_PDF"); !path.isEmpty()) {
         QFile out(path);
         benchsupport::check(out.open(QIODevice::WriteOnly) && out.write(first) == first.size(), "the PDF was saved");
+        // Beside it, the baseline's, to compare the texts both print.
+        const QByteArray plain = plainGstPdf(s, pages);
+        QFile plainOut(path + QStringLiteral(".plain.pdf"));
+        benchsupport::check(plainOut.open(QIODevice::WriteOnly) && plainOut.write(plain) == plain.size(),
+                            "the baseline's PDF was saved");
     }
     std::vector<double> ratios;
     double kitBytes = 0, plainBytes = 0;
@@ -189,8 +200,7 @@ void BM_GstPdfPairs(benchmark::State &state)
         for (int side = 0; side < 2; ++side) {
             const bool kitSide = (side == 0) == (ratios.size() % 2 == 0);
             const double start = benchsupport::threadCpuSeconds();
-            const QByteArray bytes =
-                kitSide ? d.gstPdf() : benchsupport::plainTablePdf(benchsupport::saleCells(s, true), pages);
+            const QByteArray bytes = kitSide ? d.gstPdf() : plainGstPdf(s, pages);
             (kitSide ? kit : plain) = benchsupport::threadCpuSeconds() - start;
             (kitSide ? kitBytes : plainBytes) = double(bytes.size());
         }

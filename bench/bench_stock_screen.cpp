@@ -144,16 +144,23 @@ BENCHMARK(BM_ScrollPageDown)->Unit(benchmark::kMicrosecond);
 
 // Baseline: a plain list view of the 10,000 rows, each one line of the texts its card paints, at
 // the cards' mean row height in the same viewport, the same step.
+benchsupport::PlainRowList *plainStock()
+{
+    static benchsupport::PlainRowList *plain = [] {
+        ReportListView *cards = shown().screen->list();
+        QStringList texts;
+        for (int i = 0; i < cards->model()->rowCount(); ++i)
+            texts << benchsupport::paintedText(cards, i);
+        benchsupport::check(texts.size() == 10000 && texts.first().size() > 40, "the cards' texts for the baseline");
+        return new benchsupport::PlainRowList(texts, benchsupport::PlainRowList::meanRowHeight(cards),
+                                              cards->viewport()->size());
+    }();
+    return plain;
+}
+
 void BM_ScrollPageDownPlainList(benchmark::State &st)
 {
-    ReportListView *cards = shown().screen->list();
-    QStringList texts;
-    for (int i = 0; i < cards->model()->rowCount(); ++i)
-        texts << benchsupport::paintedText(cards, i);
-    benchsupport::check(texts.size() == 10000 && texts.first().size() > 40, "the cards' texts for the baseline");
-    benchsupport::PlainRowList plain(texts, benchsupport::PlainRowList::meanRowHeight(cards),
-                                     cards->viewport()->size());
-    QListView &list = *plain.view();
+    QListView &list = *plainStock()->view();
     const int before = list.verticalScrollBar()->value();
     pageDown(&list);
     if (list.verticalScrollBar()->value() == before) {
@@ -164,6 +171,26 @@ void BM_ScrollPageDownPlainList(benchmark::State &st)
         pageDown(&list);
 }
 BENCHMARK(BM_ScrollPageDownPlainList)->Unit(benchmark::kMicrosecond);
+
+// The cards and their plain list in pairs (benchsupport::scrollPairs): 9 pairs of 40 steps.
+// Target: at most 1.2x on both clocks.
+benchsupport::PairRatios g_pairs;
+
+void BM_ScrollPairs(benchmark::State &st)
+{
+    ShownSummary &s = shown();
+    plainStock(); // the baseline's list, made before the clock starts
+    if (!s.whole()) {
+        st.SkipWithError("the cards are not all loaded");
+        return;
+    }
+    for (auto _ : st)
+        g_pairs = benchsupport::scrollPairs(s.screen->list(), plainStock()->view(), 9, 40);
+    st.counters["pairs"] = g_pairs.pairs;
+    st.counters["median_cpu_ratio"] = g_pairs.cpu;
+    st.counters["median_wall_ratio"] = g_pairs.wall;
+}
+BENCHMARK(BM_ScrollPairs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const QList<StockSummaryItem> &items()
 {
@@ -297,6 +324,10 @@ int main(int argc, char **argv)
                                                     {"BM_SummaryPdf10k", "BM_SummaryPdfPlainPainter10k", 1.5},
                                                     {"BM_SummaryPdf10k", "BM_SummaryPdfBaselinePreformatted10k"}},
                                                    {{"BM_ApplySummaryAfterFilterChange", {"BM_FetchSummaryOnly"}}});
+    if (g_pairs.pairs > 0)
+        std::printf("pairs: stock cards / plain list scroll, median ratio %.2fx CPU, %.2fx real time (target at most "
+                    "1.20x: %s)\n",
+                    g_pairs.cpu, g_pairs.wall, std::max(g_pairs.cpu, g_pairs.wall) <= 1.2 ? "met" : "MISSED");
     g_shown.reset();
     return result;
 }

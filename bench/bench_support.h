@@ -221,7 +221,10 @@ private:
 // columns, one line a row (elided by the painter's clip), a filled header row repeated on every
 // page, a rule under each row and "Page n of m" at the foot, over the given number of pages (the
 // kit's own count, so that both write the same pages).
-inline QByteArray plainTablePdf(const QList<QStringList> &rows, int pages)
+// heading: lines drawn at the top of every page above the table (a report's banner, title and
+// totals); footer: drawn at the foot of every page beside the page number.
+inline QByteArray plainTablePdf(const QList<QStringList> &rows, int pages, const QStringList &heading = {},
+                                const QString &footer = {})
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -248,6 +251,16 @@ inline QByteArray plainTablePdf(const QList<QStringList> &rows, int pages)
         if (page > 0)
             writer.newPage();
         double y = top;
+        if (!heading.isEmpty()) {
+            p.setFont(cellFont);
+            p.setPen(Qt::black);
+            for (const QString &line : heading) {
+                p.drawText(QRectF(left, y, width, 10), Qt::AlignVCenter | Qt::AlignLeft, line);
+                y += 10;
+            }
+            y += 6;
+        }
+        const double tableTop = y;
         p.setFont(headFont);
         p.fillRect(QRectF(left, y, width, rowHeight), QColor(0x12, 0x78, 0xC7));
         p.setPen(Qt::white);
@@ -270,8 +283,10 @@ inline QByteArray plainTablePdf(const QList<QStringList> &rows, int pages)
         }
         p.setPen(grid);
         for (int c = 0; c <= columns; ++c)
-            p.drawLine(QLineF(left + c * colWidth, top, left + c * colWidth, y));
+            p.drawLine(QLineF(left + c * colWidth, tableTop, left + c * colWidth, y));
         p.setPen(Qt::black);
+        if (!footer.isEmpty())
+            p.drawText(QRectF(left, 595 - 30, width, 12), Qt::AlignLeft, footer);
         p.drawText(QRectF(left, 595 - 30, width, 12), Qt::AlignRight,
                    QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
     }
@@ -480,25 +495,44 @@ inline QList<QStringList> saleCells(const SaleReportSnapshot &s, bool gst)
                                RT::fixed2(r.balance)};
             continue;
         }
-        out << QStringList{"Bill No: " + r.billNo,           "Date: " + RT::shortDate(r.date),
-                           "Party: " + r.customerName,       "Taxable: " + RT::fixed2(r.taxable),
-                           "GST: " + RT::fixed2(r.gstTotal), "Total: " + RT::fixed2(r.amount)};
-        out << QStringList{"Ph: " + r.customerPhone, "Addr: " + r.customerAddress, "GSTIN: " + r.customerGst};
+        // The band: the party's kind of voucher as its badge, amounts in rupees, and of phone,
+        // address and GSTIN those the voucher has.
+        const QString badge = r.isCreditNote() ? QStringLiteral("CR NOTE")
+            : r.isSaleReturn()                 ? QStringLiteral("RETURN")
+                                               : QString();
+        out << QStringList{"Bill No: " + r.billNo,
+                           "Date: " + RT::shortDate(r.date),
+                           "Party: " + r.customerName,
+                           badge,
+                           "Taxable: ₹" + RT::fixed2(r.taxable),
+                           "GST: ₹" + RT::fixed2(r.gstTotal),
+                           "Total: ₹" + RT::fixed2(r.amount)};
+        QStringList second;
+        for (const auto &[caption, value] : {std::pair{"Ph: ", r.customerPhone}, std::pair{"Addr: ", r.customerAddress},
+                                             std::pair{"GSTIN: ", r.customerGst}}) {
+            if (!value.isEmpty())
+                second << QString::fromUtf8(caption) + value;
+        }
+        out << second;
         out << header;
+        // An item line as the table prints it: a split tax as its rate and amount, none as "-".
+        const auto split = [](double rate, double amount) {
+            return amount > 0 ? RT::fixed2(rate) + QStringLiteral("% ") + RT::fixed2(amount) : QStringLiteral("-");
+        };
         int number = 0;
         for (const SaleReportLineItem &l : r.items)
             out << QStringList{QString::number(++number),
                                l.productName,
-                               l.hsn,
+                               l.hsn.isEmpty() ? QStringLiteral("-") : l.hsn,
                                l.unit,
                                RT::fixed2(l.quantity),
                                RT::fixed2(l.rate),
                                RT::percent(l.discountPercent),
                                RT::fixed2(l.taxable),
                                RT::percent(l.gstRate),
-                               RT::fixed2(l.cgstAmount),
-                               RT::fixed2(l.sgstAmount),
-                               RT::fixed2(l.igstAmount),
+                               split(l.cgstRate, l.cgstAmount),
+                               split(l.sgstRate, l.sgstAmount),
+                               split(l.igstRate, l.igstAmount),
                                RT::fixed2(l.total)};
         out << QStringList{QString(),
                            "Sub-total",
@@ -515,6 +549,30 @@ inline QList<QStringList> saleCells(const SaleReportSnapshot &s, bool gst)
                            RT::fixed2(r.amount)};
     }
     return out;
+}
+
+// What the sale report's PDFs print at the top of every page, as plainTablePdf's heading: the
+// company's banner, the title with the period, and the four totals with their labels.
+inline QStringList saleHeading(const SaleReportSnapshot &s, const QString &title, const QStringList &metrics)
+{
+    QStringList out{s.companyName, s.branchName};
+    if (!s.branchPhone.isEmpty())
+        out << QStringLiteral("Ph: ") + s.branchPhone;
+    if (!s.companyGst.isEmpty())
+        out << QStringLiteral("GSTIN: ") + s.companyGst;
+    out << title + QStringLiteral("    Period: ") + SaleReportDocuments::periodText(s.from, s.to);
+    out << metrics.join(QStringLiteral("    "));
+    return out;
+}
+
+// The GST PDF's heading: its title and the server's totals for the whole report.
+inline QStringList gstHeading(const SaleReportSnapshot &s)
+{
+    return saleHeading(s, QStringLiteral("GST SALE TAXATION REPORT"),
+                       {QStringLiteral("No. of Bills ") + QString::number(s.totalCount),
+                        QStringLiteral("Total Taxable ") + ReportText::fixed2(s.totalTaxable),
+                        QStringLiteral("Total GST ") + ReportText::fixed2(s.totalGst),
+                        QStringLiteral("Grand Total ") + ReportText::fixed2(s.totalSale)});
 }
 
 // The pages of a PDF, as Qt PDF reads them.
@@ -596,6 +654,51 @@ inline void scrollSteps(benchmark::State &state, QAbstractItemView *view)
         state.counters["p95_ms"] = double(*p95) / 1e6;
     }
     state.counters["peak_MB"] = peakMemoryMb();
+}
+
+// Two lists scrolled side by side: blocks of `steps` screen steps on each (each step repainted),
+// the list that goes first taking turns, each block timed on this thread's processor clock and on
+// the wall clock. On a shared machine the median of the pairs' ratios (view / baseline) is steadier
+// than the ratio of two runs made seconds apart, which a burst of other work can land on one side.
+struct PairRatios
+{
+    double cpu = 0;
+    double wall = 0;
+    int pairs = 0;
+};
+inline PairRatios scrollPairs(QAbstractItemView *view, QAbstractItemView *baseline, int pairs, int steps)
+{
+    const auto block = [steps](QAbstractItemView *v, double *cpu, double *wall) {
+        QScrollBar *bar = v->verticalScrollBar();
+        const int step = v->viewport()->height();
+        QElapsedTimer clock;
+        clock.start();
+        const double start = threadCpuSeconds();
+        for (int i = 0; i < steps; ++i) {
+            const int next = bar->value() + step;
+            bar->setValue(next > bar->maximum() ? 0 : next);
+            v->viewport()->repaint();
+        }
+        *cpu = threadCpuSeconds() - start;
+        *wall = double(clock.nsecsElapsed()) / 1e9;
+    };
+    std::vector<double> cpuRatios;
+    std::vector<double> wallRatios;
+    for (int p = 0; p < pairs; ++p) {
+        double cpu[2] = {};
+        double wall[2] = {};
+        for (int turn = 0; turn < 2; ++turn) {
+            const int side = (p % 2 == 0) ? turn : 1 - turn; // 0: the view, 1: the baseline
+            block(side == 0 ? view : baseline, &cpu[side], &wall[side]);
+        }
+        cpuRatios.push_back(cpu[0] / cpu[1]);
+        wallRatios.push_back(wall[0] / wall[1]);
+    }
+    const auto median = [](std::vector<double> &v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    return {median(cpuRatios), median(wallRatios), pairs};
 }
 
 // The texts a list's delegate paints for a row, in the order it paints them, joined by two
