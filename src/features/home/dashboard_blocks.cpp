@@ -474,7 +474,7 @@ QWidget *DashboardBlocks::recentVoucherRow(const DashboardSale &sale, const QCol
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 8, 0, 8);
     h->setSpacing(10);
-    h->addWidget(iconTile(QStringLiteral("receipt"), accent, 38, 18, 0.10, row));
+    h->addWidget(iconTile(QStringLiteral("receipt"), accent, Icons::TileSize::Medium, 0.10, row));
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
     auto *title = ThemeRole::label(voucherTitle(sale), QStringLiteral("strong"), row);

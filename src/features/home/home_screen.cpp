@@ -683,7 +683,7 @@ void HomeScreen::openBranchSwitcher()
         row->setSpacing(12);
         row->addWidget(iconTile(current ? QStringLiteral("check_circle") : QStringLiteral("storefront"),
                                 current ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk),
-                                36, 20, current ? 0.14 : 0.08, entry));
+                                Icons::TileSize::Medium, current ? 0.14 : 0.08, entry));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(ThemeRole::label(branch.branchName, QStringLiteral("strong"), entry));

@@ -225,7 +225,7 @@ MoreSheet::MoreSheet(const MoreSheetContext &context, QWidget *anchor)
         auto *h = new QHBoxLayout(tile);
         h->setContentsMargins(10, 7, 10, 7);
         h->setSpacing(12);
-        auto *icon = iconTile(row.icon, row.color, 36, 19, 0.12, tile);
+        auto *icon = iconTile(row.icon, row.color, Icons::TileSize::Medium, 0.12, tile);
         icon->setObjectName(QStringLiteral("rowIcon"));
         icon->setProperty("iconColor", row.color);
         h->addWidget(icon);
@@ -280,7 +280,7 @@ HelpInfoSheet::HelpInfoSheet(const QString &title, const QString &subtitle, cons
     col->setSpacing(10);
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    head->addWidget(iconTile(icon, color, 44, 22, 0.12, this), 0, Qt::AlignTop);
+    head->addWidget(iconTile(icon, color, Icons::TileSize::Large, 0.12, this), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(ThemeRole::label(title, QStringLiteral("heading"), this));

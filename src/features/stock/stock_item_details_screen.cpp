@@ -382,8 +382,8 @@ QWidget *StockItemDetailsScreen::buildHeader()
     col->setSpacing(12);
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    QLabel *icon =
-        HomeStyle::iconTile(QStringLiteral("inventory_2"), AppColors::color(AppColors::focus), 44, 24, 0.12, card);
+    QLabel *icon = HomeStyle::iconTile(QStringLiteral("inventory_2"), AppColors::color(AppColors::focus),
+                                       Icons::TileSize::Large, 0.12, card);
     top->addWidget(icon, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
