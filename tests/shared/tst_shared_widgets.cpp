@@ -8,6 +8,7 @@
 #include "shared/widgets/module_section_card.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/responsive_shell.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
@@ -724,6 +725,21 @@ private slots:
         QCOMPARE(ThemeChecks::inkOf(label.get()).rgb(), ink);
         QCOMPARE(label->font().pixelSize(), TextSize::body);
         QCOMPARE(label->font().weight(), QFont::Normal);
+        qApp->setStyleSheet(QString());
+    }
+
+    // A painter's font is a step of the type scale in the installed theme's faces, the bundled
+    // ones included: a row painted with it finds the letters of a name in an Indian script.
+    void paintedTextTakesTheThemesFaces()
+    {
+        const AppTheme theme = AppTheme::light();
+        theme.install();
+        const QFont font = AppTextStyles::font(TextSize::caption, QFont::Bold);
+        QCOMPARE(font.pixelSize(), TextSize::caption);
+        QCOMPARE(font.weight(), QFont::Bold);
+        QCOMPARE(font.families(), theme.font.families());
+        for (const QString &bundled : AppFonts::families())
+            QVERIFY2(font.families().contains(bundled), qPrintable(bundled));
         qApp->setStyleSheet(QString());
     }
 
