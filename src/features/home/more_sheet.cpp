@@ -131,7 +131,7 @@ QList<MoreRow> MoreSheet::rows(const MoreSheetContext &c, QWidget *anchor)
     QList<MoreRow> out;
     const auto add = [&out](const char *title, const char *icon, QRgb color, std::function<void()> action,
                             bool groupStart = false) {
-        out.append(MoreRow{QString::fromLatin1(title), QString::fromLatin1(icon), QColor::fromRgba(color), std::nullopt,
+        out.append(MoreRow{QString::fromLatin1(title), QString::fromLatin1(icon), QColor::fromRgba(color), Tone::None,
                            false, groupStart, std::move(action)});
     };
     const QPointer<QWidget> over(anchor);
@@ -174,7 +174,7 @@ QList<MoreRow> MoreSheet::rows(const MoreSheetContext &c, QWidget *anchor)
         const QString title =
             pending ? QStringLiteral("Reset Requests (%1)").arg(c.pendingResetCount) : QStringLiteral("Reset Requests");
         out.append(MoreRow{title, QStringLiteral("lock_reset"),
-                           QColor::fromRgba(pending ? AppColors::danger : AppColors::mutedInk), std::nullopt, false,
+                           QColor::fromRgba(pending ? AppColors::danger : AppColors::mutedInk), Tone::None, false,
                            false, call(cb.onResetRequests)});
     }
 
@@ -194,7 +194,7 @@ QList<MoreRow> MoreSheet::rows(const MoreSheetContext &c, QWidget *anchor)
         out[i].skipAutoPop = true;
 
     add("Logout", "logout", AppColors::danger, call(cb.onLogout), true);
-    out.last().textColor = QColor::fromRgba(AppColors::danger);
+    out.last().textTone = Tone::Danger;
     return out;
 }
 
@@ -229,9 +229,7 @@ MoreSheet::MoreSheet(const MoreSheetContext &context, QWidget *anchor)
         icon->setObjectName(QStringLiteral("rowIcon"));
         icon->setProperty("iconColor", row.color);
         h->addWidget(icon);
-        h->addWidget(ThemeRole::label(row.title, QStringLiteral("body"),
-                                      row.textColor ? toneOf(row.textColor->rgba()) : ThemeRole::Tone::None, tile),
-                     1);
+        h->addWidget(ThemeRole::label(row.title, QStringLiteral("body"), row.textTone, tile), 1);
         auto *chevron = new PlainLabel(tile);
         chevron->setPixmap(
             Icons::pixmap(QStringLiteral("chevron_right"), 18, AppColors::color(AppColors::hint), devicePixelRatioF()));
