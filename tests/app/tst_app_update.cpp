@@ -1,10 +1,11 @@
-#include "app/app_update_dialog.h"
 #include "closed_port.h"
 #include "core/api/pos_api.h"
 #include "core/platform/app_info.h"
 #include "core/services/app_update_service.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
+#include "shared/widgets/app_update_check.h"
+#include "shared/widgets/app_update_dialog.h"
 #include "shared/widgets/busy_button.h"
 #include "sync_wait.h"
 
@@ -245,7 +246,7 @@ private slots:
         auto *home = new QWidget(&window);
         bool finished = false;
         auto run = [&]() -> QCoro::Task<> {
-            co_await AppUpdateService::checkForUpdate(home, server.baseUrl(), std::make_shared<FakeUrlLauncher>());
+            co_await checkForAppUpdate(home, server.baseUrl(), std::make_shared<FakeUrlLauncher>());
             finished = true;
         };
         auto running = run();
@@ -256,7 +257,7 @@ private slots:
         QTRY_VERIFY(finished);
 
         server.onJson("GET", "/api/AppVersion", {{"version", AppInfo::version().toStdString()}});
-        syncWait(AppUpdateService::checkForUpdate(home, server.baseUrl(), std::make_shared<FakeUrlLauncher>()));
+        syncWait(checkForAppUpdate(home, server.baseUrl(), std::make_shared<FakeUrlLauncher>()));
         QVERIFY(!OverlayDialog::current(&window));
     }
 };

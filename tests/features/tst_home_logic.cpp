@@ -661,8 +661,11 @@ private slots:
         MoreSheetContext c;
         c.permissions = permsFor(rights);
         QStringList got;
-        for (const MoreRow &r : MoreSheet::rows(c))
+        for (const MoreRow &r : MoreSheet::rows(c)) {
             got << r.title;
+            // Only signing out reads in the danger hue.
+            QCOMPARE(r.textTone, r.title == QLatin1String("Logout") ? Tone::Danger : Tone::None);
+        }
         QCOMPARE(got, rows);
     }
 

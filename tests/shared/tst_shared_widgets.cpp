@@ -3,10 +3,12 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/focus_ring.h"
+#include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/module_section_card.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/responsive_shell.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
@@ -84,6 +86,53 @@ private slots:
             for (int x = 0; x < home.width(); ++x)
                 inked += qAlpha(home.pixel(x, y)) > 0;
         QVERIFY(inked > 40);
+    }
+
+    // An icon tile comes in three sizes, each with its own icon size: the icon sits centred in
+    // its box, the tile's corner is a quarter of its side, or the tile is a disc when round.
+    void iconTilesComeInThreeSizes_data()
+    {
+        QTest::addColumn<Icons::TileSize>("size");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("iconSide");
+        QTest::newRow("small") << Icons::TileSize::Small << 32 << 16;
+        QTest::newRow("medium") << Icons::TileSize::Medium << 38 << 20;
+        QTest::newRow("large") << Icons::TileSize::Large << 44 << 22;
+    }
+    void iconTilesComeInThreeSizes()
+    {
+        QFETCH(Icons::TileSize, size);
+        QFETCH(int, side);
+        QFETCH(int, iconSide);
+        const QColor ink = QColor::fromRgba(AppColors::danger);
+        std::unique_ptr<QLabel> tile(HomeStyle::iconTile(QStringLiteral("receipt"), ink, size, 0.12, nullptr));
+        QCOMPARE(tile->size(), QSize(side, side));
+        const QImage square = tile->pixmap().toImage();
+        QCOMPARE(square.size(), QSize(side, side));
+        // The icon's ink lies inside the centred box of the icon's size.
+        QRect inked;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (square.pixelColor(x, y).rgb() == ink.rgb())
+                    inked |= QRect(x, y, 1, 1);
+        QVERIFY(!inked.isEmpty());
+        const int inset = (side - iconSide) / 2;
+        QVERIFY2(QRect(inset, inset, iconSide, iconSide).adjusted(-1, -1, 1, 1).contains(inked),
+                 qPrintable(QStringLiteral("ink at %1,%2 %3x%4")
+                                .arg(inked.x())
+                                .arg(inked.y())
+                                .arg(inked.width())
+                                .arg(inked.height())));
+        // Near the corner the rounded square is filled, the disc is not.
+        const int corner = side / 10;
+        QCOMPARE(square.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(square.pixelColor(corner, corner).alpha(), 255);
+        const QImage disc =
+            Icons::tile(QStringLiteral("receipt"), size, ink, QColor::fromRgba(AppColors::dangerSoft), 1.0, true)
+                .toImage();
+        QCOMPARE(disc.size(), QSize(side, side));
+        QCOMPARE(disc.pixelColor(corner, corner).alpha(), 0);
+        QCOMPARE(disc.pixelColor(side / 2, 1).alpha(), 255);
     }
 
     void snackBarsReplaceEachOther()
@@ -676,6 +725,21 @@ private slots:
         QCOMPARE(ThemeChecks::inkOf(label.get()).rgb(), ink);
         QCOMPARE(label->font().pixelSize(), TextSize::body);
         QCOMPARE(label->font().weight(), QFont::Normal);
+        qApp->setStyleSheet(QString());
+    }
+
+    // A painter's font is a step of the type scale in the installed theme's faces, the bundled
+    // ones included: a row painted with it finds the letters of a name in an Indian script.
+    void paintedTextTakesTheThemesFaces()
+    {
+        const AppTheme theme = AppTheme::light();
+        theme.install();
+        const QFont font = AppTextStyles::font(TextSize::caption, QFont::Bold);
+        QCOMPARE(font.pixelSize(), TextSize::caption);
+        QCOMPARE(font.weight(), QFont::Bold);
+        QCOMPARE(font.families(), theme.font.families());
+        for (const QString &bundled : AppFonts::families())
+            QVERIFY2(font.families().contains(bundled), qPrintable(bundled));
         qApp->setStyleSheet(QString());
     }
 

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "core/models/json_read.h"
-#include "core/platform/url_launcher.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QString>
-#include <memory>
 #include <optional>
-
-class QWidget;
 
 // What the server says about the current program version (GET "/api/AppVersion").
 struct AppUpdateInfo
@@ -24,16 +20,12 @@ struct AppUpdateInfo
     static AppUpdateInfo fromJson(const Json &json);
 };
 
-// The update check the home screen starts once after it appears: it asks the server for the
-// current version and, when that is newer than the running one, offers the download in a dialog.
+// What the update check (shared/widgets/app_update_check.h) asks and decides without widgets: the
+// server's version record and whether it is newer than the running program.
 class AppUpdateService
 {
 public:
     AppUpdateService() = delete;
-
-    // Runs the whole check and shows the dialog over context when there is a newer version; never
-    // raises and shows nothing on any failure. Defined with the dialog in the UI library.
-    static QCoro::Task<> checkForUpdate(QWidget *context, QString baseUrl, std::shared_ptr<UrlLauncher> urlLauncher);
 
     // The server's version record when it is newer than the running program; none on any failure
     // (no connection, time-out, a status other than 200, a body that is not the expected JSON).

@@ -2,6 +2,8 @@
 
 #include "core/theme/app_theme.h"
 
+#include <QGuiApplication>
+
 QString AppTextStyle::css() const
 {
     QStringList quoted;
@@ -46,7 +48,9 @@ const AppTextStyle &AppTextStyles::bodyMd()
 
 QFont AppTextStyles::font(int pixelSize, QFont::Weight weight)
 {
-    QFont f = base().font;
+    // The application's font once the theme is installed: its families close with the bundled
+    // faces, so that a name in an Indian script finds its letters in a painted row too.
+    QFont f = QGuiApplication::font();
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
     return f;

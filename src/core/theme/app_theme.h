@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // The colours the theme is made of, for screens that paint or tint something themselves. Screens
-// take these named tokens (or a widget role of the style sheet below), never colours of their own.
+// take these named tokens (or a widget role of the style sheet, assets/theme.qss), never colours of their own.
 namespace AppColors {
 // Surfaces
 inline constexpr QRgb surface = 0xFFFFFFFF; // cards, sheets, dialogs, the window
@@ -108,29 +108,9 @@ inline constexpr InkPair inkPairs[] = {
 
 // The application's one light theme, made of a palette, a default font and a style sheet.
 //
-// Screens give a widget a role through the dynamic property "themeRole" and the sheet draws it:
-//   QPushButton: no role or "primary" (filled accent), "outlined", "text", "danger" (filled),
-//     "dangerText"; these are the button roles and have the 64 x 48 px minimum. Roles that are
-//     not buttons to the eye keep the size their layout or code gives them: "tile" (a card that is
-//     pressed: a title and a description), "chip" (checkable), "icon" (an icon alone), "row" (a
-//     list row pressed as a whole).
-//   QToolButton: "icon", "chip"
-//   QFrame: "card", "tile", "hero" (the accent band of a report or hub), "band" (a quiet band on
-//     the canvas), "heroStat" (a figure's box on a hero band), "snackbar", "topbar", "divider"
-//   QWidget: "canvas" (a page on the canvas colour)
-//   QLabel: "title" (top bar title), "heading", "caption", "muted", "note" (small muted text), "figure", "heroInk",
-//     "heroCaption", "danger", "success", "warning", "fieldLabel", "snackbarText"
-//   QLabel text roles, smallest first: "overline", "caption", "note", "body", "strong", "title",
-//     "heading", "figure"; "badge" is a small word on a wash (a status)
-//   QLineEdit: "figure" (an amount typed big)
-//   QLineEdit / QComboBox / QPlainTextEdit: the property "error" = true draws the error outline
-// Beside its role a widget may carry (see ThemeRole in shared/widgets):
-//   "tone": accent, success, warning, danger, violet, highlight, muted (and "deep" for a hero):
-//     a label's ink, a frame's wash (a card's outline too, a hero's band), a button's fill or an
-//     outlined or text button's ink, a checked chip's wash, a badge's ink on its wash
-//   "radius": small (8 px), medium (12 px), large (16 px)
-//   "selected" = true: the chosen one of a set (the soft accent wash and outline)
-// A changed property needs style()->unpolish(w); style()->polish(w); to take effect.
+// The sheet is assets/theme.qss; the index at its top lists the tokens it is filled in with, the
+// roles a screen may give a widget (kind by kind) and the properties a widget may carry beside
+// its role (see ThemeRole in shared/widgets for setting them).
 class AppTheme
 {
 public:

@@ -871,8 +871,8 @@ void AccountingReportsScreen::showDayBookDetails(int index)
     col->setSpacing(10);
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    auto *circle =
-        HomeStyle::iconTile(AccountingReportsScreenState::typeIcon(row.voucherType), c, 44, 22, 0.12, content);
+    auto *circle = HomeStyle::iconTile(AccountingReportsScreenState::typeIcon(row.voucherType), c,
+                                       Icons::TileSize::Large, 0.12, content);
     head->addWidget(circle);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);

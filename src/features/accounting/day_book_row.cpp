@@ -1,6 +1,7 @@
 #include "features/accounting/day_book_row.h"
 
 #include "core/reports/report_text.h"
+#include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "features/accounting/accounting_reports_screen_state.h"
@@ -8,29 +9,20 @@
 #include "shared/reports/report_table_header.h"
 #include "shared/reports/report_paint.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
-QFont sized(int px, int weight)
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(px);
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 // Made once: rows are measured by the thousand.
 struct Fonts
 {
-    QFont label = sized(16, 900);
-    QFont small = sized(12, 400);
-    QFont date = sized(12, 700);
-    QFont amount = sized(14, 900);
-    QFont cell = sized(13, 400);
+    QFont label = AppTextStyles::font(TextSize::title, QFont::Black);
+    QFont small = AppTextStyles::font(TextSize::caption);
+    QFont date = AppTextStyles::font(TextSize::caption, QFont::Bold);
+    QFont amount = AppTextStyles::font(TextSize::body, QFont::Black);
+    QFont cell = AppTextStyles::font(TextSize::bodyMd);
     QFontMetrics labelM{label}, smallM{small}, dateM{date}, amountM{amount};
 };
 

@@ -364,7 +364,7 @@ QWidget *LoginScreen::featureRow(const QString &icon, const QString &title, cons
     auto *h = new QHBoxLayout(c);
     h->setContentsMargins(14, 12, 14, 12);
     h->setSpacing(12);
-    h->addWidget(HomeStyle::iconTile(icon, AppColors::color(AppColors::highlight), 40, 22, 0.16, c));
+    h->addWidget(HomeStyle::iconTile(icon, AppColors::color(AppColors::highlight), Icons::TileSize::Medium, 0.16, c));
     auto *v = new QVBoxLayout;
     v->setSpacing(2);
     v->addWidget(textLabel(title, QStringLiteral("strong"), c));
@@ -503,8 +503,8 @@ QWidget *LoginScreen::buildPhoneLayout()
     fc->setSpacing(14);
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    head->addWidget(
-        HomeStyle::iconTile(QStringLiteral("login"), AppColors::color(AppColors::focus), 44, 24, 0.12, formCard));
+    head->addWidget(HomeStyle::iconTile(QStringLiteral("login"), AppColors::color(AppColors::focus),
+                                        Icons::TileSize::Large, 0.12, formCard));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(textLabel(tr("Welcome back"), QStringLiteral("display"), formCard));

@@ -68,7 +68,8 @@ QPushButton *selectCard(const QString &name, const QString &icon, bool compact, 
     ThemeRole::set(card, QStringLiteral("tile"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(10, 6, 10, 6);
-    row->addWidget(HomeStyle::iconTile(icon, AppColors::color(AppColors::focus), compact ? 30 : 36, 20, 0.13, card));
+    row->addWidget(HomeStyle::iconTile(icon, AppColors::color(AppColors::focus),
+                                       compact ? Icons::TileSize::Small : Icons::TileSize::Medium, 0.13, card));
     auto *text = new ElidedLabel(card);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     text->setObjectName(QStringLiteral("value"));

@@ -117,9 +117,9 @@ QLabel *text(const QString &value, const QString &role, QWidget *parent, const Q
 }
 
 // The icon in its colour on a faint wash of it.
-QLabel *iconCircle(const QString &icon, const QColor &color, int size, QWidget *parent)
+QLabel *iconCircle(const QString &icon, const QColor &color, Icons::TileSize size, QWidget *parent)
 {
-    return HomeStyle::iconTile(icon, color, size, size / 2 + 2, 30 / 255.0, parent);
+    return HomeStyle::iconTile(icon, color, size, 30 / 255.0, parent);
 }
 
 // A money figure whose text changes: named by its label, its role in the description.
@@ -174,7 +174,7 @@ QWidget *snapshotCard(const QString &label, double amount, const QString &icon, 
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(10);
-    row->addWidget(iconCircle(icon, color, 38, card));
+    row->addWidget(iconCircle(icon, color, Icons::TileSize::Medium, card));
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
     col->addWidget(text(label, QStringLiteral("caption"), card));
@@ -198,7 +198,7 @@ QPushButton *tileButton(const QString &label, const QString &description, const 
     auto *col = new QVBoxLayout(tile);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(6);
-    QLabel *circle = iconCircle(icon, color, 36, tile);
+    QLabel *circle = iconCircle(icon, color, Icons::TileSize::Medium, tile);
     circle->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(circle);
     QLabel *title = text(label, QString(), tile);

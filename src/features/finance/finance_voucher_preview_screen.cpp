@@ -184,8 +184,8 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    QLabel *badge =
-        HomeStyle::iconTile(QStringLiteral("receipt_long"), AppColors::color(AppColors::focus), 44, 24, 0.13, m_card);
+    QLabel *badge = HomeStyle::iconTile(QStringLiteral("receipt_long"), AppColors::color(AppColors::focus),
+                                        Icons::TileSize::Large, 0.13, m_card);
     badge->setObjectName(QStringLiteral("voucherBadge"));
     header->addWidget(badge);
     auto *titles = new QVBoxLayout;

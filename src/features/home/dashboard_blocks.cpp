@@ -323,29 +323,30 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
         QString value;
         QString subtitle;
         const char *icon;
-        QRgb color;
+        QRgb color; // the icon's
+        Tone tone; // the card's wash and its title's hue
         std::function<void()> onTap;
     };
     QList<Tile> tiles{
         {QStringLiteral("Today Sale"), amount(d.todayTotal), count(d.todayCount) + QStringLiteral(" vouchers"),
-         "trending_up", AppColors::accent, call(cb.onSaleReport)},
+         "trending_up", AppColors::accent, Tone::Accent, call(cb.onSaleReport)},
         {QStringLiteral("MTD Sale"), amount(d.monthSaleTotal), count(d.monthSaleCount) + QStringLiteral(" vouchers"),
-         "calendar_month", AppColors::success, call(cb.onSaleReport)},
+         "calendar_month", AppColors::success, Tone::Success, call(cb.onSaleReport)},
     };
     if (m_permissions.purchaseFlow) {
         tiles.append({QStringLiteral("MTD Purchase"), amount(d.monthPurchaseTotal),
                       count(d.monthPurchaseCount) + QStringLiteral(" vouchers"), "shopping_bag", AppColors::warning,
-                      call(cb.onPurchaseReport)});
+                      Tone::Warning, call(cb.onPurchaseReport)});
     } else {
         tiles.append({QStringLiteral("Customers"), count(d.totalCustomers), QStringLiteral("Active master count"),
-                      "groups", AppColors::violet, call(cb.onLedgers, "Customer")});
+                      "groups", AppColors::violet, Tone::Violet, call(cb.onLedgers, "Customer")});
     }
     tiles.append({QStringLiteral("MTD Collection"), amount(d.monthCollection),
                   count(d.monthCollectionCount) + QStringLiteral(" receipts"), "payments", AppColors::focus,
-                  call(cb.onFinance, "report")});
+                  Tone::Accent, call(cb.onFinance, "report")});
     tiles.append({QStringLiteral("Open Due"), amount(d.customerDueTotal),
                   count(d.customerDueCount) + QStringLiteral(" customers"), "account_balance_wallet", AppColors::danger,
-                  call(cb.onDues, "Customer")});
+                  Tone::Danger, call(cb.onDues, "Customer")});
 
     auto *grid = new TileGrid(desktop ? 5 : wide ? 3 : 2, 10, card);
     for (const Tile &t : tiles) {
@@ -357,7 +358,7 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
         tile->setOnTap(t.onTap);
         tile->setAspectRatio(desktop ? 1.5 : 1.35);
         ThemeRole::set(tile, QStringLiteral("card"));
-        ThemeRole::setTone(tile, toneOf(t.color));
+        ThemeRole::setTone(tile, t.tone);
         auto *tc = new QVBoxLayout(tile);
         tc->setContentsMargins(12, 10, 12, 10);
         tc->setSpacing(2);
@@ -369,7 +370,7 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
         value->setObjectName(QStringLiteral("pulseValue"));
         value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         tc->addWidget(value);
-        tc->addWidget(ThemeRole::label(t.title, QStringLiteral("caption"), toneOf(t.color), tile));
+        tc->addWidget(ThemeRole::label(t.title, QStringLiteral("caption"), t.tone, tile));
         auto *sub = ThemeRole::label(t.subtitle, QStringLiteral("note"), tile);
         sub->setObjectName(QStringLiteral("pulseSubtitle"));
         tc->addWidget(sub);
@@ -474,7 +475,7 @@ QWidget *DashboardBlocks::recentVoucherRow(const DashboardSale &sale, const QCol
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 8, 0, 8);
     h->setSpacing(10);
-    h->addWidget(iconTile(QStringLiteral("receipt"), accent, 38, 18, 0.10, row));
+    h->addWidget(iconTile(QStringLiteral("receipt"), accent, Icons::TileSize::Medium, 0.10, row));
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
     auto *title = ThemeRole::label(voucherTitle(sale), QStringLiteral("strong"), row);

@@ -236,7 +236,7 @@ QWidget *makeResultRow(const SearchEntry &e, QWidget *parent)
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(16, 8, 16, 8);
     h->setSpacing(12);
-    h->addWidget(HomeStyle::iconTile(e.icon, e.color, 40, 20, 0.10, row));
+    h->addWidget(HomeStyle::iconTile(e.icon, e.color, Icons::TileSize::Medium, 0.10, row));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *title = new PlainLabel(e.title, row);

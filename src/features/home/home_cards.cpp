@@ -351,7 +351,7 @@ SummaryCard::SummaryCard(const QString &icon, const QString &title, const QStrin
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(margin, margin, margin, margin);
     col->setSpacing(compact ? 6 : 8);
-    col->addWidget(iconTile(icon, color, compact ? 30 : 38, compact ? 15 : 19, 0.10, this));
+    col->addWidget(iconTile(icon, color, compact ? Icons::TileSize::Small : Icons::TileSize::Medium, 0.10, this));
     auto *v = ThemeRole::label(value, compact ? QStringLiteral("strong") : QStringLiteral("figure"), this);
     v->setObjectName(QStringLiteral("summaryValue"));
     v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -373,8 +373,9 @@ SmartInsightCard::SmartInsightCard(const QString &insight, const QString &hint, 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(14);
-    row->addWidget(iconTile(QStringLiteral("smart_toy"), AppColors::color(AppColors::accent), 52, 26, 0.12, this), 0,
-                   Qt::AlignTop);
+    row->addWidget(iconTile(QStringLiteral("smart_toy"), AppColors::color(AppColors::accent), Icons::TileSize::Large,
+                            0.12, this),
+                   0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto *heading = new QHBoxLayout;
@@ -422,8 +423,9 @@ QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget
     col->setContentsMargins(6, 8, 6, 8);
     col->setSpacing(6);
     col->addStretch(1);
-    col->addWidget(iconTile(item.icon, item.color, compact ? 34 : 46, compact ? 16 : 22, 0.10, this), 0,
-                   Qt::AlignHCenter);
+    col->addWidget(iconTile(item.icon, item.color, compact ? Icons::TileSize::Small : Icons::TileSize::Large, 0.10,
+                            this),
+                   0, Qt::AlignHCenter);
     // Two lines at most; a title that does not fit ends in "…" and shows whole as its tooltip.
     auto *title = new ElidedLabel(item.title, this);
     ThemeRole::set(title, QStringLiteral("caption"));

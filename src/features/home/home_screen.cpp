@@ -5,7 +5,6 @@
 #include "nav/router.h"
 #include "nav/screen_factories.h"
 #include "core/platform/preference_store.h"
-#include "core/services/app_update_service.h"
 #include "core/services/workspace_prefs.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/session_guard.h"
@@ -18,6 +17,7 @@
 #include "features/home/shortcut_manager_sheet.h"
 #include "features/home/voice_search_sheet.h"
 #include "shared/widgets/accessibility.h"
+#include "shared/widgets/app_update_check.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/error_view.h"
@@ -160,7 +160,7 @@ void HomeScreen::showEvent(QShowEvent *event)
     QPointer<HomeScreen> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self && self->isVisible())
-            AppUpdateService::checkForUpdate(self, self->m_state->api().baseUrl(), self->m_platform.urlLauncher);
+            checkForAppUpdate(self, self->m_state->api().baseUrl(), self->m_platform.urlLauncher);
     });
 }
 
@@ -683,7 +683,7 @@ void HomeScreen::openBranchSwitcher()
         row->setSpacing(12);
         row->addWidget(iconTile(current ? QStringLiteral("check_circle") : QStringLiteral("storefront"),
                                 current ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk),
-                                36, 20, current ? 0.14 : 0.08, entry));
+                                Icons::TileSize::Medium, current ? 0.14 : 0.08, entry));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(ThemeRole::label(branch.branchName, QStringLiteral("strong"), entry));

@@ -131,7 +131,7 @@ QList<MoreRow> MoreSheet::rows(const MoreSheetContext &c, QWidget *anchor)
     QList<MoreRow> out;
     const auto add = [&out](const char *title, const char *icon, QRgb color, std::function<void()> action,
                             bool groupStart = false) {
-        out.append(MoreRow{QString::fromLatin1(title), QString::fromLatin1(icon), QColor::fromRgba(color), std::nullopt,
+        out.append(MoreRow{QString::fromLatin1(title), QString::fromLatin1(icon), QColor::fromRgba(color), Tone::None,
                            false, groupStart, std::move(action)});
     };
     const QPointer<QWidget> over(anchor);
@@ -174,7 +174,7 @@ QList<MoreRow> MoreSheet::rows(const MoreSheetContext &c, QWidget *anchor)
         const QString title =
             pending ? QStringLiteral("Reset Requests (%1)").arg(c.pendingResetCount) : QStringLiteral("Reset Requests");
         out.append(MoreRow{title, QStringLiteral("lock_reset"),
-                           QColor::fromRgba(pending ? AppColors::danger : AppColors::mutedInk), std::nullopt, false,
+                           QColor::fromRgba(pending ? AppColors::danger : AppColors::mutedInk), Tone::None, false,
                            false, call(cb.onResetRequests)});
     }
 
@@ -194,7 +194,7 @@ QList<MoreRow> MoreSheet::rows(const MoreSheetContext &c, QWidget *anchor)
         out[i].skipAutoPop = true;
 
     add("Logout", "logout", AppColors::danger, call(cb.onLogout), true);
-    out.last().textColor = QColor::fromRgba(AppColors::danger);
+    out.last().textTone = Tone::Danger;
     return out;
 }
 
@@ -225,13 +225,11 @@ MoreSheet::MoreSheet(const MoreSheetContext &context, QWidget *anchor)
         auto *h = new QHBoxLayout(tile);
         h->setContentsMargins(10, 7, 10, 7);
         h->setSpacing(12);
-        auto *icon = iconTile(row.icon, row.color, 36, 19, 0.12, tile);
+        auto *icon = iconTile(row.icon, row.color, Icons::TileSize::Medium, 0.12, tile);
         icon->setObjectName(QStringLiteral("rowIcon"));
         icon->setProperty("iconColor", row.color);
         h->addWidget(icon);
-        h->addWidget(ThemeRole::label(row.title, QStringLiteral("body"),
-                                      row.textColor ? toneOf(row.textColor->rgba()) : ThemeRole::Tone::None, tile),
-                     1);
+        h->addWidget(ThemeRole::label(row.title, QStringLiteral("body"), row.textTone, tile), 1);
         auto *chevron = new PlainLabel(tile);
         chevron->setPixmap(
             Icons::pixmap(QStringLiteral("chevron_right"), 18, AppColors::color(AppColors::hint), devicePixelRatioF()));
@@ -280,7 +278,7 @@ HelpInfoSheet::HelpInfoSheet(const QString &title, const QString &subtitle, cons
     col->setSpacing(10);
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    head->addWidget(iconTile(icon, color, 44, 22, 0.12, this), 0, Qt::AlignTop);
+    head->addWidget(iconTile(icon, color, Icons::TileSize::Large, 0.12, this), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(ThemeRole::label(title, QStringLiteral("heading"), this));

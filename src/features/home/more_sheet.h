@@ -2,6 +2,7 @@
 
 #include "core/models/session.h"
 #include "core/services/role_permissions.h"
+#include "core/theme/tone.h"
 #include "features/home/home_callbacks.h"
 
 #include <QColor>
@@ -30,7 +31,7 @@ struct MoreRow
     QString title;
     QString icon;
     QColor color;
-    std::optional<QColor> textColor;
+    Tone textTone = Tone::None; // the title's hue (the sign-out row reads in danger)
     bool skipAutoPop = false; // the row leaves the sheet open (information sheets) or closes it itself
     bool groupStart = false; // a divider stands above the row
     std::function<void()> action;

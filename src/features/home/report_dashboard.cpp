@@ -101,7 +101,7 @@ QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(14, 10, 12, 10);
     row->setSpacing(12);
-    row->addWidget(iconTile(item.icon, item.color, 38, 20, 0.12, tile));
+    row->addWidget(iconTile(item.icon, item.color, Icons::TileSize::Medium, 0.12, tile));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *titleRow = new QHBoxLayout;
@@ -136,7 +136,7 @@ QWidget *reportGroupCard(const ReportGroup &group, QWidget *parent)
     auto *head = new QHBoxLayout;
     head->setContentsMargins(14, 0, 14, 8);
     head->setSpacing(10);
-    head->addWidget(iconTile(group.icon, group.color, 34, 18, 0.12, card));
+    head->addWidget(iconTile(group.icon, group.color, Icons::TileSize::Small, 0.12, card));
     head->addWidget(ThemeRole::label(group.title, QStringLiteral("heading"), card), 1);
     col->addLayout(head);
     for (int i = 0; i < group.items.size(); ++i) {

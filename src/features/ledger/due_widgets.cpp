@@ -39,7 +39,7 @@ MetricCard::MetricCard(const QString &title, const QString &iconName, ThemeRole:
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    m_icon->setFixedSize(40, 40);
+    m_icon->setFixedSize(Icons::tileSide(Icons::TileSize::Medium), Icons::tileSide(Icons::TileSize::Medium));
     m_icon->setAlignment(Qt::AlignCenter);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
@@ -103,7 +103,7 @@ void MetricCard::restyle()
     // The icon in the colour on a disc of a light tint of it.
     QColor tint = color();
     tint.setAlphaF(0.12f);
-    m_icon->setPixmap(Icons::tile(m_iconName, 22, color(), tint, 40, 20, devicePixelRatioF()));
+    m_icon->setPixmap(Icons::tile(m_iconName, Icons::TileSize::Medium, color(), tint, devicePixelRatioF(), true));
     ThemeRole::setTone(m_value, m_tone);
 }
 

@@ -340,7 +340,7 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
         auto *row = new QHBoxLayout(tile);
         row->setContentsMargins(10, 8, 10, 8);
         auto *icon = new PlainLabel(tile);
-        icon->setFixedSize(36, 36);
+        icon->setFixedSize(Icons::tileSide(Icons::TileSize::Medium), Icons::tileSide(Icons::TileSize::Medium));
         icon->setAlignment(Qt::AlignCenter);
         row->addWidget(icon);
         auto *texts = new QVBoxLayout;
@@ -539,7 +539,8 @@ void ProfitLossReportScreen::refresh()
         auto [icon, caption, value] = m_tileWidgets[i];
         const ProfitLossTile &t = tiles[i];
         const QColor hue = AppColors::of(t.tone);
-        icon->setPixmap(Icons::tile(t.icon, 20, hue, ReportPaint::tinted(hue, 0.12), 36, 10, devicePixelRatioF()));
+        icon->setPixmap(
+            Icons::tile(t.icon, Icons::TileSize::Medium, hue, ReportPaint::tinted(hue, 0.12), devicePixelRatioF()));
         caption->setText(t.label);
         value->setObjectName(t.label);
         value->setText(t.value);

@@ -259,7 +259,7 @@ QWidget *SaleReportScreen::buildSummary()
         h->setContentsMargins(12, 10, 12, 10);
         h->setSpacing(10);
         auto *icon = new PlainLabel(frame);
-        icon->setFixedSize(40, 40);
+        icon->setFixedSize(Icons::tileSide(Icons::TileSize::Medium), Icons::tileSide(Icons::TileSize::Medium));
         icon->setAlignment(Qt::AlignCenter);
         h->addWidget(icon);
         auto *texts = new QVBoxLayout;
@@ -277,8 +277,9 @@ QWidget *SaleReportScreen::buildSummary()
     m_count = card(QStringLiteral("countCard"));
     m_total = card(QStringLiteral("totalCard"));
     m_count.caption->setText(tr("No of Txns"));
-    m_count.icon->setPixmap(Icons::tile(QStringLiteral("receipt_long"), 22, AppColors::color(AppColors::accentInk),
-                                        AppColors::color(AppColors::focus), 40, 10, devicePixelRatioF()));
+    m_count.icon->setPixmap(Icons::tile(QStringLiteral("receipt_long"), Icons::TileSize::Medium,
+                                        AppColors::color(AppColors::accentInk), AppColors::color(AppColors::focus),
+                                        devicePixelRatioF()));
     m_count.value->setObjectName(QStringLiteral("txnCount"));
     m_count.value->setAccessibleDescription(QStringLiteral("number of vouchers"));
     ThemeRole::setTone(m_count.value, ThemeRole::Tone::Accent);
@@ -361,8 +362,9 @@ void SaleReportScreen::refresh()
     m_total.caption->setText(caption);
     m_total.value->setText(AppFormatters::currency(s.totalSale()));
     ThemeRole::setTone(m_total.value, totalTone);
-    m_total.icon->setPixmap(Icons::tile(QStringLiteral("currency_rupee"), 22, AppColors::color(AppColors::accentInk),
-                                        AppColors::color(totalColor), 40, 10, devicePixelRatioF()));
+    m_total.icon->setPixmap(Icons::tile(QStringLiteral("currency_rupee"), Icons::TileSize::Medium,
+                                        AppColors::color(AppColors::accentInk), AppColors::color(totalColor),
+                                        devicePixelRatioF()));
 }
 
 void SaleReportScreen::onRowActivated(int row, const QString &part)

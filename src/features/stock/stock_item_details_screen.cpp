@@ -1,6 +1,7 @@
 #include "features/stock/stock_item_details_screen.h"
 
 #include "core/utils/formatters.h"
+#include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/reports/report_text.h"
 #include "shared/reports/report_state_stack.h"
@@ -31,27 +32,19 @@ constexpr int kTimelineGutter = 30;
 
 enum Tab { timelineTab, transactionsTab, purchaseCostTab, saleCostTab, ledgerTab };
 
-QFont sized(int pixels, bool bold)
-{
-    QFont f;
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
 const QFont &titleFont()
 {
-    static const QFont f = sized(14, true);
+    static const QFont f = AppTextStyles::font(TextSize::body, QFont::Bold);
     return f;
 }
 const QFont &smallFont()
 {
-    static const QFont f = sized(12, false);
+    static const QFont f = AppTextStyles::font(TextSize::caption);
     return f;
 }
 const QFont &chipFont()
 {
-    static const QFont f = sized(11, true);
+    static const QFont f = AppTextStyles::font(TextSize::small, QFont::Bold);
     return f;
 }
 
@@ -382,8 +375,8 @@ QWidget *StockItemDetailsScreen::buildHeader()
     col->setSpacing(12);
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    QLabel *icon =
-        HomeStyle::iconTile(QStringLiteral("inventory_2"), AppColors::color(AppColors::focus), 44, 24, 0.12, card);
+    QLabel *icon = HomeStyle::iconTile(QStringLiteral("inventory_2"), AppColors::color(AppColors::focus),
+                                       Icons::TileSize::Large, 0.12, card);
     top->addWidget(icon, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
@@ -392,7 +385,7 @@ QWidget *StockItemDetailsScreen::buildHeader()
     m_name->setAccessibleDescription(QStringLiteral("item name"));
     m_name->setWordWrap(true);
     ThemeRole::set(m_name, QStringLiteral("heading"));
-    m_name->setMaximumHeight(QFontMetrics(sized(17, true)).lineSpacing() * 2 + 4);
+    m_name->setMaximumHeight(QFontMetrics(AppTextStyles::font(TextSize::figure, QFont::Bold)).lineSpacing() * 2 + 4);
     names->addWidget(m_name);
     m_subtitle = new PlainLabel(card);
     m_subtitle->setObjectName(QStringLiteral("itemCategory"));

@@ -1,6 +1,7 @@
 #include "features/stock/stock_summary_screen.h"
 
 #include "core/utils/formatters.h"
+#include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "nav/router.h"
 #include "core/reports/report_text.h"
@@ -45,14 +46,6 @@ constexpr int kPickDate = 1;
 constexpr int kPickGroup = 2;
 constexpr int kStatusChip = 10;
 
-QFont sized(const QFont &base, int pixels, bool bold)
-{
-    QFont f = base;
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
 // A tile of the filter sheet: an icon, the label small and grey above the value, a down arrow.
 class SheetTile : public QAbstractButton
 {
@@ -88,7 +81,8 @@ protected:
                                    devicePixelRatioF()));
         const int x = 46;
         const int w = width() - x - 40;
-        const QFont labelFont = sized(font(), 11, false), valueFont = sized(font(), 14, true);
+        const QFont labelFont = AppTextStyles::font(TextSize::small),
+                    valueFont = AppTextStyles::font(TextSize::body, QFont::Bold);
         const QFontMetrics lm(labelFont), vm(valueFont);
         const int top = (height() - lm.height() - 2 - vm.height()) / 2;
         p.setFont(labelFont);
@@ -139,7 +133,8 @@ protected:
         p.drawPixmap(10, (height() - 20) / 2,
                      Icons::pixmap(QStringLiteral("tune"), 20, AppColors::color(AppColors::accentDeep),
                                    devicePixelRatioF()));
-        const QFont bold = sized(font(), 13, true), plain = sized(font(), 13, false);
+        const QFont bold = AppTextStyles::font(TextSize::bodyMd, QFont::Bold),
+                    plain = AppTextStyles::font(TextSize::bodyMd);
         const QString word = tr("Filter");
         const int wordWidth = QFontMetrics(bold).horizontalAdvance(word);
         p.setFont(bold);
@@ -202,10 +197,9 @@ QString StockItemCard::accessibleText(const StockSummaryItem &item)
 StockItemDelegate::StockItemDelegate(QObject *parent)
     : ReportRowDelegate<StockSummaryItem>(parent)
 {
-    const QFont base;
-    m_name = sized(base, 15, true);
-    m_small = sized(base, 12, false);
-    m_smallBold = sized(base, 12, true);
+    m_name = AppTextStyles::font(TextSize::lead, QFont::Bold);
+    m_small = AppTextStyles::font(TextSize::caption);
+    m_smallBold = AppTextStyles::font(TextSize::caption, QFont::Bold);
     setRowMargins(QMargins(12, 5, 12, 5));
 }
 

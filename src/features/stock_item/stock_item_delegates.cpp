@@ -1,5 +1,6 @@
 #include "features/stock_item/stock_item_delegates.h"
 
+#include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/formatters.h"
 #include "features/stock_item/product_image_cache.h"
@@ -22,11 +23,15 @@ QColor tint(const QColor &c, qreal alpha)
     return t;
 }
 
-QFont sized(QFont f, int pixelSize, bool bold)
+// The initial on a picture's place: the largest step of the type scale within four tenths of
+// its side (13 px on a list row's 34 px square, 17 px on a card's 44 px one).
+int initialSize(int side)
 {
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
+    int size = TextSize::small;
+    for (const auto &step : AppTextStyles::steps())
+        if (step.second <= side * 4 / 10)
+            size = std::max(size, step.second);
+    return size;
 }
 
 // Icons are drawn from the icon font once per name, size and colour, not on every paint.
@@ -59,23 +64,23 @@ void thumb(QPainter *p, const QRect &rect, ProductImageCache *images, const QUrl
         const QColor c = active ? AppColors::color(AppColors::focus) : AppColors::color(AppColors::mutedInk);
         p->fillPath(clip, tint(c, 0.12));
         p->setPen(c);
-        p->setFont(sized(p->font(), std::max(11, rect.height() * 4 / 10), true));
+        p->setFont(AppTextStyles::font(initialSize(rect.height()), QFont::Bold));
         p->drawText(rect, Qt::AlignCenter, initialOf(name));
     }
     p->restore();
 }
 
-int pillWidth(const QFont &font, const QString &text)
+int pillWidth(const QString &text)
 {
-    return QFontMetrics(sized(font, 11, true)).horizontalAdvance(text) + 16;
+    return QFontMetrics(AppTextStyles::font(TextSize::small, QFont::Bold)).horizontalAdvance(text) + 16;
 }
 
 int pill(QPainter *p, const QPoint &topLeft, const QString &text, const QColor &color)
 {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QFont f = sized(p->font(), 11, true);
-    const int w = pillWidth(p->font(), text);
+    const QFont f = AppTextStyles::font(TextSize::small, QFont::Bold);
+    const int w = pillWidth(text);
     const QRect r(topLeft, QSize(w, 22));
     p->setPen(Qt::NoPen);
     p->setBrush(tint(color, 0.10));
@@ -118,7 +123,7 @@ void copies(QPainter *p, const QRect &rect, qint64 count)
              count > 0 ? AppColors::color(AppColors::mutedInk) : tint(AppColors::color(AppColors::mutedInk), 0.35));
     drawIcon(p, copiesPlus(rect).adjusted(8, 8, -8, -8), QStringLiteral("add"), AppColors::color(AppColors::mutedInk));
     p->setPen(count > 0 ? AppColors::color(AppColors::accentDeep) : AppColors::color(AppColors::mutedInk));
-    p->setFont(sized(p->font(), 13, true));
+    p->setFont(AppTextStyles::font(TextSize::bodyMd, QFont::Bold));
     p->drawText(QRect(f.left() + 32, f.top(), f.width() - 64, f.height()), Qt::AlignCenter, QString::number(count));
     p->restore();
 }
@@ -205,7 +210,7 @@ void StockItemTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &opti
                                                          : QColor(Qt::white));
     p->setPen(AppColors::color(AppColors::border));
     p->drawLine(r.bottomLeft(), r.bottomRight());
-    p->setFont(sized(option.font, 13, false));
+    p->setFont(AppTextStyles::font(TextSize::bodyMd));
     p->setPen(AppColors::color(AppColors::ink));
     const QRect text = r.adjusted(10, 0, -10, 0);
     switch (index.column()) {
@@ -213,7 +218,7 @@ void StockItemTableDelegate::paint(QPainter *p, const QStyleOptionViewItem &opti
         const QRect t(r.left() + 10, r.center().y() - 16, 34, 34);
         stockitempaint::thumb(p, t, m_images, m_model->imageUrlAt(index.row()), item.name, item.isActive);
         const QRect nameRect(t.right() + 10, r.top(), r.right() - t.right() - 20, r.height());
-        p->setFont(sized(option.font, 13, true));
+        p->setFont(AppTextStyles::font(TextSize::bodyMd, QFont::Bold));
         p->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
                     QFontMetrics(p->font()).elidedText(item.name, Qt::ElideRight, nameRect.width()));
         break;
@@ -310,7 +315,7 @@ void StockItemCardDelegate::paintRow(QPainter *p, const QRect &c, const StockIte
     const int x = t.right() + 12;
     const int textWidth = menuRect(c).left() - x - 6;
     p->setPen(AppColors::color(AppColors::ink));
-    p->setFont(sized(font, 14, true));
+    p->setFont(AppTextStyles::font(TextSize::body, QFont::Bold));
     p->drawText(QRect(x, c.top() + 10, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(p->font()).elidedText(item.name, Qt::ElideRight, textWidth));
     QStringList parts;
@@ -319,7 +324,7 @@ void StockItemCardDelegate::paintRow(QPainter *p, const QRect &c, const StockIte
             parts.append(s);
     }
     p->setPen(AppColors::color(AppColors::mutedInk));
-    p->setFont(sized(font, 12, false));
+    p->setFont(AppTextStyles::font(TextSize::caption));
     p->drawText(QRect(x, c.top() + 32, textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(p->font()).elidedText(parts.join(QStringLiteral(" / ")), Qt::ElideRight, textWidth));
 

@@ -20,7 +20,7 @@ void thumb(QPainter *p, const QRect &rect, ProductImageCache *images, const QUrl
            bool active);
 // A pill with the text in the colour on a 10 % tint; gives its width.
 int pill(QPainter *p, const QPoint &topLeft, const QString &text, const QColor &color);
-int pillWidth(const QFont &font, const QString &text);
+int pillWidth(const QString &text);
 // The copies control: minus, count, plus inside a small frame centred in rect.
 void copies(QPainter *p, const QRect &rect, qint64 count);
 QRect copiesFrame(const QRect &rect);

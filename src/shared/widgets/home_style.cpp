@@ -11,10 +11,10 @@
 
 namespace HomeStyle {
 
-QLabel *iconTile(const QString &icon, const QColor &color, int size, int iconSize, double opacity, QWidget *parent)
+QLabel *iconTile(const QString &icon, const QColor &color, Icons::TileSize size, double opacity, QWidget *parent)
 {
     auto *tile = new PlainLabel(parent);
-    tile->setFixedSize(size, size);
+    tile->setFixedSize(Icons::tileSide(size), Icons::tileSide(size));
     tile->setAlignment(Qt::AlignCenter);
     // The square and the icon are one picture in the caller's colour: the tile's hue is the
     // item's own (a menu entry's, a section's), which no theme role names.
@@ -22,7 +22,7 @@ QLabel *iconTile(const QString &icon, const QColor &color, int size, int iconSiz
     // The colour at the opacity laid on white, so that the tile reads the same on any backdrop.
     const auto onWhite = [opacity](int c) { return int(std::lround(255 + (c - 255) * opacity)); };
     const QColor fill(onWhite(color.red()), onWhite(color.green()), onWhite(color.blue()));
-    const QPixmap picture = Icons::tile(icon, iconSize, color, fill, size, size / 4, dpr);
+    const QPixmap picture = Icons::tile(icon, size, color, fill, dpr);
     tile->setPixmap(picture);
     return tile;
 }

@@ -82,6 +82,27 @@ QPixmap Icons::tile(const QString &name, int iconSize, const QColor &ink, const 
     return picture;
 }
 
+int Icons::tileSide(TileSize size)
+{
+    switch (size) {
+    case TileSize::Small:
+        return 32;
+    case TileSize::Medium:
+        return 38;
+    case TileSize::Large:
+        return 44;
+    }
+    return 38;
+}
+
+QPixmap Icons::tile(const QString &name, TileSize size, const QColor &ink, const QColor &fill, qreal devicePixelRatio,
+                    bool round)
+{
+    const int side = tileSide(size);
+    const int iconSize = size == TileSize::Small ? 16 : size == TileSize::Medium ? 20 : 22;
+    return tile(name, iconSize, ink, fill, side, round ? side / 2.0 : side / 4.0, devicePixelRatio);
+}
+
 QIcon Icons::icon(const QString &name, const QColor &color, int size)
 {
     qreal dpr = 1.0;

@@ -22,6 +22,13 @@ public:
     // radius, or a disc when the radius is half the size or more. One picture at the pixel ratio.
     static QPixmap tile(const QString &name, int iconSize, const QColor &ink, const QColor &fill, int size,
                         qreal radius, qreal devicePixelRatio);
+    // The icon tile in one of its three sizes: a small tile of 32 px holding a 16 px icon, a
+    // medium one of 38 px holding 20 px, a large one of 44 px holding 22 px; its corner is a
+    // quarter of its side, or it is a disc when round.
+    enum class TileSize { Small, Medium, Large };
+    static int tileSide(TileSize size);
+    static QPixmap tile(const QString &name, TileSize size, const QColor &ink, const QColor &fill,
+                        qreal devicePixelRatio, bool round = false);
     // Normal and disabled looks; the disabled one is drawn at 38 % opacity.
     static QIcon icon(const QString &name, const QColor &color = AppColors::color(AppColors::mutedInk), int size = 24);
 

@@ -145,7 +145,7 @@ ModuleSectionCard::ModuleSectionCard(const ModuleSection &section, QWidget *pare
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(HomeStyle::iconTile(section.icon, section.color, 44, 22, 0.12, this));
+    header->addWidget(HomeStyle::iconTile(section.icon, section.color, Icons::TileSize::Large, 0.12, this));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *title = ThemeRole::label(section.title, QStringLiteral("heading"), this);

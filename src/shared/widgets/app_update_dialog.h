@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/url_launcher.h"
 #include "core/services/app_update_service.h"
 #include "shared/widgets/overlay_dialog.h"
 

@@ -1,13 +1,11 @@
-#include "app/app_update_dialog.h"
+#include "shared/widgets/app_update_dialog.h"
 
-#include "core/platform/app_info.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/theme_role.h"
 
 #include <QCoroSignal>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 AppUpdateDialog::AppUpdateDialog(QWidget *anchor, const AppUpdateInfo &info, std::shared_ptr<UrlLauncher> urlLauncher)
@@ -58,16 +56,4 @@ void AppUpdateDialog::update()
     openExternal(m_urlLauncher.get(), url);
     if (isOpen())
         setOpening(false);
-}
-
-QCoro::Task<> AppUpdateService::checkForUpdate(QWidget *context, QString baseUrl,
-                                               std::shared_ptr<UrlLauncher> urlLauncher)
-{
-    QPointer<QWidget> caller(context);
-    const std::optional<AppUpdateInfo> info = co_await fetchNewer(baseUrl, AppInfo::version(), AppInfo::buildNumber());
-    if (!info || !caller)
-        co_return;
-    auto *dialog = new AppUpdateDialog(caller, *info, std::move(urlLauncher));
-    dialog->present();
-    co_await WindowOverlay::waitForResult(dialog);
 }
