@@ -457,11 +457,11 @@ private slots:
 
         // A summary card without an action ignores taps; an alert shows its count, 0 too.
         SummaryCard summary(QStringLiteral("shopping_bag"), QStringLiteral("Today Purchase"), QStringLiteral("0"),
-                            QColor(Qt::green), {}, true);
+                            Tone::Success, {}, true);
         summary.show();
         QTest::mouseClick(&summary, Qt::LeftButton);
         QVERIFY(!summary.isTappable());
-        AlertCard alert(0, QStringLiteral("Products"), QStringLiteral("Low stock alert"), QColor(Qt::red),
+        AlertCard alert(0, QStringLiteral("Products"), QStringLiteral("Low stock alert"), Tone::Danger,
                         QStringLiteral("warning_amber"), {});
         QCOMPARE(alert.accessibleName(), QStringLiteral("0 Products"));
 
