@@ -231,6 +231,36 @@ private slots:
         QCOMPARE(rec.pushed(), QStringList{location});
     }
 
+    // A shortcut's icon is in its tone; its pinned chip is washed in that tone, except the orange
+    // mark and the grey ink, which have no chip wash. The focus blue's chip shows as the accent.
+    void shortcutTones_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QRgb>("icon");
+        QTest::addColumn<Tone>("chip");
+        QTest::newRow("accent") << "new_sale" << AppColors::accent << Tone::Accent;
+        QTest::newRow("focus blue") << "sale_report" << AppColors::focus << Tone::Focus;
+        QTest::newRow("orange") << "sale_return" << AppColors::highlight << Tone::None;
+        QTest::newRow("grey") << "gst_report" << AppColors::mutedInk << Tone::None;
+        QTest::newRow("violet") << "bank_transfer" << AppColors::violet << Tone::Violet;
+    }
+    void shortcutTones()
+    {
+        QFETCH(QString, id);
+        QFETCH(QRgb, icon);
+        QFETCH(Tone, chip);
+        int found = 0;
+        for (const HomeShortcut &s : HomeShortcuts::catalog(permsFor(QStringLiteral("purchase accounting")), {})) {
+            if (s.id != id)
+                continue;
+            ++found;
+            QCOMPARE(s.item.color.rgba(), icon);
+            QCOMPARE(s.chipTone, chip);
+        }
+        QCOMPARE(found, 1);
+        QCOMPARE(ThemeRole::toneName(Tone::Focus), ThemeRole::toneName(Tone::Accent));
+    }
+
     // ---- dashboard rules ----
 
     void smartInsight_data()
