@@ -231,6 +231,36 @@ private slots:
         QCOMPARE(rec.pushed(), QStringList{location});
     }
 
+    // A shortcut's icon is in its tone; its pinned chip is washed in that tone, except the orange
+    // mark and the grey ink, which have no chip wash. The focus blue's chip shows as the accent.
+    void shortcutTones_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QRgb>("icon");
+        QTest::addColumn<Tone>("chip");
+        QTest::newRow("accent") << "new_sale" << AppColors::accent << Tone::Accent;
+        QTest::newRow("focus blue") << "sale_report" << AppColors::focus << Tone::Focus;
+        QTest::newRow("orange") << "sale_return" << AppColors::highlight << Tone::None;
+        QTest::newRow("grey") << "gst_report" << AppColors::mutedInk << Tone::None;
+        QTest::newRow("violet") << "bank_transfer" << AppColors::violet << Tone::Violet;
+    }
+    void shortcutTones()
+    {
+        QFETCH(QString, id);
+        QFETCH(QRgb, icon);
+        QFETCH(Tone, chip);
+        int found = 0;
+        for (const HomeShortcut &s : HomeShortcuts::catalog(permsFor(QStringLiteral("purchase accounting")), {})) {
+            if (s.id != id)
+                continue;
+            ++found;
+            QCOMPARE(s.item.color.rgba(), icon);
+            QCOMPARE(s.chipTone, chip);
+        }
+        QCOMPARE(found, 1);
+        QCOMPARE(ThemeRole::toneName(Tone::Focus), ThemeRole::toneName(Tone::Accent));
+    }
+
     // ---- dashboard rules ----
 
     void smartInsight_data()
@@ -457,11 +487,11 @@ private slots:
 
         // A summary card without an action ignores taps; an alert shows its count, 0 too.
         SummaryCard summary(QStringLiteral("shopping_bag"), QStringLiteral("Today Purchase"), QStringLiteral("0"),
-                            QColor(Qt::green), {}, true);
+                            Tone::Success, {}, true);
         summary.show();
         QTest::mouseClick(&summary, Qt::LeftButton);
         QVERIFY(!summary.isTappable());
-        AlertCard alert(0, QStringLiteral("Products"), QStringLiteral("Low stock alert"), QColor(Qt::red),
+        AlertCard alert(0, QStringLiteral("Products"), QStringLiteral("Low stock alert"), Tone::Danger,
                         QStringLiteral("warning_amber"), {});
         QCOMPARE(alert.accessibleName(), QStringLiteral("0 Products"));
 

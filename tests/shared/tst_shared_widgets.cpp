@@ -800,6 +800,24 @@ private slots:
         qApp->setStyleSheet(QString());
     }
 
+    // The focus blue is an icon's ink only: a painter draws Focus in that blue, while a widget given
+    // it reads and washes as the accent, so that no text is ever drawn in the light blue.
+    void focusToneInksIconsOnly()
+    {
+        QCOMPARE(AppColors::of(Tone::Focus).rgba(), AppColors::focus);
+        QCOMPARE(AppColors::of(Tone::Accent).rgba(), AppColors::accent);
+        const AppTheme theme = AppTheme::light();
+        theme.install();
+        QLabel label(QStringLiteral("Collection"));
+        ThemeRole::setTone(&label, Tone::Focus);
+        QCOMPARE(ThemeChecks::inkOf(&label).rgb(), AppColors::accent);
+        QFrame wash;
+        wash.resize(40, 40);
+        ThemeRole::setTone(&wash, Tone::Focus);
+        QVERIFY(ThemeChecks::paints(&wash, AppColors::accentSoft));
+        qApp->setStyleSheet(QString());
+    }
+
     // An overlay's panel lies on the surface, rounded over the scrim; a module tile's flag is a
     // word on the full highlight.
     // Every text role and tone of the sheet reads on each surface a label lies on: 4.5:1, or 3:1

@@ -23,6 +23,8 @@ QColor of(Tone tone)
         return color(mutedInk);
     case Tone::Deep:
         return color(accentDeep);
+    case Tone::Focus:
+        return color(focus);
     case Tone::None:
         break;
     }

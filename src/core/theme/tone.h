@@ -5,7 +5,9 @@
 // The theme's hues by what they mean. A screen state names a figure, a chip or an alert by its
 // tone; a widget shows it through ThemeRole::setTone (the style sheet's hue) and a painter through
 // AppColors::of.
-enum class Tone { None, Accent, Success, Warning, Danger, Violet, Highlight, Muted, Deep };
+// Focus is the light focus blue, for icon ink only (it is too light for text on white): a painter
+// draws it in that blue, and a widget given it through ThemeRole::setTone takes the accent's hue.
+enum class Tone { None, Accent, Success, Warning, Danger, Violet, Highlight, Muted, Deep, Focus };
 
 namespace AppColors {
 // The colour a painter draws a tone in (the ink for None): the hue the style sheet gives it.

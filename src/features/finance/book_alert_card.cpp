@@ -24,22 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-ThemeRole::Tone bookTone(const QColor &token)
-{
-    using Tone = ThemeRole::Tone;
-    // The books name figures by a few colours beyond the theme's tones, and show the deep accent
-    // as the accent; every other colour takes the theme's own tone.
-    static const std::pair<QRgb, Tone> own[] = {
-        {AppColors::error, Tone::Danger},       {AppColors::focus, Tone::Accent},
-        {AppColors::primaryDark, Tone::Accent}, {AppColors::accentDeep, Tone::Accent},
-        {AppColors::mutedInk, Tone::Muted},
-    };
-    for (const auto &[rgb, tone] : own)
-        if (token.rgb() == QColor::fromRgba(rgb).rgb())
-            return tone;
-    return ThemeRole::toneOf(token, Tone::None);
-}
-
 BookAlertStrip newBookAlertStrip(QWidget *parent)
 {
     BookAlertStrip strip;

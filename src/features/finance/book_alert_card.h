@@ -25,10 +25,6 @@ class QStackedLayout;
 class BookStateView;
 class ReportScaffold;
 
-// The theme's tone in the hue of one of its colour tokens (None for ink and any other colour):
-// states name a token, and the screens draw it through the tone so that the sheet keeps the look.
-ThemeRole::Tone bookTone(const QColor &token);
-
 // Shows one BookAlert: icon and title in the alert's tone, the message in muted ink below, on a
 // card washed in the tone, 240 to 360 logical pixels wide. Its accessible name is the title, its
 // description the message. On one line, the message follows the title and the card is as

@@ -116,10 +116,10 @@ QLabel *text(const QString &value, const QString &role, QWidget *parent, const Q
     return label;
 }
 
-// The icon in its colour on a faint wash of it.
-QLabel *iconCircle(const QString &icon, const QColor &color, Icons::TileSize size, QWidget *parent)
+// The icon in its tone on a faint wash of it.
+QLabel *iconCircle(const QString &icon, ThemeRole::Tone tone, Icons::TileSize size, QWidget *parent)
 {
-    return HomeStyle::iconTile(icon, color, size, 30 / 255.0, parent);
+    return HomeStyle::iconTile(icon, AppColors::of(tone), size, 30 / 255.0, parent);
 }
 
 // A money figure whose text changes: named by its label, its role in the description.
@@ -163,7 +163,9 @@ private:
     QList<QWidget *> m_cards;
 };
 
-QWidget *snapshotCard(const QString &label, double amount, const QString &icon, const QColor &color, QWidget *parent)
+// The icon in iconTone, the figure in figureTone.
+QWidget *snapshotCard(const QString &label, double amount, const QString &icon, ThemeRole::Tone iconTone,
+                      ThemeRole::Tone figureTone, QWidget *parent)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(label);
@@ -174,16 +176,16 @@ QWidget *snapshotCard(const QString &label, double amount, const QString &icon, 
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(10);
-    row->addWidget(iconCircle(icon, color, Icons::TileSize::Medium, card));
+    row->addWidget(iconCircle(icon, iconTone, Icons::TileSize::Medium, card));
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
     col->addWidget(text(label, QStringLiteral("caption"), card));
-    col->addWidget(moneyLabel(label, amount, bookTone(color), card));
+    col->addWidget(moneyLabel(label, amount, figureTone, card));
     row->addLayout(col, 1);
     return card;
 }
 
-QPushButton *tileButton(const QString &label, const QString &description, const QString &icon, const QColor &color,
+QPushButton *tileButton(const QString &label, const QString &description, const QString &icon, ThemeRole::Tone tone,
                         QWidget *parent)
 {
     auto *tile = new QPushButton(parent);
@@ -198,7 +200,7 @@ QPushButton *tileButton(const QString &label, const QString &description, const 
     auto *col = new QVBoxLayout(tile);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(6);
-    QLabel *circle = iconCircle(icon, color, Icons::TileSize::Medium, tile);
+    QLabel *circle = iconCircle(icon, tone, Icons::TileSize::Medium, tile);
     circle->setAttribute(Qt::WA_TransparentForMouseEvents);
     col->addWidget(circle);
     QLabel *title = text(label, QString(), tile);
@@ -364,15 +366,17 @@ void FinanceHomeScreen::rebuildBody()
     // Today's snapshot.
     auto *snapshot = new SnapshotRow(body);
     snapshot->setObjectName(QStringLiteral("todaySnapshot"));
-    snapshot->add(snapshotCard(QStringLiteral("Today In"), s.todayIn(), QStringLiteral("south_west"),
-                               AppColors::color(AppColors::success), snapshot));
-    snapshot->add(snapshotCard(QStringLiteral("Today Out"), s.todayOut(), QStringLiteral("north_east"),
-                               AppColors::color(AppColors::warning), snapshot));
-    snapshot->add(snapshotCard(QStringLiteral("Cash Closing"), s.cashClosing(), QStringLiteral("payments"),
-                               AppColors::color(s.cashClosing() < 0 ? AppColors::danger : AppColors::accent),
-                               snapshot));
+    using Tone = ThemeRole::Tone;
+    const Tone cashTone = s.cashClosing() < 0 ? Tone::Danger : Tone::Accent;
+    snapshot->add(snapshotCard(QStringLiteral("Today In"), s.todayIn(), QStringLiteral("south_west"), Tone::Success,
+                               Tone::Success, snapshot));
+    snapshot->add(snapshotCard(QStringLiteral("Today Out"), s.todayOut(), QStringLiteral("north_east"), Tone::Warning,
+                               Tone::Warning, snapshot));
+    snapshot->add(snapshotCard(QStringLiteral("Cash Closing"), s.cashClosing(), QStringLiteral("payments"), cashTone,
+                               cashTone, snapshot));
+    // The bank's icon in the deep accent, its figure in the accent.
     snapshot->add(snapshotCard(QStringLiteral("Bank Closing"), s.bankClosing(), QStringLiteral("account_balance"),
-                               AppColors::color(AppColors::accentDeep), snapshot));
+                               Tone::Deep, Tone::Accent, snapshot));
     col->addWidget(snapshot);
 
     // Smart alerts: no room at all without one.
@@ -418,35 +422,34 @@ void FinanceHomeScreen::rebuildBody()
         bool always;
         std::function<void()> tap;
         QString icon;
-        QRgb color;
+        ThemeRole::Tone tone;
     };
     const QList<Entry> workspaces{
         {QStringLiteral("Cash / Bank"), true, run(cb.openCashBank), QStringLiteral("account_balance"),
-         AppColors::violet},
+         ThemeRole::Tone::Violet},
         {QStringLiteral("Bank Statement"), false, run(cb.openBankStatement), QStringLiteral("description"),
-         AppColors::accent},
+         ThemeRole::Tone::Accent},
         {QStringLiteral("Expense / Income"), false, run(cb.openExpenseIncome), QStringLiteral("swap_vert"),
-         AppColors::success},
+         ThemeRole::Tone::Success},
         {QStringLiteral("Payment Report"), true, run(cb.openPaymentReport), QStringLiteral("playlist_add_check"),
-         AppColors::accent},
+         ThemeRole::Tone::Accent},
         {QStringLiteral("Accounting"), false, runWith(cb.openAccountingReports, QStringLiteral("daybook")),
-         QStringLiteral("bar_chart"), AppColors::success},
-        {QStringLiteral("GST"), false, run(cb.openGstReport), QStringLiteral("receipt_long"), AppColors::warning},
+         QStringLiteral("bar_chart"), ThemeRole::Tone::Success},
+        {QStringLiteral("GST"), false, run(cb.openGstReport), QStringLiteral("receipt_long"), ThemeRole::Tone::Warning},
         {QStringLiteral("Daily Closing"), false, run(cb.openDailyClosing), QStringLiteral("playlist_add_check"),
-         AppColors::success},
+         ThemeRole::Tone::Success},
     };
     for (const Entry &e : workspaces) {
         if (!e.always && !advanced)
             continue;
-        const QColor color = QColor::fromRgba(e.color);
-        auto *button = new QPushButton(Icons::icon(e.icon, color, 18), e.label, wsButtons);
+        auto *button = new QPushButton(Icons::icon(e.icon, AppColors::of(e.tone), 18), e.label, wsButtons);
         button->setObjectName(QStringLiteral("workspace ") + e.label);
         button->setAccessibleName(e.label);
         button->setCursor(Qt::PointingHandCursor);
         // An outline in the workspace's hue (the plain outline is the accent's own).
         ThemeRole::set(button, QStringLiteral("outlined"));
-        if (const ThemeRole::Tone tone = bookTone(color); tone != ThemeRole::Tone::Accent)
-            ThemeRole::setTone(button, tone);
+        if (e.tone != ThemeRole::Tone::Accent)
+            ThemeRole::setTone(button, e.tone);
         connect(button, &QPushButton::clicked, this, e.tap);
         wsFlow->addWidget(button);
     }
@@ -466,37 +469,38 @@ void FinanceHomeScreen::rebuildBody()
         bool always;
         std::function<void()> tap;
         QString icon;
-        QRgb color;
+        ThemeRole::Tone tone;
     };
     const QList<Tile> tileList{
         {QStringLiteral("Cash / Bank"), QStringLiteral("Open live cash and bank book"), true, run(cb.openCashBank),
-         QStringLiteral("account_balance"), AppColors::violet},
+         QStringLiteral("account_balance"), ThemeRole::Tone::Violet},
         {QStringLiteral("Cash Collect"), QStringLiteral("Fast cash collection from customer"), true,
-         runWith(cb.openEntry, QStringLiteral("collect")), QStringLiteral("payments"), AppColors::violet},
+         runWith(cb.openEntry, QStringLiteral("collect")), QStringLiteral("payments"), ThemeRole::Tone::Violet},
         {QStringLiteral("Receipt"), QStringLiteral("Collect from customer"), true,
-         runWith(cb.openEntry, QStringLiteral("receipt")), QStringLiteral("receipt_long"), AppColors::focus},
+         runWith(cb.openEntry, QStringLiteral("receipt")), QStringLiteral("receipt_long"), ThemeRole::Tone::Focus},
         {QStringLiteral("Refund"), QStringLiteral("Return money"), true,
-         runWith(cb.openEntry, QStringLiteral("refund")), QStringLiteral("assignment_return"), AppColors::danger},
+         runWith(cb.openEntry, QStringLiteral("refund")), QStringLiteral("assignment_return"), ThemeRole::Tone::Danger},
         {QStringLiteral("Payment"), QStringLiteral("Pay creditor"), false,
-         runWith(cb.openEntry, QStringLiteral("payment")), QStringLiteral("payments"), AppColors::highlight},
+         runWith(cb.openEntry, QStringLiteral("payment")), QStringLiteral("payments"), ThemeRole::Tone::Highlight},
         {QStringLiteral("Due Adjust"), QStringLiteral("Opening/adjustment voucher"), false,
-         runWith(cb.openEntry, QStringLiteral("adjust")), QStringLiteral("tune"), AppColors::ink},
+         runWith(cb.openEntry, QStringLiteral("adjust")), QStringLiteral("tune"), ThemeRole::Tone::None},
         {QStringLiteral("Expense / Income"), QStringLiteral("Operational expense and income"), false,
-         run(cb.openExpenseIncome), QStringLiteral("swap_vert"), AppColors::success},
+         run(cb.openExpenseIncome), QStringLiteral("swap_vert"), ThemeRole::Tone::Success},
         {QStringLiteral("Daily Closing"), QStringLiteral("Count physical cash and print closing"), false,
-         run(cb.openDailyClosing), QStringLiteral("playlist_add_check"), AppColors::success},
+         run(cb.openDailyClosing), QStringLiteral("playlist_add_check"), ThemeRole::Tone::Success},
         {QStringLiteral("Bank Statement"), QStringLiteral("Open account wise bank ledger"), false,
-         run(cb.openBankStatement), QStringLiteral("description"), AppColors::accent},
+         run(cb.openBankStatement), QStringLiteral("description"), ThemeRole::Tone::Accent},
         {QStringLiteral("Accounting Reports"), QStringLiteral("Day book, trial balance and balance sheet"), false,
-         runWith(cb.openAccountingReports, QStringLiteral("daybook")), QStringLiteral("bar_chart"), AppColors::success},
+         runWith(cb.openAccountingReports, QStringLiteral("daybook")), QStringLiteral("bar_chart"),
+         ThemeRole::Tone::Success},
         {QStringLiteral("GST Report"), QStringLiteral("Tax summary, HSN and invoice wise GST"), false,
-         run(cb.openGstReport), QStringLiteral("receipt_long"), AppColors::warning},
+         run(cb.openGstReport), QStringLiteral("receipt_long"), ThemeRole::Tone::Warning},
     };
     QList<QPushButton *> shownTiles;
     for (const Tile &t : tileList) {
         if (!t.always && !advanced)
             continue;
-        QPushButton *tile = tileButton(t.label, t.description, t.icon, QColor::fromRgba(t.color), tiles);
+        QPushButton *tile = tileButton(t.label, t.description, t.icon, t.tone, tiles);
         connect(tile, &QPushButton::clicked, this, t.tap);
         tileFlow->addWidget(tile);
         shownTiles << tile;

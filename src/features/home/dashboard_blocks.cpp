@@ -32,11 +32,6 @@ QString count(qint64 value)
     return QString::number(value);
 }
 
-QColor argb(QRgb value)
-{
-    return QColor::fromRgba(value);
-}
-
 // A white card with a bold title over a grey subtitle and an optional text button at the right.
 QFrame *whiteCard(QWidget *parent, const QString &role)
 {
@@ -261,23 +256,23 @@ QWidget *DashboardBlocks::summaryGrid(int columns, QWidget *parent) const
         const char *title;
         QString value;
         const char *icon;
-        QRgb color;
+        Tone tone; // the icon's
         std::function<void()> onTap;
     };
     const Card cards[] = {
-        {"Today Sale", amount(d.todayTotal), "trending_up", AppColors::accent, call(cb.onSaleReport)},
-        {"Today Purchase", amount(d.todayPurchase), "shopping_bag", AppColors::success,
+        {"Today Sale", amount(d.todayTotal), "trending_up", Tone::Accent, call(cb.onSaleReport)},
+        {"Today Purchase", amount(d.todayPurchase), "shopping_bag", Tone::Success,
          m_permissions.accounting ? call(cb.onPurchaseReport) : std::function<void()>()},
-        {"Cash / Bank", amount(d.cashBankTotal), "account_balance", AppColors::success, call(cb.onCashBank)},
-        {"Customer Due", amount(d.customerDueTotal), "people", AppColors::danger, call(cb.onDues, "Customer")},
-        {"Low Stock Items", count(d.lowStockCount), "warning_amber", AppColors::warning, call(cb.onStockSummary)},
-        {"Pending Bills", count(d.pendingBillsCount), "receipt", AppColors::violet, call(cb.onSaleReport)},
-        {"Today Collection", amount(d.todayCollection), "payments", AppColors::focus, call(cb.onFinance, "report")},
-        {"Total Customers", count(d.totalCustomers), "groups", AppColors::violet, call(cb.onLedgers, "Customer")},
+        {"Cash / Bank", amount(d.cashBankTotal), "account_balance", Tone::Success, call(cb.onCashBank)},
+        {"Customer Due", amount(d.customerDueTotal), "people", Tone::Danger, call(cb.onDues, "Customer")},
+        {"Low Stock Items", count(d.lowStockCount), "warning_amber", Tone::Warning, call(cb.onStockSummary)},
+        {"Pending Bills", count(d.pendingBillsCount), "receipt", Tone::Violet, call(cb.onSaleReport)},
+        {"Today Collection", amount(d.todayCollection), "payments", Tone::Focus, call(cb.onFinance, "report")},
+        {"Total Customers", count(d.totalCustomers), "groups", Tone::Violet, call(cb.onLedgers, "Customer")},
     };
     auto *grid = new TileGrid(columns, compact ? 8 : 12, parent);
     for (const Card &c : cards) {
-        grid->addTile(new SummaryCard(QString::fromLatin1(c.icon), QString::fromLatin1(c.title), c.value, argb(c.color),
+        grid->addTile(new SummaryCard(QString::fromLatin1(c.icon), QString::fromLatin1(c.title), c.value, c.tone,
                                       c.onTap, compact, grid));
     }
     grid->setObjectName(QStringLiteral("summaryGrid"));
@@ -323,34 +318,33 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
         QString value;
         QString subtitle;
         const char *icon;
-        QRgb color; // the icon's
+        Tone ink; // the icon's
         Tone tone; // the card's wash and its title's hue
         std::function<void()> onTap;
     };
     QList<Tile> tiles{
         {QStringLiteral("Today Sale"), amount(d.todayTotal), count(d.todayCount) + QStringLiteral(" vouchers"),
-         "trending_up", AppColors::accent, Tone::Accent, call(cb.onSaleReport)},
+         "trending_up", Tone::Accent, Tone::Accent, call(cb.onSaleReport)},
         {QStringLiteral("MTD Sale"), amount(d.monthSaleTotal), count(d.monthSaleCount) + QStringLiteral(" vouchers"),
-         "calendar_month", AppColors::success, Tone::Success, call(cb.onSaleReport)},
+         "calendar_month", Tone::Success, Tone::Success, call(cb.onSaleReport)},
     };
     if (m_permissions.purchaseFlow) {
         tiles.append({QStringLiteral("MTD Purchase"), amount(d.monthPurchaseTotal),
-                      count(d.monthPurchaseCount) + QStringLiteral(" vouchers"), "shopping_bag", AppColors::warning,
+                      count(d.monthPurchaseCount) + QStringLiteral(" vouchers"), "shopping_bag", Tone::Warning,
                       Tone::Warning, call(cb.onPurchaseReport)});
     } else {
         tiles.append({QStringLiteral("Customers"), count(d.totalCustomers), QStringLiteral("Active master count"),
-                      "groups", AppColors::violet, Tone::Violet, call(cb.onLedgers, "Customer")});
+                      "groups", Tone::Violet, Tone::Violet, call(cb.onLedgers, "Customer")});
     }
     tiles.append({QStringLiteral("MTD Collection"), amount(d.monthCollection),
-                  count(d.monthCollectionCount) + QStringLiteral(" receipts"), "payments", AppColors::focus,
-                  Tone::Accent, call(cb.onFinance, "report")});
+                  count(d.monthCollectionCount) + QStringLiteral(" receipts"), "payments", Tone::Focus, Tone::Accent,
+                  call(cb.onFinance, "report")});
     tiles.append({QStringLiteral("Open Due"), amount(d.customerDueTotal),
-                  count(d.customerDueCount) + QStringLiteral(" customers"), "account_balance_wallet", AppColors::danger,
+                  count(d.customerDueCount) + QStringLiteral(" customers"), "account_balance_wallet", Tone::Danger,
                   Tone::Danger, call(cb.onDues, "Customer")});
 
     auto *grid = new TileGrid(desktop ? 5 : wide ? 3 : 2, 10, card);
     for (const Tile &t : tiles) {
-        const QColor c = argb(t.color);
         auto *tile = new TapFrame(grid);
         tile->setObjectName(t.title);
         tile->setAccessibleName(t.title);
@@ -363,7 +357,8 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
         tc->setContentsMargins(12, 10, 12, 10);
         tc->setSpacing(2);
         auto *icon = new PlainLabel(tile);
-        icon->setPixmap(Icons::pixmap(QString::fromLatin1(t.icon), 20, c, card->devicePixelRatioF()));
+        icon->setPixmap(
+            Icons::pixmap(QString::fromLatin1(t.icon), 20, AppColors::of(t.ink), card->devicePixelRatioF()));
         tc->addWidget(icon);
         tc->addStretch(1);
         auto *value = ThemeRole::label(t.value, QStringLiteral("figure"), tile);
@@ -382,14 +377,12 @@ QWidget *DashboardBlocks::branchPulse(bool desktop, bool wide, QWidget *parent) 
 
 // ---- branch comparison ----
 
-QWidget *DashboardBlocks::compareChip(const QString &labelText, const QString &value, const QColor &color,
-                                      QWidget *parent)
+QWidget *DashboardBlocks::compareChip(const QString &labelText, const QString &value, Tone tone, QWidget *parent)
 {
     auto *chip = new QFrame(parent);
     chip->setObjectName(labelText);
     chip->setAccessibleName(labelText);
     chip->setAccessibleDescription(value);
-    const ThemeRole::Tone tone = toneOf(color.rgba());
     ThemeRole::setTone(chip, tone);
     ThemeRole::setRadius(chip, ThemeRole::Radius::Small);
     auto *col = new QVBoxLayout(chip);
@@ -417,12 +410,11 @@ QWidget *DashboardBlocks::branchComparisonRow(const DashboardBranchSnapshot &s, 
     // The chips wrap onto further lines on narrow windows.
     auto *chips = new QWidget(row);
     auto *flow = new FlowLayout(chips, 8, 8);
-    flow->addWidget(compareChip(QStringLiteral("Today"), amount(s.todaySale), argb(AppColors::accent), chips));
-    flow->addWidget(
-        compareChip(QStringLiteral("Collection"), amount(s.todayCollection), argb(AppColors::focus), chips));
-    flow->addWidget(compareChip(QStringLiteral("Due"), amount(s.customerDue), argb(AppColors::danger), chips));
-    flow->addWidget(compareChip(QStringLiteral("Bills"), count(s.pendingBillsCount), argb(AppColors::violet), chips));
-    flow->addWidget(compareChip(QStringLiteral("Low Stock"), count(s.lowStockCount), argb(AppColors::warning), chips));
+    flow->addWidget(compareChip(QStringLiteral("Today"), amount(s.todaySale), Tone::Accent, chips));
+    flow->addWidget(compareChip(QStringLiteral("Collection"), amount(s.todayCollection), Tone::Accent, chips));
+    flow->addWidget(compareChip(QStringLiteral("Due"), amount(s.customerDue), Tone::Danger, chips));
+    flow->addWidget(compareChip(QStringLiteral("Bills"), count(s.pendingBillsCount), Tone::Violet, chips));
+    flow->addWidget(compareChip(QStringLiteral("Low Stock"), count(s.lowStockCount), Tone::Warning, chips));
     col->addWidget(chips);
     return row;
 }
@@ -466,7 +458,7 @@ QWidget *DashboardBlocks::smartInsightCard(QWidget *parent) const
 
 // ---- recent activity ----
 
-QWidget *DashboardBlocks::recentVoucherRow(const DashboardSale &sale, const QColor &accent, QWidget *parent) const
+QWidget *DashboardBlocks::recentVoucherRow(const DashboardSale &sale, Tone tone, QWidget *parent) const
 {
     auto *row = new TapFrame(parent);
     row->setObjectName(QStringLiteral("recentVoucher"));
@@ -475,7 +467,7 @@ QWidget *DashboardBlocks::recentVoucherRow(const DashboardSale &sale, const QCol
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 8, 0, 8);
     h->setSpacing(10);
-    h->addWidget(iconTile(QStringLiteral("receipt"), accent, Icons::TileSize::Medium, 0.10, row));
+    h->addWidget(iconTile(QStringLiteral("receipt"), AppColors::of(tone), Icons::TileSize::Medium, 0.10, row));
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
     auto *title = ThemeRole::label(voucherTitle(sale), QStringLiteral("strong"), row);
@@ -497,13 +489,14 @@ QWidget *DashboardBlocks::recentVoucherRow(const DashboardSale &sale, const QCol
     right->addWidget(date);
     h->addLayout(right);
     auto *chevron = new PlainLabel(row);
-    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 18, accent, row->devicePixelRatioF()));
+    chevron->setPixmap(
+        Icons::pixmap(QStringLiteral("chevron_right"), 18, AppColors::of(tone), row->devicePixelRatioF()));
     h->addWidget(chevron);
     return row;
 }
 
 QWidget *DashboardBlocks::recentVoucherCard(const QString &title, const QString &subtitle, const QString &emptyText,
-                                            const QList<DashboardSale> &vouchers, const QColor &accent,
+                                            const QList<DashboardSale> &vouchers, Tone tone,
                                             const std::function<void()> &onOpenAll, QWidget *parent) const
 {
     auto *card = whiteCard(parent, QStringLiteral("recentCard"));
@@ -519,7 +512,7 @@ QWidget *DashboardBlocks::recentVoucherCard(const QString &title, const QString 
         col->addWidget(empty);
     }
     for (qsizetype i = 0; i < qMin<qsizetype>(5, vouchers.size()); ++i)
-        col->addWidget(recentVoucherRow(vouchers.at(i), accent, card));
+        col->addWidget(recentVoucherRow(vouchers.at(i), tone, card));
     col->addStretch(1);
     return card;
 }
@@ -529,14 +522,14 @@ QWidget *DashboardBlocks::recentActivity(bool desktop, QWidget *parent) const
     auto *w = new QWidget(parent);
     w->setObjectName(QStringLiteral("recentActivity"));
     QWidget *sales = recentVoucherCard(QStringLiteral("Recent Sales"), QStringLiteral("Tap a bill to open detail"),
-                                       QStringLiteral("No recent sale found"), m_data.recentSales,
-                                       argb(AppColors::accent), call(m_callbacks.onSaleReport), w);
+                                       QStringLiteral("No recent sale found"), m_data.recentSales, Tone::Accent,
+                                       call(m_callbacks.onSaleReport), w);
     QWidget *purchases = nullptr;
     if (m_permissions.purchaseFlow) {
         purchases =
             recentVoucherCard(QStringLiteral("Recent Purchases"), QStringLiteral("Latest supplier-side vouchers"),
-                              QStringLiteral("No recent purchase found"), m_data.recentPurchases,
-                              argb(AppColors::warning), call(m_callbacks.onPurchaseReport), w);
+                              QStringLiteral("No recent purchase found"), m_data.recentPurchases, Tone::Warning,
+                              call(m_callbacks.onPurchaseReport), w);
     }
     if (desktop && purchases) {
         auto *row = new QHBoxLayout(w);
@@ -563,16 +556,15 @@ QWidget *DashboardBlocks::alerts(bool desktop, QWidget *parent) const
     const auto &cb = m_callbacks;
     auto *grid = new TileGrid(desktop ? 4 : 2, 10, parent);
     grid->addTile(new AlertCard(d.lowStockCount, QStringLiteral("Products"), QStringLiteral("Low stock alert"),
-                                argb(AppColors::warning), QStringLiteral("warning_amber"), call(cb.onStockSummary),
-                                grid));
+                                Tone::Warning, QStringLiteral("warning_amber"), call(cb.onStockSummary), grid));
     grid->addTile(new AlertCard(d.customerDueCount, QStringLiteral("Customers"),
-                                QStringLiteral("Outstanding receivable"), argb(AppColors::danger),
-                                QStringLiteral("people"), call(cb.onDues, "Customer"), grid));
+                                QStringLiteral("Outstanding receivable"), Tone::Danger, QStringLiteral("people"),
+                                call(cb.onDues, "Customer"), grid));
     grid->addTile(new AlertCard(d.pendingBillsCount, QStringLiteral("Bills"), QStringLiteral("Open sale invoices"),
-                                argb(AppColors::accent), QStringLiteral("receipt"), call(cb.onSaleReport), grid));
+                                Tone::Accent, QStringLiteral("receipt"), call(cb.onSaleReport), grid));
     grid->addTile(new AlertCard(d.todayCollectionCount, QStringLiteral("Collections"),
-                                QStringLiteral("Receipt vouchers today"), argb(AppColors::violet),
-                                QStringLiteral("payments"), call(cb.onFinance, "report"), grid));
+                                QStringLiteral("Receipt vouchers today"), Tone::Violet, QStringLiteral("payments"),
+                                call(cb.onFinance, "report"), grid));
     grid->setObjectName(QStringLiteral("alerts"));
     return grid;
 }

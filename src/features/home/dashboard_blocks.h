@@ -5,6 +5,7 @@
 #include "core/services/role_permissions.h"
 #include "features/home/home_callbacks.h"
 #include "core/models/home_menu_item.h"
+#include "core/theme/tone.h"
 
 #include <QWidget>
 
@@ -51,11 +52,11 @@ public:
 
 private:
     QWidget *recentVoucherCard(const QString &title, const QString &subtitle, const QString &emptyText,
-                               const QList<DashboardSale> &vouchers, const QColor &accent,
-                               const std::function<void()> &onOpenAll, QWidget *parent) const;
-    QWidget *recentVoucherRow(const DashboardSale &sale, const QColor &accent, QWidget *parent) const;
+                               const QList<DashboardSale> &vouchers, Tone tone, const std::function<void()> &onOpenAll,
+                               QWidget *parent) const;
+    QWidget *recentVoucherRow(const DashboardSale &sale, Tone tone, QWidget *parent) const;
     QWidget *branchComparisonRow(const DashboardBranchSnapshot &snapshot, QWidget *parent) const;
-    static QWidget *compareChip(const QString &label, const QString &value, const QColor &color, QWidget *parent);
+    static QWidget *compareChip(const QString &label, const QString &value, Tone tone, QWidget *parent);
 
     DashboardData m_data;
     Session m_session;

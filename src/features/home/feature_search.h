@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/theme/tone.h"
+
 #include "core/services/role_permissions.h"
 #include "features/home/home_callbacks.h"
 #include "shared/widgets/window_overlay.h"
 
-#include <QColor>
 #include <QStringList>
 #include <functional>
 
@@ -20,7 +21,7 @@ struct SearchEntry
     QString title;
     QString subtitle;
     QStringList keywords; // all lower case
-    QColor color;
+    Tone tone; // the icon's
     QString icon;
     std::function<void()> onTap;
 };

@@ -21,17 +21,15 @@
 
 using namespace HomeStyle;
 
-ThemeRole::Tone toneOf(QRgb token)
+namespace {
+// The soft white of the header band's small icons.
+QColor softInk()
 {
-    const QRgb rgb = token | 0xFF000000u;
-    // The focus blue draws icons as the accent does; the orange mark and the deep accent take no tone
-    // here. Every other colour takes the theme's own tone.
-    if (rgb == AppColors::focus)
-        return ThemeRole::Tone::Accent;
-    if (rgb == AppColors::highlight || rgb == AppColors::accentDeep)
-        return ThemeRole::Tone::None;
-    return ThemeRole::toneOf(QColor::fromRgba(rgb), ThemeRole::Tone::None);
+    QColor soft = AppColors::color(AppColors::accentInk);
+    soft.setAlpha(178);
+    return soft;
 }
+} // namespace
 
 // ---- ElidedLabel ----
 
@@ -132,7 +130,7 @@ QStringList CompanyHeaderCard::pillTexts() const
     return m_pillTexts;
 }
 
-QWidget *CompanyHeaderCard::badge(const QString &icon, const QString &text, const QColor &iconColor, int iconSize)
+QWidget *CompanyHeaderCard::badge(const QString &icon, const QString &text, Tone iconTone, int iconSize)
 {
     auto *pill = new QFrame(this);
     pill->setObjectName(QStringLiteral("headerPill"));
@@ -143,7 +141,9 @@ QWidget *CompanyHeaderCard::badge(const QString &icon, const QString &text, cons
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(5);
     auto *i = new PlainLabel(pill);
-    i->setPixmap(Icons::pixmap(icon, iconSize, iconColor, devicePixelRatioF()));
+    // Without a tone the icon is in the soft white of the band's captions.
+    i->setPixmap(Icons::pixmap(icon, iconSize, iconTone == Tone::None ? softInk() : AppColors::of(iconTone),
+                               devicePixelRatioF()));
     row->addWidget(i);
     row->addWidget(ThemeRole::label(text, QStringLiteral("heroCaption"), pill));
     m_pillTexts << text;
@@ -177,16 +177,12 @@ QWidget *CompanyHeaderCard::pills()
     // The pills wrap onto further lines in a narrow window.
     auto *w = new QWidget(this);
     auto *flow = new FlowLayout(w, 6, 6);
-    QColor soft = AppColors::color(AppColors::accentInk);
-    soft.setAlpha(178);
-    flow->addWidget(badge(QStringLiteral("location_on"), m_fields.branchName, soft));
-    flow->addWidget(badge(QStringLiteral("person"), m_fields.role, soft));
+    flow->addWidget(badge(QStringLiteral("location_on"), m_fields.branchName, Tone::None));
+    flow->addWidget(badge(QStringLiteral("person"), m_fields.role, Tone::None));
     if (m_fields.online)
-        flow->addWidget(
-            badge(QStringLiteral("circle"), QStringLiteral("Online"), AppColors::color(AppColors::success), 8));
+        flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Online"), Tone::Success, 8));
     else
-        flow->addWidget(
-            badge(QStringLiteral("circle"), QStringLiteral("Offline"), AppColors::color(AppColors::danger), 8));
+        flow->addWidget(badge(QStringLiteral("circle"), QStringLiteral("Offline"), Tone::Danger, 8));
     if (m_fields.canSwitchBranch)
         flow->addWidget(actionBadge(m_fields.onSwitchBranch));
     return w;
@@ -227,9 +223,7 @@ QWidget *CompanyHeaderCard::fullLayout()
     auto *sync = new QHBoxLayout;
     sync->setSpacing(6);
     auto *icon = new PlainLabel(w);
-    QColor soft = AppColors::color(AppColors::accentInk);
-    soft.setAlpha(178);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("sync"), 14, soft, devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("sync"), 14, softInk(), devicePixelRatioF()));
     sync->addWidget(icon);
     auto *syncText =
         ThemeRole::label(QStringLiteral("Last Sync: ") + m_fields.lastSync, QStringLiteral("heroCaption"), w);
@@ -263,9 +257,7 @@ QWidget *CompanyHeaderCard::compactLayout()
     sync->setSpacing(4);
     sync->addStretch(1);
     auto *icon = new PlainLabel(w);
-    QColor soft = AppColors::color(AppColors::accentInk);
-    soft.setAlpha(178);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("sync"), 14, soft, devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("sync"), 14, softInk(), devicePixelRatioF()));
     sync->addWidget(icon);
     auto *syncText = ThemeRole::label(m_fields.lastSync, QStringLiteral("heroCaption"), w);
     syncText->setObjectName(QStringLiteral("lastSync"));
@@ -338,7 +330,7 @@ SmartSearchBar::SmartSearchBar(std::function<void()> onSearch, std::function<voi
 
 // ---- SummaryCard ----
 
-SummaryCard::SummaryCard(const QString &icon, const QString &title, const QString &value, const QColor &color,
+SummaryCard::SummaryCard(const QString &icon, const QString &title, const QString &value, Tone tone,
                          std::function<void()> onTap, bool compact, QWidget *parent)
     : TapFrame(parent)
 {
@@ -351,7 +343,8 @@ SummaryCard::SummaryCard(const QString &icon, const QString &title, const QStrin
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(margin, margin, margin, margin);
     col->setSpacing(compact ? 6 : 8);
-    col->addWidget(iconTile(icon, color, compact ? Icons::TileSize::Small : Icons::TileSize::Medium, 0.10, this));
+    col->addWidget(
+        iconTile(icon, AppColors::of(tone), compact ? Icons::TileSize::Small : Icons::TileSize::Medium, 0.10, this));
     auto *v = ThemeRole::label(value, compact ? QStringLiteral("strong") : QStringLiteral("figure"), this);
     v->setObjectName(QStringLiteral("summaryValue"));
     v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -441,21 +434,20 @@ QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget
 
 // ---- AlertCard ----
 
-AlertCard::AlertCard(qint64 count, const QString &title, const QString &subtitle, const QColor &color,
-                     const QString &icon, std::function<void()> onTap, QWidget *parent)
+AlertCard::AlertCard(qint64 count, const QString &title, const QString &subtitle, Tone tone, const QString &icon,
+                     std::function<void()> onTap, QWidget *parent)
     : TapFrame(parent)
 {
     setObjectName(title);
     setAccessibleName(QString::number(count) + QLatin1Char(' ') + title);
     setOnTap(std::move(onTap));
-    const ThemeRole::Tone tone = toneOf(color.rgba());
     ThemeRole::set(this, QStringLiteral("card"));
     ThemeRole::setTone(this, tone);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 10, 10);
     row->setSpacing(10);
     auto *i = new PlainLabel(this);
-    i->setPixmap(Icons::pixmap(icon, 22, color, devicePixelRatioF()));
+    i->setPixmap(Icons::pixmap(icon, 22, AppColors::of(tone), devicePixelRatioF()));
     row->addWidget(i);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -472,7 +464,7 @@ AlertCard::AlertCard(qint64 count, const QString &title, const QString &subtitle
     texts->addWidget(ThemeRole::label(subtitle, QStringLiteral("note"), tone, this));
     row->addLayout(texts, 1);
     auto *chevron = new PlainLabel(this);
-    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 18, color, devicePixelRatioF()));
+    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), 18, AppColors::of(tone), devicePixelRatioF()));
     row->addWidget(chevron);
 }
 

@@ -14,9 +14,6 @@
 
 class QHBoxLayout;
 
-// The theme's tone in the hue of a colour token that draws an icon (the accent and the focus blue
-// are both the accent), so that a card or word beside the icon takes its hue; None for another colour.
-ThemeRole::Tone toneOf(QRgb token);
 class QToolButton;
 
 // A one-line label that cuts its text with an ellipsis when it is short of room.
@@ -73,7 +70,8 @@ private:
     QWidget *fullLayout();
     QWidget *compactLayout();
     QWidget *pills();
-    QWidget *badge(const QString &icon, const QString &text, const QColor &iconColor, int iconSize = 12);
+    // A pill on the band: the icon in its tone (None: the band's soft white) before the text.
+    QWidget *badge(const QString &icon, const QString &text, Tone iconTone, int iconSize = 12);
     QWidget *actionBadge(const std::function<void()> &onTap);
     QString greeting() const;
 
@@ -100,13 +98,13 @@ private:
     QToolButton *m_voice = nullptr;
 };
 
-// One figure of the summary grid.
+// One figure of the summary grid, its icon in the tone.
 class SummaryCard : public TapFrame
 {
     Q_OBJECT
 public:
-    SummaryCard(const QString &icon, const QString &title, const QString &value, const QColor &color,
-                std::function<void()> onTap, bool compact, QWidget *parent = nullptr);
+    SummaryCard(const QString &icon, const QString &title, const QString &value, Tone tone, std::function<void()> onTap,
+                bool compact, QWidget *parent = nullptr);
 };
 
 // The insight sentence with its hint and one action button.
@@ -126,13 +124,13 @@ public:
     QuickActionCard(const HomeMenuItem &item, bool compact, QWidget *parent = nullptr);
 };
 
-// One alert: the count and title in the alert's colour, the subtitle under them, a chevron.
+// One alert: the count and title in the alert's tone, the subtitle under them, a chevron.
 class AlertCard : public TapFrame
 {
     Q_OBJECT
 public:
-    // The colour draws the icon and chevron; the theme's tone of its hue draws the card and its text.
-    AlertCard(qint64 count, const QString &title, const QString &subtitle, const QColor &color, const QString &icon,
+    // The tone draws the icon and chevron, the card's wash and its text.
+    AlertCard(qint64 count, const QString &title, const QString &subtitle, Tone tone, const QString &icon,
               std::function<void()> onTap, QWidget *parent = nullptr);
 };
 

@@ -1,5 +1,6 @@
 #include "features/home/home_shortcuts.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/tone.h"
 
 #include <QSet>
 
@@ -12,48 +13,55 @@ QList<HomeShortcut> HomeShortcuts::catalog(const RolePermissions &p, const HomeC
         const char *id;
         const char *title;
         const char *icon;
-        QRgb color;
+        Tone tone; // the icon's
+        Tone chip; // the pinned chip's wash in the shortcut manager
         const char *badge;
         bool offered;
         std::function<void()> action;
     };
     const Row rows[] = {
-        {"new_sale", "New Sale", "add_shopping_cart", AppColors::accent, nullptr, true, call(cb.onNewSale)},
-        {"sale_return", "Sale Return", "assignment_return", AppColors::highlight, nullptr, true, call(cb.onSaleReturn)},
-        {"new_purchase", "New Purchase", "add_box", AppColors::success, nullptr, p.purchaseFlow,
+        {"new_sale", "New Sale", "add_shopping_cart", Tone::Accent, Tone::Accent, nullptr, true, call(cb.onNewSale)},
+        {"sale_return", "Sale Return", "assignment_return", Tone::Highlight, Tone::None, nullptr, true,
+         call(cb.onSaleReturn)},
+        {"new_purchase", "New Purchase", "add_box", Tone::Success, Tone::Success, nullptr, p.purchaseFlow,
          call(cb.onNewPurchase)},
-        {"purchase_return", "Purchase Return", "assignment_return", AppColors::warning, nullptr, p.purchaseFlow,
-         call(cb.onPurchaseReturn)},
-        {"sale_report", "Sale Report", "trending_up", AppColors::focus, nullptr, true, call(cb.onSaleReport)},
-        {"purchase_report", "Purchase Report", "trending_down", AppColors::warning, nullptr, p.accounting,
+        {"purchase_return", "Purchase Return", "assignment_return", Tone::Warning, Tone::Warning, nullptr,
+         p.purchaseFlow, call(cb.onPurchaseReturn)},
+        {"sale_report", "Sale Report", "trending_up", Tone::Focus, Tone::Focus, nullptr, true, call(cb.onSaleReport)},
+        {"purchase_report", "Purchase Report", "trending_down", Tone::Warning, Tone::Warning, nullptr, p.accounting,
          call(cb.onPurchaseReport)},
-        {"customer_due", "Customer Due", "account_balance_wallet", AppColors::danger, nullptr, true,
+        {"customer_due", "Customer Due", "account_balance_wallet", Tone::Danger, Tone::Danger, nullptr, true,
          call(cb.onDues, "Customer")},
-        {"cash_bank", "Cash / Bank", "account_balance", AppColors::success, nullptr, true, call(cb.onCashBank)},
-        {"cash_deposit", "Cash Deposit", "south_east", AppColors::success, nullptr, true,
+        {"cash_bank", "Cash / Bank", "account_balance", Tone::Success, Tone::Success, nullptr, true,
+         call(cb.onCashBank)},
+        {"cash_deposit", "Cash Deposit", "south_east", Tone::Success, Tone::Success, nullptr, true,
          call(cb.onCashBankEntry, "Deposite")},
-        {"cash_withdraw", "Cash Withdraw", "north_west", AppColors::danger, nullptr, true,
+        {"cash_withdraw", "Cash Withdraw", "north_west", Tone::Danger, Tone::Danger, nullptr, true,
          call(cb.onCashBankEntry, "Withdraw")},
-        {"bank_transfer", "Bank Transfer", "compare_arrows", AppColors::violet, nullptr, true,
+        {"bank_transfer", "Bank Transfer", "compare_arrows", Tone::Violet, Tone::Violet, nullptr, true,
          call(cb.onCashBankEntry, "Contra")},
-        {"cash_collect", "Cash Collect", "payments", AppColors::focus, nullptr, true, call(cb.onFinance, "collect")},
-        {"receipt", "Receipt", "receipt_long", AppColors::violet, nullptr, true, call(cb.onFinance, "receipt")},
-        {"payment", "Payment", "payment", AppColors::warning, nullptr, p.purchaseFlow, call(cb.onFinance, "payment")},
-        {"product_list", "Product List", "category", AppColors::violet, "ITEM", true, call(cb.onProductList)},
-        {"stock_summary", "Stock Summary", "warehouse", AppColors::success, "SMART", true, call(cb.onStockSummary)},
-        {"accounting_reports", "Accounting", "assessment", AppColors::accent, nullptr, p.accounting,
+        {"cash_collect", "Cash Collect", "payments", Tone::Focus, Tone::Focus, nullptr, true,
+         call(cb.onFinance, "collect")},
+        {"receipt", "Receipt", "receipt_long", Tone::Violet, Tone::Violet, nullptr, true,
+         call(cb.onFinance, "receipt")},
+        {"payment", "Payment", "payment", Tone::Warning, Tone::Warning, nullptr, p.purchaseFlow,
+         call(cb.onFinance, "payment")},
+        {"product_list", "Product List", "category", Tone::Violet, Tone::Violet, "ITEM", true, call(cb.onProductList)},
+        {"stock_summary", "Stock Summary", "warehouse", Tone::Success, Tone::Success, "SMART", true,
+         call(cb.onStockSummary)},
+        {"accounting_reports", "Accounting", "assessment", Tone::Accent, Tone::Accent, nullptr, p.accounting,
          call(cb.onAccountingReports, "daybook")},
-        {"gst_report", "GST Report", "receipt_long", AppColors::mutedInk, nullptr, true, call(cb.onGstReport)},
-        {"expense_income", "Expense / Income", "import_export", AppColors::danger, nullptr, p.accounting,
+        {"gst_report", "GST Report", "receipt_long", Tone::Muted, Tone::None, nullptr, true, call(cb.onGstReport)},
+        {"expense_income", "Expense / Income", "import_export", Tone::Danger, Tone::Danger, nullptr, p.accounting,
          call(cb.onExpenseIncome)},
     };
     QList<HomeShortcut> out;
     for (const Row &r : rows) {
         if (!r.offered)
             continue;
-        HomeMenuItem item{QString::fromLatin1(r.title), QString::fromLatin1(r.icon), QColor::fromRgba(r.color),
+        HomeMenuItem item{QString::fromLatin1(r.title), QString::fromLatin1(r.icon), AppColors::of(r.tone),
                           r.badge ? std::optional<QString>(QString::fromLatin1(r.badge)) : std::nullopt, r.action};
-        out.append(HomeShortcut{QString::fromLatin1(r.id), std::move(item)});
+        out.append(HomeShortcut{QString::fromLatin1(r.id), std::move(item), r.chip});
     }
     return out;
 }

@@ -3,14 +3,17 @@
 #include "core/services/role_permissions.h"
 #include "features/home/home_callbacks.h"
 #include "core/models/home_menu_item.h"
+#include "core/theme/tone.h"
 
 #include <QStringList>
 
-// One entry of the shortcut catalogue: the id that names it in the stored list, and its tile.
+// One entry of the shortcut catalogue: the id that names it in the stored list, its tile, and the
+// tone of its chip's wash while it is pinned (None: the plain chip).
 struct HomeShortcut
 {
     QString id;
     HomeMenuItem item;
+    Tone chipTone = Tone::None;
 };
 
 // Which shortcuts a role is offered and which of them the home page shows. The pinned ids are

@@ -17,73 +17,67 @@ using namespace HomeStyle;
 
 QList<ReportGroup> ReportDashboard::groups(const RolePermissions &p, const HomeCallbacks &cb)
 {
-    const auto item = [](const char *title, const char *subtitle, const char *icon, QRgb color, const char *badge,
+    const auto item = [](const char *title, const char *subtitle, const char *icon, Tone tone, const char *badge,
                          std::function<void()> onTap) {
         return ReportItem{QString::fromLatin1(title),
                           QString::fromLatin1(subtitle),
                           QString::fromLatin1(icon),
-                          QColor::fromRgba(color),
+                          tone,
                           badge ? std::optional<QString>(QString::fromLatin1(badge)) : std::nullopt,
                           std::move(onTap)};
     };
 
     QList<ReportGroup> out;
-    ReportGroup salesGroup{QStringLiteral("Sales & Purchase"),
-                           QStringLiteral("shopping_cart"),
-                           QColor::fromRgba(AppColors::accent),
-                           {}};
-    salesGroup.items << item("Sale Report", "Date-wise sale summary & bill list", "trending_up", AppColors::accent,
-                             nullptr, call(cb.onSaleReport));
+    ReportGroup salesGroup{QStringLiteral("Sales & Purchase"), QStringLiteral("shopping_cart"), Tone::Accent, {}};
+    salesGroup.items << item("Sale Report", "Date-wise sale summary & bill list", "trending_up", Tone::Accent, nullptr,
+                             call(cb.onSaleReport));
     if (p.purchaseFlow) {
-        salesGroup.items << item("Purchase Report", "Supplier-side purchase vouchers", "trending_down",
-                                 AppColors::accent, nullptr, call(cb.onPurchaseReport));
+        salesGroup.items << item("Purchase Report", "Supplier-side purchase vouchers", "trending_down", Tone::Accent,
+                                 nullptr, call(cb.onPurchaseReport));
     }
     out << salesGroup;
 
     out << ReportGroup{QStringLiteral("Tax & Compliance"),
                        QStringLiteral("receipt"),
-                       QColor::fromRgba(AppColors::violet),
-                       {item("GST Report", "Invoice wise GST summary & returns", "receipt_long", AppColors::violet,
-                             nullptr, call(cb.onGstReport))}};
+                       Tone::Violet,
+                       {item("GST Report", "Invoice wise GST summary & returns", "receipt_long", Tone::Violet, nullptr,
+                             call(cb.onGstReport))}};
 
     if (p.accounting) {
         out << ReportGroup{QStringLiteral("Profit & Loss"),
                            QStringLiteral("insights"),
-                           QColor::fromRgba(AppColors::success),
-                           {item("Bill Wise P/L", "Profit & loss per sales invoice", "request_quote",
-                                 AppColors::success, "NEW", call(cb.onBillProfitLoss)),
-                            item("Item Wise P/L", "Margin analysis per product", "inventory_2", AppColors::success,
-                                 "NEW", call(cb.onItemProfitLoss))}};
+                           Tone::Success,
+                           {item("Bill Wise P/L", "Profit & loss per sales invoice", "request_quote", Tone::Success,
+                                 "NEW", call(cb.onBillProfitLoss)),
+                            item("Item Wise P/L", "Margin analysis per product", "inventory_2", Tone::Success, "NEW",
+                                 call(cb.onItemProfitLoss))}};
         out << ReportGroup{QStringLiteral("Accounting"),
                            QStringLiteral("menu_book"),
-                           QColor::fromRgba(AppColors::success),
-                           {item("Day Book", "All vouchers posted by date", "event_note", AppColors::success, nullptr,
+                           Tone::Success,
+                           {item("Day Book", "All vouchers posted by date", "event_note", Tone::Success, nullptr,
                                  call(cb.onAccountingReports, "daybook")),
-                            item("Profit Summary", "Overall profit and loss snapshot", "assessment", AppColors::success,
+                            item("Profit Summary", "Overall profit and loss snapshot", "assessment", Tone::Success,
                                  nullptr, call(cb.onAccountingReports, "profit"))}};
     }
 
     out << ReportGroup{QStringLiteral("Inventory"),
                        QStringLiteral("warehouse"),
-                       QColor::fromRgba(AppColors::warning),
-                       {item("Stock Summary", "Current stock levels & low-stock alerts", "inventory",
-                             AppColors::warning, "SMART", call(cb.onStockSummary))}};
+                       Tone::Warning,
+                       {item("Stock Summary", "Current stock levels & low-stock alerts", "inventory", Tone::Warning,
+                             "SMART", call(cb.onStockSummary))}};
 
-    ReportGroup financeGroup{QStringLiteral("Finance"),
-                             QStringLiteral("account_balance"),
-                             QColor::fromRgba(AppColors::focus),
-                             {}};
-    financeGroup.items << item("Payment Report", "Receipt/payment list with reprint", "receipt_long", AppColors::focus,
+    ReportGroup financeGroup{QStringLiteral("Finance"), QStringLiteral("account_balance"), Tone::Focus, {}};
+    financeGroup.items << item("Payment Report", "Receipt/payment list with reprint", "receipt_long", Tone::Focus,
                                "REPRINT", call(cb.onFinance, "report"));
     // The hub is the one way to refunds, due adjustments and the daily closing.
     financeGroup.items << item("Finance", "Today's money, refunds, adjustments and day closing", "account_balance",
-                               AppColors::focus, nullptr, call(cb.onFinanceHub));
+                               Tone::Focus, nullptr, call(cb.onFinanceHub));
     financeGroup.items << item("Cash / Bank Book", "Day-wise cash and bank ledger", "account_balance_wallet",
-                               AppColors::focus, nullptr, call(cb.onCashBank));
+                               Tone::Focus, nullptr, call(cb.onCashBank));
     if (p.accounting) {
         financeGroup.items << item("Expense / Income", "Expense and income voucher report", "import_export",
-                                   AppColors::focus, nullptr, call(cb.onExpenseIncome));
-        financeGroup.items << item("Bank Statement", "Bank transaction reconciliation", "description", AppColors::focus,
+                                   Tone::Focus, nullptr, call(cb.onExpenseIncome));
+        financeGroup.items << item("Bank Statement", "Bank transaction reconciliation", "description", Tone::Focus,
                                    nullptr, call(cb.onBankStatement));
     }
     out << financeGroup;
@@ -101,14 +95,14 @@ QWidget *reportItemTile(const ReportItem &item, QWidget *parent)
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(14, 10, 12, 10);
     row->setSpacing(12);
-    row->addWidget(iconTile(item.icon, item.color, Icons::TileSize::Medium, 0.12, tile));
+    row->addWidget(iconTile(item.icon, AppColors::of(item.tone), Icons::TileSize::Medium, 0.12, tile));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     titleRow->addWidget(ThemeRole::label(item.title, QStringLiteral("strong"), tile));
     if (item.badge) {
-        auto *badge = ThemeRole::label(*item.badge, QStringLiteral("badge"), toneOf(item.color.rgba()), tile);
+        auto *badge = ThemeRole::label(*item.badge, QStringLiteral("badge"), item.tone, tile);
         badge->setObjectName(QStringLiteral("reportBadge"));
         titleRow->addWidget(badge);
     }
@@ -136,7 +130,7 @@ QWidget *reportGroupCard(const ReportGroup &group, QWidget *parent)
     auto *head = new QHBoxLayout;
     head->setContentsMargins(14, 0, 14, 8);
     head->setSpacing(10);
-    head->addWidget(iconTile(group.icon, group.color, Icons::TileSize::Small, 0.12, card));
+    head->addWidget(iconTile(group.icon, AppColors::of(group.tone), Icons::TileSize::Small, 0.12, card));
     head->addWidget(ThemeRole::label(group.title, QStringLiteral("heading"), card), 1);
     col->addLayout(head);
     for (int i = 0; i < group.items.size(); ++i) {

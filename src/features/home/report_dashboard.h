@@ -3,7 +3,8 @@
 #include "core/services/role_permissions.h"
 #include "features/home/home_callbacks.h"
 
-#include <QColor>
+#include "core/theme/tone.h"
+
 #include <QWidget>
 #include <optional>
 
@@ -13,7 +14,7 @@ struct ReportItem
     QString title;
     QString subtitle;
     QString icon;
-    QColor color;
+    Tone tone; // the icon's and the badge's
     std::optional<QString> badge;
     std::function<void()> onTap;
 };
@@ -23,7 +24,7 @@ struct ReportGroup
 {
     QString title;
     QString icon;
-    QColor color;
+    Tone tone; // the icon's
     QList<ReportItem> items;
 };
 

@@ -70,7 +70,7 @@ void ShortcutManagerSheet::styleChip(QToolButton *chip, const HomeShortcut &entr
     const bool selected = chip->isChecked();
     const QColor color = entry.item.color;
     chip->setIcon(Icons::icon(entry.item.icon, selected ? color : AppColors::color(AppColors::hint), 18));
-    // A pinned chip takes the wash of its shortcut's hue (the accent's for a hue the theme has no tone for).
+    // A pinned chip takes the wash of its shortcut's tone.
     ThemeRole::set(chip, QStringLiteral("chip"));
-    ThemeRole::setTone(chip, toneOf(color.rgba()));
+    ThemeRole::setTone(chip, entry.chipTone);
 }

@@ -157,8 +157,7 @@ PrinterSettingsScreen::PrinterSettingsScreen(PosApi api, qint64 companyId, Platf
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(settingsAppBar(QStringLiteral("Printer Setup"), QStringLiteral("print"),
-                                  AppColors::color(AppColors::accent), this));
+    col->addWidget(settingsAppBar(QStringLiteral("Printer Setup"), QStringLiteral("print"), Tone::Accent, this));
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("printerSettingsScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -441,14 +440,13 @@ void PrinterSettingsScreen::buildPage()
     pillRow<ReceiptTemplate>(
         behaviour, choiceValues<ReceiptTemplate>(), [st] { return st->receiptTemplate(); }, templateLabel, templateIcon,
         [st](ReceiptTemplate t) { st->setReceiptTemplate(t); });
-    m_shopSwitch = new SettingsSwitchRow(QStringLiteral("storefront"), QStringLiteral("Shop Details"),
-                                         QStringLiteral("Company name, branch, phone and GSTIN"),
-                                         AppColors::color(AppColors::focus), behaviour);
+    m_shopSwitch =
+        new SettingsSwitchRow(QStringLiteral("storefront"), QStringLiteral("Shop Details"),
+                              QStringLiteral("Company name, branch, phone and GSTIN"), Tone::Focus, behaviour);
     connect(m_shopSwitch, &SettingsSwitchRow::changeRequested, st, &PrinterSettingsScreenState::setShowShopDetails);
     behaviour->content()->addWidget(m_shopSwitch);
     m_gstSwitch = new SettingsSwitchRow(QStringLiteral("percent"), QStringLiteral("GST Details"),
-                                        QStringLiteral("Item HSN and tax summary on invoice"),
-                                        AppColors::color(AppColors::focus), behaviour);
+                                        QStringLiteral("Item HSN and tax summary on invoice"), Tone::Focus, behaviour);
     connect(m_gstSwitch, &SettingsSwitchRow::changeRequested, st, &PrinterSettingsScreenState::setShowGstDetails);
     behaviour->content()->addWidget(m_gstSwitch);
 
@@ -759,8 +757,8 @@ SettingsCard *PrinterSettingsScreen::buildNetworkCard()
     row->addLayout(ipHolder, 3);
     row->addLayout(portHolder, 1);
     net->content()->addLayout(row);
-    net->content()->addWidget(settingsNote(QStringLiteral("Use the printer IP from router or printer self-test page."),
-                                           AppColors::color(AppColors::focus), net));
+    net->content()->addWidget(
+        settingsNote(QStringLiteral("Use the printer IP from router or printer self-test page."), Tone::Focus, net));
     return net;
 }
 
@@ -773,7 +771,7 @@ SettingsCard *PrinterSettingsScreen::buildUsbCard()
         st->usbText(), [st](const QString &t) { st->setUsbText(t); }, usb);
     usb->content()->addWidget(
         settingsNote(QStringLiteral("If your USB printer is installed in the system, use Regular Printer / PDF."),
-                     AppColors::color(AppColors::focus), usb));
+                     Tone::Focus, usb));
     return usb;
 }
 

@@ -75,7 +75,7 @@ FieldSettingsScreen::FieldSettingsScreen(Page page, FieldSettingsScreenState *st
 {
     setObjectName(QStringLiteral("fieldSettingsScreen"));
     state->setParent(this);
-    m_stack = pageFrame(this, settingsAppBar(m_page.title, m_page.icon, m_page.accent, this));
+    m_stack = pageFrame(this, settingsAppBar(m_page.title, m_page.icon, m_page.tone, this));
     connect(m_state, &FieldSettingsScreenState::changed, this, &FieldSettingsScreen::refresh);
     connect(m_state, &FieldSettingsScreenState::serverNotUpdated, this,
             [this](const QString &warning) { showSaved(this, warning, true); });
@@ -101,7 +101,7 @@ void FieldSettingsScreen::build()
     auto *card = new SettingsCard(m_page.cardTitle, scroll->widget());
     for (qsizetype i = 0; i < m_page.rows.size(); ++i) {
         const Row &r = m_page.rows[i];
-        auto *row = new SettingsSwitchRow(r.icon, r.label, r.description, m_page.accent, card);
+        auto *row = new SettingsSwitchRow(r.icon, r.label, r.description, m_page.tone, card);
         row->setDimsTitleWhenOff(true);
         const QString key = r.key;
         connect(row, &SettingsSwitchRow::changeRequested, this, [this, key](bool on) { m_state->toggle(key, on); });
@@ -110,7 +110,7 @@ void FieldSettingsScreen::build()
             card->content()->addWidget(HomeStyle::divider(card));
     }
     col->addWidget(card);
-    col->addWidget(settingsNote(m_page.note, m_page.accent, scroll->widget()));
+    col->addWidget(settingsNote(m_page.note, m_page.tone, scroll->widget()));
     col->addStretch(1);
     m_stack->addWidget(scroll);
     m_stack->setCurrentWidget(scroll);
@@ -135,7 +135,7 @@ FieldSettingsScreen::Page saleVoucherPage()
     FieldSettingsScreen::Page page{
         QStringLiteral("Sale Voucher Fields"),
         QStringLiteral("tune"),
-        AppColors::color(AppColors::violet),
+        Tone::Violet,
         QStringLiteral("VISIBLE FIELDS IN SALE SCREEN"),
         QStringLiteral("Enabled fields appear in the Cart tab of the POS screen. Changes take effect immediately."),
         {}};
@@ -149,7 +149,7 @@ FieldSettingsScreen::Page customerFieldsPage()
     FieldSettingsScreen::Page
         page{QStringLiteral("Customer Form Fields"),
              QStringLiteral("checklist"),
-             AppColors::color(AppColors::warning),
+             Tone::Warning,
              QStringLiteral("VISIBLE FIELDS"),
              QStringLiteral("Customer Name is always required. Other fields are shown based on your selection above."),
              {}};
@@ -212,9 +212,9 @@ SaleBehaviourScreen::SaleBehaviourScreen(PosApi api, qint64 companyId, Session s
       m_state(new SaleBehaviourScreenState(std::move(api), companyId, std::move(session), this))
 {
     setObjectName(QStringLiteral("saleBehaviourScreen"));
-    m_stack = pageFrame(this,
-                        settingsAppBar(QStringLiteral("Sale Behaviour"), QStringLiteral("settings"),
-                                       AppColors::color(AppColors::violet), this));
+    m_stack =
+        pageFrame(this,
+                  settingsAppBar(QStringLiteral("Sale Behaviour"), QStringLiteral("settings"), Tone::Violet, this));
     connect(m_state, &SaleBehaviourScreenState::changed, this, &SaleBehaviourScreen::refresh);
     connect(m_state, &SaleBehaviourScreenState::searchTextCleared, this, [this] {
         if (m_search) {
@@ -246,7 +246,7 @@ void SaleBehaviourScreen::build()
     auto *customerCard = new SettingsCard(QStringLiteral("DEFAULT CUSTOMER LEDGER"), content);
     m_defaultRow = new SettingsSwitchRow(QStringLiteral("person"), QStringLiteral("Default Customer"),
                                          QStringLiteral("Auto-select a customer ledger on every new sale bill"),
-                                         AppColors::color(AppColors::violet), customerCard);
+                                         Tone::Violet, customerCard);
     connect(m_defaultRow, &SettingsSwitchRow::changeRequested, m_state,
             &SaleBehaviourScreenState::setUseDefaultCustomer);
     customerCard->content()->addWidget(m_defaultRow);
@@ -308,7 +308,7 @@ void SaleBehaviourScreen::build()
     auto *paymentCard = new SettingsCard(QStringLiteral("PAYMENT"), content);
     m_autoFillRow = new SettingsSwitchRow(QStringLiteral("payments"), QStringLiteral("Auto-fill Cash Amount"),
                                           QStringLiteral("Bill grand total is auto-entered in the cash input box"),
-                                          AppColors::color(AppColors::violet), paymentCard);
+                                          Tone::Violet, paymentCard);
     connect(m_autoFillRow, &SettingsSwitchRow::changeRequested, m_state, &SaleBehaviourScreenState::setAutoFillCash);
     paymentCard->content()->addWidget(m_autoFillRow);
     col->addWidget(paymentCard);
@@ -317,14 +317,14 @@ void SaleBehaviourScreen::build()
     m_cashDetailsRow =
         new SettingsSwitchRow(QStringLiteral("badge"), QStringLiteral("Optional Customer Info"),
                               QStringLiteral("Show name, phone & address fields when customer is cash/default"),
-                              AppColors::color(AppColors::violet), cashCard);
+                              Tone::Violet, cashCard);
     connect(m_cashDetailsRow, &SettingsSwitchRow::changeRequested, m_state,
             &SaleBehaviourScreenState::setCashCustomerDetails);
     cashCard->content()->addWidget(m_cashDetailsRow);
     m_cashNote =
         settingsNote(QStringLiteral("Name, phone and address will appear as optional fields in the POS payment step. "
                                     "These will show on the bill print and bill details."),
-                     AppColors::color(AppColors::violet), cashCard);
+                     Tone::Violet, cashCard);
     cashCard->content()->addWidget(m_cashNote);
     col->addWidget(cashCard);
 

@@ -5,6 +5,7 @@
 #include "core/services/sale_voucher_prefs.h"
 #include "core/models/lookup_models.h"
 #include "core/models/session.h"
+#include "core/theme/tone.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -41,7 +42,7 @@ public:
     {
         QString title;
         QString icon;
-        QColor accent;
+        Tone tone; // the page's icon, switches and note
         QString cardTitle;
         QString note;
         QList<Row> rows;

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-AppBar *settingsAppBar(const QString &title, const QString &icon, const QColor &color, QWidget *parent)
+AppBar *settingsAppBar(const QString &title, const QString &icon, Tone tone, QWidget *parent)
 {
     auto *bar = new AppBar(title, true, parent);
     bar->backButton()->setIcon(Icons::icon(QStringLiteral("arrow_back"), AppColors::color(AppColors::mutedInk), 24));
@@ -25,7 +25,7 @@ AppBar *settingsAppBar(const QString &title, const QString &icon, const QColor &
         ThemeRole::set(label, QStringLiteral("heading"));
         auto *iconLabel = new PlainLabel(bar);
         iconLabel->setObjectName(QStringLiteral("appBarIcon"));
-        iconLabel->setPixmap(Icons::pixmap(icon, 22, color, bar->devicePixelRatioF()));
+        iconLabel->setPixmap(Icons::pixmap(icon, 22, AppColors::of(tone), bar->devicePixelRatioF()));
         if (auto *row = qobject_cast<QHBoxLayout *>(bar->layout())) {
             const int at = row->indexOf(label);
             row->insertWidget(at, iconLabel);
@@ -73,9 +73,9 @@ void SettingsCard::setTrailing(QWidget *trailing)
 
 // ---- ToggleSwitch ----
 
-ToggleSwitch::ToggleSwitch(const QColor &accent, QWidget *parent)
+ToggleSwitch::ToggleSwitch(Tone tone, QWidget *parent)
     : QAbstractButton(parent),
-      m_accent(accent)
+      m_tone(tone)
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -88,7 +88,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(2, 3, -2, -3);
-    QColor trackColor = isChecked() ? m_accent : AppColors::color(AppColors::borderStrong);
+    QColor trackColor = isChecked() ? AppColors::of(m_tone) : AppColors::color(AppColors::borderStrong);
     if (!isEnabled())
         trackColor.setAlphaF(0.4);
     p.setPen(Qt::NoPen);
@@ -100,7 +100,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     p.setPen(QPen(AppColors::color(AppColors::shadow), 1));
     p.drawEllipse(QRectF(x, 2, d, d));
     if (hasFocus()) {
-        p.setPen(QPen(m_accent, 1.5));
+        p.setPen(QPen(AppColors::of(m_tone), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), height() / 2.0, height() / 2.0);
     }
@@ -108,12 +108,12 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
 
 // ---- SettingsSwitchRow ----
 
-SettingsSwitchRow::SettingsSwitchRow(const QString &icon, const QString &title, const QString &subtitle,
-                                     const QColor &accent, QWidget *parent)
+SettingsSwitchRow::SettingsSwitchRow(const QString &icon, const QString &title, const QString &subtitle, Tone tone,
+                                     QWidget *parent)
     : QFrame(parent),
       m_icon(icon),
       m_titleText(title),
-      m_accent(accent)
+      m_tone(tone)
 {
     setObjectName(title);
     setCursor(Qt::PointingHandCursor);
@@ -137,7 +137,7 @@ SettingsSwitchRow::SettingsSwitchRow(const QString &icon, const QString &title, 
         texts->addWidget(sub);
     }
     row->addLayout(texts, 1);
-    m_switch = new ToggleSwitch(accent, this);
+    m_switch = new ToggleSwitch(tone, this);
     m_switch->setObjectName(title + QStringLiteral(" switch"));
     m_switch->setAccessibleName(title);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
@@ -184,29 +184,28 @@ void SettingsSwitchRow::mouseReleaseEvent(QMouseEvent *event)
 void SettingsSwitchRow::restyle()
 {
     const bool on = isOn();
-    const QColor iconColor = on ? m_accent : AppColors::color(AppColors::hint);
+    const QColor iconColor = on ? AppColors::of(m_tone) : AppColors::color(AppColors::hint);
     m_tile->setPixmap(Icons::pixmap(m_icon, 20, iconColor, devicePixelRatioF()));
     // On, the icon sits on its page's wash; off, on the quiet grey.
-    ThemeRole::setTone(m_tile, on ? ThemeRole::toneOf(m_accent, ThemeRole::Tone::Accent) : ThemeRole::Tone::None);
+    ThemeRole::setTone(m_tile, on ? m_tone : Tone::None);
     const bool dim = m_dimsTitle && !on;
     ThemeRole::set(m_title, dim ? QStringLiteral("body") : QStringLiteral("strong"));
     ThemeRole::setTone(m_title, dim ? Tone::Muted : Tone::None);
 }
 
-QFrame *settingsNote(const QString &text, const QColor &color, QWidget *parent)
+QFrame *settingsNote(const QString &text, Tone tone, QWidget *parent)
 {
     auto *note = new QFrame(parent);
     note->setObjectName(QStringLiteral("settingsNote"));
     ThemeRole::set(note, QStringLiteral("card"));
-    ThemeRole::setTone(note, ThemeRole::toneOf(color, ThemeRole::Tone::Accent));
+    ThemeRole::setTone(note, tone);
     auto *row = new QHBoxLayout(note);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
     auto *icon = new PlainLabel(note);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("info"), 18, color, note->devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("info"), 18, AppColors::of(tone), note->devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
-    auto *body =
-        ThemeRole::label(text, QStringLiteral("note"), ThemeRole::toneOf(color, ThemeRole::Tone::Accent), note);
+    auto *body = ThemeRole::label(text, QStringLiteral("note"), tone, note);
     body->setWordWrap(true);
     body->setObjectName(QStringLiteral("noteText"));
     row->addWidget(body, 1);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/theme/tone.h"
+
 #include <QAbstractButton>
-#include <QColor>
 #include <QFrame>
 #include <QString>
 
@@ -11,9 +12,9 @@ class QVBoxLayout;
 
 // The pieces every settings page of the POS settings hub is made of.
 
-// A white, flat page bar: a grey back arrow that closes the page, then the icon in the colour
+// A white, flat page bar: a grey back arrow that closes the page, then the icon in the tone
 // followed by the title in dark bold.
-AppBar *settingsAppBar(const QString &title, const QString &icon, const QColor &color, QWidget *parent);
+AppBar *settingsAppBar(const QString &title, const QString &icon, Tone tone, QWidget *parent);
 
 // A white card with a thin light-grey border and rounded corners: a heading row with the title in
 // small bold grey capitals and an optional control at its right end, the content beneath.
@@ -37,29 +38,29 @@ private:
     QVBoxLayout *m_content;
 };
 
-// An on/off switch in an accent colour. Its accessible name is the setting it switches.
+// An on/off switch in a tone's colour. Its accessible name is the setting it switches.
 class ToggleSwitch : public QAbstractButton
 {
     Q_OBJECT
 public:
-    explicit ToggleSwitch(const QColor &accent, QWidget *parent = nullptr);
+    explicit ToggleSwitch(Tone tone, QWidget *parent = nullptr);
     QSize sizeHint() const override { return {44, 24}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor m_accent;
+    Tone m_tone;
 };
 
-// A row with a square icon tile (tinted in the accent when on, grey when off), the title, an
+// A row with a square icon tile (in the tone on its wash when on, grey when off), the title, an
 // optional grey subtitle and a switch at the right. A click on the switch or anywhere on the row
 // asks for the opposite state through changeRequested; the owner decides and calls setOn.
 class SettingsSwitchRow : public QFrame
 {
     Q_OBJECT
 public:
-    SettingsSwitchRow(const QString &icon, const QString &title, const QString &subtitle, const QColor &accent,
+    SettingsSwitchRow(const QString &icon, const QString &title, const QString &subtitle, Tone tone,
                       QWidget *parent = nullptr);
 
     bool isOn() const;
@@ -80,12 +81,13 @@ private:
 
     QString m_icon;
     QString m_titleText;
-    QColor m_accent;
+    Tone m_tone;
     bool m_dimsTitle = false;
     QLabel *m_tile;
     QLabel *m_title;
     ToggleSwitch *m_switch;
 };
 
-// An info icon with small text in a tinted box (a note under a card).
-QFrame *settingsNote(const QString &text, const QColor &color, QWidget *parent);
+// An info icon in the tone with small text in the tone's hue, in a box washed in it (a note under a
+// card).
+QFrame *settingsNote(const QString &text, Tone tone, QWidget *parent);

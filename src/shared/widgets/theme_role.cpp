@@ -44,6 +44,7 @@ QString toneName(Tone tone)
     case Tone::None:
         return {};
     case Tone::Accent:
+    case Tone::Focus:
         return QStringLiteral("accent");
     case Tone::Success:
         return QStringLiteral("success");
@@ -61,20 +62,6 @@ QString toneName(Tone tone)
         return QStringLiteral("deep");
     }
     return {};
-}
-
-Tone toneOf(const QColor &token, Tone otherwise)
-{
-    static const std::pair<QRgb, Tone> tones[] = {
-        {AppColors::accent, Tone::Accent},   {AppColors::success, Tone::Success},
-        {AppColors::warning, Tone::Warning}, {AppColors::danger, Tone::Danger},
-        {AppColors::violet, Tone::Violet},   {AppColors::highlight, Tone::Highlight},
-        {AppColors::accentDeep, Tone::Deep},
-    };
-    for (const auto &[rgb, tone] : tones)
-        if (token.rgb() == QColor::fromRgba(rgb).rgb())
-            return tone;
-    return otherwise;
 }
 
 void setTone(QWidget *widget, Tone tone)

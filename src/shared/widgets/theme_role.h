@@ -20,14 +20,11 @@ QLabel *label(const QString &text, const QString &role, QWidget *parent);
 
 using Tone = ::Tone;
 // Colours the widget in the hue: a label's ink, a frame's wash, a button's fill (or the ink and
-// outline of an outlined or text button), a checked chip's wash. None takes the hue away.
+// outline of an outlined or text button), a checked chip's wash. None takes the hue away; Focus
+// (a hue for icons) gives the widget the accent's.
 void setTone(QWidget *widget, Tone tone);
-// The tone's name as the style sheet spells it ("" for None).
+// The tone's name as the style sheet spells it ("" for None, "accent" for Focus).
 QString toneName(Tone tone);
-// The tone whose hue the theme colour is (accent, success, warning, danger, violet, highlight, and
-// the deep accent as Deep), for screens whose states name their figures by the theme's colours;
-// any other colour gives `otherwise`.
-Tone toneOf(const QColor &token, Tone otherwise = Tone::None);
 // A plain-text label in the role and tone.
 QLabel *label(const QString &text, const QString &role, Tone tone, QWidget *parent);
 
