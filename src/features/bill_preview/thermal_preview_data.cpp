@@ -54,14 +54,7 @@ bool smallRollFont(PaperSize paper)
 
 int columnsFor(PaperSize paper)
 {
-    switch (paper) {
-    case PaperSize::mm58:
-        return 32;
-    case PaperSize::mm112:
-        return 64;
-    default:
-        return 48;
-    }
+    return PrinterConfig{paper}.thermalLineWidth();
 }
 
 QList<ThermalPreviewLine> escPosBytesToPreviewLines(const ThermalBytes &bytes, int columns)

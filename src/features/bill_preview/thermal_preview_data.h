@@ -44,7 +44,7 @@ struct ThermalPreviewData
 
 namespace thermalpreview {
 
-// Characters on a line: 32 on 58 mm, 64 on 112 mm, 48 on every other paper.
+// Characters on a line: the thermal line width the receipt builder lays the paper out with.
 int columnsFor(PaperSize paper);
 
 // Replays the stream in one pass: alignment, emphasis and character size start new runs, a line
