@@ -1064,8 +1064,8 @@ private slots:
         QCOMPARE(shot.pixelColor(panel.center()).rgb(), AppColors::surface);
         QVERIFY(shot.pixelColor(panel.topLeft()).rgb() != AppColors::surface);
 
-        const HomeMenuItem item{QStringLiteral("Setup"), QStringLiteral("print"), AppColors::color(AppColors::accent),
-                                QStringLiteral("NEW"), [] {}};
+        const HomeMenuItem item{QStringLiteral("Setup"), QStringLiteral("print"), Tone::None, QStringLiteral("NEW"),
+                                [] {}};
         ModuleSectionCard card(ModuleSection{QStringLiteral("Printing"),
                                              QStringLiteral("Printer and paper"),
                                              QStringLiteral("print"),
