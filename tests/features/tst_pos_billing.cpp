@@ -1,6 +1,7 @@
 #include "client_idle.h"
 #include "pos_test_support.h"
 #include "receipt_fixtures.h"
+#include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -1078,6 +1079,22 @@ private slots:
         PosFixture::keyAtFocus(Qt::Key_Escape);
         QVERIFY(!OverlayDialog::current(&f.router));
         QTRY_COMPARE(f.backs, 1);
+    }
+
+    // What is typed into the product search and the price-list choice read in the body text style.
+    void searchAndPriceListReadInTheBodyStyle()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        const QFont body = AppTextStyles::bodyMd().font;
+        QCOMPARE(body.pixelSize(), TextSize::bodyMd);
+        for (QWidget *w : {static_cast<QWidget *>(f.products()->searchField()),
+                           static_cast<QWidget *>(s->findChild<QComboBox *>(QStringLiteral("Price List")))}) {
+            QVERIFY(w);
+            QCOMPARE(w->font().pixelSize(), body.pixelSize());
+            QCOMPARE(w->font().weight(), QFont::Normal);
+            QCOMPARE(w->font().families(), body.families());
+        }
     }
 
     // Escape takes back a typed search first; with nothing typed and no lines it leaves at once.

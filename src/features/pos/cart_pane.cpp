@@ -417,6 +417,7 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent)
     m_priceList->setObjectName(QStringLiteral("Price List"));
     m_priceList->setAccessibleName(QStringLiteral("Price List"));
     m_priceList->setPlaceholderText(QStringLiteral("Price List"));
+    m_priceList->setFont(AppTextStyles::bodyMd().font);
     m_priceList->setFixedWidth(130);
     m_priceList->setMinimumHeight(38);
     head->addWidget(m_priceList, 0, Qt::AlignTop);
