@@ -336,6 +336,13 @@ void CartLineCard::changeQty(int delta)
 
 void CartLineCard::commitQty()
 {
+    // Left as it showed the line's quantity (2.345 as "2.35"), the field changes nothing: the line
+    // keeps its own quantity, and nothing of the bill (the cash filled from its total) is worked
+    // out again.
+    if (m_qty->text() == PosScreenState::fmtQty(m_item.quantity())) {
+        setRefusal(m_qty, {});
+        return;
+    }
     // What the field cannot read stays on show with its message; empty or 0 counts as 1.
     const NumberReading reading = readLineField(m_qty->text());
     if (!reading.ok())
