@@ -12,7 +12,7 @@
 // data["ledgerGroups"] {id, name, type}
 // data["bookVouchers"] every voucher the reports are built from, oldest first:
 //   sale / purchase: {id, type, no, date, partyId, mode, lines: [{productId, name, hsn, qty, rate, gstRate, cost}]}
-//                    (rate: taxable value of one unit; cost: purchase cost of one unit)
+//                    (rate: taxable value of one unit; cost: purchase cost of one unit, GST excluded)
 //   receipt / payment: {id, type, no, date, partyId, amount, mode, bank}, with the bill it settles
 //                      as referenceId (taken against a bill) or forVoucherId (paid with the bill);
 //                      money handed back (a return's refund) has a negative amount
@@ -79,6 +79,28 @@ constexpr double lowStockLevel = 5.0;
 bool isLowStock(double qty);
 bool isOutOfStock(double qty);
 bool isNegativeStock(double qty);
+
+// What one main unit of a product costs the books: its purchase rate (GST included, as the
+// purchase screen bills it) without the GST, to the paisa. Stock is valued GST-excluded
+// throughout, as purchases are booked.
+double unitCost(const DemoJson &product);
+
+// The goods of one product on hand and what they are worth, in paise. Goods come in at what they
+// cost (a purchase at its taxable value, a sale return at the cost its sale carried) and go out
+// at their average cost (a purchase return at its own value), so that buying stock is neither
+// profit nor loss. Stock at or below nothing is worth nothing.
+struct StockHolding
+{
+    double qty = 0;
+    qint64 value = 0;
+};
+// Each product's holding when the books open: its current "stock" less every bill's movement,
+// valued at its unit cost.
+QHash<qint64, StockHolding> openingStock(const DemoJson &data);
+// Each product's holding at the end of the day (all vouchers when the day is null).
+QHash<qint64, StockHolding> stockAt(const DemoJson &data, const QDate &day);
+// The product master: data["products"], else the stock screens' own data["stockItems"].
+const DemoJson &productMaster(const DemoJson &data);
 
 // One page of a list: the items, "totalCount" and "hasMore" from the request's page and pageSize.
 DemoJson page(const DemoJson &all, const DemoCall &c, qint64 defaultSize = 30);

@@ -278,7 +278,7 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
                          // the books keep the taxable value of one main unit
                          {"rate", qty != 0.0 ? lineValue / qty : 0.0},
                          {"gstRate", num(item, "gstRate")},
-                         {"cost", num(*p, "purchaseRate")},
+                         {"cost", unitCost(*p)},
                          {"unit", subUnit ? str(*p, "subUnit") : str(*p, "unit")},
                          {"displayQty", shown},
                          {"countRate", countRate},
@@ -361,7 +361,7 @@ DemoJson seededLine(const DemoJson &d, qint64 productId, double displayQty, doub
             {"qty", qty},
             {"rate", value / qty},
             {"gstRate", p ? num(*p, "gstRate") : 0.0},
-            {"cost", p ? num(*p, "purchaseRate") : 0.0},
+            {"cost", p ? unitCost(*p) : 0.0},
             {"unit", p ? str(*p, subUnit ? "subUnit" : "unit") : std::string()},
             {"displayQty", displayQty},
             {"countRate", countRate},
