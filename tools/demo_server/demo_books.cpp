@@ -182,6 +182,9 @@ double lineTaxable(const DemoJson &l)
 
 double lineGst(const DemoJson &l)
 {
+    const auto billed = l.find("gst");
+    if (billed != l.end() && billed->is_number())
+        return round2(billed->get<double>());
     return round2(lineTaxable(l) * l.value("gstRate", 0.0) / 100.0);
 }
 

@@ -11,8 +11,11 @@
 // data["ledgers"]      parties: {id, name, type, groupId, mobile, ..., stateId, openingBalance, billByBill, ...}
 // data["ledgerGroups"] {id, name, type}
 // data["bookVouchers"] every voucher the reports are built from, oldest first:
-//   sale / purchase: {id, type, no, date, partyId, mode, lines: [{productId, name, hsn, qty, rate, gstRate, cost}]}
-//                    (rate: taxable value of one unit; cost: purchase cost of one unit, GST excluded)
+//   sale / purchase: {id, type, no, date, partyId, mode,
+//                     lines: [{productId, name, hsn, qty, rate, gstRate, cost, gst}]}
+//                    (rate: taxable value of one unit; cost: purchase cost of one unit, GST excluded;
+//                    gst: the line's GST where it was billed at a GST-inclusive rate, its amount
+//                    less its taxable value; without it, the taxable value times the GST rate)
 //   receipt / payment: {id, type, no, date, partyId, amount, mode, bank}, with the bill it settles
 //                      as referenceId (taken against a bill) or forVoucherId (paid with the bill);
 //                      money handed back (a return's refund) has a negative amount
