@@ -320,6 +320,26 @@ private slots:
             QFAIL(qPrintable(e.text()));
         }
     }
+
+    // The day book's totals come with the trading kinds first, so that a screen showing the first
+    // few shows sales and purchases.
+    void dayBookTotalsTradingKindsFirst()
+    {
+        const QString from = QDate::currentDate().addDays(-60).toString(Qt::ISODate);
+        const QString to = QDate::currentDate().toString(Qt::ISODate);
+        try {
+            const AccountingDayBookResponse book = syncWait(
+                PosApi(m_baseUrl).accountingDayBook(m_session, from, to, QStringLiteral("all"), QString(), 1, 80));
+            QStringList types;
+            for (const AccountingDayBookSummary &s : book.summaries)
+                types << s.type;
+            QCOMPARE(types.mid(0, 4), (QStringList{"sale", "salereturn", "purchase", "purchasereturn"}));
+            QVERIFY2(types.contains(QStringLiteral("receipt")) && types.contains(QStringLiteral("expense")),
+                     qPrintable(types.join(u',')));
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoServer)

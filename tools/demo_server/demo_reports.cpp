@@ -360,6 +360,14 @@ DemoRoutes reg([](DemoServer &s) {
                         {"search", search.toStdString()},
                         {"totalAmount", rupees(totalAmount)},
                         {"summaries", DemoJson::array()}};
+        // The trading kinds first, then the money and bank entries: a reader that shows only the
+        // first few totals shows sales and purchases.
+        static const char *const kOrder[] = {"sale",     "salereturn", "purchase", "purchasereturn",
+                                             "receipt",  "payment",    "income",   "expense",
+                                             "deposite", "withdraw",   "contra",   "adjustment"};
+        for (const char *kind : kOrder)
+            if (summaries.contains(QLatin1String(kind)))
+                out["summaries"].push_back(summaries.take(QLatin1String(kind)));
         for (const DemoJson &sum : summaries)
             out["summaries"].push_back(sum);
         out.update(page(all, c, 80));
