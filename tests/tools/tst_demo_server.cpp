@@ -1,6 +1,7 @@
 #include "core/api/pos_api.h"
 #include "core/base/money.h"
 #include "demo_server.h"
+#include "features/pos/pos_screen_state.h"
 #include "sync_wait.h"
 
 #include <QtTest>
@@ -338,6 +339,27 @@ private slots:
                      qPrintable(types.join(u',')));
         } catch (const AppError &e) {
             QFAIL(qPrintable(e.text()));
+        }
+    }
+
+    // Every bill, seeded or saved, is stored at the total the billing screen makes of it when it
+    // is opened to edit: a bag of rice at 892.50 is a bill of 893.
+    void billsOpenToEditAtTheirStoredTotal()
+    {
+        SaleReportResponse report;
+        QVERIFY2(fetch(report, QStringLiteral("all"), QDate::currentDate().addDays(-60).toString(Qt::ISODate),
+                       QDate::currentDate().toString(Qt::ISODate)),
+                 qPrintable(m_error));
+        QVERIFY(report.items.size() > 30);
+        for (const SaleReportItem &v : report.items) {
+            PosScreenState edit(PosApi(m_baseUrl), m_session, PosArgs{.editSaleId = v.saleId});
+            syncWait(edit.loadSaleIntoForm(v.saleId, false));
+            QVERIFY2(edit.loadedSale().has_value(), qPrintable(v.billNo));
+            QVERIFY2(Money::fromRupees(edit.grandTotal()) == Money::fromRupees(v.amount),
+                     qPrintable(QStringLiteral("%1: stored %2, opens at %3")
+                                    .arg(v.billNo)
+                                    .arg(v.amount, 0, 'f', 2)
+                                    .arg(edit.grandTotal(), 0, 'f', 2)));
         }
     }
 };

@@ -175,6 +175,17 @@ double round2(double v)
     return std::round(v * 100.0) / 100.0;
 }
 
+double wholeRupees(double v)
+{
+    return std::round(std::round(v * 1e6) / 1e6);
+}
+
+void roundAsBilled(DemoJson &bill)
+{
+    const double net = taxable(bill) + gst(bill) - round2(bill.value("discount", 0.0));
+    bill["roundOff"] = round2(wholeRupees(net) - net);
+}
+
 double lineTaxable(const DemoJson &l)
 {
     return round2(l.value("qty", 0.0) * l.value("rate", 0.0));

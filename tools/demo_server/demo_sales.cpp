@@ -83,13 +83,6 @@ bool interState(const DemoJson &d, const DemoJson &v)
     return gstNo.size() >= 2 && own.size() >= 2 && gstNo.compare(0, 2, own, 0, 2) != 0;
 }
 
-// Half a rupee away from zero, the amount read to the millionth first so that a binary sum that
-// stands for 10.5 rounds as 10.5 does.
-double wholeRupees(double v)
-{
-    return std::round(std::round(v * 1e6) / 1e6);
-}
-
 double grandTotal(const DemoJson &v)
 {
     return round2(taxable(v) + gst(v) - num(v, "discount") + num(v, "roundOff"));
@@ -435,9 +428,8 @@ void ensureSeeded(DemoJson &d, DemoStore &st)
                    {"cashCustomerAddress", nullptr}};
     split["lines"] = DemoJson::array({seededLine(d, 14, 1, 406.78, 0.0, false), seededLine(d, 14, 6, 33.90, 0.0, true),
                                       seededLine(d, 13, 2, 140.0, 5.0, false)});
-    const double gross = taxable(split) + gst(split);
     split["discount"] = 10.0;
-    split["roundOff"] = round2(std::round(gross - 10.0) - (gross - 10.0));
+    roundAsBilled(split);
     const double total = grandTotal(split);
     split["payments"] =
         {{{"mode", "Cash"}, {"amount", 500.0}, {"bankName", ""}, {"bankId", nullptr}},
