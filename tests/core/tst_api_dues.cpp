@@ -170,11 +170,15 @@ private slots:
                                                  << "Clear";
         QTest::newRow("under half a paisa ahead") << -0.0049 << "Customer"
                                                   << "Clear";
-        // Half a paisa reads as a paisa ("₹0.01"), so it is not settled.
+        // Half a paisa either way is still settled; anything past it is not.
         QTest::newRow("half a paisa owed") << 0.005 << "Customer"
-                                           << "Due";
-        QTest::newRow("half a paisa ahead") << -0.005 << "Customer"
-                                            << "Advance";
+                                           << "Clear";
+        QTest::newRow("half a paisa ahead") << -0.005 << "Creditor"
+                                            << "Clear";
+        QTest::newRow("a hair past half a paisa owed") << 0.0050001 << "Creditor"
+                                                       << "Payable";
+        QTest::newRow("a hair past half a paisa ahead") << -0.0050001 << "Customer"
+                                                        << "Advance";
         QTest::newRow("zero") << 0.0 << "Creditor"
                               << "Clear";
         QTest::newRow("just over, customer") << 0.0051 << "Customer"
