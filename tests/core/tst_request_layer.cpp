@@ -18,6 +18,8 @@
 #include <memory>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(std::exception_ptr)
+
 namespace {
 
 QCoro::Task<std::optional<Json>> getPing(const PosApi &api, const QueryList &q = {})
@@ -279,22 +281,23 @@ private slots:
         QCOMPARE(got, expected);
     }
 
-    // A reply that is not JSON fails as a format error in words a user can read.
+    // A reply that is not JSON fails as a format error in words a user can read; its kind stays on
+    // the error for a developer.
     void formatErrorTexts_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
         QTest::newRow("html page") << QByteArray("<html><body>502 Bad Gateway</body></html>")
-                                   << "FormatException: The server's reply is not JSON (it starts with '<').";
+                                   << "The server's reply is not JSON (it starts with '<').";
         QTest::newRow("blanks then text")
-            << QByteArray("  \n OK") << "FormatException: The server's reply is not JSON (it starts with 'O').";
+            << QByteArray("  \n OK") << "The server's reply is not JSON (it starts with 'O').";
         QTest::newRow("truncated object")
-            << QByteArray("{\"saleId\":12,\"billNo\":\"S-10") << "FormatException: The server's reply is cut short.";
-        QTest::newRow("truncated array") << QByteArray("[1,2,") << "FormatException: The server's reply is cut short.";
+            << QByteArray("{\"saleId\":12,\"billNo\":\"S-10") << "The server's reply is cut short.";
+        QTest::newRow("truncated array") << QByteArray("[1,2,") << "The server's reply is cut short.";
         QTest::newRow("number out of range")
-            << QByteArray("[1e400]") << "FormatException: The server's reply holds a number too large to read.";
-        QTest::newRow("error inside") << QByteArray(
-            "{\"a\":1,,\"b\":2}") << "FormatException: The server's reply is not valid JSON (error at character 8).";
+            << QByteArray("[1e400]") << "The server's reply holds a number too large to read.";
+        QTest::newRow("error inside") << QByteArray("{\"a\":1,,\"b\":2}")
+                                      << "The server's reply is not valid JSON (error at character 8).";
     }
     void formatErrorTexts()
     {
@@ -306,39 +309,51 @@ private slots:
                 QFAIL("expected a format error");
             } catch (const FormatError &e) {
                 QCOMPARE(e.text(), expected);
+                QCOMPARE(e.kind(), QStringLiteral("FormatException"));
             }
         }
     }
 
     // Every screen takes its error text from errorText: a refusal reads as the server's message
-    // alone, a blank as a plea to try again, a malformed reply keeps its kind.
+    // alone, a blank as a plea to try again, a reply that cannot be read in the client's own words.
+    // The kind of a reading failure is kept in what() for a developer, never in the shown text.
     void errorTextOfEachKind_data()
     {
-        QTest::addColumn<int>(
-            "kind"); // 0 request error, 1 blank request error, 2 std::exception, 3 anything else, 4 format
+        QTest::addColumn<std::exception_ptr>("error");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("request error") << 0 << "Party not found";
-        QTest::newRow("blank message") << 1 << "Something went wrong. Please try again.";
-        QTest::newRow("other exception") << 2 << "Stock \u20B9 low";
-        QTest::newRow("not an exception") << 3 << "Unknown error";
-        QTest::newRow("format error keeps its first word") << 4 << "FormatException: The server's reply is cut short.";
+        QTest::addColumn<QString>("what");
+        QTest::newRow("request error") << std::make_exception_ptr(RequestError(QStringLiteral("Party not found")))
+                                       << "Party not found"
+                                       << "Party not found";
+        QTest::newRow("blank message") << std::make_exception_ptr(RequestError(QString()))
+                                       << "Something went wrong. Please try again."
+                                       << "";
+        QTest::newRow("other exception") << std::make_exception_ptr(std::runtime_error("Stock \u20B9 low"))
+                                         << "Stock \u20B9 low"
+                                         << "Stock \u20B9 low";
+        QTest::newRow("not an exception") << std::make_exception_ptr(42) << "Unknown error"
+                                          << "";
+        QTest::newRow("format error") << std::make_exception_ptr(
+            FormatError(QStringLiteral("The server's reply is cut short.")))
+                                      << "The server's reply is cut short."
+                                      << "FormatException: The server's reply is cut short.";
+        QTest::newRow("type error") << std::make_exception_ptr(TypeError(QStringLiteral("expected number, got text")))
+                                    << "The server's reply could not be read (expected number, got text)."
+                                    << "TypeError: The server's reply could not be read (expected number, got text).";
     }
     void errorTextOfEachKind()
     {
-        QFETCH(int, kind);
+        QFETCH(std::exception_ptr, error);
         QFETCH(QString, shown);
-        std::exception_ptr error;
-        if (kind == 0)
-            error = std::make_exception_ptr(RequestError(QStringLiteral("Party not found")));
-        else if (kind == 1)
-            error = std::make_exception_ptr(RequestError(QString()));
-        else if (kind == 2)
-            error = std::make_exception_ptr(std::runtime_error("Stock \u20B9 low"));
-        else if (kind == 3)
-            error = std::make_exception_ptr(42);
-        else
-            error = std::make_exception_ptr(FormatError(QStringLiteral("The server's reply is cut short.")));
+        QFETCH(QString, what);
         QCOMPARE(errorText(error), shown);
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), what);
+        } catch (...) {
+            QVERIFY(what.isEmpty());
+        }
     }
 
     void charsets_data()
@@ -746,9 +761,7 @@ private slots:
         }
         QVERIFY(failure);
         QCOMPARE(isUnanswered(failure), unanswered);
-        // A save's failure is told in the client's own words, without the reader's first word.
-        const QString text = QStringLiteral("The server's reply is not JSON (it starts with '<').");
-        QCOMPARE(errorText(failure), unanswered ? text : QStringLiteral("FormatException: ") + text);
+        QCOMPARE(errorText(failure), QStringLiteral("The server's reply is not JSON (it starts with '<')."));
     }
 
     // Replies nested beyond what the client walks fail as one clear format error, whichever
@@ -759,8 +772,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error");
-        const QString tooDeep =
-            QStringLiteral("FormatException: The server's reply is nested more than 512 levels deep.");
+        const QString tooDeep = QStringLiteral("The server's reply is nested more than 512 levels deep.");
         QTest::newRow("error message, a million levels")
             << "ping" << 400 << QByteArray(R"({"message":)" + nested(1000000) + "}") << tooDeep;
         QTest::newRow("error message, one level past the cap")
@@ -768,7 +780,7 @@ private slots:
         QTest::newRow("permissions") << "login" << 200
                                      << QByteArray(R"({"accessToken":"t","companyId":1,"branchId":1,"permissions":)"
                                                    + nested(100000) + "}")
-                                     << tooDeep.mid(QStringLiteral("FormatException: ").size());
+                                     << tooDeep;
         QTest::newRow("printer settings")
             << "printer" << 200 << QByteArray(R"({"paperSize":)" + nested(100000) + "}") << tooDeep;
         QTest::newRow("POS extra settings")

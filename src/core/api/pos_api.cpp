@@ -221,7 +221,7 @@ std::string bodyText(const HttpReply &reply)
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder.decode(reply.body);
         if (decoder.hasError())
-            throw FormatError(QStringLiteral("Invalid UTF-8 byte sequence in the reply"));
+            throw FormatError(QStringLiteral("The server's reply is not valid UTF-8 text."));
         if (text.startsWith(QChar(0xFEFF))) // a leading byte-order mark is not part of the text
             text.remove(0, 1);
         return text.toStdString();
@@ -229,7 +229,7 @@ std::string bodyText(const HttpReply &reply)
     case Charset::Ascii:
         for (const char c : reply.body) {
             if (static_cast<unsigned char>(c) > 127)
-                throw FormatError(QStringLiteral("Invalid US-ASCII byte in the reply"));
+                throw FormatError(QStringLiteral("The server's reply is not valid US-ASCII text."));
         }
         return reply.body.toStdString();
     case Charset::Latin1:
@@ -561,9 +561,8 @@ std::optional<Json> PosApi::decodeSaveReply(const HttpReply &reply)
     } catch (const FormatError &e) {
         // Not the server's answer (a proxy's error page, a reply cut short): the server may have
         // stored the record before whatever stood in between failed, so this is a save that went
-        // unanswered, not one that was refused. The text says what came back in the user's words.
-        const QString kind = QStringLiteral("FormatException: ");
-        throw NoReplyError(e.text().startsWith(kind) ? e.text().mid(kind.size()) : e.text());
+        // unanswered, not one that was refused.
+        throw NoReplyError(e.text());
     }
 }
 
