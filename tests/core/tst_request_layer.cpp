@@ -618,6 +618,105 @@ private slots:
         QCOMPARE(elsewhere.requests().size(), 0);
     }
 
+    // A read follows a redirect within its own server, a bounded number of times. A write (a save,
+    // a delete, a sale) follows none: the server sees the one request and no GET after it, and the
+    // caller learns that the request went out and its outcome is not known, so a sale is never
+    // told as stored, nor a delete as done, on the strength of another address's answer. The
+    // server here adds a trailing slash to every address ("same"), sends everything to another
+    // server ("other") or to the same address again ("loop").
+    void redirects_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("seen");
+        QTest::addColumn<QString>("outcome"); // the value read, or the error's text; %1: the other server
+        QTest::addColumn<bool>("unanswered");
+        const QString notFollowed = QStringLiteral("The server sent the request on to another address (%1); it "
+                                                   "was not followed.");
+        const QString otherServer = notFollowed.arg(QStringLiteral("%1"));
+        QTest::newRow("GET, same server")
+            << "GET"
+            << "same" << QStringList{"GET /api/pos/payments/9", "GET /api/pos/payments/9/"}
+            << R"({"billNo":"S-1","id":9,"saleId":1})" << false;
+        QTest::newRow("GET, other server") << "GET"
+                                           << "other" << QStringList{"GET /api/pos/payments/9"} << otherServer << true;
+        QTest::newRow("GET, loop") << "GET"
+                                   << "loop" << QStringList(11, "GET /api/pos/payments/9")
+                                   << "The server kept sending the request on to other addresses; it was given up."
+                                   << false;
+        for (const QString method : {"POST", "PUT", "DELETE"}) {
+            const QString sent = method + QStringLiteral(" /api/pos/payments/9");
+            QTest::addRow("%s, same server", qPrintable(method))
+                << method << "same" << QStringList{sent} << notFollowed.arg("/api/pos/payments/9/") << true;
+            QTest::addRow("%s, other server", qPrintable(method))
+                << method << "other" << QStringList{sent} << otherServer << true;
+            QTest::addRow("%s, loop", qPrintable(method))
+                << method << "loop" << QStringList{sent} << notFollowed.arg("/api/pos/payments/9") << true;
+        }
+        QTest::newRow("sale, same server")
+            << "sale"
+            << "same" << QStringList{"POST /api/pos/sales"} << notFollowed.arg("/api/pos/sales/") << true;
+        QTest::newRow("sale, other server") << "sale"
+                                            << "other" << QStringList{"POST /api/pos/sales"} << otherServer << true;
+        QTest::newRow("sale, loop") << "sale"
+                                    << "loop" << QStringList{"POST /api/pos/sales"} << notFollowed.arg("/api/pos/sales")
+                                    << true;
+    }
+    void redirects()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, target);
+        QFETCH(QStringList, seen);
+        QFETCH(QString, outcome);
+        QFETCH(bool, unanswered);
+        // Every address that ends in "/" answers as a stored sale or payment would.
+        const Json stored{{"billNo", "S-1"}, {"id", 9}, {"saleId", 1}};
+        FakePosServer elsewhere;
+        FakePosServer server;
+        for (const char *method : {"GET", "POST", "PUT", "DELETE"}) {
+            elsewhere.onJson(method, QStringLiteral("/api/pos/*"), stored);
+            server.onHandler(method, QStringLiteral("/api/pos/*"), [&](const StubRequest &r) {
+                if (r.path.endsWith(u'/'))
+                    return jsonReply(stored);
+                StubReply moved{302, QByteArray(), QByteArray(), 0};
+                moved.location = (target == u"same"        ? r.path + u'/'
+                                      : target == u"other" ? elsewhere.baseUrl() + r.path + u'/'
+                                                           : r.path)
+                                     .toUtf8();
+                return moved;
+            });
+        }
+        PosApi::setAccessToken(QStringLiteral("secret-token"));
+        const PosApi api(server.baseUrl());
+        QString got;
+        std::exception_ptr failure;
+        try {
+            std::optional<Json> value;
+            if (call == u"GET")
+                value = syncWait(PosApiInternals::getJson(api, QStringLiteral("payments/9")));
+            else if (call == u"POST")
+                value = syncWait(PosApiInternals::postJson(api, QStringLiteral("payments/9"), Json{{"amount", 250}}));
+            else if (call == u"PUT")
+                value = syncWait(PosApiInternals::putJson(api, QStringLiteral("payments/9"), Json{{"amount", 250}}));
+            else if (call == u"DELETE")
+                value = syncWait(PosApiInternals::deleteJson(api, QStringLiteral("payments/9")));
+            SaleVoucherArgs sale;
+            sale.session.companyId = 5;
+            sale.paidAmount = 60.0;
+            got = call == u"sale" ? syncWait(api.createSale(sale)).billNo : QString::fromStdString(value->dump());
+        } catch (...) {
+            failure = std::current_exception();
+            got = errorText(failure);
+        }
+        QStringList sent;
+        for (const StubRequest &r : server.requests())
+            sent << QString::fromLatin1(r.method) + u' ' + r.path;
+        QCOMPARE(sent, seen);
+        QCOMPARE(elsewhere.requests().size(), 0);
+        QCOMPARE(got, outcome.contains(u"%1") ? outcome.arg(elsewhere.baseUrl()) : outcome);
+        QCOMPARE(isUnanswered(failure), unanswered);
+    }
+
     // The body device must not change what a normal exchange sends or receives.
     void bodySentOnceWithItsLength()
     {

@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <cstring>
 #include <memory>
 
@@ -256,6 +257,23 @@ QString originText(const QUrl &url)
         .toDisplayString();
 }
 
+// How many same-origin redirects a read follows before it is given up.
+constexpr int maxRedirects = 10;
+
+// What the user reads when a redirect was not followed. The address it named is told as its origin
+// when it is another server's, else as its path (a server that adds a trailing slash, say); never
+// its query or user part.
+QString notFollowedText(const QUrl &from, const QByteArray &location)
+{
+    const QUrl to = from.resolved(QUrl::fromEncoded(location.trimmed()));
+    if (location.trimmed().isEmpty() || !to.isValid())
+        return QStringLiteral("The server sent the request on to another address; it was not followed.");
+    return QStringLiteral("The server sent the request on to another address (%1); it was not followed.")
+        .arg(!sameOrigin(from, to)     ? originText(to)
+                 : to.path().isEmpty() ? QStringLiteral("/")
+                                       : to.path());
+}
+
 // The first character of the text after white space, as the user would read it.
 QString firstCharacter(const std::string &text)
 {
@@ -407,11 +425,11 @@ int requestsInFlight()
 
 namespace {
 
-// The exchange itself. A coroutine keeps its arguments across its waits, so it takes every one by
-// value: a caller's temporaries are gone once it first waits.
-QCoro::Task<HttpReply> sendOnce(QByteArray method, QUrl url, QByteArray body, HeaderList hs, bool exportReads)
+// One exchange: one request and its reply as it came, a redirect included. A coroutine keeps its
+// arguments across its waits, so it takes every one by value: a caller's temporaries are gone once
+// it first waits. leftMs is what is left of the request's total time, totalMs that total as told.
+QCoro::Task<HttpReply> exchange(QByteArray method, QUrl url, QByteArray body, HeaderList hs, int leftMs, int totalMs)
 {
-    const InFlight inFlight;
     // Each request has its own client, closed with the request.
     auto nam = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request(url);
@@ -421,31 +439,16 @@ QCoro::Task<HttpReply> sendOnce(QByteArray method, QUrl url, QByteArray body, He
     // refuses to rewind keeps Qt from sending the request a second time (see OneShotBody). For a
     // request without body this makes Qt add "Content-Length: 0", which says the same as no body.
     auto device = std::make_unique<OneShotBody>(body);
-    // The token goes only where the user signed in. Qt's own policies follow a redirect to another
-    // host with every raw header, "Authorization" included; the API needs no redirect, so one to
-    // another origin (scheme, host or port) ends the request, and only one to the same origin goes on.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    QString refusedRedirect;
+    // Qt follows no redirect: sendOnce decides, on the redirect as it came (see there).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(nam->sendCustomRequest(request, method, device.get()));
-    QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(),
-                     [&refusedRedirect, &reply, from = url](const QUrl &location) {
-                         const QUrl to = from.resolved(location);
-                         if (sameOrigin(from, to)) {
-                             emit reply->redirectAllowed();
-                             return;
-                         }
-                         refusedRedirect = originText(to);
-                         reply->abort();
-                     });
 
     // A server that accepts the connection and then stays silent would otherwise keep the caller
     // waiting for as long as the connection lives. The idle clock restarts whenever bytes move, so
     // a large reply that keeps coming is not cut for its size; the total clock does not, so a reply
     // that trickles a byte at a time cannot hold the request for ever.
     const PosApi::Timeouts limits = sharedTimeouts();
-    const bool read = method == "GET";
-    const int idleMs = read ? limits.readMs : limits.saveMs;
-    const int totalMs = !read ? limits.saveTotalMs : exportReads ? limits.exportPageTotalMs : limits.readTotalMs;
+    const int idleMs = method == "GET" ? limits.readMs : limits.saveMs;
     int timedOutAfterMs = 0;
     bool requestSent = false;
     QTimer deadline;
@@ -469,18 +472,12 @@ QCoro::Task<HttpReply> sendOnce(QByteArray method, QUrl url, QByteArray body, He
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &deadline, [&deadline] { deadline.start(); });
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &deadline, [&deadline] { deadline.start(); });
     deadline.start(idleMs);
-    overall.start(totalMs);
+    overall.start(std::max(leftMs, 1));
     co_await ReplyFinished{reply.get()};
     deadline.stop();
     overall.stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // The server answered with an address elsewhere rather than its answer: the request went out
-    // and its outcome is not known.
-    if (!refusedRedirect.isNull())
-        throw NoReplyError(
-            QStringLiteral("The server sent the request on to another address (%1); it was not followed.")
-                .arg(refusedRedirect));
     if (timedOutAfterMs > 0) {
         const QString text = QStringLiteral("The server did not answer in %1 s.").arg(secondsText(timedOutAfterMs));
         // A body that never left cannot have been acted on (the connection did not open in time).
@@ -504,7 +501,48 @@ QCoro::Task<HttpReply> sendOnce(QByteArray method, QUrl url, QByteArray body, He
     out.status = status.toInt();
     out.contentType = reply->rawHeader("Content-Type");
     out.body = reply->readAll();
+    out.location = reply->rawHeader("Location");
     co_return out;
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The request with the redirects it may follow, each decided here rather than by Qt, whose own
+// policies will not do: they send a POST, PUT or DELETE answered by 301 or 302 on as a GET and hand
+// back that GET's reply, and they send every raw header, "Authorization" included, to another host.
+//
+// A write follows no redirect at all: its redirect (any 3xx, the server or a proxy before it took
+// the request and answered with an address instead of an answer) is a request whose outcome is not
+// known, never a sale stored or a delete done on another address's word. A read follows one to the
+// same origin (scheme, host and port) only, where the token belongs, and at most maxRedirects of
+// them in a row; the total time covers them all.
+QCoro::Task<HttpReply> sendOnce(QByteArray method, QUrl url, QByteArray body, HeaderList hs, bool exportReads)
+{
+    const InFlight inFlight;
+    const bool read = method == "GET";
+    const PosApi::Timeouts limits = sharedTimeouts();
+    const int totalMs = !read ? limits.saveTotalMs : exportReads ? limits.exportPageTotalMs : limits.readTotalMs;
+    QElapsedTimer clock;
+    clock.start();
+    for (int followed = 0;; ++followed) {
+        HttpReply reply = co_await exchange(method, url, body, hs, totalMs - int(clock.elapsed()), totalMs);
+        if (reply.status < 300 || reply.status > 399 || (read && !isRedirect(reply.status)))
+            co_return reply;
+        if (!read)
+            throw NoReplyError(notFollowedText(url, reply.location));
+        const QUrl to = url.resolved(QUrl::fromEncoded(reply.location.trimmed()));
+        if (reply.location.trimmed().isEmpty() || !to.isValid())
+            co_return reply;
+        if (!sameOrigin(url, to))
+            throw NoReplyError(notFollowedText(url, reply.location));
+        if (followed == maxRedirects)
+            throw TransportError(
+                QStringLiteral("The server kept sending the request on to other addresses; it was given up."));
+        url = to;
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@ struct HttpReply
     int status = 0;
     QByteArray contentType; // the raw "Content-Type" header, empty when the server sent none
     QByteArray body;
+    QByteArray location; // the raw "Location" header, which a redirect carries
 };
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
