@@ -717,6 +717,76 @@ private slots:
         QCOMPARE(isUnanswered(failure), unanswered);
     }
 
+    // What a reply to a write says of its outcome. A reply that leaves it open reads the same
+    // whatever its form (no body, a proxy's page, JSON without a word), as a lost reply: the
+    // save screens then say that it may have been saved. A refusal (4xx, whatever its page) and
+    // a failure the server states, a success status that says "success": false included, are
+    // the server's failure: the request was not carried out.
+    void writeOutcomes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("outcome"); // "done", "unknown: <text>" or "failed: <text>"
+        const QByteArray json("application/json");
+        const QByteArray html("text/html");
+        const QByteArray page("<html><body>Bad Gateway</body></html>");
+        const QString notJson = QStringLiteral("The server's reply is not JSON (it starts with '<').");
+        QTest::newRow("empty 502") << 502 << json << QByteArray() << "unknown: Request failed (502)";
+        QTest::newRow("empty 504, no type") << 504 << QByteArray() << QByteArray() << "unknown: Request failed (504)";
+        QTest::newRow("HTML 500") << 500 << html << page << "unknown: " + notJson;
+        QTest::newRow("HTML 502") << 502 << html << page << "unknown: " + notJson;
+        QTest::newRow("500 without a message")
+            << 500 << json << QByteArray(R"({"error":"x"})") << "unknown: Request failed (500)";
+        QTest::newRow("503 null message")
+            << 503 << json << QByteArray(R"({"message":null})") << "unknown: Request failed (503)";
+        QTest::newRow("200 cut short") << 200 << json << QByteArray(R"({"id":)")
+                                       << "unknown: The server's reply is cut short.";
+        QTest::newRow("200 HTML") << 200 << html << page << "unknown: " + notJson;
+        QTest::newRow("500 with a message")
+            << 500 << json << QByteArray(R"({"message":"Books are closed"})") << "failed: Books are closed";
+        QTest::newRow("409 with a message")
+            << 409 << json << QByteArray(R"({"message":"Stock locked"})") << "failed: Stock locked";
+        QTest::newRow("empty 400") << 400 << json << QByteArray() << "failed: Request failed (400)";
+        QTest::newRow("HTML 404") << 404 << html << page << "failed: Request failed (404)";
+        QTest::newRow("HTML 401") << 401 << html << page << "failed: Session expired. Please log in again.";
+        QTest::newRow("200 success false")
+            << 200 << json << QByteArray(R"({"success":false})") << "failed: The server says the request failed.";
+        QTest::newRow("200 success false with a message")
+            << 200 << json << QByteArray(R"({"success":false,"message":"Bill number taken"})")
+            << "failed: Bill number taken";
+        QTest::newRow("200 success true") << 200 << json << QByteArray(R"({"success":true,"id":3})") << "done";
+        QTest::newRow("204 empty") << 204 << QByteArray() << QByteArray() << "done";
+    }
+    void writeOutcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, outcome);
+        FakePosServer server;
+        for (const char *method : {"POST", "PUT", "DELETE"})
+            server.on(method, QStringLiteral("/api/pos/payments/9"), StubReply{status, contentType, body, 0});
+        const PosApi api(server.baseUrl());
+        for (const char *method : {"POST", "PUT", "DELETE"}) {
+            const QString path = QStringLiteral("payments/9");
+            QString got = QStringLiteral("done");
+            try {
+                if (method == QByteArray("POST"))
+                    syncWait(PosApiInternals::postJson(api, path, Json{{"amount", 250}}));
+                else if (method == QByteArray("PUT"))
+                    syncWait(PosApiInternals::putJson(api, path, Json{{"amount", 250}}));
+                else
+                    syncWait(PosApiInternals::deleteJson(api, path));
+            } catch (...) {
+                const std::exception_ptr failure = std::current_exception();
+                got = (isUnanswered(failure) ? QStringLiteral("unknown: ") : QStringLiteral("failed: "))
+                    + errorText(failure);
+            }
+            QVERIFY2(got == outcome, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(method), got)));
+        }
+    }
+
     // The body device must not change what a normal exchange sends or receives.
     void bodySentOnceWithItsLength()
     {

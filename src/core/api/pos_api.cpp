@@ -555,53 +555,104 @@ QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, c
     return sendOnce(method, url, body, headers(extra), m_exportReads);
 }
 
-std::optional<Json> PosApi::decode(const HttpReply &reply)
+namespace {
+
+// The reply body as JSON (none when empty), before its status is looked at.
+std::optional<Json> replyValue(const HttpReply &reply)
 {
     const std::string text = bodyText(reply);
-    std::optional<Json> value;
-    if (!text.empty()) {
-        try {
-            value = parseJsonText(text);
-        } catch (const Json::exception &e) {
-            // Not only syntax errors: a number beyond the range of a double ("1e400") fails too.
-            throw FormatError(jsonErrorText(e, text));
-        } catch (const FormatError &) {
-            throw FormatError(
-                QStringLiteral("The server's reply is nested more than %1 levels deep.").arg(maxJsonDepth));
-        }
+    if (text.empty())
+        return std::nullopt;
+    try {
+        return parseJsonText(text);
+    } catch (const Json::exception &e) {
+        // Not only syntax errors: a number beyond the range of a double ("1e400") fails too.
+        throw FormatError(jsonErrorText(e, text));
+    } catch (const FormatError &) {
+        throw FormatError(QStringLiteral("The server's reply is nested more than %1 levels deep.").arg(maxJsonDepth));
     }
-    if (reply.status >= 200 && reply.status <= 299)
-        return value;
+}
 
-    if (value && value->is_object()) {
-        const auto it = value->find("message");
-        if (it != value->end() && !it->is_null())
-            throw RequestError(jsonread::textForm(*it));
-    }
-    if (reply.status == 401)
-        throw RequestError(QStringLiteral("Session expired. Please log in again."));
-    if (reply.status == 403)
-        throw RequestError(QStringLiteral("You do not have access to this area."));
-    throw RequestError(QStringLiteral("Request failed (%1)").arg(reply.status));
+// The server's own "message" in a reply, when it is an object that carries one.
+std::optional<QString> serverMessage(const std::optional<Json> &value)
+{
+    if (!value || !value->is_object())
+        return std::nullopt;
+    const auto it = value->find("message");
+    if (it == value->end() || it->is_null())
+        return std::nullopt;
+    return jsonread::textForm(*it);
+}
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+// The request error for a status outside 200..299.
+RequestError refusal(int status, const std::optional<Json> &value)
+{
+    if (const std::optional<QString> message = serverMessage(value))
+        return RequestError(*message);
+    if (status == 401)
+        return RequestError(QStringLiteral("Session expired. Please log in again."));
+    if (status == 403)
+        return RequestError(QStringLiteral("You do not have access to this area."));
+    return RequestError(QStringLiteral("Request failed (%1)").arg(status));
+}
+
+} // namespace
+
+std::optional<Json> PosApi::decode(const HttpReply &reply)
+{
+    std::optional<Json> value = replyValue(reply);
+    if (!isSuccess(reply.status))
+        throw refusal(reply.status, value);
+    return value;
 }
 
 std::optional<std::string_view> PosApi::successText(const HttpReply &reply, std::string &converted)
 {
-    if (reply.status < 200 || reply.status > 299)
+    if (!isSuccess(reply.status))
         return std::nullopt;
     return bodyView(reply, converted);
 }
 
 std::optional<Json> PosApi::decodeSaveReply(const HttpReply &reply)
 {
+    // A refusal: the server, or a proxy before it, turned the request down (4xx), whatever its page
+    // says. It was not carried out and may be sent again once put right.
+    if (reply.status >= 400 && reply.status <= 499) {
+        std::optional<Json> value;
+        try {
+            value = replyValue(reply);
+        } catch (const FormatError &) {}
+        throw refusal(reply.status, value);
+    }
+    std::optional<Json> value;
     try {
-        return decode(reply);
+        value = replyValue(reply);
     } catch (const FormatError &e) {
         // Not the server's answer (a proxy's error page, a reply cut short): the server may have
         // stored the record before whatever stood in between failed, so this is a save that went
         // unanswered, not one that was refused.
         throw NoReplyError(e.text());
     }
+    if (!isSuccess(reply.status)) {
+        // A failure the server states in its own message is its answer. Any other (an empty 502
+        // from a gateway, a 500 without a word) leaves open whether it acted first, as a lost
+        // reply does.
+        if (serverMessage(value))
+            throw refusal(reply.status, value);
+        throw NoReplyError(refusal(reply.status, value).text());
+    }
+    // A success status whose reply says the request failed is the server's refusal.
+    if (value && value->is_object()) {
+        const auto success = value->find("success");
+        if (success != value->end() && success->is_boolean() && !success->get<bool>())
+            throw RequestError(serverMessage(value).value_or(QStringLiteral("The server says the request failed.")));
+    }
+    return value;
 }
 
 QByteArray PosApi::bodyBytes(const Json &body)
