@@ -1021,11 +1021,13 @@ private slots:
         // What a server that adds a trailing slash would answer there: another sale's bill.
         f.server.onJson("GET", salesPath + u'/', saleReply());
         f.server.onJson("POST", salesPath + u'/', saleReply());
-        PaymentSheet *sheet = milkInCart(f);
+        // A sale told as stored closes the sheet.
+        const QPointer<PaymentSheet> sheet = milkInCart(f);
         PosFixture::type(sheet->cashField(), QStringLiteral("60"));
         QSignalSpy previews(f.screen.data(), &PosScreen::previewOpened);
         PosFixture::click(sheet->saveButton());
-        QTRY_VERIFY(sheet->errorBox()->isVisible());
+        QTRY_VERIFY(!sheet || sheet->errorBox()->isVisible());
+        QVERIFY2(sheet, "the sale was told as stored");
         QCOMPARE(sheet->errorLabel()->text(), shown);
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(salesPath, "POST"), 1);
