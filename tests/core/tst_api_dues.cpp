@@ -80,10 +80,13 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
-        QTest::newRow("array") << QByteArray("[]") << 200 << "TypeError: expected object, got list";
-        QTest::newRow("empty") << QByteArray() << 200 << "TypeError: expected object, got nothing";
+        QTest::newRow("array") << QByteArray("[]") << 200
+                               << "The server's reply could not be read (expected object, got list).";
+        QTest::newRow("empty") << QByteArray() << 200
+                               << "The server's reply could not be read (expected object, got nothing).";
         QTest::newRow("item not an object")
-            << QByteArray(R"({"items":[3]})") << 200 << "TypeError: expected an object in the list, got integer";
+            << QByteArray(R"({"items":[3]})") << 200
+            << "The server's reply could not be read (expected an object in the list, got integer).";
         QTest::newRow("forbidden") << QByteArray() << 403 << "You do not have access to this area.";
     }
     void replyFailures()
@@ -158,7 +161,7 @@ private slots:
     void readFailures()
     {
         QFETCH(QString, error);
-        QVERIFY2(error.startsWith(QStringLiteral("TypeError: ")), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("The server's reply could not be read (")), qPrintable(error));
     }
 
     void status_data()
