@@ -12,7 +12,8 @@ class QWidget;
 // in place: the rows shown stay until the new ones come, and the reader is left where they were
 // (each scrolling area's offset, a list's current row, a page's header) as far as the new rows
 // reach. Nothing is asked when nothing changed, nor when the screen has loaded again since the
-// change (a list that reloads after its own save).
+// change. A screen in view when the books change is left to itself: the lists that save a voucher
+// in view (a bank entry, an expense) load again after their own save.
 //
 //     refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
 void refreshWhenBooksChanged(QWidget *screen, PagedReportBase *report, std::function<void()> load);
