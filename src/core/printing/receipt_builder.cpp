@@ -283,12 +283,16 @@ ThermalBytes ReceiptBuilder::build() const
 
     divider(out, u'-');
     line(out, twoColumns(QStringLiteral("Items:"), QString::number(b.items.size()), w));
-    // Subtotal - discount + round off = grand total, as printed.
-    line(out, twoColumns(QStringLiteral("Subtotal:"), amount(b.linesTotal()), w));
-    if (Money::fromRupees(b.discount).sign() > 0)
-        line(out, twoColumns(QStringLiteral("Discount:"), u'-' + amount(b.discount), w));
-    if (const Money roundOff = b.shownRoundOff(); !roundOff.isZero())
-        line(out, twoColumns(QStringLiteral("Round Off:"), amount(roundOff), w));
+    // Subtotal + GST - discount + round off = grand total, as printed: on a tax invoice the
+    // subtotal is the taxable value and the GST is the GST summary's, as the server stored them.
+    const BillTotals totals = b.totals();
+    line(out, twoColumns(QStringLiteral("Subtotal:"), amount(totals.subtotal), w));
+    if (totals.gst.sign() > 0)
+        line(out, twoColumns(QStringLiteral("GST:"), amount(totals.gst), w));
+    if (totals.discount.sign() > 0)
+        line(out, twoColumns(QStringLiteral("Discount:"), u'-' + amount(totals.discount), w));
+    if (!totals.roundOff.isZero())
+        line(out, twoColumns(QStringLiteral("Round Off:"), amount(totals.roundOff), w));
     divider(out, u'-');
 
     const QString grand = amount(b.grandTotal);
