@@ -299,8 +299,10 @@ void Router::addEntry(Entry entry)
     entry.focusBelow = FocusReturn::current(currentPage());
     m_layout->addWidget(entry.page);
     const bool hasLocation = !entry.location.isEmpty();
+    QWidget *page = entry.page;
     m_stack.append(std::move(entry));
     showTop();
+    FocusReturn::focusOpened(page);
     if (hasLocation)
         emit locationChanged(location());
 }

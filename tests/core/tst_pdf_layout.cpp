@@ -462,20 +462,141 @@ private slots:
     }
 
     // Codes in narrow table cells are set smaller on one line instead of being split, while
-    // words still wrap.
+    // words still wrap; a code too wide for its cell even at the smallest size is wrapped at that
+    // size rather than run into the next cell.
     void codesInTableCellsStayWhole()
     {
         const QStringList codes{QStringLiteral("29AAACM1234A1Z9"), QStringLiteral("OB-IMPORT-1"),
                                 QStringLiteral("+91 98765 43210"), QStringLiteral("85176290")};
         PdfDocument doc(PageFormat::a5());
+        // A point between wrapped lines keeps their words apart.
+        const TextStyle spaced = TextStyle().spaced(1);
         QList<TableRow> rows;
         for (const QString &code : codes)
-            rows.append({{cell(code), cell(QStringLiteral("Shree Ganesh Trading Company Private Limited"))}});
-        doc.add(table({TableColumn::fixed(60), TableColumn::fixed(60)}, {}, rows));
-        const QString t = pdfText(doc.toPdf());
+            rows.append(
+                {{cell(code, spaced), cell(QStringLiteral("Shree Ganesh Trading Company Private Limited"), spaced)}});
+        doc.add(table({TableColumn::fixed(80), TableColumn::fixed(60)}, {}, rows));
+        doc.add(spacer(10));
+        // 40 points hold the GSTIN at no size a reader can read.
+        doc.add(table({TableColumn::fixed(40), TableColumn::fixed(60)}, {},
+                      {{{cell(codes.first(), spaced), cell(QStringLiteral("Shree Ganesh"), spaced)}}}));
+        const QByteArray pdf = doc.toPdf();
+        const QString t = pdfText(pdf);
         for (const QString &code : codes)
             QVERIFY2(t.contains(code), qPrintable(code + QStringLiteral("\n---\n") + t));
         QVERIFY2(!t.contains(QStringLiteral("Shree Ganesh Trading Company")), qPrintable(t)); // wrapped
+        const QList<PdfWordPage> pages = pdfWordBoxes(pdf);
+        const QStringList clashes = pdfWordClashes(pages);
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
+        QString squeezed = pdfTextInDrawingOrder(pdf);
+        squeezed.remove(u' ');
+        QVERIFY2(squeezed.count(codes.first()) == 2, qPrintable(squeezed)); // the narrow one in two lines
+    }
+
+    // The columns that fit their figures are as wide as their widest figure or heading where
+    // their share is narrower, set at full size; the item column gives way down to its minimum,
+    // and a heading is never broken. Where the shares are wide enough, nothing moves.
+    void fittingColumnsHoldTheirFiguresWhole_data()
+    {
+        QTest::addColumn<double>("paperWidth");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("58 mm, small") << 57.0 << "118.00"
+                                      << "103.25";
+        QTest::newRow("58 mm, lakh") << 57.0 << "32450.00"
+                                     << "9999999.99";
+        QTest::newRow("80 mm, lakh") << 80.0 << "99999.99"
+                                     << "9999999.99";
+        QTest::newRow("A5, lakh") << 148.0 << "99999.99"
+                                  << "9999999.99";
+    }
+    void fittingColumnsHoldTheirFiguresWhole()
+    {
+        QFETCH(double, paperWidth);
+        QFETCH(QString, rate);
+        QFETCH(QString, amount);
+        PdfDocument doc(PageFormat::roll(paperWidth * PageFormat::mm, Insets::all(8)));
+        const TextStyle figure = TextStyle().sized(9).aligned(Qt::AlignHCenter).shrinking();
+        TableStyle st;
+        st.cellPadding = Insets{2, 3, 2, 3};
+        doc.add(table({TableColumn::relative(3).atLeast(40), TableColumn::fitting(1.2), TableColumn::fitting(1.3)},
+                      {{{cell(QStringLiteral("Item"), TextStyle().sized(9)), cell(QStringLiteral("Rate"), figure),
+                         cell(QStringLiteral("Amount"), figure)}}},
+                      {{{cell(QStringLiteral("Basmati Rice Premium"), TextStyle().sized(9)), cell(rate, figure),
+                         cell(amount, figure)}}},
+                      st));
+        const QByteArray pdf = doc.toPdf();
+        const QList<PdfWordPage> pages = pdfWordBoxes(pdf);
+        const QStringList clashes = pdfWordClashes(pages);
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
+        const double fullSize = pdfWordHeight(pdf, QStringLiteral("Item"));
+        for (const QString &word : {QStringLiteral("Rate"), QStringLiteral("Amount"), rate, amount})
+            QVERIFY2(qAbs(pdfWordHeight(pdf, word) - fullSize) < 0.01, qPrintable(word));
+    }
+
+    void fittingColumnsKeepTheirShareWhereItIsWideEnough()
+    {
+        const auto boxes = [](const TableColumn &figures) {
+            PdfDocument doc(PageFormat::a4());
+            doc.add(table({TableColumn::relative(3), figures},
+                          {{{cell(QStringLiteral("Party")), cell(QStringLiteral("Balance"))}}},
+                          {{{cell(QStringLiteral("Mohan Lal")), cell(QStringLiteral("1250.00"))}}}));
+            QList<QRectF> out;
+            for (const PdfWord &w : pdfWordBoxes(doc.toPdf()).value(0).words)
+                out << w.box;
+            return out;
+        };
+        const QList<QRectF> relative = boxes(TableColumn::relative(1));
+        QCOMPARE(relative.size(), 5);
+        QCOMPARE(boxes(TableColumn::fitting(1)), relative);
+    }
+
+    // A heading wider than its column's share takes the room it needs from the others.
+    void headingsStayWhole()
+    {
+        PdfDocument doc(PageFormat::a5());
+        const TextStyle bold = TextStyle().bolded();
+        doc.add(table({TableColumn::relative(6), TableColumn::relative(1), TableColumn::relative(1)},
+                      {{{cell(QStringLiteral("Party"), bold), cell(QStringLiteral("Outstanding"), bold),
+                         cell(QStringLiteral("Receivable"), bold)}}},
+                      {{{cell(QStringLiteral("Shree Ganesh Trading Company Private Limited"), TextStyle().spaced(1)),
+                         cell(QStringLiteral("12")), cell(QStringLiteral("14"))}}}));
+        const QList<PdfWordPage> pages = pdfWordBoxes(doc.toPdf());
+        const QStringList clashes = pdfWordClashes(pages);
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
+        QStringList words;
+        for (const PdfWord &w : pages.value(0).words)
+            words << w.text;
+        QVERIFY2(words.contains(QStringLiteral("Outstanding")) && words.contains(QStringLiteral("Receivable")),
+                 qPrintable(words.join(u' ')));
+    }
+
+    // Of several ways to lay a block out, the first whose figures and headings fit the width is
+    // taken, else the last.
+    void firstFittingChoiceIsTaken_data()
+    {
+        QTest::addColumn<double>("paperWidth");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("A4") << 210.0 << "in full";
+        QTest::newRow("80 mm") << 80.0 << "folded";
+        QTest::newRow("58 mm") << 57.0 << "listed";
+    }
+    void firstFittingChoiceIsTaken()
+    {
+        QFETCH(double, paperWidth);
+        QFETCH(QString, shown);
+        const auto figures = [](int count, const QString &title) {
+            QList<Cell> cells;
+            for (int i = 0; i < count; ++i)
+                cells << cell(QStringLiteral("9999999.99"));
+            return table(QList<TableColumn>(count, TableColumn::fitting(1)), {TableRow({spanned(title, count)})},
+                         {TableRow(cells)});
+        };
+        PdfDocument doc(PageFormat::roll(paperWidth * PageFormat::mm, Insets::all(8)));
+        doc.add(firstFitting({figures(6, QStringLiteral("in full")), figures(3, QStringLiteral("folded")),
+                              text(QStringLiteral("listed"))}));
+        const QString t = pdfTextSimplified(doc.toPdf());
+        QCOMPARE(t.section(u' ', 0, shown.count(u' ')), shown);
     }
 
     void richTextRowsAndRupeeSign()

@@ -5,10 +5,13 @@
 #include "sync_wait.h"
 
 #include <QImage>
+#include <tuple>
 #include <cmath>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(BillKind)
+Q_DECLARE_METATYPE(PaperSize)
+Q_DECLARE_METATYPE(ReceiptBill)
 
 namespace {
 
@@ -79,6 +82,36 @@ ReceiptBill interStateBill()
     b.grandTotal = 1124.99;
     b.cashPaid = 1124.99;
     return b;
+}
+
+// A bill of the given lines (quantity, rate, GST rate, HSN), with a buyer's GSTIN, phone and
+// address, dated with the widest month name, paid in full in cash.
+ReceiptBill billOf(const QList<std::tuple<QString, double, double, double, QString>> &lines)
+{
+    ReceiptBill b = sampleBill();
+    b.billNo = QStringLiteral("S-24-25/10427");
+    b.billDate = DateTime(QDateTime(QDate(2026, 5, 28), QTime(22, 48)));
+    b.customerGst = QStringLiteral("27AAACM1234A1Z9");
+    b.customerPhone = QStringLiteral("+91 98765 43210");
+    b.customerAddress = QStringLiteral("14 Station Road, Andheri West, Mumbai");
+    b.items.clear();
+    qint64 id = 0;
+    for (const auto &[name, quantity, rate, gstRate, hsn] : lines)
+        b.items.append(CartItem(sampleProduct(++id, name, rate, gstRate, hsn), quantity, rate));
+    b.grandTotal = b.linesTotal().rupees();
+    b.cashPaid = b.grandTotal;
+    return b;
+}
+
+// The words of a page in the order pdftotext read them, joined by blanks.
+QString wordsOf(const QList<PdfWordPage> &pages)
+{
+    QStringList out;
+    for (const PdfWordPage &p : pages) {
+        for (const PdfWord &w : p.words)
+            out << w.text;
+    }
+    return out.join(u' ');
 }
 
 } // namespace
@@ -367,6 +400,69 @@ private slots:
         QCOMPARE(pdfPageSize(shortBill).width(), 162.0); // 57 mm
         QVERIFY(pdfPageSize(tallBill).height() > 200 * 15);
         QCOMPARE(pdfText(tallBill).count(QRegularExpression(QStringLiteral("Item \\d{3}"))), 200);
+    }
+
+    // Every figure and heading of the bill stands whole, apart from its neighbours and on the
+    // paper, on the narrow rolls and on the pages alike, for small bills up to lakh amounts.
+    void figuresStandApartOnEveryPaper_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::addColumn<ReceiptBill>("bill");
+        const QList<std::pair<const char *, ReceiptBill>> bills{
+            {"small",
+             billOf({{QStringLiteral("Tea Powder"), 1, 118, 18, QStringLiteral("0902")},
+                     {QStringLiteral("Glucose Biscuits Family Pack"), 2, 51.63, 5, QStringLiteral("19053100")}})},
+            {"four-digit",
+             billOf({{QStringLiteral("Pressure Cooker 5 L"), 3, 2449.5, 18, QStringLiteral("7615")},
+                     {QStringLiteral("Basmati Rice 25 kg"), 2.5, 1899, 5, QStringLiteral("1006")}})},
+            {"lakh",
+             billOf({{QStringLiteral("Split AC 1.5 Ton"), 10, 32450, 28, QStringLiteral("84151010")},
+                     {QStringLiteral("Gold Chain 22 ct"), 96, 99999.99, 3, QStringLiteral("7113")}})},
+        };
+        const QList<std::pair<const char *, PaperSize>> papers{{"58 mm", PaperSize::mm58},
+                                                               {"80 mm", PaperSize::mm80},
+                                                               {"A5", PaperSize::a5},
+                                                               {"A4", PaperSize::a4}};
+        for (const auto &[paperName, paper] : papers) {
+            for (const auto &[billName, bill] : bills)
+                QTest::addRow("%s, %s", paperName, billName) << paper << bill;
+        }
+    }
+    void figuresStandApartOnEveryPaper()
+    {
+        QFETCH(PaperSize, paper);
+        QFETCH(ReceiptBill, bill);
+        const QList<PdfWordPage> pages = pdfWordBoxes(buildPdf(bill, paper));
+        QCOMPARE(pages.size(), 1);
+        const QStringList clashes = pdfWordClashes(pages);
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
+
+        // What the bill prints stands as a word of its own: every heading, the figures of every
+        // line and of the GST table, the grand total.
+        QStringList expected{QStringLiteral("Qty"),  QStringLiteral("Rate"),    QStringLiteral("Amount"),
+                             QStringLiteral("HSN"),  QStringLiteral("Taxable"), QStringLiteral("CGST"),
+                             QStringLiteral("SGST"), QStringLiteral("Total")};
+        for (const CartItem &item : bill.items)
+            expected << ReceiptBuilder::quantityText(item.quantity()) << ReceiptBuilder::amount(item.rate())
+                     << ReceiptBuilder::amount(ReceiptBill::lineAmount(item));
+        for (const GstSummaryRow &r : bill.gstSummary())
+            expected << r.hsn << ReceiptBuilder::amount(r.taxable) << ReceiptBuilder::amount(r.cgst)
+                     << ReceiptBuilder::amount(r.sgst) << ReceiptBuilder::amount(r.total());
+        expected << ReceiptBuilder::amount(bill.grandTotal) << bill.customerGst;
+        QStringList words;
+        for (const PdfWord &w : pages.first().words)
+            words << w.text;
+        for (const QString &e : std::as_const(expected))
+            QVERIFY2(words.contains(e), qPrintable(e + QStringLiteral("\n---\n") + wordsOf(pages)));
+
+        // The date and its time on one line, in order.
+        const QStringList date{QStringLiteral("28-May-2026"), QStringLiteral("10:48"), QStringLiteral("PM")};
+        const qsizetype at = words.indexOf(date.first());
+        QVERIFY2(at >= 0 && words.mid(at, 3) == date, qPrintable(wordsOf(pages)));
+        const QList<PdfWord> &w = pages.first().words;
+        QVERIFY2(qAbs(w[at].box.top() - w[at + 2].box.top()) < 1 && w[at].box.right() < w[at + 1].box.left()
+                     && w[at + 1].box.right() < w[at + 2].box.left(),
+                 qPrintable(wordsOf(pages)));
     }
 
     void firstPageToPngOfA5()

@@ -10,6 +10,7 @@
 #include "features/bill_preview/bill_preview_screen.h"
 #include "features/bill_preview/thermal_text_preview.h"
 #include "features/finance/expense_income_editor_sheet.h"
+#include "features/finance/finance_voucher_preview_screen.h"
 #include "features/home/home_screen.h"
 #include "features/home/home_cards.h"
 #include "features/home_test_support.h"
@@ -18,6 +19,8 @@
 #include "features/pos/printer_choice_dialog.h"
 #include "features/pos_test_support.h"
 #include "features/pos/printer_settings_screen.h"
+#include "features/sale_report/sale_report_sheets.h"
+#include "finance_voucher_fixtures.h"
 #include "month_books.h"
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
@@ -25,6 +28,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/focus_ring.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
@@ -756,6 +760,67 @@ private slots:
         BottomSheet::current(&window)->done();
     }
 
+    // A sheet of choices opens with the focus on its current or first choice, drawn there and not
+    // as a frame around what the sheet holds.
+    void sheetsOpenOnAChoice_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("opensOn");
+        QTest::newRow("More Options") << QStringLiteral("more") << QStringLiteral("Sale Return");
+        QTest::newRow("Switch Branch") << QStringLiteral("branches") << QStringLiteral("Main");
+        QTest::newRow("export options") << QStringLiteral("export") << QStringLiteral("PDF Report");
+    }
+    void sheetsOpenOnAChoice()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, opensOn);
+        FakePosServer server;
+        server.onJson("GET", "/api/pos/dashboard", Json{{"todayTotal", 1200.0}, {"todayCount", 3}});
+        RecordingHomeCallbacks rec;
+        MemoryPreferenceStore store;
+        HomeScreen screen(PosApi(server.baseUrl()), homeTestSession({}, QStringLiteral("Admin")), rec.callbacks(),
+                          m_platform.platform(), nullptr, &store);
+        screen.resize(1100, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QTRY_VERIFY(!screen.state()->isLoading());
+        if (sheet == u"more")
+            screen.showMoreSheet();
+        else if (sheet == u"branches")
+            screen.openBranchSwitcher();
+        else
+            execExportOptions(&screen, QStringLiteral("Export"), QStringLiteral("exportOptions"),
+                              {{QStringLiteral("PDF Report"), QStringLiteral("picture_as_pdf"), {}},
+                               {QStringLiteral("Excel"), QStringLiteral("table_view"), {}}});
+        BottomSheet *open = BottomSheet::current(&screen);
+        QVERIFY(open);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(focus->objectName(), opensOn);
+        QVERIFY(open->content()->isAncestorOf(focus));
+        QCOMPARE(FocusRing::target(), focus);
+        const QStringList framed = containerFocusProblems(&screen);
+        QVERIFY2(framed.isEmpty(), qPrintable(framed.join(u'\n')));
+        open->done();
+        QTRY_VERIFY(!BottomSheet::current(&screen));
+    }
+
+    // The voucher preview's page shows the focus on the card or button it is on, not as a frame
+    // around the page.
+    void voucherPreview()
+    {
+        FakePosServer server;
+        QWidget window;
+        window.resize(1100, 800);
+        auto *col = new QVBoxLayout(&window);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(new FinanceVoucherPreviewScreen(financeVoucher(), PosApi(server.baseUrl()),
+                                                       m_platform.platform(), {}, &window));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY_ACCESSIBLE(&window);
+    }
+
     // Every date picker: the days a user can pick read on the calendar (4.5:1 and more), and the
     // picker is laid out whole at each window size.
     void datePickers_data()
@@ -879,24 +944,32 @@ private slots:
     }
 
     // Pages opened through the route table as the application opens them. A new screen is one
-    // more row here.
+    // more row here. A page where typing is expected opens with the focus in that field.
     void appPages_data()
     {
         QTest::addColumn<QString>("location");
         QTest::addColumn<bool>("listed"); // shows its rows in a list (whose current row shows the focus)
-        QTest::newRow("change password") << QStringLiteral("/change-password") << false;
-        QTest::newRow("reset requests") << QStringLiteral("/reset-requests") << false;
-        QTest::newRow("stock summary") << QStringLiteral("/stock-summary") << true;
-        QTest::newRow("ledgers") << QStringLiteral("/ledgers") << true;
+        QTest::addColumn<QString>("opensIn"); // the field that has the focus once the page has loaded
+        QTest::newRow("change password") << QStringLiteral("/change-password") << false
+                                         << QStringLiteral("Temporary Password");
+        QTest::newRow("reset requests") << QStringLiteral("/reset-requests") << false << QString();
+        QTest::newRow("stock summary") << QStringLiteral("/stock-summary") << true
+                                       << QStringLiteral("Search item name / barcode / SKU");
+        QTest::newRow("ledgers") << QStringLiteral("/ledgers") << true << QStringLiteral("Search");
+        QTest::newRow("daily closing") << QStringLiteral("/daily-closing") << false
+                                       << QStringLiteral("Physical Cash Count");
+        // The statements of the accounting reports show their lines in scroll areas of their own.
         for (const char *route :
-             {"/gst-report", "/accounting-reports", "/finance", "/dues", "/cash-bank", "/expense-income",
-              "/daily-closing", "/stock-items", "/bank-statement", "/sale-report", "/purchase-report"})
-            QTest::newRow(route) << QString::fromLatin1(route) << false;
+             {"/gst-report", "/accounting-reports", "/accounting-reports?tab=trial", "/accounting-reports?tab=profit",
+              "/accounting-reports?tab=balance", "/finance", "/dues", "/cash-bank", "/expense-income", "/stock-items",
+              "/bank-statement", "/sale-report", "/purchase-report"})
+            QTest::newRow(route) << QString::fromLatin1(route) << false << QString();
     }
     void appPages()
     {
         QFETCH(QString, location);
         QFETCH(bool, listed);
+        QFETCH(QString, opensIn);
         FakePosServer server;
         // A month of books for the reports and books (the replies below stand for the pages that
         // need their own).
@@ -933,6 +1006,7 @@ private slots:
                            {"totalPayment", 1000.0},
                            {"totalCount", 2}});
         server.onJson("GET", "/api/pos/accounting/overview", Json{{"cashBanks", Json::array()}});
+
         apptest::Root root;
         QWidget window;
         auto *router = new Router(&window);
@@ -960,6 +1034,11 @@ private slots:
                         return true;
                 return false;
             }());
+        }
+        if (!opensIn.isEmpty()) {
+            const auto focused = [] { return QApplication::focusWidget(); };
+            QTRY_COMPARE(focused() ? focused()->objectName() : QString(), opensIn);
+            QVERIFY(page->isAncestorOf(focused()));
         }
         QVERIFY_ACCESSIBLE(page);
         QVERIFY_READABLE(page);

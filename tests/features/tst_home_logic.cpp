@@ -254,7 +254,7 @@ private slots:
             if (s.id != id)
                 continue;
             ++found;
-            QCOMPARE(s.item.color.rgba(), icon);
+            QCOMPARE(AppColors::of(s.item.tone).rgba(), icon);
             QCOMPARE(s.chipTone, chip);
         }
         QCOMPARE(found, 1);
@@ -442,7 +442,7 @@ private slots:
                               {}};
         int taps = 0;
         for (int i = 0; i < items; ++i)
-            section.items << HomeMenuItem{QStringLiteral("Tile %1").arg(i), QStringLiteral("print"), QColor(Qt::blue),
+            section.items << HomeMenuItem{QStringLiteral("Tile %1").arg(i), QStringLiteral("print"), Tone::None,
                                           i == 0 ? std::optional<QString>(QStringLiteral("NEW")) : std::nullopt,
                                           [&taps] { ++taps; }};
         ModuleSectionCard card(section);
@@ -476,7 +476,7 @@ private slots:
         // A quick action never shows the badge that a module chip shows.
         const HomeMenuItem item{QStringLiteral("Stock Summary"),
                                 QStringLiteral("warehouse"),
-                                QColor(Qt::darkGreen),
+                                Tone::Success,
                                 QStringLiteral("SMART"),
                                 {}};
         QuickActionCard quick(item, false);

@@ -1,6 +1,7 @@
 #include "client_idle.h"
 #include "pos_test_support.h"
 #include "receipt_fixtures.h"
+#include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -1133,6 +1134,81 @@ private slots:
         PosFixture::keyAtFocus(Qt::Key_Escape);
         QVERIFY(!OverlayDialog::current(&f.router));
         QTRY_COMPARE(f.backs, 1);
+    }
+
+    // What is typed into the product search and the price-list choice read in the body text style.
+    void searchAndPriceListReadInTheBodyStyle()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        const QFont body = AppTextStyles::bodyMd().font;
+        QCOMPARE(body.pixelSize(), TextSize::bodyMd);
+        for (QWidget *w : {static_cast<QWidget *>(f.products()->searchField()),
+                           static_cast<QWidget *>(s->findChild<QComboBox *>(QStringLiteral("Price List")))}) {
+            QVERIFY(w);
+            QCOMPARE(w->font().pixelSize(), body.pixelSize());
+            QCOMPARE(w->font().weight(), QFont::Normal);
+            QCOMPARE(w->font().families(), body.families());
+        }
+    }
+
+    // Escape leaves billing from any field of it, as from the empty search: a bill with lines asks
+    // first. An edit whose fields were only gone through leaves without a question and keeps what
+    // it loaded: a quantity to the gram, shown rounded, and the part of the bill that was paid
+    // (the shop fills the cash from the total, which only a change of the bill may do).
+    void escapeLeavesFromEveryField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("edit");
+        for (const char *field : {"Quantity", "Rate", "Ref / Narration", "Price List"}) {
+            QTest::addRow("bill with lines, %s", field) << QString::fromLatin1(field) << false;
+            QTest::addRow("untouched edit, %s", field) << QString::fromLatin1(field) << true;
+        }
+    }
+    void escapeLeavesFromEveryField()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, edit);
+        PosFixture f;
+        f.server.onJson("GET", posSettingsPath, posSettings({"discount", "pricelist", "date", "reference"}, true));
+        Json stored = storedVoucher("sale");
+        stored["items"][0]["quantity"] = 1.125;
+        stored["items"][0]["displayQuantity"] = 1.125;
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), stored);
+        PosScreen *s = edit ? f.openReady({.editSaleId = 5}) : f.openReady();
+        if (edit)
+            QTRY_COMPARE(cardNames(f.cart()), QStringList{"Soap Bar|118.00|1.13"});
+        else
+            s->state()->addToCart(PosProduct::fromJson(milk()));
+        QTRY_VERIFY(f.cart()->cardAt(0));
+        QVERIFY(waitForClientIdle());
+        const QString cash = s->state()->cashText();
+        // Through the line's fields and the cart's head, as Tab goes, then to the field.
+        CartLineCard *line = f.cart()->cardAt(0);
+        auto *narration = s->findChild<QLineEdit *>(QStringLiteral("Ref / Narration"));
+        auto *priceList = s->findChild<QComboBox *>(QStringLiteral("Price List"));
+        QVERIFY(narration && narration->isVisible() && priceList && priceList->isVisible());
+        QWidget *target = s->findChild<QWidget *>(field);
+        for (QWidget *w : {static_cast<QWidget *>(line->qtyField()), static_cast<QWidget *>(line->rateField()),
+                           static_cast<QWidget *>(narration), static_cast<QWidget *>(priceList), target}) {
+            w->setFocus(Qt::TabFocusReason);
+            QVERIFY(w->hasFocus());
+        }
+        PosFixture::keyAtFocus(Qt::Key_Escape);
+        if (!edit) {
+            OverlayDialog *ask = OverlayDialog::current(&f.router);
+            QVERIFY(ask);
+            QCOMPARE(ask->titleLabel()->text(), QStringLiteral("Discard this bill?"));
+            PosFixture::click(ask->findChild<QPushButton *>(QStringLiteral("Discard")));
+            QTRY_COMPARE(f.backs, 1);
+            return;
+        }
+        QVERIFY2(!OverlayDialog::current(&f.router),
+                 qPrintable(OverlayDialog::current(&f.router) ? OverlayDialog::current(&f.router)->titleLabel()->text()
+                                                              : QString()));
+        QTRY_COMPARE(f.backs, 1);
+        QCOMPARE(s->state()->cart().first().quantity(), 1.125);
+        QCOMPARE(s->state()->cashText(), cash);
     }
 
     // Escape takes back a typed search first; with nothing typed and no lines it leaves at once.

@@ -111,7 +111,8 @@ private slots:
             titles.append(s.title);
             for (const HomeMenuItem &item : s.items) {
                 tiles.append(item.title);
-                QCOMPARE(item.color, s.color);
+                // Drawn in the section's colour, not a tone of their own.
+                QCOMPARE(item.tone, Tone::None);
                 QVERIFY(!item.badge);
             }
             QVERIFY(s.items.size() <= 5);

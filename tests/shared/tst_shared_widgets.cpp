@@ -5,6 +5,7 @@
 #include "shared/widgets/focus_ring.h"
 #include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/item_focus.h"
 #include "shared/widgets/module_section_card.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/responsive_shell.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -293,6 +295,61 @@ private slots:
         button->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         QCOMPARE(FocusRing::target(), button);
+    }
+
+    // A scroll area of widgets is no stop of Tab: the focus goes on to the control it holds. An
+    // area of items read rather than pressed is one stop whose focus ring goes around its current
+    // item, which the arrow keys, Home and End move along the row, bringing it into view.
+    void scrollAreasShowTheFocusOnAnItem()
+    {
+        Accessibility::install();
+        QWidget window;
+        window.resize(300, 200);
+        auto *col = new QVBoxLayout(&window);
+        auto *plain = new QScrollArea(&window);
+        auto *form = new QWidget;
+        auto *inside = new QPushButton(QStringLiteral("Save"), form);
+        plain->setWidget(form);
+        col->addWidget(plain);
+        auto *strip = new QScrollArea(&window);
+        strip->setFixedHeight(80);
+        auto *row = new QWidget;
+        auto *tiles = new QHBoxLayout(row);
+        QList<QWidget *> items;
+        for (int i = 0; i < 6; ++i) {
+            auto *tile = new QLabel(QStringLiteral("Tile %1").arg(i), row);
+            tile->setFixedSize(120, 50);
+            tiles->addWidget(tile);
+            items << tile;
+        }
+        strip->setWidget(row);
+        ItemFocus::install(strip, [items] { return items; });
+        col->addWidget(strip);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QCOMPARE(plain->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(strip->focusPolicy(), Qt::StrongFocus);
+        inside->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(inside, Qt::Key_Tab);
+        QVERIFY(strip->hasFocus());
+        const auto ringOn = [] {
+            QWidget *ring = nullptr;
+            for (QWidget *top : QApplication::allWidgets())
+                if (top->objectName() == u"focusRing" && top->isVisible())
+                    ring = top;
+            return ring ? ring->parentWidget() : nullptr;
+        };
+        QCOMPARE(ringOn(), items.at(0));
+        QTest::keyClick(strip, Qt::Key_Right);
+        QCOMPARE(ringOn(), items.at(1));
+        QTest::keyClick(strip, Qt::Key_End);
+        QCOMPARE(ringOn(), items.last());
+        const QRect last(items.last()->mapTo(strip->viewport(), QPoint(0, 0)), items.last()->size());
+        QVERIFY(strip->viewport()->rect().contains(last));
+        QTest::keyClick(strip, Qt::Key_Home);
+        QCOMPARE(ringOn(), items.at(0));
+        QCOMPARE(containerFocusProblems(&window), QStringList());
     }
 
     // A caller awaiting a dialog hears how it ended even when deferred deletions are swept right
@@ -1064,8 +1121,8 @@ private slots:
         QCOMPARE(shot.pixelColor(panel.center()).rgb(), AppColors::surface);
         QVERIFY(shot.pixelColor(panel.topLeft()).rgb() != AppColors::surface);
 
-        const HomeMenuItem item{QStringLiteral("Setup"), QStringLiteral("print"), AppColors::color(AppColors::accent),
-                                QStringLiteral("NEW"), [] {}};
+        const HomeMenuItem item{QStringLiteral("Setup"), QStringLiteral("print"), Tone::None, QStringLiteral("NEW"),
+                                [] {}};
         ModuleSectionCard card(ModuleSection{QStringLiteral("Printing"),
                                              QStringLiteral("Printer and paper"),
                                              QStringLiteral("print"),

@@ -389,8 +389,10 @@ QStringList accessibilityProblems(QWidget *widget)
     bool menuOpen = false;
     for (QWidget *top : QApplication::topLevelWidgets())
         menuOpen = menuOpen || (qobject_cast<QMenu *>(top) && top->isVisible());
-    if (!menuOpen && focusMarksChecked())
+    if (!menuOpen && focusMarksChecked()) {
+        walk.problems << containerFocusProblems(widget);
         checkFocusMarks(widget->window(), walk.problems);
+    }
     return walk.problems;
 }
 
@@ -1057,4 +1059,73 @@ QStringList textContrastProblemsAtShopSizes(QWidget *widget)
 QStringList layoutProblemsAtShopSizes(QWidget *widget)
 {
     return atShopSizes(widget, layoutProblems);
+}
+
+namespace {
+
+// The focus ring shown in the window, if any.
+QWidget *shownFocusRing(QWidget *window)
+{
+    for (QWidget *w : window->findChildren<QWidget *>(QStringLiteral("focusRing")))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+QRect inWindow(QWidget *w, QWidget *window)
+{
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+QStringList containerFocusProblems(QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return {QStringLiteral("not shown")};
+    QWidget *window = widget->window();
+    QWidget *layer = activeLayer(window);
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    // The containers: lists, and scroll areas of widgets. A text box is a field, a PDF view or a
+    // scroll area of one painted sheet (a receipt) is one document: their mark goes around them.
+    const auto holdsItems = [](QScrollArea *scroll) {
+        const QWidget *content = scroll->widget();
+        if (!content)
+            return false;
+        const auto inside = content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        return std::any_of(inside.cbegin(), inside.cend(), [](const QWidget *w) { return w->isVisible(); });
+    };
+    QList<QPointer<QAbstractScrollArea>> areas;
+    for (QAbstractScrollArea *a : layer->findChildren<QAbstractScrollArea *>()) {
+        auto *scroll = qobject_cast<QScrollArea *>(a);
+        if (takesTabFocus(a, layer) && (qobject_cast<QAbstractItemView *>(a) || (scroll && holdsItems(scroll))))
+            areas << a;
+    }
+    QStringList problems;
+    for (const QPointer<QAbstractScrollArea> &area : std::as_const(areas)) {
+        if (!area || !area->isVisible())
+            continue;
+        // A list without rows has no row to show the focus on.
+        auto *view = qobject_cast<QAbstractItemView *>(area.data());
+        if (view && (!view->model() || view->model()->rowCount(view->rootIndex()) == 0))
+            continue;
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        QCoreApplication::processEvents();
+        area->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        if (!area || !area->hasFocus())
+            continue;
+        QWidget *ring = shownFocusRing(window);
+        const QRect inside = inWindow(area->viewport(), window).adjusted(4, 4, -4, -4);
+        if (ring && inWindow(ring, window).contains(inside))
+            problems << QStringLiteral("focus drawn as a frame around a container, not on its current item: ")
+                    + describeWidget(area);
+    }
+    if (before)
+        before->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    return problems;
 }

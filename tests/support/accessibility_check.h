@@ -97,3 +97,10 @@ QStringList placeholderProblems(QWidget *widget);
         const QStringList problems_ = accessibilityProblems(widget);                                                   \
         QVERIFY2(problems_.isEmpty(), qPrintable(QStringLiteral("\n") + problems_.join(QLatin1Char('\n'))));           \
     } while (false)
+
+// The containers in the part of the window the user works in (a list, a scroll area of widgets)
+// that Tab stops at and that show the keyboard focus as a frame around themselves instead of on
+// their current row or item. A list without rows is exempt; a text box, a PDF view and a scroll
+// area of one painted sheet are one field or document, not containers. Moves the focus over them
+// and puts it back; accessibilityProblems() runs it where focus marks are checked.
+QStringList containerFocusProblems(QWidget *widget);

@@ -76,3 +76,66 @@ double pdfWordHeight(const QByteArray &pdf, const QString &word)
     }
     return 0;
 }
+
+QList<PdfWordPage> pdfWordBoxes(const QByteArray &pdf)
+{
+    const QString html = extract(pdf, QStringLiteral("-bbox"), 0, 0);
+    static const QRegularExpression tag(QString::fromLatin1(
+        R"re(<page width="([^"]*)" height="([^"]*)">|<word xMin="([^"]*)" yMin="([^"]*)" xMax="([^"]*)" yMax="([^"]*)">([^<]*)</word>)re"));
+    QList<PdfWordPage> pages;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength(1) > 0) {
+            pages.append({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
+            continue;
+        }
+        if (pages.isEmpty())
+            continue;
+        QString text = m.captured(7);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const QPointF topLeft(m.captured(3).toDouble(), m.captured(4).toDouble());
+        const QPointF bottomRight(m.captured(5).toDouble(), m.captured(6).toDouble());
+        pages.last().words.append({text, QRectF(topLeft, bottomRight)});
+    }
+    return pages;
+}
+
+QStringList pdfWordClashes(const QList<PdfWordPage> &pages)
+{
+    // Two figures run together: a point with three digits after it ("118.00103.25" holds ".001"),
+    // or two points in one run of digits.
+    static const QRegularExpression twoFigures(QStringLiteral("\\.\\d{3}|\\d\\.\\d+\\.\\d"));
+    auto describe = [](const PdfWord &w) {
+        return QStringLiteral("\"%1\" [%2, %3 .. %4, %5]")
+            .arg(w.text)
+            .arg(w.box.left(), 0, 'f', 2)
+            .arg(w.box.top(), 0, 'f', 2)
+            .arg(w.box.right(), 0, 'f', 2)
+            .arg(w.box.bottom(), 0, 'f', 2);
+    };
+    QStringList faults;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const PdfWordPage &page = pages[p];
+        const QRectF sheet(QPointF(0, 0), page.size);
+        const QString where = QStringLiteral("page %1: ").arg(p + 1);
+        for (qsizetype i = 0; i < page.words.size(); ++i) {
+            const PdfWord &a = page.words[i];
+            if (!sheet.contains(a.box))
+                faults << where + describe(a) + QStringLiteral(" leaves the page");
+            if (a.text.contains(twoFigures))
+                faults << where + describe(a) + QStringLiteral(" holds two figures");
+            for (qsizetype j = i + 1; j < page.words.size(); ++j) {
+                const PdfWord &b = page.words[j];
+                // Boxes that share as much as an edge touch.
+                if (a.box.left() <= b.box.right() && b.box.left() <= a.box.right() && a.box.top() <= b.box.bottom()
+                    && b.box.top() <= a.box.bottom())
+                    faults << where + describe(a) + QStringLiteral(" touches ") + describe(b);
+            }
+        }
+    }
+    return faults;
+}

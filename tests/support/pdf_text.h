@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 // The text of a PDF as `pdftotext -layout` extracts it (all pages, or pages first..last counted
 // from 1), pages separated by form feeds. Empty when the tool fails.
@@ -17,3 +20,21 @@ int pdfPageCount(const QByteArray &pdf);
 // font size), or 0 when there is none.
 double pdfWordHeight(const QByteArray &pdf, const QString &word);
 QSizeF pdfPageSize(const QByteArray &pdf, int pageIndex = 0); // in points
+
+// One word as `pdftotext -bbox` finds it: its text and its box in points from the page's top left.
+struct PdfWord
+{
+    QString text;
+    QRectF box;
+};
+struct PdfWordPage
+{
+    QSizeF size; // in points
+    QList<PdfWord> words;
+};
+// The words of every page with their boxes; empty when the tool fails.
+QList<PdfWordPage> pdfWordBoxes(const QByteArray &pdf);
+// What is wrong with the words of a page as a reader sees them, one line a fault: two words that
+// overlap or touch, a word that leaves the page, a word that holds two figures run together
+// ("118.00103.25"). Empty when there is nothing.
+QStringList pdfWordClashes(const QList<PdfWordPage> &pages);

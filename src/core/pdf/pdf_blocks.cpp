@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pdf {
 
@@ -119,6 +120,16 @@ public:
         for (const Block &child : m_children) {
             if (child)
                 w = std::max(w, child->naturalWidth(ctx));
+        }
+        return w;
+    }
+
+    double minimumWidth(LayoutContext &ctx) const override
+    {
+        double w = 0;
+        for (const Block &child : m_children) {
+            if (child)
+                w = std::max(w, child->minimumWidth(ctx));
         }
         return w;
     }
@@ -316,6 +327,12 @@ public:
         return (m_child ? m_child->naturalWidth(ctx) : 0) + m_style.padding.horizontal() + 2 * bw;
     }
 
+    double minimumWidth(LayoutContext &ctx) const override
+    {
+        const double bw = (m_style.borderWidth > 0 && m_style.borderColor.isValid()) ? m_style.borderWidth : 0;
+        return (m_child ? m_child->minimumWidth(ctx) : 0) + m_style.padding.horizontal() + 2 * bw;
+    }
+
 private:
     Block m_child;
     BoxStyle m_style;
@@ -371,6 +388,54 @@ private:
     BlockSource m_blockAt;
 };
 
+// The first of its choices whose minimum width fits the width it gets, else the last.
+class FirstFittingNode : public Node
+{
+public:
+    explicit FirstFittingNode(QList<Block> choices)
+        : m_choices(std::move(choices))
+    {}
+
+    void layout(LayoutContext &ctx, double width, SliceList &out) const override
+    {
+        if (const Block b = chosen(ctx, width))
+            b->layout(ctx, width, out);
+    }
+
+    void stream(LayoutContext &ctx, double width, const SliceSink &sink) const override
+    {
+        if (const Block b = chosen(ctx, width))
+            b->stream(ctx, width, sink);
+    }
+
+    double naturalWidth(LayoutContext &ctx) const override
+    {
+        return m_choices.isEmpty() || !m_choices.first() ? 0 : m_choices.first()->naturalWidth(ctx);
+    }
+
+    double minimumWidth(LayoutContext &ctx) const override
+    {
+        double w = std::numeric_limits<double>::infinity();
+        for (const Block &b : m_choices) {
+            if (b)
+                w = std::min(w, b->minimumWidth(ctx));
+        }
+        return std::isfinite(w) ? w : 0;
+    }
+
+private:
+    Block chosen(LayoutContext &ctx, double width) const
+    {
+        for (qsizetype i = 0; i + 1 < m_choices.size(); ++i) {
+            if (m_choices[i] && m_choices[i]->minimumWidth(ctx) <= width)
+                return m_choices[i];
+        }
+        return m_choices.isEmpty() ? Block() : m_choices.last();
+    }
+
+    QList<Block> m_choices;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -409,6 +474,10 @@ Block generated(qsizetype count, BlockSource blockAt)
 Block pageBreak()
 {
     return std::make_shared<PageBreakNode>();
+}
+Block firstFitting(const QList<Block> &choices)
+{
+    return std::make_shared<FirstFittingNode>(choices);
 }
 
 } // namespace pdf

@@ -80,6 +80,9 @@ using BlockSource = std::function<Block(qsizetype)>;
 Block generated(qsizetype count, BlockSource blockAt);
 // The next block starts on a new page (nothing on an endless page).
 Block pageBreak();
+// The first of choices that fits the width it gets with its figures and headings whole (a table
+// in full, then one that folds a column under another on a narrow roll), else the last.
+Block firstFitting(const QList<Block> &choices);
 
 inline RowItem flex(const Block &b, double f = 1)
 {

@@ -210,6 +210,9 @@ public:
     virtual void stream(LayoutContext &ctx, double width, const SliceSink &sink) const;
     // The width the block would take without a limit (0 when it takes whatever it gets).
     virtual double naturalWidth(LayoutContext &ctx) const;
+    // The narrowest width in which the block keeps whole what must not be broken (a table's
+    // figures and headings); 0 when it takes whatever it gets.
+    virtual double minimumWidth(LayoutContext &ctx) const;
 };
 
 // Laid-out text: lines of runs, each run in one font and colour. Most texts are one run on one
@@ -243,6 +246,9 @@ struct TextLayout
 TextLayout layoutText(LayoutContext &ctx, const QList<Span> &spans, double width);
 TextLayout layoutText(LayoutContext &ctx, const Span &span, double width);
 double naturalTextWidth(LayoutContext &ctx, const QList<Span> &spans);
+// The narrowest width a text is laid out in whole: the whole text when it keeps to one line, else
+// its widest word.
+double wholeTextWidth(LayoutContext &ctx, const Span &span, bool oneLine);
 
 // All slices joined into one unbreakable slice.
 Slice joinSlices(SliceList &&slices);

@@ -488,6 +488,11 @@ double Node::naturalWidth(LayoutContext &) const
     return 0;
 }
 
+double Node::minimumWidth(LayoutContext &) const
+{
+    return 0;
+}
+
 void Node::stream(LayoutContext &ctx, double width, const SliceSink &sink) const
 {
     SliceList out;

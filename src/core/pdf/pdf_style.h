@@ -64,9 +64,11 @@ struct TextStyle
     QColor color = QColor(Qt::black);
     Qt::Alignment align = Qt::AlignLeft; // of the paragraph inside the width it gets
     double lineSpacing = 0; // extra space between the lines of one paragraph
-    // A one-line text too wide for its room is set smaller instead of being wrapped (down to half
-    // its size), for numbers in narrow table columns.
+    // A one-line text too wide for its room is set smaller instead of being wrapped, for numbers
+    // in narrow table columns; never below kMinimumShrunkSize, where it wraps at that size instead
+    // of running into its neighbour.
     bool shrinkToFit = false;
+    static constexpr double kMinimumShrunkSize = 7;
 
     TextStyle sized(double s) const
     {
@@ -122,13 +124,29 @@ struct BoxStyle
     double radius = 0;
 };
 
+// A column's width. The columns that are not fixed share the width the fixed ones leave by their
+// flex, but none is made narrower than its heading's widest word (a heading that keeps to one line,
+// a code or a text that shrinks to fit, whole), than its minimum, or, for a fitting column, than
+// its widest body text that keeps to one line (every figure and code) or word: the other columns
+// give way to them. Only when even that is too wide do all take less, in proportion. A table with a
+// fitting column reads its rows once more to measure them.
 struct TableColumn
 {
     double flex = 1; // share of the width left over by the fixed columns
     double width = 0; // fixed width; when above 0 the flex is ignored
+    bool fit = false; // never narrower than its widest figure, code or word
+    double minWidth = 0; // never narrower than this, cell padding included
 
     static TableColumn fixed(double w) { return {0, w}; }
     static TableColumn relative(double f) { return {f, 0}; }
+    // Its share of the width (none for 0), and as much more as its figures need to stand whole.
+    static TableColumn fitting(double f = 0) { return {f, 0, true}; }
+    TableColumn atLeast(double w) const
+    {
+        TableColumn c = *this;
+        c.minWidth = w;
+        return c;
+    }
 };
 
 struct TableStyle

@@ -123,19 +123,10 @@ public:
         geo->style = m_style;
         geo->width = width;
         geo->gridPen = QPen(m_style.gridColor, m_style.gridWidth, Qt::SolidLine, Qt::SquareCap);
-        double fixedSum = 0;
-        double flexTotal = 0;
-        for (const TableColumn &c : m_columns) {
-            if (c.width > 0)
-                fixedSum += c.width;
-            else
-                flexTotal += std::max(0.0, c.flex);
-        }
-        const double free = std::max(0.0, width - fixedSum);
         geo->edges.push_back(0);
         double x = 0;
-        for (const TableColumn &c : m_columns) {
-            x += c.width > 0 ? c.width : (flexTotal > 0 ? free * std::max(0.0, c.flex) / flexTotal : 0);
+        for (const double w : columnWidths(ctx, width)) {
+            x += w;
             geo->edges.push_back(x);
         }
 
@@ -180,7 +171,113 @@ public:
 
     double naturalWidth(LayoutContext &) const override { return 0; }
 
+    double minimumWidth(LayoutContext &ctx) const override
+    {
+        double w = 0;
+        for (const double bound : lowerBounds(ctx))
+            w += bound;
+        return w;
+    }
+
 private:
+    // The narrowest each column may be: a fixed column its width; any other its minimum, its
+    // headings kept whole and, for a fitting column, what its body keeps whole (its figures and
+    // codes, its widest word).
+    std::vector<double> lowerBounds(LayoutContext &ctx) const
+    {
+        const qsizetype columns = m_columns.size();
+        std::vector<double> bounds(size_t(columns), 0.0);
+        bool anyFit = false;
+        for (qsizetype i = 0; i < columns; ++i) {
+            const TableColumn &c = m_columns[i];
+            bounds[size_t(i)] = c.width > 0 ? c.width : std::max(0.0, c.minWidth);
+            anyFit = anyFit || (c.fit && c.width <= 0);
+        }
+        const double padding = m_style.cellPadding.horizontal();
+        auto measure = [&](const TableRow &r, bool header) {
+            qsizetype col = 0;
+            for (const Cell &c : r.cells) {
+                if (col >= columns)
+                    break;
+                const int span = std::clamp(c.span, 1, int(columns - col));
+                const TableColumn &tc = m_columns[col];
+                if (span == 1 && tc.width <= 0 && (header || tc.fit)) {
+                    double need = 0;
+                    if (c.content) {
+                        need = c.content->minimumWidth(ctx);
+                    } else if (!c.text.isEmpty()) {
+                        const TextStyle style = r.bold ? c.style.bolded() : c.style;
+                        need = wholeTextWidth(ctx, Span{c.text, style}, isCode(c.text) || style.shrinkToFit);
+                    }
+                    bounds[size_t(col)] = std::max(bounds[size_t(col)], need + padding);
+                }
+                col += span;
+            }
+        };
+        for (const TableRow &r : m_header)
+            measure(r, true);
+        if (anyFit) {
+            for (qsizetype i = 0; i < m_rowCount; ++i)
+                measure(m_rowAt ? m_rowAt(i) : m_rows[i], false);
+        }
+        return bounds;
+    }
+
+    // The fixed columns take their width; the others share the rest by their flex, and a column
+    // whose share is below its lower bound takes the bound, the rest sharing what is left. When
+    // the bounds alone are wider than the room, every column takes less, in proportion.
+    std::vector<double> columnWidths(LayoutContext &ctx, double width) const
+    {
+        const std::vector<double> bounds = lowerBounds(ctx);
+        const size_t n = bounds.size();
+        std::vector<double> widths(n, 0.0);
+        std::vector<bool> settled(n, false);
+        double free = width;
+        double boundSum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (m_columns[qsizetype(i)].width > 0) {
+                widths[i] = bounds[i];
+                settled[i] = true;
+                free -= bounds[i];
+            } else {
+                boundSum += bounds[i];
+            }
+        }
+        free = std::max(0.0, free);
+        if (boundSum > free) {
+            for (size_t i = 0; i < n; ++i) {
+                if (!settled[i])
+                    widths[i] = bounds[i] * free / boundSum;
+            }
+            return widths;
+        }
+        for (bool clamped = true; clamped;) {
+            clamped = false;
+            double remaining = free;
+            double flexTotal = 0;
+            for (size_t i = 0; i < n; ++i) {
+                if (!settled[i])
+                    flexTotal += std::max(0.0, m_columns[qsizetype(i)].flex);
+                else if (m_columns[qsizetype(i)].width <= 0)
+                    remaining -= widths[i];
+            }
+            for (size_t i = 0; i < n; ++i) {
+                if (settled[i])
+                    continue;
+                const double share =
+                    flexTotal > 0 ? remaining * std::max(0.0, m_columns[qsizetype(i)].flex) / flexTotal : 0;
+                if (share < bounds[i]) {
+                    widths[i] = bounds[i];
+                    settled[i] = true;
+                    clamped = true;
+                } else {
+                    widths[i] = share;
+                }
+            }
+        }
+        return widths;
+    }
+
     RowLayout layoutRow(LayoutContext &ctx, const TableGeometry &g, const TableRow &r, const QColor &defaultFill) const
     {
         RowLayout out;

@@ -166,13 +166,21 @@ bool layoutOneLine(LayoutContext &ctx, const Span &s, double width, TextLayout &
     int fitted = font;
     double fittedAdvance = advance;
     if (advance > width + kEpsilon && s.style.shrinkToFit && width > 0) {
-        // Never below 7 points: smaller than that a code is misread on paper.
-        const double size = std::max(std::min(s.style.size, 7.0), std::floor(s.style.size * width / advance * 10) / 10);
+        // Never below the minimum: smaller than that a code is misread on paper.
+        const double floorSize = std::min(s.style.size, TextStyle::kMinimumShrunkSize);
+        const double size = std::max(floorSize, std::floor(s.style.size * width / advance * 10) / 10);
         fitted = ctx.fonts.indexOf(s.style.sized(size));
         fittedAdvance =
             ctx.shape ? ctx.fonts.advanceAndShape(fitted, s.text, &shaped) : ctx.fonts.advance(fitted, s.text);
+        // Still too wide at the minimum: it wraps at that size rather than run over its neighbour.
+        if (fittedAdvance > width + kEpsilon) {
+            TextStyle wrapping = s.style.sized(floorSize);
+            wrapping.shrinkToFit = false;
+            out = layoutText(ctx, Span{s.text, wrapping}, width);
+            return true;
+        }
     }
-    if (fittedAdvance > width + kEpsilon && fitted == font)
+    if (fittedAdvance > width + kEpsilon)
         return false;
     const auto &e = ctx.fonts.at(fitted);
     TextLine line;
@@ -265,6 +273,25 @@ TextLayout layoutText(LayoutContext &ctx, const Span &span, double width)
     return layoutSpans(ctx, &span, 1, width);
 }
 
+double wholeTextWidth(LayoutContext &ctx, const Span &span, bool oneLine)
+{
+    if (oneLine)
+        return naturalTextWidth(ctx, {span});
+    const int font = ctx.fonts.indexOf(span.style);
+    const QString &t = span.text;
+    double widest = 0;
+    for (qsizetype i = 0; i < t.size();) {
+        while (i < t.size() && t.at(i).isSpace())
+            ++i;
+        const qsizetype start = i;
+        while (i < t.size() && !t.at(i).isSpace())
+            ++i;
+        if (i > start)
+            widest = std::max(widest, ctx.fonts.advance(font, QStringView(t).mid(start, i - start)));
+    }
+    return std::ceil(widest * 1000) / 1000 + kEpsilon;
+}
+
 double naturalTextWidth(LayoutContext &ctx, const QList<Span> &spans)
 {
     double widest = 0;
@@ -344,6 +371,14 @@ public:
     }
 
     double naturalWidth(LayoutContext &ctx) const override { return naturalTextWidth(ctx, m_spans); }
+
+    double minimumWidth(LayoutContext &ctx) const override
+    {
+        double w = 0;
+        for (const Span &span : m_spans)
+            w = std::max(w, wholeTextWidth(ctx, span, m_spans.size() == 1 && span.style.shrinkToFit));
+        return w;
+    }
 
 private:
     QList<Span> m_spans;

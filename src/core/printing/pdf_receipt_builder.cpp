@@ -21,6 +21,8 @@ TextStyle style(double size, const QColor &color = AppColors::color(AppColors::i
     t.color = color;
     t.bold = bold;
     t.align = align;
+    // A wrapped text keeps a point between its lines, so that no line's letters meet the next's.
+    t.lineSpacing = 1;
     return t;
 }
 
@@ -43,8 +45,10 @@ QString money(double v)
 Block totalRow(const QString &label, double value, bool bold = false,
                const QColor &valueColor = AppColors::color(AppColors::ink))
 {
+    // The figure as wide as it is, whole on its line; the label takes the rest.
     return padded(row({flex(text(label, style(9, AppColors::color(AppColors::mutedInk), bold))),
-                       flex(text(money(value), style(10, valueColor, bold, Qt::AlignRight)))}),
+                       fit(text(money(value), style(10, valueColor, bold, Qt::AlignRight)))},
+                      6),
                   Insets{0, 1.5, 0, 1.5});
 }
 
@@ -60,6 +64,21 @@ double marginsFor(PaperSize paper)
         return 24;
     }
 }
+
+// The grid of the item and GST tables. A roll keeps the gaps between its figures small so that
+// they leave the item's name room.
+TableStyle gridStyle(PaperSize paper)
+{
+    TableStyle st;
+    st.gridWidth = 0.5;
+    st.gridColor = AppColors::color(AppColors::border);
+    st.cellPadding = isRollPaper(paper) ? Insets{2, 3, 2, 3} : Insets{4, 3, 4, 3};
+    st.headerFill = AppColors::color(AppColors::fieldFill);
+    return st;
+}
+
+// An item's name keeps room for a word or two beside the figures.
+constexpr double kItemMinWidth = 52;
 
 } // namespace
 
@@ -138,59 +157,101 @@ Block PdfReceiptBuilder::invoiceTitle() const
 
 Block PdfReceiptBuilder::buildBillInfo() const
 {
-    auto infoRow = [](const QString &label, const QString &value, bool bold = false) {
-        return padded(row({fixed(text(label, style(9, AppColors::color(AppColors::mutedInk))), 70),
-                           flex(text(value, style(10, AppColors::color(AppColors::ink), bold)))}),
-                      Insets{0, 2, 0, 2});
+    const TextStyle label = style(9, AppColors::color(AppColors::mutedInk));
+    const TextStyle value = style(10, AppColors::color(AppColors::ink));
+    // Numbers, codes and the date keep to one line.
+    const TextStyle code = value.shrinking();
+    struct Info
+    {
+        QString label;
+        QString value;
+        TextStyle style;
     };
-    QList<Block> rows{infoRow(QStringLiteral("Bill No"), m_bill.billNo, true),
-                      infoRow(QStringLiteral("Date"), AppFormatters::receiptDate(m_bill.billDate))};
+    QList<Info> infos{{QStringLiteral("Bill No"), m_bill.billNo, code.bolded()},
+                      {QStringLiteral("Date"), AppFormatters::receiptDate(m_bill.billDate), code}};
     if (const QString against = m_bill.againstText(); !against.isEmpty())
-        rows << infoRow(QStringLiteral("Against"), against);
+        infos.append({QStringLiteral("Against"), against, value});
     if (m_bill.hasCustomer()) {
-        rows << infoRow(m_bill.isPurchaseSide() ? QStringLiteral("Bill From") : QStringLiteral("Customer"),
-                        *m_bill.customerName);
+        infos.append({m_bill.isPurchaseSide() ? QStringLiteral("Bill From") : QStringLiteral("Customer"),
+                      *m_bill.customerName, value});
         if (!m_bill.customerPhone.isEmpty())
-            rows << infoRow(QStringLiteral("Phone"), m_bill.customerPhone);
+            infos.append({QStringLiteral("Phone"), m_bill.customerPhone, code});
         if (!m_bill.customerAddress.isEmpty())
-            rows << infoRow(QStringLiteral("Address"), m_bill.customerAddress);
+            infos.append({QStringLiteral("Address"), m_bill.customerAddress, value});
         if (!m_bill.customerGst.isEmpty())
-            rows << infoRow(QStringLiteral("GSTIN"), m_bill.customerGst);
+            infos.append({QStringLiteral("GSTIN"), m_bill.customerGst, code});
     }
-    return box(column(rows), outlined(Insets{8, 6, 8, 6}));
+    TableStyle plain;
+    plain.gridWidth = 0;
+    plain.cellPadding = Insets{0, 2, 6, 2};
+    plain.cellVerticalAlign = Qt::AlignVCenter;
+    plain.repeatHeader = false;
+    // The label beside its value: in a column of 70 on a page, as wide as the widest label on a
+    // roll; where a value that keeps to one line has no room beside it, under its label.
+    QList<TableRow> beside;
+    QList<TableRow> stacked;
+    for (const Info &i : std::as_const(infos)) {
+        beside.append({{cell(i.label, label), cell(i.value, i.style)}});
+        stacked.append({{blockCell(column({text(i.label, label), text(i.value, i.style)}, 1))}});
+    }
+    const TableColumn labels = isRollPaper(m_paperSize) ? TableColumn::fitting() : TableColumn::fixed(70);
+    return box(firstFitting({table({labels, TableColumn::fitting(1)}, {}, beside, plain),
+                             table({TableColumn::relative(1)}, {}, stacked, plain)}),
+               outlined(Insets{8, 6, 8, 6}));
 }
 
 Block PdfReceiptBuilder::buildItemsTable() const
 {
-    // Numbers and headings are set smaller rather than split when a narrow roll leaves no room.
-    const TextStyle head = style(9, AppColors::color(AppColors::ink), true, Qt::AlignHCenter).shrinking();
-    const TextStyle centred = style(9, AppColors::color(AppColors::ink), false, Qt::AlignHCenter).shrinking();
-    const TextStyle left = style(9);
+    // The narrowest roll sets the table a point smaller, so that a lakh amount, a rate and a
+    // quantity with decimals leave the name room.
+    const double size = m_paperSize == PaperSize::mm58 ? 8 : 9;
+    const QColor ink = AppColors::color(AppColors::ink);
+    const TextStyle head = style(size, ink, true, Qt::AlignHCenter).shrinking();
+    const TextStyle centred = style(size, ink, false, Qt::AlignHCenter).shrinking();
+    const TextStyle left = style(size);
+    const TextStyle itemHead = style(size, ink, true);
     QList<TableRow> rows;
+    QList<TableRow> rateUnder;
     rows.reserve(m_bill.items.size());
+    rateUnder.reserve(m_bill.items.size());
     int n = 0;
     for (const CartItem &item : m_bill.items) {
         QString name = item.product().name;
         if (item.discountPercent() > 0)
             name += QStringLiteral(" (-") + QString::number(qint64(std::round(item.discountPercent())))
                 + QStringLiteral("%)");
-        rows.append({{cell(QString::number(++n), centred), cell(name, left),
-                      cell(ReceiptBuilder::quantityText(item.quantity()), centred),
-                      cell(ReceiptBuilder::amount(item.rate()), centred),
-                      cell(ReceiptBuilder::amount(ReceiptBill::lineAmount(item)), centred)}});
+        const Cell number = cell(QString::number(++n), centred);
+        const Cell quantity = cell(ReceiptBuilder::quantityText(item.quantity()), centred);
+        const QString rate = ReceiptBuilder::amount(item.rate());
+        const Cell amount = cell(ReceiptBuilder::amount(ReceiptBill::lineAmount(item)), centred);
+        rows.append({{number, cell(name, left), quantity, cell(rate, centred), amount}});
+        rateUnder.append(
+            {{number,
+              blockCell(
+                  column({text(name, left), text(rate, style(size, AppColors::color(AppColors::mutedInk)).shrinking())},
+                         1)),
+              quantity, amount}});
     }
-    TableStyle st;
-    st.gridWidth = 0.5;
-    st.gridColor = AppColors::color(AppColors::border);
-    st.cellPadding = Insets{4, 3, 4, 3};
-    st.headerFill = AppColors::color(AppColors::fieldFill);
-    return table({TableColumn::relative(0.5), TableColumn::relative(3.5), TableColumn::relative(1.0),
-                  TableColumn::relative(1.2), TableColumn::relative(1.3)},
-                 {{{cell(QStringLiteral("#"), head),
-                    cell(QStringLiteral("Item"), style(9, AppColors::color(AppColors::ink), true)),
-                    cell(QStringLiteral("Qty"), head), cell(QStringLiteral("Rate"), head),
-                    cell(QStringLiteral("Amount"), head)}}},
-                 rows, st);
+    // The figures' columns are never narrower than their widest figure; the item's column gives
+    // way, and where it would have no room left the rate goes on a line of its own under the name.
+    const TableColumn itemColumn = TableColumn::relative(3.5).atLeast(kItemMinWidth);
+    const TableStyle st = gridStyle(m_paperSize);
+    const Block whole = table({TableColumn::fitting(0.5), itemColumn, TableColumn::fitting(1.0),
+                               TableColumn::fitting(1.2), TableColumn::fitting(1.3)},
+                              {{{cell(QStringLiteral("#"), head), cell(QStringLiteral("Item"), itemHead),
+                                 cell(QStringLiteral("Qty"), head), cell(QStringLiteral("Rate"), head),
+                                 cell(QStringLiteral("Amount"), head)}}},
+                              rows, st);
+    const Block folded =
+        table({TableColumn::fitting(0.5), itemColumn, TableColumn::fitting(1.0), TableColumn::fitting(1.3)},
+              {{{cell(QStringLiteral("#"), head),
+                 blockCell(
+                     column({text(QStringLiteral("Item"), itemHead),
+                             text(QStringLiteral("Rate"), itemHead.colored(AppColors::color(AppColors::mutedInk)))},
+                            1)),
+                 cell(QStringLiteral("Qty"), head), cell(QStringLiteral("Amount"), head)}}},
+              rateUnder, st);
+    return firstFitting({whole, folded});
 }
 
 Block PdfReceiptBuilder::buildTotals() const
@@ -249,38 +310,77 @@ Block PdfReceiptBuilder::buildGstTable() const
     }
     // The central and state halves unless the server booked integrated tax.
     split = split || !integrated;
-    const TextStyle head = style(8, AppColors::color(AppColors::ink), true, Qt::AlignHCenter).shrinking();
-    const TextStyle centred = style(8, AppColors::color(AppColors::ink), false, Qt::AlignHCenter).shrinking();
-    QList<TableColumn> columns{TableColumn::relative(1.2), TableColumn::relative(1)};
-    QList<Cell> header{cell(QStringLiteral("HSN"), style(8, AppColors::color(AppColors::ink), true)),
-                       cell(QStringLiteral("Taxable"), head)};
-    if (split) {
-        columns << TableColumn::relative(1) << TableColumn::relative(1);
-        header << cell(QStringLiteral("CGST"), head) << cell(QStringLiteral("SGST"), head);
+    const QColor ink = AppColors::color(AppColors::ink);
+    const TextStyle head = style(8, ink, true, Qt::AlignHCenter).shrinking();
+    const TextStyle centred = style(8, ink, false, Qt::AlignHCenter).shrinking();
+    const TextStyle hsnHead = style(8, ink, true);
+    const TextStyle hsnStyle = style(8);
+    auto hsnOf = [](const GstSummaryRow &b) { return b.hsn.isEmpty() ? QStringLiteral("-") : b.hsn; };
+
+    // The heads and figures of one bucket, after its HSN code.
+    QStringList heads{QStringLiteral("Taxable")};
+    if (split)
+        heads << QStringLiteral("CGST") << QStringLiteral("SGST");
+    if (integrated)
+        heads << QStringLiteral("IGST");
+    heads << QStringLiteral("Total");
+    auto figuresOf = [&](const GstSummaryRow &b) {
+        QStringList out{ReceiptBuilder::amount(b.taxable)};
+        if (split)
+            out << ReceiptBuilder::amount(b.cgst) << ReceiptBuilder::amount(b.sgst);
+        if (integrated)
+            out << ReceiptBuilder::amount(b.igst);
+        out << ReceiptBuilder::amount(b.total());
+        return out;
+    };
+    const TableStyle st = gridStyle(m_paperSize);
+    const int figureCount = int(heads.size());
+
+    // In full: one row a bucket.
+    QList<TableColumn> columns{TableColumn::fitting(1.2)};
+    QList<Cell> header{cell(QStringLiteral("HSN"), hsnHead)};
+    for (const QString &h : std::as_const(heads)) {
+        columns << TableColumn::fitting(1);
+        header << cell(h, head);
     }
-    if (integrated) {
-        columns << TableColumn::relative(1);
-        header << cell(QStringLiteral("IGST"), head);
-    }
-    columns << TableColumn::relative(1);
-    header << cell(QStringLiteral("Total"), head);
     QList<TableRow> rows;
     for (const GstSummaryRow &b : buckets) {
-        QList<Cell> cells{cell(b.hsn.isEmpty() ? QStringLiteral("-") : b.hsn, style(8)),
-                          cell(ReceiptBuilder::amount(b.taxable), centred)};
-        if (split)
-            cells << cell(ReceiptBuilder::amount(b.cgst), centred) << cell(ReceiptBuilder::amount(b.sgst), centred);
-        if (integrated)
-            cells << cell(ReceiptBuilder::amount(b.igst), centred);
-        cells << cell(ReceiptBuilder::amount(b.total()), centred);
+        QList<Cell> cells{cell(hsnOf(b), hsnStyle)};
+        for (const QString &f : figuresOf(b))
+            cells << cell(f, centred);
         rows.append(TableRow(cells));
     }
-    TableStyle st;
-    st.gridWidth = 0.5;
-    st.gridColor = AppColors::color(AppColors::border);
-    st.cellPadding = Insets{4, 3, 4, 3};
-    st.headerFill = AppColors::color(AppColors::fieldFill);
-    return table(columns, {TableRow(header)}, rows, st);
+    const Block whole = table(columns, {TableRow(header)}, rows, st);
+
+    // Narrower: the HSN code on a line of its own over the bucket's figures.
+    QList<Cell> figureHeader;
+    for (const QString &h : std::as_const(heads))
+        figureHeader << cell(h, head);
+    QList<TableRow> hsnAbove;
+    for (const GstSummaryRow &b : buckets) {
+        hsnAbove.append(TableRow({spanned(hsnOf(b), figureCount, hsnStyle)}));
+        QList<Cell> cells;
+        for (const QString &f : figuresOf(b))
+            cells << cell(f, centred);
+        hsnAbove.append(TableRow(cells));
+    }
+    const Block hsnOver =
+        table(QList<TableColumn>(figureCount, TableColumn::fitting(1)),
+              {TableRow({spanned(QStringLiteral("HSN"), figureCount, hsnHead)}), TableRow(figureHeader)}, hsnAbove, st);
+
+    // Narrowest: each bucket as its heads beside their figures, under its HSN code.
+    const TextStyle label = style(8, AppColors::color(AppColors::mutedInk));
+    const TextStyle figure = style(8, ink, false, Qt::AlignRight).shrinking();
+    QList<TableRow> listed;
+    for (const GstSummaryRow &b : buckets) {
+        listed.append(TableRow({cell(QStringLiteral("HSN"), hsnHead), cell(hsnOf(b), hsnHead.aligned(Qt::AlignRight))},
+                               st.headerFill));
+        const QStringList figures = figuresOf(b);
+        for (qsizetype i = 0; i < figures.size(); ++i)
+            listed.append(TableRow({cell(heads[i], label), cell(figures[i], figure)}));
+    }
+    const Block list = table({TableColumn::relative(1), TableColumn::fitting(1)}, {}, listed, st);
+    return firstFitting({whole, hsnOver, list});
 }
 
 Block PdfReceiptBuilder::buildFooter() const
@@ -288,5 +388,5 @@ Block PdfReceiptBuilder::buildFooter() const
     QList<Block> lines;
     for (const QString &l : m_bill.footerLines())
         lines << text(l, style(9, AppColors::color(AppColors::mutedInk), false, Qt::AlignHCenter));
-    return column(lines);
+    return column(lines, 1);
 }

@@ -120,8 +120,8 @@ struct Awaiter
 // stops short of totalCount, or while hasMore is still true, marks the export as cut. Falling
 // back to the rows on screen when nothing came back is the caller's choice. fetchPage must hold
 // copies of what its requests read: a dropped page's request runs on after the fetch returned.
-// With a row key, a row whose record an earlier page brought (newer records pushed it down
-// meanwhile) is taken once.
+// With a row key, a row of a page that repeats a row of an earlier page (newer records pushed it
+// down meanwhile) is taken once (unseenRows); rows of one page are all taken.
 template<typename FetchPage, typename Reply = typename std::invoke_result_t<FetchPage &, qint64, qint64>::value_type>
 QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pageSize, PageStopRule rule,
                                                   int maxPages = maxExportPages,
@@ -131,7 +131,7 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
     const std::shared_ptr<ExportRun> run = ExportRun::current();
     const int inFlight = std::max(1, pagesInFlight());
     decltype(Reply::items) rows;
-    QSet<QString> seen;
+    ListedKeys listed;
     // Pages asked for and not yet taken, from page `page` on, in page order.
     std::deque<std::shared_ptr<pagewait::Page<Reply>>> asked;
     qint64 lastAsked = 0;
@@ -153,7 +153,7 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
         if (next->error)
             std::rethrow_exception(next->error);
         const Reply reply = std::move(*next->reply);
-        rows.append(unseenRows(reply.items, rowKey, seen));
+        rows.append(unseenRows(reply.items, rowKey, listed));
         if (pageEndsFetch(rule, reply.items.size(), reply.hasMore, reply.totalCount, rows.size()))
             break;
         // The cap cut the rows short: the export says so rather than pass for the whole list,

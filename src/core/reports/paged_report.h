@@ -161,8 +161,9 @@ public:
     // reply carries beside its rows).
     void onPageApplied(PageApplied hook) { m_onPage = std::move(hook); }
 
-    // Lists each record once: a row of a further page whose key the list already holds (a record
-    // that newer ones pushed down onto the next page) is not listed again.
+    // Lists each row once while newer records shift the pages: a row of a further page that
+    // repeats, by key, a row of an earlier page (pushed down onto the next page) is not listed
+    // again (unseenRows). Nothing of a page is ever dropped for another row of the same page.
     void dedupeBy(RowKey<Row> key) { m_rowKey = std::move(key); }
 
     // Page 1 of query: start, F5, "Retry", a new period, filter or type.
@@ -198,7 +199,7 @@ public:
             co_return;
         }
         const QList<Row> pageRows = m_rowsOf(*reply);
-        m_model->append(m_rowKey ? unseenRows(pageRows, m_rowKey, m_seen) : pageRows);
+        m_model->append(unseenRows(pageRows, m_rowKey, m_listed));
         const bool more = m_hasMoreRule(*reply, PageFacts{next, int(pageRows.size()), m_model->rowCount()});
         m_reply = std::move(reply);
         if (m_onPage)
@@ -233,9 +234,9 @@ public:
         if (!isCurrent(ticket))
             return false;
         const QList<Row> pageRows = m_rowsOf(reply);
-        m_seen.clear();
+        m_listed.clear();
         m_model->clear();
-        m_model->append(unseenRows(pageRows, m_rowKey, m_seen));
+        m_model->append(unseenRows(pageRows, m_rowKey, m_listed));
         const bool more = m_hasMoreRule(reply, PageFacts{1, int(pageRows.size()), m_model->rowCount()});
         m_loaded = m_query;
         m_first = reply;
@@ -322,7 +323,7 @@ private:
     HasMore m_hasMoreRule;
     PageApplied m_onPage;
     RowKey<Row> m_rowKey;
-    QSet<QString> m_seen; // the keys of the rows listed
+    ListedKeys m_listed; // the keys of the rows listed, counted
     ReportListModel<Row> *m_model;
     Query m_query{};
     std::optional<Query> m_loaded;

@@ -8,22 +8,95 @@
 #include "core/models/sale_report_models.h"
 #include "core/reports/row_key.h"
 
+#include <charconv>
+#include <optional>
+
+namespace {
+
+// The key of a book row: its id, then each field in turn, built in one text. A number goes in
+// with a ':' after it and a text with its length first, so that no field runs into the next
+// ("a|b", "c" and "a", "b|c" stay apart); amounts go in to the paisa, as they are shown, and a
+// date as the moment the server wrote.
+class FieldKey
+{
+public:
+    explicit FieldKey(qint64 id)
+        : m_hasId(id > 0)
+    {
+        m_key.reserve(256);
+        number(id);
+    }
+
+    FieldKey &operator<<(const QString &text)
+    {
+        number(text.size());
+        m_key += text;
+        return *this;
+    }
+    FieldKey &operator<<(qint64 value)
+    {
+        number(value);
+        return *this;
+    }
+    FieldKey &operator<<(const std::optional<qint64> &value)
+    {
+        if (value)
+            number(*value);
+        else
+            m_key += u'~';
+        return *this;
+    }
+    FieldKey &operator<<(double amount)
+    {
+        number(Money::fromRupees(amount).paise());
+        return *this;
+    }
+    FieldKey &operator<<(const DateTime &date)
+    {
+        const QDateTime &at = date.value();
+        number(at.date().toJulianDay());
+        number(at.time().msecsSinceStartOfDay());
+        number(date.extraMicros());
+        number(date.isUtc());
+        return *this;
+    }
+
+    // No key for a row without an id.
+    QString text() const { return m_hasId ? m_key : QString(); }
+
+private:
+    void number(qint64 value)
+    {
+        char digits[24];
+        const auto [end, failed] = std::to_chars(digits, digits + sizeof digits, value);
+        Q_UNUSED(failed); // 24 characters hold every qint64
+        m_key += QLatin1StringView(digits, end - digits);
+        m_key += u':';
+    }
+
+    bool m_hasId;
+    QString m_key;
+};
+
+} // namespace
+
 namespace RecordKeys {
 
 QString cashBankBook(const CashBankBookRow &row)
 {
-    // A deposit or a transfer is a row on each account it touches.
-    return recordKey(row.rowId,
-                     row.sourceType + u'|' + row.accountScope + u'|'
-                         + (row.bankId ? QString::number(*row.bankId) : QString()));
+    return (FieldKey(row.rowId) << row.sourceType << row.date << row.accountScope << row.bankId << row.bankName
+                                << row.accountName << row.transactionType << row.title << row.partyId << row.partyName
+                                << row.referenceNo << row.mode << row.narration << row.amountIn << row.amountOut
+                                << row.netAmount << row.runningBalance)
+        .text();
 }
 
 QString bankStatement(const BankStatementRow &row)
 {
-    // A transfer between two accounts is a debit on one and a credit on the other.
-    return recordKey(row.rowId,
-                     row.sourceType
-                         + (Money::fromRupees(row.debit).isZero() ? QStringLiteral("|cr") : QStringLiteral("|dr")));
+    return (FieldKey(row.rowId) << row.sourceType << row.date << row.entryType << row.mode << row.partyName
+                                << row.referenceNo << row.narration << row.branchName << row.debit << row.credit
+                                << row.balance)
+        .text();
 }
 
 QString ledger(const LedgerParty &row)
@@ -33,7 +106,10 @@ QString ledger(const LedgerParty &row)
 
 QString partyStatement(const PartyStatementRow &row)
 {
-    return recordKey(row.id, row.rowType);
+    return (FieldKey(row.id) << row.date << row.rowType << row.voucherNo << row.title << row.subtitle << row.narration
+                             << row.debit << row.credit << row.amount << row.balance << row.dueAmount << row.referenceId
+                             << row.referenceNo << row.mode << row.bankName)
+        .text();
 }
 
 QString due(const DueSummaryItem &row)
@@ -48,7 +124,9 @@ QString expenseIncome(const ExpenseIncomeItem &row)
 
 QString dayBook(const AccountingDayBookItem &row)
 {
-    return recordKey(row.id, row.sourceType + u'|' + row.voucherType);
+    return (FieldKey(row.id) << row.sourceType << row.date << row.voucherType << row.voucherLabel << row.voucherNo
+                             << row.name << row.narration << row.amount << row.referenceId)
+        .text();
 }
 
 QString gstInvoice(const GstInvoiceItem &row)

@@ -12,11 +12,22 @@ struct LedgerParty;
 struct PartyStatementRow;
 struct SaleReportItem;
 
-// The record each paged report row stands for (RowKey), so that a list or an export read page by
-// page while the server stores new records lists every record once. Where one list mixes records
-// of several kinds (a receipt and a bank entry may share an id), the kind is part of the key; where
-// one record gives several rows (the two legs of a transfer), the leg is. A row without an id has
-// no key and is always listed.
+// The key of each paged report row (RowKey), so that a list or an export read page by page while
+// the server stores new records lists every row once: a row of a later page with the key of a row
+// an earlier page brought is that row again.
+//
+// Where the id names the row itself (a ledger, a party's dues, a voucher of the sale report or of
+// the GST invoices, an expense or income entry), the id is the key, with the kind where one list
+// mixes records of several kinds: the row is that record, whatever changed in it meanwhile.
+//
+// A book row's id names the entry behind it, not the row: one voucher gives several movements on
+// one account (two cash payments of one sale, UPI and card into one bank, cash in and the change
+// given back), a voucher several day-book lines, a bill several payments on a party's statement.
+// Those rows are real and each counts, so their key is the id with every field the row holds
+// (everything the screen and the exports show: date, kind, party, mode, amounts, running balance,
+// narration): only an exact copy of a row is that row again.
+//
+// A row without an id has no key and is always listed.
 namespace RecordKeys {
 
 QString cashBankBook(const CashBankBookRow &row);

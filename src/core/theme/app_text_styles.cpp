@@ -27,7 +27,8 @@ const AppTextStyle &AppTextStyles::base()
 {
     static const AppTextStyle style = [] {
         AppTextStyle s;
-        s.font.setFamilies(fontFamilies());
+        // The application's own families, the bundled faces closing the list, as its font has.
+        s.font.setFamilies(AppTheme::fontFamilies());
         s.color = QColor::fromRgba(AppColors::ink);
         return s;
     }();
@@ -63,7 +64,8 @@ const QList<std::pair<QString, int>> &AppTextStyles::steps()
         {QStringLiteral("caption"), TextSize::caption}, {QStringLiteral("bodyMd"), TextSize::bodyMd},
         {QStringLiteral("body"), TextSize::body},       {QStringLiteral("lead"), TextSize::lead},
         {QStringLiteral("title"), TextSize::title},     {QStringLiteral("figure"), TextSize::figure},
-        {QStringLiteral("display"), TextSize::display}, {QStringLiteral("splash"), TextSize::splash},
+        {QStringLiteral("display"), TextSize::display}, {QStringLiteral("headline"), TextSize::headline},
+        {QStringLiteral("splash"), TextSize::splash},
     };
     return scale;
 }

@@ -31,6 +31,7 @@ inline constexpr int lead = 15; // a row's name, a bare field, the commit button
 inline constexpr int title = 16; // headings and top bar titles
 inline constexpr int figure = 17; // figures
 inline constexpr int display = 24; // the one title a page opens with, a big total
+inline constexpr int headline = 34; // the sign-in page's headline beside its form
 inline constexpr int splash = 40; // the splash screen's mark
 } // namespace TextSize
 
@@ -42,7 +43,7 @@ public:
     // The families every text tries in order, so that Indian scripts and the rupee sign find a
     // glyph on machines without Roboto.
     static const QStringList &fontFamilies();
-    // Text colour 0xFF0F172A in the app's font families.
+    // Text colour 0xFF0F172A in the app's font families (those above, then the bundled faces).
     static const AppTextStyle &base();
     // The base style at 13 px, normal weight, line height 1.5.
     static const AppTextStyle &bodyMd();

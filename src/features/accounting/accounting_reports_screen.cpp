@@ -21,6 +21,7 @@
 #include "shared/widgets/home_style.h"
 #include "shared/widgets/icon_label.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/item_focus.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
@@ -142,6 +143,16 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
         scroll->setAccessibleName(name);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        // The totals and the lines are read one at a time, the focus on the current one.
+        ItemFocus::install(scroll, [scroll] {
+            QList<QWidget *> items;
+            if (QWidget *page = scroll->widget()) {
+                for (QWidget *w : page->findChildren<QWidget *>())
+                    if (qobject_cast<TapFrame *>(w) || w->objectName() == u"summaryCard")
+                        items << w;
+            }
+            return items;
+        });
         m_overviewTabs << scroll;
         m_tabs->addWidget(scroll);
     }

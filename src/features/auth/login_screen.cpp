@@ -1,6 +1,7 @@
 #include "features/auth/login_screen.h"
 
 #include "core/base/app_error.h"
+#include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/platform/app_config.h"
 #include "shared/widgets/accessibility.h"
@@ -42,12 +43,13 @@ QLabel *textLabel(const QString &text, const QString &role, QWidget *parent, boo
     return textLabel(text, role, ThemeRole::Tone::None, parent, wrap);
 }
 
-QString brandWordHtml(int px)
+// The brand word in the size of a page's title.
+QString brandWordHtml()
 {
     return QStringLiteral("<span style=\"font-size:%1px; font-weight:900; color:%2;\">Brook</span>"
                           "<span style=\"font-size:%1px; font-weight:900; color:%3;\">Q</span>"
                           "<span style=\"font-size:%1px; font-weight:900; color:%2;\">Vale</span>")
-        .arg(px)
+        .arg(TextSize::display)
         .arg(AppColors::css(AppColors::accent), AppColors::css(AppColors::warning));
 }
 
@@ -297,7 +299,7 @@ QWidget *LoginScreen::brandRow(bool withAiPill)
     h->addWidget(logoTile(row, 48));
     auto *words = new QVBoxLayout;
     words->setSpacing(0);
-    auto *brand = new QLabel(brandWordHtml(24), row);
+    auto *brand = new QLabel(brandWordHtml(), row);
     brand->setTextFormat(Qt::RichText);
     brand->setObjectName(QStringLiteral("brandWord"));
     brand->setAccessibleName(QStringLiteral("BrookQVale"));
@@ -401,10 +403,11 @@ QWidget *LoginScreen::buildWideLayout()
     headline->setObjectName(QStringLiteral("headline"));
     headline->setWordWrap(true);
     headline->setText(
-        QStringLiteral("<div style=\"font-size:34px; font-weight:900; color:%1;\">Take full control of your<br>"
+        QStringLiteral("<div style=\"font-size:%3px; font-weight:900; color:%1;\">Take full control of your<br>"
                        "inventory, billing and <span style=\"color:%2;\">business growth</span><br>"
                        "with BrookQVale.</div>")
-            .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::accent)));
+            .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::accent))
+            .arg(TextSize::headline));
     col->addWidget(headline);
     col->addWidget(
         textLabel(QStringLiteral("BrookQVale is a professional AI-enabled ERP platform for inventory, sales, purchase, "
@@ -492,9 +495,10 @@ QWidget *LoginScreen::buildPhoneLayout()
     hero->setWordWrap(true);
     hero->setText(
         QStringLiteral(
-            "<div style=\"font-size:24px; font-weight:900; color:%1;\">Full control of inventory, billing &amp;<br>"
+            "<div style=\"font-size:%3px; font-weight:900; color:%1;\">Full control of inventory, billing &amp;<br>"
             "<span style=\"color:%2;\">business growth</span> with BrookQVale.</div>")
-            .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::accent)));
+            .arg(AppColors::css(AppColors::ink), AppColors::css(AppColors::accent))
+            .arg(TextSize::display));
     col->addWidget(hero);
 
     QWidget *formCard = card(content, QStringLiteral("phoneFormCard"));

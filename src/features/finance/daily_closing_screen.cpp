@@ -14,6 +14,7 @@
 #include "shared/reports/export_menu_button.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/focus_return.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "core/theme/app_theme.h"
@@ -118,6 +119,8 @@ QWidget *DailyClosingScreen::buildContent()
     m_count->setObjectName(QStringLiteral("Physical Cash Count"));
     m_count->setAccessibleName(tr("Physical Cash Count"));
     m_count->setPlaceholderText(tr("Physical Cash Count"));
+    // The day is closed by typing what the till holds.
+    FocusReturn::markFirstField(m_count);
     m_count->setMinimumHeight(40);
     m_count->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_count->addAction(Icons::icon(QStringLiteral("payments"), AppColors::color(AppColors::ink), 18),

@@ -416,8 +416,8 @@ QuickActionCard::QuickActionCard(const HomeMenuItem &item, bool compact, QWidget
     col->setContentsMargins(6, 8, 6, 8);
     col->setSpacing(6);
     col->addStretch(1);
-    col->addWidget(iconTile(item.icon, item.color, compact ? Icons::TileSize::Small : Icons::TileSize::Large, 0.10,
-                            this),
+    col->addWidget(iconTile(item.icon, AppColors::of(item.tone),
+                            compact ? Icons::TileSize::Small : Icons::TileSize::Large, 0.10, this),
                    0, Qt::AlignHCenter);
     // Two lines at most; a title that does not fit ends in "…" and shows whole as its tooltip.
     auto *title = new ElidedLabel(item.title, this);

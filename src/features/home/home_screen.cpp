@@ -696,6 +696,9 @@ void HomeScreen::openBranchSwitcher()
             tag->setObjectName(QStringLiteral("currentBranchTag"));
             row->addWidget(tag);
         }
+        // The sheet opens on the branch the user is in.
+        if (current)
+            WindowOverlay::markFirstField(entry);
         const auto onSwitch = m_state->callbacks().onSwitchBranch;
         entry->setOnTap([guard, onSwitch, branch] {
             if (guard)

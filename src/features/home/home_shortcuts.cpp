@@ -1,5 +1,4 @@
 #include "features/home/home_shortcuts.h"
-#include "core/theme/app_theme.h"
 #include "core/theme/tone.h"
 
 #include <QSet>
@@ -59,7 +58,7 @@ QList<HomeShortcut> HomeShortcuts::catalog(const RolePermissions &p, const HomeC
     for (const Row &r : rows) {
         if (!r.offered)
             continue;
-        HomeMenuItem item{QString::fromLatin1(r.title), QString::fromLatin1(r.icon), AppColors::of(r.tone),
+        HomeMenuItem item{QString::fromLatin1(r.title), QString::fromLatin1(r.icon), r.tone,
                           r.badge ? std::optional<QString>(QString::fromLatin1(r.badge)) : std::nullopt, r.action};
         out.append(HomeShortcut{QString::fromLatin1(r.id), std::move(item), r.chip});
     }

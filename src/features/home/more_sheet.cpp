@@ -216,6 +216,7 @@ MoreSheet::MoreSheet(const MoreSheetContext &context, QWidget *anchor)
     col->addLayout(head);
     col->addWidget(divider(this));
 
+    TapFrame *first = nullptr;
     for (const MoreRow &row : rows(context, anchor)) {
         if (row.groupStart && col->count() > 2)
             col->addWidget(divider(this));
@@ -234,6 +235,9 @@ MoreSheet::MoreSheet(const MoreSheetContext &context, QWidget *anchor)
         chevron->setPixmap(
             Icons::pixmap(QStringLiteral("chevron_right"), 18, AppColors::color(AppColors::hint), devicePixelRatioF()));
         h->addWidget(chevron);
+        // The sheet opens on its first place, not on its close button.
+        if (!first)
+            WindowOverlay::markFirstField(first = tile);
         const bool skip = row.skipAutoPop;
         const auto action = row.action;
         tile->setOnTap([this, skip, action] {

@@ -68,7 +68,7 @@ QToolButton *ShortcutManagerSheet::chip(const QString &title) const
 void ShortcutManagerSheet::styleChip(QToolButton *chip, const HomeShortcut &entry)
 {
     const bool selected = chip->isChecked();
-    const QColor color = entry.item.color;
+    const QColor color = AppColors::of(entry.item.tone);
     chip->setIcon(Icons::icon(entry.item.icon, selected ? color : AppColors::color(AppColors::hint), 18));
     // A pinned chip takes the wash of its shortcut's tone.
     ThemeRole::set(chip, QStringLiteral("chip"));

@@ -17,6 +17,7 @@
 #include "shared/reports/report_table_header.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/focus_return.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/row_keys.h"
 #include "shared/widgets/error_view.h"
@@ -433,6 +434,8 @@ QWidget *LedgerScreen::buildFilters(QWidget *parent)
     styleInput(m_search, tr("Search name / mobile / GST / city"), QStringLiteral("search"));
     m_search->setObjectName(QStringLiteral("Search"));
     m_search->setAccessibleName(tr("Search"));
+    // The list opens ready for a name to be typed.
+    FocusReturn::markFirstField(m_search);
     m_searchRing = new ProgressRing(16, AppColors::color(AppColors::focus), m_search);
     m_searchRing->hide();
     row->addWidget(m_search, 3);

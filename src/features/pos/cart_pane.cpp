@@ -336,6 +336,13 @@ void CartLineCard::changeQty(int delta)
 
 void CartLineCard::commitQty()
 {
+    // Left as it showed the line's quantity (2.345 as "2.35"), the field changes nothing: the line
+    // keeps its own quantity, and nothing of the bill (the cash filled from its total) is worked
+    // out again.
+    if (m_qty->text() == PosScreenState::fmtQty(m_item.quantity())) {
+        setRefusal(m_qty, {});
+        return;
+    }
     // What the field cannot read stays on show with its message; empty or 0 counts as 1.
     const NumberReading reading = readLineField(m_qty->text());
     if (!reading.ok())
@@ -417,6 +424,7 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent)
     m_priceList->setObjectName(QStringLiteral("Price List"));
     m_priceList->setAccessibleName(QStringLiteral("Price List"));
     m_priceList->setPlaceholderText(QStringLiteral("Price List"));
+    m_priceList->setFont(AppTextStyles::bodyMd().font);
     m_priceList->setFixedWidth(130);
     m_priceList->setMinimumHeight(38);
     head->addWidget(m_priceList, 0, Qt::AlignTop);

@@ -1,5 +1,45 @@
 #include "features/pos/field_settings_screen_state.h"
 
+#include "core/services/customer_field_prefs.h"
+#include "core/services/sale_voucher_prefs.h"
+
+namespace {
+
+// Plain functions rather than coroutine lambdas: a lambda's captures live in the closure,
+// which need not outlive a suspended call.
+QCoro::Task<QString> saveVoucherFields(QStringList set, PosApi api, qint64 companyId)
+{
+    const SettingsSaveResult result = co_await SaleVoucherPrefs::save(set, api, companyId);
+    co_return result.serverUpdated() ? QString() : result.warningText();
+}
+
+QCoro::Task<QStringList> loadCustomerFields()
+{
+    co_return CustomerFieldPrefs::load();
+}
+
+QCoro::Task<QString> saveCustomerFields(QStringList set)
+{
+    CustomerFieldPrefs::save(set);
+    co_return QString();
+}
+
+} // namespace
+
+FieldSettingsScreenState *FieldSettingsScreenState::saleVoucherFields(PosApi api, qint64 companyId)
+{
+    return new FieldSettingsScreenState([api, companyId] { return SaleVoucherPrefs::load(api, companyId); },
+                                        [api, companyId](QStringList set) {
+                                            return saveVoucherFields(std::move(set), api, companyId);
+                                        });
+}
+
+FieldSettingsScreenState *FieldSettingsScreenState::customerFields()
+{
+    return new FieldSettingsScreenState([] { return loadCustomerFields(); },
+                                        [](QStringList set) { return saveCustomerFields(std::move(set)); });
+}
+
 FieldSettingsScreenState::FieldSettingsScreenState(Loader loader, Saver saver, QObject *parent)
     : QObject(parent),
       m_loader(std::move(loader)),

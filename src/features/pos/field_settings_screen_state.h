@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/api/pos_api.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -17,6 +19,10 @@ public:
     using Saver = std::function<QCoro::Task<QString>(QStringList)>;
 
     FieldSettingsScreenState(Loader loader, Saver saver, QObject *parent = nullptr);
+    // The sale voucher fields, read from and written to the server (with the copy on this
+    // computer); the customer form's fields, kept on this computer only.
+    static FieldSettingsScreenState *saleVoucherFields(PosApi api, qint64 companyId);
+    static FieldSettingsScreenState *customerFields();
 
     const QStringList &enabled() const { return m_enabled; }
     bool isLoaded() const { return m_loaded; }

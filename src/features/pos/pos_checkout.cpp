@@ -1,6 +1,7 @@
 #include "features/pos/pos_checkout.h"
 
 #include "features/pos/pos_screen_state.h"
+#include "features/pos/printer_choice_state.h"
 #include "core/printing/printer_prefs.h"
 #include "core/printing/receipt_printer.h"
 #include "core/printing/saved_printer_print.h"
@@ -48,6 +49,20 @@ void PosCheckout::setPrintMode(PrintMode mode)
 {
     m_printMode = mode;
     emit printerChoiceChanged();
+}
+
+QCoro::Task<> PosCheckout::restoreSavedPrinter(std::shared_ptr<BluetoothPrinterLink> link)
+{
+    QPointer<PosCheckout> self(this);
+    auto restore =
+        restoreSavedPrinterChoice(m_state.api(), m_state.companyId(), std::move(link), QPointer<QObject>(this));
+    const std::optional<PrinterChoice> choice = co_await std::move(restore);
+    if (!self || !choice)
+        co_return;
+    if (choice->mode == PrintMode::bluetooth)
+        setDevice(choice->device);
+    setPaperSize(choice->paperSize);
+    setPrintMode(choice->mode);
 }
 
 void PosCheckout::checkPayment() const

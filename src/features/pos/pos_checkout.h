@@ -60,6 +60,9 @@ public:
     void setPaperSize(PaperSize size);
     PrintMode printMode() const { return m_printMode; }
     void setPrintMode(PrintMode mode);
+    // Takes the choice back from the company's saved printer (restoreSavedPrinterChoice); leaves
+    // the choice as it is when that brings nothing back. A PDF printer keeps the chosen device.
+    QCoro::Task<> restoreSavedPrinter(std::shared_ptr<BluetoothPrinterLink> link);
 
     // The payment checks of a save; raises a RequestError with the text to show.
     void checkPayment() const;

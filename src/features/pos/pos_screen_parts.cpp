@@ -6,7 +6,6 @@
 #include "core/theme/readable_colours.h"
 #include "nav/router.h"
 #include "nav/screen_factories.h"
-#include "core/services/sale_voucher_prefs.h"
 #include "features/pos/customer_typeahead.h"
 #include "features/pos/pos_settings_screen.h"
 #include "features/pos/printer_choice_dialog.h"
@@ -76,11 +75,7 @@ QCoro::Task<> openSettings(QPointer<PosScreen> screen)
     // The hub may have changed the printer and the voucher fields; the extra settings are read
     // only when the screen opens.
     screen->loadSavedPrinter();
-    auto load = SaleVoucherPrefs::load(api, companyId);
-    const QStringList fields = co_await std::move(load);
-    if (!screen)
-        co_return;
-    screen->state()->setVoucherFields(fields);
+    co_await screen->state()->reloadVoucherFields();
 }
 
 QCoro::Task<> runAddCustomerSheet(QPointer<PosScreen> screen, QString initialName)
@@ -157,17 +152,7 @@ void PosScreen::buildAroundTheCart()
 
 QCoro::Task<> PosScreen::loadSavedPrinter()
 {
-    QPointer<PosScreen> self(this);
-    auto restore =
-        restoreSavedPrinterChoice(m_state->api(), m_state->companyId(), m_services.bluetooth, QPointer<QObject>(this));
-    const std::optional<PrinterChoice> choice = co_await std::move(restore);
-    if (!self || !choice)
-        co_return;
-    // A PDF printer leaves the chosen Bluetooth device as it is.
-    if (choice->mode == PrintMode::bluetooth)
-        self->m_state->checkout()->setDevice(choice->device);
-    self->m_state->checkout()->setPaperSize(choice->paperSize);
-    self->m_state->checkout()->setPrintMode(choice->mode);
+    return m_state->checkout()->restoreSavedPrinter(m_services.bluetooth);
 }
 
 QCoro::Task<> PosScreen::selectPrinter()

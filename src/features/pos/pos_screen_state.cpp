@@ -584,6 +584,11 @@ QCoro::Task<> loadExtraSettings(QPointer<PosScreenState> state, PosApi api, qint
 
 } // namespace
 
+QCoro::Task<> PosScreenState::reloadVoucherFields()
+{
+    return loadVoucherFields(QPointer<PosScreenState>(this), m_api, m_session.companyId);
+}
+
 QCoro::Task<> PosScreenState::loadLookups()
 {
     QPointer<PosScreenState> self(this);

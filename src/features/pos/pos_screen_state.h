@@ -134,6 +134,8 @@ public:
     // ---- settings ----
     const QStringList &voucherFields() const { return m_voucherFields; }
     void setVoucherFields(QStringList fields);
+    // Reads the voucher fields again (the settings may have changed them); never raises.
+    QCoro::Task<> reloadVoucherFields();
     bool fieldOn(const QString &key) const { return m_voucherFields.contains(key); }
     const PosExtraSettings &extra() const { return m_extra; }
     void setExtra(PosExtraSettings extra);

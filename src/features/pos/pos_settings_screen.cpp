@@ -103,7 +103,7 @@ QList<ModuleSection> PosSettingsScreen::buildSections()
                       const QList<std::pair<QString, QString>> &tiles, const QList<std::function<void()>> &actions) {
         ModuleSection s{title, subtitle, icon, QColor::fromRgba(accent), {}};
         for (qsizetype i = 0; i < tiles.size(); ++i)
-            s.items.append(HomeMenuItem{tiles[i].first, tiles[i].second, s.color, std::nullopt, actions[i]});
+            s.items.append(HomeMenuItem{tiles[i].first, tiles[i].second, Tone::None, std::nullopt, actions[i]});
         return s;
     };
     auto soon = [&coming](const QList<std::pair<QString, QString>> &tiles) {

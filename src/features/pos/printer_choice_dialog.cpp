@@ -72,35 +72,6 @@ QString shownName(const BluetoothPrinterDevice &device)
 
 } // namespace
 
-QCoro::Task<std::optional<PrinterChoice>> restoreSavedPrinterChoice(PosApi api, qint64 companyId,
-                                                                    std::shared_ptr<BluetoothPrinterLink> link,
-                                                                    QPointer<QObject> alive)
-{
-    auto load = PrinterPrefs::load(api, companyId);
-    const std::optional<SavedPrinter> saved = co_await std::move(load);
-    if (!saved || !alive)
-        co_return std::nullopt;
-    if (saved->mode == PrintMode::pdf)
-        co_return PrinterChoice{PrintMode::pdf, saved->paperSize, std::nullopt};
-
-    if (!link)
-        co_return std::nullopt;
-    QList<BluetoothPrinterDevice> devices;
-    try {
-        devices = co_await link->pairedDevices();
-    } catch (const AppError &) {
-        // An adapter that cannot list its devices is the same as no paired printer here.
-        co_return std::nullopt;
-    }
-    for (const BluetoothPrinterDevice &device : std::as_const(devices)) {
-        if (isSavedPrinterDevice(device, *saved)) {
-            const PaperSize paper = isRollPaper(saved->paperSize) ? saved->paperSize : PaperSize::mm80;
-            co_return PrinterChoice{PrintMode::bluetooth, paper, device};
-        }
-    }
-    co_return std::nullopt;
-}
-
 // ---- PrintModeOption ----
 
 PrintModeOption::PrintModeOption(const QString &iconName, const QString &title, const QString &subtitle,

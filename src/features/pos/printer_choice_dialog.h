@@ -19,14 +19,6 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-// The choice brought back from the company's saved printer, or none when it leaves `current` as it
-// is (nothing saved, or the saved Bluetooth printer is not paired here). A PDF printer keeps its
-// page size; a Bluetooth printer prints on a roll, so a page size becomes 80 mm. The device list is
-// asked for only while `alive` still exists.
-QCoro::Task<std::optional<PrinterChoice>> restoreSavedPrinterChoice(PosApi api, qint64 companyId,
-                                                                    std::shared_ptr<BluetoothPrinterLink> link,
-                                                                    QPointer<QObject> alive);
-
 // One selectable print mode of the dialog: icon, title over subtitle, a check mark when chosen.
 class PrintModeOption : public QFrame
 {

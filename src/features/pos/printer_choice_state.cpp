@@ -1,8 +1,39 @@
 #include "features/pos/printer_choice_state.h"
 
+#include "core/base/app_error.h"
 #include "core/printing/printer_prefs.h"
+#include "core/printing/saved_printer_print.h"
 
 #include <memory>
+
+QCoro::Task<std::optional<PrinterChoice>> restoreSavedPrinterChoice(PosApi api, qint64 companyId,
+                                                                    std::shared_ptr<BluetoothPrinterLink> link,
+                                                                    QPointer<QObject> alive)
+{
+    auto load = PrinterPrefs::load(api, companyId);
+    const std::optional<SavedPrinter> saved = co_await std::move(load);
+    if (!saved || !alive)
+        co_return std::nullopt;
+    if (saved->mode == PrintMode::pdf)
+        co_return PrinterChoice{PrintMode::pdf, saved->paperSize, std::nullopt};
+
+    if (!link)
+        co_return std::nullopt;
+    QList<BluetoothPrinterDevice> devices;
+    try {
+        devices = co_await link->pairedDevices();
+    } catch (const AppError &) {
+        // An adapter that cannot list its devices is the same as no paired printer here.
+        co_return std::nullopt;
+    }
+    for (const BluetoothPrinterDevice &device : std::as_const(devices)) {
+        if (isSavedPrinterDevice(device, *saved)) {
+            const PaperSize paper = isRollPaper(saved->paperSize) ? saved->paperSize : PaperSize::mm80;
+            co_return PrinterChoice{PrintMode::bluetooth, paper, device};
+        }
+    }
+    co_return std::nullopt;
+}
 
 PrinterChoiceSaveState::PrinterChoiceSaveState(PosApi api, qint64 companyId, QObject *parent)
     : FormSaveState(parent),

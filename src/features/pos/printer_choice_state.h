@@ -6,6 +6,8 @@
 #include "core/platform/bluetooth_printer_link.h"
 
 #include <QCoroTask>
+#include <QPointer>
+#include <memory>
 #include <optional>
 
 // What the billing screen prints on: the print mode, the paper and the paired Bluetooth printer.
@@ -17,6 +19,14 @@ struct PrinterChoice
 
     bool operator==(const PrinterChoice &) const = default;
 };
+
+// The choice brought back from the company's saved printer, or none when it leaves the current
+// one as it is (nothing saved, or the saved Bluetooth printer is not paired here). A PDF printer
+// keeps its page size; a Bluetooth printer prints on a roll, so a page size becomes 80 mm. The
+// device list is asked for only while `alive` still exists.
+QCoro::Task<std::optional<PrinterChoice>> restoreSavedPrinterChoice(PosApi api, qint64 companyId,
+                                                                    std::shared_ptr<BluetoothPrinterLink> link,
+                                                                    QPointer<QObject> alive);
 
 // Stores a printer choice as the company's saved printer, keeping the printer's other settings as
 // they are stored. The copy on this computer is written first; saved() carries, besides the choice,

@@ -415,6 +415,8 @@ ProductSearchPane::ProductSearchPane(PosScreenState *state, QWidget *parent)
     m_search->setObjectName(QStringLiteral("productSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search product or scan barcode…"));
     m_search->setAccessibleName(QStringLiteral("Search product or scan barcode"));
+    // What is typed and scanned reads in the body text style.
+    m_search->setFont(AppTextStyles::bodyMd().font);
     m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::hint), 18),
                         QLineEdit::LeadingPosition);
     m_clearAction = m_search->addAction(Icons::icon(QStringLiteral("close"), AppColors::color(AppColors::hint), 16),

@@ -158,49 +158,17 @@ FieldSettingsScreen::Page customerFieldsPage()
     return page;
 }
 
-// Plain functions rather than coroutine lambdas: a lambda's captures live in the closure,
-// which need not outlive a suspended call.
-QCoro::Task<QString> saveVoucherFields(QStringList set, PosApi api, qint64 companyId)
-{
-    const SettingsSaveResult result = co_await SaleVoucherPrefs::save(set, api, companyId);
-    co_return result.serverUpdated() ? QString() : result.warningText();
-}
-
-QCoro::Task<QStringList> loadCustomerFields()
-{
-    co_return CustomerFieldPrefs::load();
-}
-
-QCoro::Task<QString> saveCustomerFields(QStringList set)
-{
-    CustomerFieldPrefs::save(set);
-    co_return QString();
-}
-
-FieldSettingsScreenState *saleVoucherState(PosApi api, qint64 companyId)
-{
-    return new FieldSettingsScreenState([api, companyId] { return SaleVoucherPrefs::load(api, companyId); },
-                                        [api, companyId](QStringList set) {
-                                            return saveVoucherFields(std::move(set), api, companyId);
-                                        });
-}
-
-FieldSettingsScreenState *customerFieldsState()
-{
-    return new FieldSettingsScreenState([] { return loadCustomerFields(); },
-                                        [](QStringList set) { return saveCustomerFields(std::move(set)); });
-}
-
 } // namespace
 
 SaleVoucherFieldsScreen::SaleVoucherFieldsScreen(PosApi api, qint64 companyId, QWidget *parent)
-    : FieldSettingsScreen(saleVoucherPage(), saleVoucherState(std::move(api), companyId), parent)
+    : FieldSettingsScreen(saleVoucherPage(), FieldSettingsScreenState::saleVoucherFields(std::move(api), companyId),
+                          parent)
 {
     setObjectName(QStringLiteral("saleVoucherFieldsScreen"));
 }
 
 CustomerFieldsScreen::CustomerFieldsScreen(QWidget *parent)
-    : FieldSettingsScreen(customerFieldsPage(), customerFieldsState(), parent)
+    : FieldSettingsScreen(customerFieldsPage(), FieldSettingsScreenState::customerFields(), parent)
 {
     setObjectName(QStringLiteral("customerFieldsScreen"));
 }

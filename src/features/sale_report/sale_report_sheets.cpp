@@ -12,6 +12,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/window_overlay.h"
 #include "core/theme/app_text_styles.h"
 
 #include <QHBoxLayout>
@@ -170,6 +171,9 @@ QCoro::Task<int> execExportOptions(QWidget *anchor, const QString &title, const 
     col->setSpacing(0);
     for (int i = 0; i < options.size(); ++i) {
         auto *tile = new ExportOptionTile(options[i].title, options[i].icon, options[i].badge, list);
+        // The sheet opens on its first choice, not on its close button.
+        if (i == 0)
+            WindowOverlay::markFirstField(tile);
         col->addWidget(tile);
         QObject::connect(tile, &QAbstractButton::clicked, sheet, [sheet, i] { sheet->finish(i); });
     }

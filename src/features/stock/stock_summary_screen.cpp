@@ -16,7 +16,9 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/focus_return.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/item_focus.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/theme_role.h"
 
@@ -327,6 +329,13 @@ void StockSummaryScreen::buildSummary()
     }
     tiles->addStretch(1);
     tileScroll->setWidget(tileRow);
+    // One stop of the Tab order, its focus on one tile at a time; the arrow keys go along the row.
+    ItemFocus::install(tileScroll, [this] {
+        QList<QWidget *> out;
+        for (stock::SummaryTile *tile : std::as_const(m_tiles))
+            out << tile;
+        return out;
+    });
     // The row of tiles lies on the page itself: neither it nor the view under it paints a fill.
     tileRow->setAutoFillBackground(false);
     tileScroll->viewport()->setAutoFillBackground(false);
@@ -369,6 +378,8 @@ QWidget *StockSummaryScreen::buildFilterCard()
     m_search->setObjectName(hint);
     m_search->setAccessibleName(hint);
     m_search->setPlaceholderText(hint);
+    // The summary opens ready for an item to be looked up, not on its tiles.
+    FocusReturn::markFirstField(m_search);
     m_search->setClearButtonEnabled(true);
     m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::color(AppColors::mutedInk), 20),
                         QLineEdit::LeadingPosition);

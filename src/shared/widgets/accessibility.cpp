@@ -1,6 +1,7 @@
 #include "shared/widgets/accessibility.h"
 
 #include "shared/widgets/focus_ring.h"
+#include "shared/widgets/item_focus.h"
 #include "shared/widgets/wheel_guard.h"
 
 #include <QAbstractButton>
@@ -203,7 +204,8 @@ QAccessibleInterface *factory(const QString &, QObject *object)
 }
 
 // Enter presses the focused button or control as Space does; a widget that takes the focus
-// from the keyboard is scrolled into view.
+// from the keyboard is scrolled into view; a scroll area of widgets is no stop of the Tab order
+// unless it shows the focus on its items (ItemFocus).
 class KeyboardHabits : public QObject
 {
 public:
@@ -236,6 +238,17 @@ protected:
                         b->click();
                     return true;
                 }
+            }
+        } else if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+            // The focus of a scroll area of widgets would be a frame around all it holds, across
+            // the corners of a sheet and over the titles above: it goes to the controls inside
+            // instead. One painted sheet (a receipt) is a document, scrolled with the keys.
+            if (auto *area = qobject_cast<QScrollArea *>(watched); area && !ItemFocus::installedOn(area)) {
+                const QWidget *content = area->widget();
+                const bool document =
+                    content && content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+                if (!document)
+                    area->setFocusPolicy(Qt::NoFocus);
             }
         } else if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
             // Not for a click (the widget is where the pointer is) nor for the window coming

@@ -19,6 +19,8 @@ class QWidget;
 //   graphic when it is only a decoration;
 // - Enter presses the focused button, as Space does;
 // - a widget that takes the focus is scrolled into view in the scroll areas around it;
+// - a scroll area of widgets is no stop of the Tab order (the controls inside are), unless it
+//   shows the focus on its current item (ItemFocus); one of a single painted sheet is a document;
 // - the wheel over a drop-down, spin box or date field without the focus scrolls the form (WheelGuard).
 // install() is idempotent and runs by itself when the application starts.
 namespace Accessibility {

@@ -16,4 +16,12 @@ QWidget *firstControl(QWidget *scope);
 // control, else the scope itself (which then hears the keys nothing else takes).
 void restore(QWidget *remembered, QWidget *scope);
 
+// The field a page opens with the focus in, where typing is expected (the search of a list), in
+// place of its first control.
+void markFirstField(QWidget *field);
+// Gives a page that has just opened its marked field: now, or as soon as the field shows when the
+// page opens on a loading view, unless the focus has gone to a field of the page or left the page
+// (a sheet over it) meanwhile.
+void focusOpened(QWidget *page);
+
 } // namespace FocusReturn

@@ -1,5 +1,7 @@
 #include "shared/widgets/focus_ring.h"
 
+#include "shared/widgets/item_focus.h"
+
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QFrame>
@@ -56,9 +58,12 @@ namespace {
 
 // The box the ring goes around for a focused widget: a bare field inside a frame drawn as the
 // field (a search bar with its icon and clear button) is marked around that frame, outside its
-// fill, with the frame's padding between the ring and the text.
+// fill, with the frame's padding between the ring and the text; an area of items around its
+// current item.
 QWidget *ringedBox(QWidget *target)
 {
+    if (QWidget *item = ItemFocus::current(target))
+        return item;
     QWidget *parent = target->parentWidget();
     if (qobject_cast<QLineEdit *>(target) && target->property("themeRole").toString() == u"bare" && parent
         && qobject_cast<QFrame *>(parent) && parent->property("themeRole").toString() == u"field")

@@ -86,7 +86,7 @@ QString twoLines(const QString &text, const QFont &font, int width)
 
 } // namespace
 
-ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent)
+ModuleChip::ModuleChip(const HomeMenuItem &item, const QColor &color, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(item.title);
@@ -96,8 +96,7 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent)
     col->setSpacing(6);
 
     const bool badged = item.badge.has_value();
-    m_tile =
-        new TintedTapFrame(faded(item.color, badged ? 0.16 : 0.10), faded(item.color, badged ? 0.42 : 0.20), 14, this);
+    m_tile = new TintedTapFrame(faded(color, badged ? 0.16 : 0.10), faded(color, badged ? 0.42 : 0.20), 14, this);
     m_tile->setObjectName(item.title);
     m_tile->setAccessibleName(item.title);
     m_tile->setFixedSize(54, 54);
@@ -106,7 +105,7 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, QWidget *parent)
     tl->setContentsMargins(0, 0, 0, 0);
     auto *icon = new PlainLabel(m_tile);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(Icons::pixmap(item.icon, 24, item.color, devicePixelRatioF()));
+    icon->setPixmap(Icons::pixmap(item.icon, 24, color, devicePixelRatioF()));
     tl->addWidget(icon);
     col->addWidget(m_tile, 0, Qt::AlignHCenter);
 
@@ -206,7 +205,7 @@ void ModuleSectionCard::rebuildTiles()
     }
     const qsizetype count = m_expanded ? m_section.items.size() : qMin<qsizetype>(5, m_section.items.size());
     for (qsizetype i = 0; i < count; ++i)
-        m_rowLayout->addWidget(new ModuleChip(m_section.items.at(i), m_row));
+        m_rowLayout->addWidget(new ModuleChip(m_section.items.at(i), m_section.color, m_row));
     m_rowLayout->addStretch(1);
     if (m_toggle) {
         m_toggleText->setText(m_expanded ? QStringLiteral("Less") : QStringLiteral("More"));

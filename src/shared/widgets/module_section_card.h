@@ -9,12 +9,12 @@
 class QHBoxLayout;
 
 // One tile of a module section: the icon over the title, with the badge as an orange pill over
-// the tile's top right corner.
+// the tile's top right corner. The tile is washed and its icon drawn in the section's colour.
 class ModuleChip : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ModuleChip(const HomeMenuItem &item, QWidget *parent = nullptr);
+    ModuleChip(const HomeMenuItem &item, const QColor &color, QWidget *parent = nullptr);
     bool showsBadge() const { return m_badge != nullptr; }
     TapFrame *tile() const { return m_tile; }
 
