@@ -813,6 +813,11 @@ private slots:
         QCOMPARE(shownPaise(figures[1]), paise(c.gst));
         QCOMPARE(figures[2].isEmpty() ? 0 : shownPaise(figures[2]), paise(c.roundOff));
         QCOMPARE(shownPaise(figures[3]), paise(c.grandTotal));
+        // The bill the screen previews before the save: the same figures.
+        const BillTotals paper = s->state()->draftBill().totals();
+        QCOMPARE(paper.subtotal.paise(), paise(c.taxable));
+        QCOMPARE(paper.gst.paise(), paise(c.gst));
+        QCOMPARE(paper.roundOff.paise(), paise(c.roundOff));
 
         // One more of the first line: that line is no longer the one stored.
         const CartItem first = s->state()->cart().first();
