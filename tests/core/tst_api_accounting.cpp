@@ -94,10 +94,13 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
-        QTest::newRow("array") << QByteArray("[]") << 200 << "TypeError: expected object, got list";
-        QTest::newRow("empty") << QByteArray() << 200 << "TypeError: expected object, got nothing";
+        QTest::newRow("array") << QByteArray("[]") << 200
+                               << "The server's reply could not be read (expected object, got list).";
+        QTest::newRow("empty") << QByteArray() << 200
+                               << "The server's reply could not be read (expected object, got nothing).";
         QTest::newRow("server error") << QByteArray() << 500 << "Request failed (500)";
-        QTest::newRow("html page") << QByteArray("<html></html>") << 502 << "";
+        QTest::newRow("html page") << QByteArray("<html></html>") << 502
+                                   << "The server's reply is not JSON (it starts with '<').";
     }
     void replyFailures()
     {
@@ -111,11 +114,7 @@ private slots:
             [&](PosApi &a) { finish(a.gstReport(s, "", "", "all", "", 1, 50)); },
         };
         for (const ApiCall &call : calls) {
-            const QString got = errorOf(call, replyOf(reply, status));
-            if (error.isEmpty())
-                QVERIFY2(got.startsWith(QStringLiteral("FormatException: ")), qPrintable(got));
-            else
-                QCOMPARE(got, error);
+            QCOMPARE(errorOf(call, replyOf(reply, status)), error);
         }
     }
 
@@ -175,7 +174,7 @@ private slots:
     void readFailures()
     {
         QFETCH(QString, error);
-        QVERIFY2(error.startsWith(QStringLiteral("TypeError: ")), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("The server's reply could not be read (")), qPrintable(error));
     }
 
     void accountScope_data()

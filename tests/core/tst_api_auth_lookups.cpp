@@ -243,8 +243,9 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("401 message") << Json{{"message", "Invalid email or password"}} << 401
                                      << "Invalid email or password";
-        QTest::newRow("bad company id") << Json{{"companyId", 3.0}, {"accessToken", "new"}} << 200 << "TypeError";
-        QTest::newRow("array") << Json::array() << 200 << "TypeError";
+        QTest::newRow("bad company id") << Json{{"companyId", 3.0}, {"accessToken", "new"}} << 200
+                                        << "The server's reply could not be read (";
+        QTest::newRow("array") << Json::array() << 200 << "The server's reply could not be read (";
     }
     void failedLoginKeepsToken()
     {
@@ -276,7 +277,8 @@ private slots:
         server.onJson("GET", "/api/pos/pending-reset-count", reply);
         const PosApi api(server.baseUrl());
         if (count < 0)
-            QVERIFY(errorTextOf(api.pendingResetCount(1, "a@b")).startsWith(u"TypeError"));
+            QVERIFY(errorTextOf(api.pendingResetCount(1, "a@b"))
+                        .startsWith(QStringLiteral("The server's reply could not be read (")));
         else
             QCOMPARE(syncWait(api.pendingResetCount(1, "a@b")), count);
     }
@@ -291,7 +293,8 @@ private slots:
         const QList<Json> list = syncWait(api.passwordResetRequests(1, "a@b"));
         QCOMPARE(list.size(), 1);
         QCOMPARE(list[0]["extra"].dump(), std::string("[1,2]"));
-        QVERIFY(errorTextOf(api.passwordResetRequests(1, "a@b")).startsWith(u"TypeError"));
+        QVERIFY(errorTextOf(api.passwordResetRequests(1, "a@b"))
+                    .startsWith(QStringLiteral("The server's reply could not be read (")));
     }
 
     void dashboardDefaults()
@@ -437,9 +440,11 @@ private slots:
         server.onJson("GET", "/api/pos/lookups", Json{{"customers", Json::array()}});
         const PosApi api(server.baseUrl());
         QCOMPARE(errorTextOf(api.products(1, 1, "x")), QStringLiteral("Stock service down"));
-        QVERIFY(errorTextOf(api.products(1, 1, "x")).startsWith(u"TypeError"));
-        QVERIFY(errorTextOf(api.products(1, 1, "x")).startsWith(u"TypeError"));
-        QVERIFY(errorTextOf(api.lookups(1, 1)).startsWith(u"TypeError"));
+        QVERIFY(
+            errorTextOf(api.products(1, 1, "x")).startsWith(QStringLiteral("The server's reply could not be read (")));
+        QVERIFY(
+            errorTextOf(api.products(1, 1, "x")).startsWith(QStringLiteral("The server's reply could not be read (")));
+        QVERIFY(errorTextOf(api.lookups(1, 1)).startsWith(QStringLiteral("The server's reply could not be read (")));
     }
 };
 

@@ -352,7 +352,9 @@ private slots:
     {
         QFETCH(Reader, read);
         QFETCH(QByteArray, json);
-        QVERIFY2(read(Json::parse(json.toStdString())).startsWith(QStringLiteral("TypeError: ")), json.constData());
+        QVERIFY2(read(Json::parse(json.toStdString()))
+                     .startsWith(QStringLiteral("The server's reply could not be read (")),
+                 json.constData());
     }
 
     void repliesOfTheWrongShape()
@@ -363,7 +365,8 @@ private slots:
         server.onJson("PUT", "/api/pos/expense-income/88", Json("saved"));
         const PosApi api(server.baseUrl());
         const Session s = shop();
-        QVERIFY(errorTextOf(api.cashBankBook(s, "2026-04-01", "2026-04-30", "all", 1, 50)).startsWith("TypeError: "));
+        QVERIFY(errorTextOf(api.cashBankBook(s, "2026-04-01", "2026-04-30", "all", 1, 50))
+                    .startsWith("The server's reply could not be read ("));
         // A save's reply of the wrong shape may follow a stored save: told in the client's own words.
         const QString unnamed = QStringLiteral("The server's reply does not say what it saved.");
         QCOMPARE(errorTextOf(api.saveBankTransfer(s, "Contra", std::nullopt, 3, 4, 1, tenFifteen(), "")), unnamed);

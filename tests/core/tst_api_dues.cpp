@@ -80,10 +80,13 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
-        QTest::newRow("array") << QByteArray("[]") << 200 << "TypeError: expected object, got list";
-        QTest::newRow("empty") << QByteArray() << 200 << "TypeError: expected object, got nothing";
+        QTest::newRow("array") << QByteArray("[]") << 200
+                               << "The server's reply could not be read (expected object, got list).";
+        QTest::newRow("empty") << QByteArray() << 200
+                               << "The server's reply could not be read (expected object, got nothing).";
         QTest::newRow("item not an object")
-            << QByteArray(R"({"items":[3]})") << 200 << "TypeError: expected an object in the list, got integer";
+            << QByteArray(R"({"items":[3]})") << 200
+            << "The server's reply could not be read (expected an object in the list, got integer).";
         QTest::newRow("forbidden") << QByteArray() << 403 << "You do not have access to this area.";
     }
     void replyFailures()
@@ -158,7 +161,7 @@ private slots:
     void readFailures()
     {
         QFETCH(QString, error);
-        QVERIFY2(error.startsWith(QStringLiteral("TypeError: ")), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("The server's reply could not be read (")), qPrintable(error));
     }
 
     void status_data()
@@ -170,11 +173,15 @@ private slots:
                                                  << "Clear";
         QTest::newRow("under half a paisa ahead") << -0.0049 << "Customer"
                                                   << "Clear";
-        // Half a paisa reads as a paisa ("₹0.01"), so it is not settled.
+        // Half a paisa either way is still settled; anything past it is not.
         QTest::newRow("half a paisa owed") << 0.005 << "Customer"
-                                           << "Due";
-        QTest::newRow("half a paisa ahead") << -0.005 << "Customer"
-                                            << "Advance";
+                                           << "Clear";
+        QTest::newRow("half a paisa ahead") << -0.005 << "Creditor"
+                                            << "Clear";
+        QTest::newRow("a hair past half a paisa owed") << 0.0050001 << "Creditor"
+                                                       << "Payable";
+        QTest::newRow("a hair past half a paisa ahead") << -0.0050001 << "Customer"
+                                                        << "Advance";
         QTest::newRow("zero") << 0.0 << "Creditor"
                               << "Clear";
         QTest::newRow("just over, customer") << 0.0051 << "Customer"

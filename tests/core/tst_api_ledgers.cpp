@@ -145,14 +145,20 @@ private slots:
         const ApiCall group = [](PosApi &a) { finish(a.saveLedgerGroup(std::nullopt, 5, "Customer", "X")); };
         const ApiCall save = saveLedgerCall(std::nullopt);
 
-        QTest::newRow("groups: object") << groups << QByteArray("{}") << 200 << "TypeError: expected list, got object";
-        QTest::newRow("groups: empty body") << groups << QByteArray() << 200 << "TypeError: expected list, got nothing";
+        QTest::newRow("groups: object") << groups << QByteArray("{}") << 200
+                                        << "The server's reply could not be read (expected list, got object).";
+        QTest::newRow("groups: empty body")
+            << groups << QByteArray() << 200 << "The server's reply could not be read (expected list, got nothing).";
         QTest::newRow("statement: element not an object")
-            << statement << QByteArray("[1]") << 200 << "TypeError: expected an object in the list, got integer";
-        QTest::newRow("ledgers: array") << list << QByteArray("[]") << 200 << "TypeError: expected object, got list";
+            << statement << QByteArray("[1]") << 200
+            << "The server's reply could not be read (expected an object in the list, got integer).";
+        QTest::newRow("ledgers: array") << list << QByteArray("[]") << 200
+                                        << "The server's reply could not be read (expected object, got list).";
         QTest::newRow("ledgers: item not an object")
-            << list << QByteArray(R"({"items":["a"]})") << 200 << "TypeError: expected an object in the list, got text";
-        QTest::newRow("party: empty body") << party << QByteArray() << 200 << "TypeError: expected object, got nothing";
+            << list << QByteArray(R"({"items":["a"]})") << 200
+            << "The server's reply could not be read (expected an object in the list, got text).";
+        QTest::newRow("party: empty body")
+            << party << QByteArray() << 200 << "The server's reply could not be read (expected object, got nothing).";
         QTest::newRow("group save: empty body")
             << group << QByteArray() << 200 << "The server's reply does not say what it saved.";
         QTest::newRow("ledger save: server message")
@@ -251,7 +257,7 @@ private slots:
     void readFailures()
     {
         QFETCH(QString, error);
-        QVERIFY2(error.startsWith(QStringLiteral("TypeError: ")), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("The server's reply could not be read (")), qPrintable(error));
     }
 
     void statementRowIsPayment_data()

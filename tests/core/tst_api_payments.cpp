@@ -280,7 +280,9 @@ private slots:
     {
         QFETCH(Reader, read);
         QFETCH(QByteArray, json);
-        QVERIFY2(read(Json::parse(json.toStdString())).startsWith(QStringLiteral("TypeError: ")), json.constData());
+        QVERIFY2(read(Json::parse(json.toStdString()))
+                     .startsWith(QStringLiteral("The server's reply could not be read (")),
+                 json.constData());
     }
 
     void repliesOfTheWrongShape()
@@ -291,14 +293,15 @@ private slots:
         server.onJson("GET", "/api/pos/payments/report", Json::array());
         const PosApi api(server.baseUrl());
         const Session s = shop();
-        QVERIFY(errorTextOf(api.openBills(s, 9, "customer")).startsWith("TypeError: "));
+        QVERIFY(errorTextOf(api.openBills(s, 9, "customer")).startsWith("The server's reply could not be read ("));
         // A save's reply of the wrong shape may follow a stored save: told in the client's own words.
         QCOMPARE(errorTextOf(api.savePayment(s, 9, "customer", "receipt", "Cash", std::nullopt, 1, tenFifteen(), "",
                                              std::nullopt)),
                  QStringLiteral("The server's reply does not say what it saved."));
-        QVERIFY(errorTextOf(api.paymentReport(s, "2026-04-01", "2026-04-01", 10)).startsWith("TypeError: "));
+        QVERIFY(errorTextOf(api.paymentReport(s, "2026-04-01", "2026-04-01", 10))
+                    .startsWith("The server's reply could not be read ("));
         server.on("GET", "/api/pos/payments/open-bills", StubReply{200, QByteArray(), QByteArray(), 0});
-        QVERIFY(errorTextOf(api.openBills(s, 9, "customer")).startsWith("TypeError: "));
+        QVERIFY(errorTextOf(api.openBills(s, 9, "customer")).startsWith("The server's reply could not be read ("));
     }
 
     void serverErrors()

@@ -78,10 +78,13 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
-        QTest::newRow("array") << QByteArray("[]") << 200 << "TypeError: expected object, got list";
-        QTest::newRow("empty") << QByteArray() << 200 << "TypeError: expected object, got nothing";
+        QTest::newRow("array") << QByteArray("[]") << 200
+                               << "The server's reply could not be read (expected object, got list).";
+        QTest::newRow("empty") << QByteArray() << 200
+                               << "The server's reply could not be read (expected object, got nothing).";
         QTest::newRow("row not an object")
-            << QByteArray(R"({"items":[null]})") << 200 << "TypeError: expected an object in the list, got null";
+            << QByteArray(R"({"items":[null]})") << 200
+            << "The server's reply could not be read (expected an object in the list, got null).";
         QTest::newRow("server message") << QByteArray(R"({"message":"Period too long"})") << 422 << "Period too long";
     }
     void replyFailures()
@@ -138,7 +141,7 @@ private slots:
     void readFailures()
     {
         QFETCH(QString, error);
-        QVERIFY2(error.startsWith(QStringLiteral("TypeError: ")), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("The server's reply could not be read (")), qPrintable(error));
     }
 
     void unkeptRowKeysAreIgnored()

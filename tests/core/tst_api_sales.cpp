@@ -294,10 +294,10 @@ private slots:
         server.clearRequests();
         SaleVoucherArgs v = bareVoucher();
         v.discount = std::numeric_limits<double>::quiet_NaN();
-        QVERIFY(errorTextOf(api.createSale(v)).startsWith("FormatException"));
+        QCOMPARE(errorTextOf(api.createSale(v)), QStringLiteral("A voucher figure is not a finite number"));
         v = bareVoucher();
         v.items = {CartItem(product(41, 18.0), std::numeric_limits<double>::infinity(), 10.0)};
-        QVERIFY(errorTextOf(api.createPurchase(v)).startsWith("FormatException"));
+        QCOMPARE(errorTextOf(api.createPurchase(v)), QStringLiteral("A voucher figure is not a finite number"));
         QCOMPARE(server.requests().size(), 0);
     }
 
@@ -442,7 +442,7 @@ private slots:
     void readFailures()
     {
         QFETCH(QString, error);
-        QVERIFY2(error.startsWith(QStringLiteral("TypeError: ")), qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("The server's reply could not be read (")), qPrintable(error));
     }
 
     // The sale report is read straight from the reply's text; each reply must read to the very
@@ -630,7 +630,8 @@ private slots:
         QCOMPARE(r.parties[0].name, QStringLiteral("Ravi"));
 
         server.on("GET", "/api/pos/sales/report", replyOf("[]"));
-        QVERIFY(errorTextOf(api.saleReport(5, 2, "", "", "all", "all", "", 1)).startsWith("TypeError"));
+        QVERIFY(errorTextOf(api.saleReport(5, 2, "", "", "all", "all", "", 1))
+                    .startsWith(QStringLiteral("The server's reply could not be read (")));
         server.on("GET", "/api/pos/sales/report", replyOf(R"({"message":null})", 403));
         QCOMPARE(errorTextOf(api.saleReport(5, 2, "", "", "all", "all", "", 1)),
                  QStringLiteral("You do not have access to this area."));

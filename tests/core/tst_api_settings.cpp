@@ -134,7 +134,8 @@ private slots:
         QCOMPARE(s.value("copies"), QStringLiteral("2.5"));
 
         server.on("GET", "/api/pos/printer-settings", replyOf("[]"));
-        QVERIFY(errorTextOf(api.getPrinterSettings(5)).startsWith("TypeError"));
+        QVERIFY(errorTextOf(api.getPrinterSettings(5))
+                    .startsWith(QStringLiteral("The server's reply could not be read (")));
     }
 
     void posSettings()
@@ -151,8 +152,10 @@ private slots:
         QCOMPARE(extra.begin().key(), std::string("date"));
 
         server.on("GET", "/api/pos/pos-settings", replyOf("true"));
-        QVERIFY(errorTextOf(api.getPosSettings(5)).startsWith("TypeError"));
-        QVERIFY(errorTextOf(api.getPosExtraSettings(5)).startsWith("TypeError"));
+        QVERIFY(
+            errorTextOf(api.getPosSettings(5)).startsWith(QStringLiteral("The server's reply could not be read (")));
+        QVERIFY(errorTextOf(api.getPosExtraSettings(5))
+                    .startsWith(QStringLiteral("The server's reply could not be read (")));
         server.on("GET", "/api/pos/pos-settings", replyOf("", 401));
         QCOMPARE(errorTextOf(api.getPosSettings(5)), QStringLiteral("Session expired. Please log in again."));
     }
@@ -179,8 +182,10 @@ private slots:
         QCOMPARE(nulls.saleNumberShow, 12);
         QCOMPARE(readRecord<BranchSettings>(R"({"debitNoteNumberShow":0})").debitNoteNumberShow, 0);
 
-        QVERIFY(readError<BranchSettings>(R"({"branchName":5})").startsWith("TypeError"));
-        QVERIFY(readError<BranchSettings>(R"({"bankId":"3"})").startsWith("TypeError"));
+        QVERIFY(readError<BranchSettings>(R"({"branchName":5})")
+                    .startsWith(QStringLiteral("The server's reply could not be read (")));
+        QVERIFY(readError<BranchSettings>(R"({"bankId":"3"})")
+                    .startsWith(QStringLiteral("The server's reply could not be read (")));
 
         // What is read back and saved again goes out unchanged (bar id and bank name).
         const BranchSettings stored = readRecord<BranchSettings>(
@@ -205,9 +210,9 @@ private slots:
         QCOMPARE(saved.branchName, QStringLiteral("North Side"));
 
         server.on("GET", "/api/pos/branches", replyOf(R"({"items":[]})"));
-        QVERIFY(errorTextOf(api.branches(5)).startsWith("TypeError"));
+        QVERIFY(errorTextOf(api.branches(5)).startsWith(QStringLiteral("The server's reply could not be read (")));
         server.on("GET", "/api/pos/branches", replyOf("[1]"));
-        QVERIFY(errorTextOf(api.branches(5)).startsWith("TypeError"));
+        QVERIFY(errorTextOf(api.branches(5)).startsWith(QStringLiteral("The server's reply could not be read (")));
         server.on("PUT", "/api/pos/branches/7", replyOf(R"({"message":"Name taken"})", 409));
         QCOMPARE(errorTextOf(api.saveBranch(branch(7))), QStringLiteral("Name taken"));
     }

@@ -383,7 +383,9 @@ private slots:
     {
         QFETCH(Reader, read);
         QFETCH(QByteArray, json);
-        QVERIFY2(read(Json::parse(json.toStdString())).startsWith(QStringLiteral("TypeError: ")), json.constData());
+        QVERIFY2(read(Json::parse(json.toStdString()))
+                     .startsWith(QStringLiteral("The server's reply could not be read (")),
+                 json.constData());
     }
 
     void repliesOfTheWrongShape_data()
@@ -403,8 +405,10 @@ private slots:
                   StubReply{200, reply.isEmpty() ? QByteArray() : QByteArray("application/json"), reply, 0});
         server.onJson("GET", "/api/pos/stock/summary", Json::array());
         const PosApi api(server.baseUrl());
-        QVERIFY(errorTextOf(api.stockItemTransactions(12, shop(), "2026-03-31")).startsWith("TypeError: "));
-        QVERIFY(errorTextOf(api.stockSummary(shop(), "2026-03-31", 0, "", "all")).startsWith("TypeError: "));
+        QVERIFY(errorTextOf(api.stockItemTransactions(12, shop(), "2026-03-31"))
+                    .startsWith("The server's reply could not be read ("));
+        QVERIFY(errorTextOf(api.stockSummary(shop(), "2026-03-31", 0, "", "all"))
+                    .startsWith("The server's reply could not be read ("));
     }
 
     void serverErrors()

@@ -351,6 +351,60 @@ private slots:
         QCOMPARE(Money::fromRupees(rupees).rupees(), double(paise) / 100.0);
     }
 
+    // The half paisa and what lies below it go as the rounding says, as the amount's decimal
+    // reads: a binary 0.005 or 1.005 is exactly half a paisa, and a digit after the 5 is more.
+    void moneyRoundings_data()
+    {
+        QTest::addColumn<double>("rupees");
+        QTest::addColumn<qint64>("awayFromZero");
+        QTest::addColumn<qint64>("halfTowardZero");
+        QTest::addColumn<qint64>("towardZero");
+        QTest::newRow("half a paisa") << 0.005 << qint64(1) << qint64(0) << qint64(0);
+        QTest::newRow("half a paisa ahead") << -0.005 << qint64(-1) << qint64(0) << qint64(0);
+        QTest::newRow("a hair over half") << 0.0050001 << qint64(1) << qint64(1) << qint64(0);
+        QTest::newRow("-0.0051") << -0.0051 << qint64(-1) << qint64(-1) << qint64(0);
+        QTest::newRow("1.005, binary a hair under") << 1.005 << qint64(101) << qint64(100) << qint64(100);
+        QTest::newRow("0.0099") << 0.0099 << qint64(1) << qint64(1) << qint64(0);
+        QTest::newRow("a whole paisa") << 0.01 << qint64(1) << qint64(1) << qint64(1);
+        QTest::newRow("-99.999") << -99.999 << qint64(-10000) << qint64(-10000) << qint64(-9999);
+    }
+    void moneyRoundings()
+    {
+        QFETCH(double, rupees);
+        QFETCH(qint64, awayFromZero);
+        QFETCH(qint64, halfTowardZero);
+        QFETCH(qint64, towardZero);
+        QCOMPARE(Money::fromRupees(rupees, Money::Rounding::HalfAwayFromZero).paise(), awayFromZero);
+        QCOMPARE(Money::fromRupees(rupees, Money::Rounding::HalfTowardZero).paise(), halfTowardZero);
+        QCOMPARE(Money::fromRupees(rupees, Money::Rounding::TowardZero).paise(), towardZero);
+    }
+
+    // A difference is made of the amounts as they read and rounded once: 100.005 - 100 is half a
+    // paisa, not 100.01 - 100.00, and two sums a hair off in binary are no paisa apart.
+    void moneyDifference_data()
+    {
+        QTest::addColumn<double>("minuend");
+        QTest::addColumn<double>("subtrahend");
+        QTest::addColumn<qint64>("awayFromZero");
+        QTest::addColumn<qint64>("towardZero");
+        QTest::newRow("half a paisa over") << 100.005 << 100.0 << qint64(1) << qint64(0);
+        QTest::newRow("half a paisa under") << 99.995 << 100.0 << qint64(-1) << qint64(0);
+        QTest::newRow("0.3 - 0.29 is a paisa") << 0.3 << 0.29 << qint64(1) << qint64(1);
+        QTest::newRow("a sum a hair off") << 0.3 << 0.1 + 0.2 << qint64(0) << qint64(0);
+        QTest::newRow("just under a paisa") << 100.0099 << 100.0 << qint64(1) << qint64(0);
+        QTest::newRow("both halves") << 100.005 << 99.995 << qint64(1) << qint64(1);
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 1.0 << qint64(0) << qint64(0);
+    }
+    void moneyDifference()
+    {
+        QFETCH(double, minuend);
+        QFETCH(double, subtrahend);
+        QFETCH(qint64, awayFromZero);
+        QFETCH(qint64, towardZero);
+        QCOMPARE(Money::difference(minuend, subtrahend, Money::Rounding::HalfAwayFromZero).paise(), awayFromZero);
+        QCOMPARE(Money::difference(minuend, subtrahend, Money::Rounding::TowardZero).paise(), towardZero);
+    }
+
     void moneyToTheRupee_data()
     {
         QTest::addColumn<qint64>("paise");

@@ -210,11 +210,9 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("error");
         const QByteArray good = boxPdf({QPageSize(QPageSize::A5)});
-        QTest::newRow("no PDF") << QByteArray("<html>not a pdf</html>") << 0
-                                << "FormatException: The PDF document could not be read";
-        QTest::newRow("empty") << QByteArray() << 0 << "FormatException: The PDF document could not be read";
-        QTest::newRow("cut short") << good.left(good.size() / 3) << 0
-                                   << "FormatException: The PDF document could not be read";
+        QTest::newRow("no PDF") << QByteArray("<html>not a pdf</html>") << 0 << "The PDF document could not be read";
+        QTest::newRow("empty") << QByteArray() << 0 << "The PDF document could not be read";
+        QTest::newRow("cut short") << good.left(good.size() / 3) << 0 << "The PDF document could not be read";
         QTest::newRow("page past the end") << good << 1 << "The PDF document has no page 2";
         QTest::newRow("negative page") << good << -1 << "The PDF document has no page 0";
     }
@@ -348,7 +346,7 @@ private slots:
     {
         DesktopPdfPrintService service;
         QCOMPARE(errorTextOf(service.printPdf(QByteArray("plain text"), QStringLiteral("x"))),
-                 QStringLiteral("FormatException: The PDF document could not be read"));
+                 QStringLiteral("The PDF document could not be read"));
     }
 
     void safeFileName_data()

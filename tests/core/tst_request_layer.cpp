@@ -18,6 +18,8 @@
 #include <memory>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(std::exception_ptr)
+
 namespace {
 
 QCoro::Task<std::optional<Json>> getPing(const PosApi &api, const QueryList &q = {})
@@ -279,22 +281,23 @@ private slots:
         QCOMPARE(got, expected);
     }
 
-    // A reply that is not JSON fails as a format error in words a user can read.
+    // A reply that is not JSON fails as a format error in words a user can read; its kind stays on
+    // the error for a developer.
     void formatErrorTexts_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
         QTest::newRow("html page") << QByteArray("<html><body>502 Bad Gateway</body></html>")
-                                   << "FormatException: The server's reply is not JSON (it starts with '<').";
+                                   << "The server's reply is not JSON (it starts with '<').";
         QTest::newRow("blanks then text")
-            << QByteArray("  \n OK") << "FormatException: The server's reply is not JSON (it starts with 'O').";
+            << QByteArray("  \n OK") << "The server's reply is not JSON (it starts with 'O').";
         QTest::newRow("truncated object")
-            << QByteArray("{\"saleId\":12,\"billNo\":\"S-10") << "FormatException: The server's reply is cut short.";
-        QTest::newRow("truncated array") << QByteArray("[1,2,") << "FormatException: The server's reply is cut short.";
+            << QByteArray("{\"saleId\":12,\"billNo\":\"S-10") << "The server's reply is cut short.";
+        QTest::newRow("truncated array") << QByteArray("[1,2,") << "The server's reply is cut short.";
         QTest::newRow("number out of range")
-            << QByteArray("[1e400]") << "FormatException: The server's reply holds a number too large to read.";
-        QTest::newRow("error inside") << QByteArray(
-            "{\"a\":1,,\"b\":2}") << "FormatException: The server's reply is not valid JSON (error at character 8).";
+            << QByteArray("[1e400]") << "The server's reply holds a number too large to read.";
+        QTest::newRow("error inside") << QByteArray("{\"a\":1,,\"b\":2}")
+                                      << "The server's reply is not valid JSON (error at character 8).";
     }
     void formatErrorTexts()
     {
@@ -306,39 +309,51 @@ private slots:
                 QFAIL("expected a format error");
             } catch (const FormatError &e) {
                 QCOMPARE(e.text(), expected);
+                QCOMPARE(e.kind(), QStringLiteral("FormatException"));
             }
         }
     }
 
     // Every screen takes its error text from errorText: a refusal reads as the server's message
-    // alone, a blank as a plea to try again, a malformed reply keeps its kind.
+    // alone, a blank as a plea to try again, a reply that cannot be read in the client's own words.
+    // The kind of a reading failure is kept in what() for a developer, never in the shown text.
     void errorTextOfEachKind_data()
     {
-        QTest::addColumn<int>(
-            "kind"); // 0 request error, 1 blank request error, 2 std::exception, 3 anything else, 4 format
+        QTest::addColumn<std::exception_ptr>("error");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("request error") << 0 << "Party not found";
-        QTest::newRow("blank message") << 1 << "Something went wrong. Please try again.";
-        QTest::newRow("other exception") << 2 << "Stock \u20B9 low";
-        QTest::newRow("not an exception") << 3 << "Unknown error";
-        QTest::newRow("format error keeps its first word") << 4 << "FormatException: The server's reply is cut short.";
+        QTest::addColumn<QString>("what");
+        QTest::newRow("request error") << std::make_exception_ptr(RequestError(QStringLiteral("Party not found")))
+                                       << "Party not found"
+                                       << "Party not found";
+        QTest::newRow("blank message") << std::make_exception_ptr(RequestError(QString()))
+                                       << "Something went wrong. Please try again."
+                                       << "";
+        QTest::newRow("other exception") << std::make_exception_ptr(std::runtime_error("Stock \u20B9 low"))
+                                         << "Stock \u20B9 low"
+                                         << "Stock \u20B9 low";
+        QTest::newRow("not an exception") << std::make_exception_ptr(42) << "Unknown error"
+                                          << "";
+        QTest::newRow("format error") << std::make_exception_ptr(
+            FormatError(QStringLiteral("The server's reply is cut short.")))
+                                      << "The server's reply is cut short."
+                                      << "FormatException: The server's reply is cut short.";
+        QTest::newRow("type error") << std::make_exception_ptr(TypeError(QStringLiteral("expected number, got text")))
+                                    << "The server's reply could not be read (expected number, got text)."
+                                    << "TypeError: The server's reply could not be read (expected number, got text).";
     }
     void errorTextOfEachKind()
     {
-        QFETCH(int, kind);
+        QFETCH(std::exception_ptr, error);
         QFETCH(QString, shown);
-        std::exception_ptr error;
-        if (kind == 0)
-            error = std::make_exception_ptr(RequestError(QStringLiteral("Party not found")));
-        else if (kind == 1)
-            error = std::make_exception_ptr(RequestError(QString()));
-        else if (kind == 2)
-            error = std::make_exception_ptr(std::runtime_error("Stock \u20B9 low"));
-        else if (kind == 3)
-            error = std::make_exception_ptr(42);
-        else
-            error = std::make_exception_ptr(FormatError(QStringLiteral("The server's reply is cut short.")));
+        QFETCH(QString, what);
         QCOMPARE(errorText(error), shown);
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), what);
+        } catch (...) {
+            QVERIFY(what.isEmpty());
+        }
     }
 
     void charsets_data()
@@ -603,6 +618,175 @@ private slots:
         QCOMPARE(elsewhere.requests().size(), 0);
     }
 
+    // A read follows a redirect within its own server, a bounded number of times. A write (a save,
+    // a delete, a sale) follows none: the server sees the one request and no GET after it, and the
+    // caller learns that the request went out and its outcome is not known, so a sale is never
+    // told as stored, nor a delete as done, on the strength of another address's answer. The
+    // server here adds a trailing slash to every address ("same"), sends everything to another
+    // server ("other") or to the same address again ("loop").
+    void redirects_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("seen");
+        QTest::addColumn<QString>("outcome"); // the value read, or the error's text; %1: the other server
+        QTest::addColumn<bool>("unanswered");
+        const QString notFollowed = QStringLiteral("The server sent the request on to another address (%1); it "
+                                                   "was not followed.");
+        const QString otherServer = notFollowed.arg(QStringLiteral("%1"));
+        QTest::newRow("GET, same server")
+            << "GET"
+            << "same" << QStringList{"GET /api/pos/payments/9", "GET /api/pos/payments/9/"}
+            << R"({"billNo":"S-1","id":9,"saleId":1})" << false;
+        QTest::newRow("GET, other server") << "GET"
+                                           << "other" << QStringList{"GET /api/pos/payments/9"} << otherServer << true;
+        QTest::newRow("GET, loop") << "GET"
+                                   << "loop" << QStringList(11, "GET /api/pos/payments/9")
+                                   << "The server kept sending the request on to other addresses; it was given up."
+                                   << false;
+        for (const QString method : {"POST", "PUT", "DELETE"}) {
+            const QString sent = method + QStringLiteral(" /api/pos/payments/9");
+            QTest::addRow("%s, same server", qPrintable(method))
+                << method << "same" << QStringList{sent} << notFollowed.arg("/api/pos/payments/9/") << true;
+            QTest::addRow("%s, other server", qPrintable(method))
+                << method << "other" << QStringList{sent} << otherServer << true;
+            QTest::addRow("%s, loop", qPrintable(method))
+                << method << "loop" << QStringList{sent} << notFollowed.arg("/api/pos/payments/9") << true;
+        }
+        QTest::newRow("sale, same server")
+            << "sale"
+            << "same" << QStringList{"POST /api/pos/sales"} << notFollowed.arg("/api/pos/sales/") << true;
+        QTest::newRow("sale, other server") << "sale"
+                                            << "other" << QStringList{"POST /api/pos/sales"} << otherServer << true;
+        QTest::newRow("sale, loop") << "sale"
+                                    << "loop" << QStringList{"POST /api/pos/sales"} << notFollowed.arg("/api/pos/sales")
+                                    << true;
+    }
+    void redirects()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, target);
+        QFETCH(QStringList, seen);
+        QFETCH(QString, outcome);
+        QFETCH(bool, unanswered);
+        // Every address that ends in "/" answers as a stored sale or payment would.
+        const Json stored{{"billNo", "S-1"}, {"id", 9}, {"saleId", 1}};
+        FakePosServer elsewhere;
+        FakePosServer server;
+        for (const char *method : {"GET", "POST", "PUT", "DELETE"}) {
+            elsewhere.onJson(method, QStringLiteral("/api/pos/*"), stored);
+            server.onHandler(method, QStringLiteral("/api/pos/*"), [&](const StubRequest &r) {
+                if (r.path.endsWith(u'/'))
+                    return jsonReply(stored);
+                StubReply moved{302, QByteArray(), QByteArray(), 0};
+                moved.location = (target == u"same"        ? r.path + u'/'
+                                      : target == u"other" ? elsewhere.baseUrl() + r.path + u'/'
+                                                           : r.path)
+                                     .toUtf8();
+                return moved;
+            });
+        }
+        PosApi::setAccessToken(QStringLiteral("secret-token"));
+        const PosApi api(server.baseUrl());
+        QString got;
+        std::exception_ptr failure;
+        try {
+            std::optional<Json> value;
+            if (call == u"GET")
+                value = syncWait(PosApiInternals::getJson(api, QStringLiteral("payments/9")));
+            else if (call == u"POST")
+                value = syncWait(PosApiInternals::postJson(api, QStringLiteral("payments/9"), Json{{"amount", 250}}));
+            else if (call == u"PUT")
+                value = syncWait(PosApiInternals::putJson(api, QStringLiteral("payments/9"), Json{{"amount", 250}}));
+            else if (call == u"DELETE")
+                value = syncWait(PosApiInternals::deleteJson(api, QStringLiteral("payments/9")));
+            SaleVoucherArgs sale;
+            sale.session.companyId = 5;
+            sale.paidAmount = 60.0;
+            got = call == u"sale" ? syncWait(api.createSale(sale)).billNo : QString::fromStdString(value->dump());
+        } catch (...) {
+            failure = std::current_exception();
+            got = errorText(failure);
+        }
+        QStringList sent;
+        for (const StubRequest &r : server.requests())
+            sent << QString::fromLatin1(r.method) + u' ' + r.path;
+        QCOMPARE(sent, seen);
+        QCOMPARE(elsewhere.requests().size(), 0);
+        QCOMPARE(got, outcome.contains(u"%1") ? outcome.arg(elsewhere.baseUrl()) : outcome);
+        QCOMPARE(isUnanswered(failure), unanswered);
+    }
+
+    // What a reply to a write says of its outcome. A reply that leaves it open reads the same
+    // whatever its form (no body, a proxy's page, JSON without a word), as a lost reply: the
+    // save screens then say that it may have been saved. A refusal (4xx, whatever its page) and
+    // a failure the server states, a success status that says "success": false included, are
+    // the server's failure: the request was not carried out.
+    void writeOutcomes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("outcome"); // "done", "unknown: <text>" or "failed: <text>"
+        const QByteArray json("application/json");
+        const QByteArray html("text/html");
+        const QByteArray page("<html><body>Bad Gateway</body></html>");
+        const QString notJson = QStringLiteral("The server's reply is not JSON (it starts with '<').");
+        QTest::newRow("empty 502") << 502 << json << QByteArray() << "unknown: Request failed (502)";
+        QTest::newRow("empty 504, no type") << 504 << QByteArray() << QByteArray() << "unknown: Request failed (504)";
+        QTest::newRow("HTML 500") << 500 << html << page << "unknown: " + notJson;
+        QTest::newRow("HTML 502") << 502 << html << page << "unknown: " + notJson;
+        QTest::newRow("500 without a message")
+            << 500 << json << QByteArray(R"({"error":"x"})") << "unknown: Request failed (500)";
+        QTest::newRow("503 null message")
+            << 503 << json << QByteArray(R"({"message":null})") << "unknown: Request failed (503)";
+        QTest::newRow("200 cut short") << 200 << json << QByteArray(R"({"id":)")
+                                       << "unknown: The server's reply is cut short.";
+        QTest::newRow("200 HTML") << 200 << html << page << "unknown: " + notJson;
+        QTest::newRow("500 with a message")
+            << 500 << json << QByteArray(R"({"message":"Books are closed"})") << "failed: Books are closed";
+        QTest::newRow("409 with a message")
+            << 409 << json << QByteArray(R"({"message":"Stock locked"})") << "failed: Stock locked";
+        QTest::newRow("empty 400") << 400 << json << QByteArray() << "failed: Request failed (400)";
+        QTest::newRow("HTML 404") << 404 << html << page << "failed: Request failed (404)";
+        QTest::newRow("HTML 401") << 401 << html << page << "failed: Session expired. Please log in again.";
+        QTest::newRow("200 success false")
+            << 200 << json << QByteArray(R"({"success":false})") << "failed: The server says the request failed.";
+        QTest::newRow("200 success false with a message")
+            << 200 << json << QByteArray(R"({"success":false,"message":"Bill number taken"})")
+            << "failed: Bill number taken";
+        QTest::newRow("200 success true") << 200 << json << QByteArray(R"({"success":true,"id":3})") << "done";
+        QTest::newRow("204 empty") << 204 << QByteArray() << QByteArray() << "done";
+    }
+    void writeOutcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, outcome);
+        FakePosServer server;
+        for (const char *method : {"POST", "PUT", "DELETE"})
+            server.on(method, QStringLiteral("/api/pos/payments/9"), StubReply{status, contentType, body, 0});
+        const PosApi api(server.baseUrl());
+        for (const char *method : {"POST", "PUT", "DELETE"}) {
+            const QString path = QStringLiteral("payments/9");
+            QString got = QStringLiteral("done");
+            try {
+                if (method == QByteArray("POST"))
+                    syncWait(PosApiInternals::postJson(api, path, Json{{"amount", 250}}));
+                else if (method == QByteArray("PUT"))
+                    syncWait(PosApiInternals::putJson(api, path, Json{{"amount", 250}}));
+                else
+                    syncWait(PosApiInternals::deleteJson(api, path));
+            } catch (...) {
+                const std::exception_ptr failure = std::current_exception();
+                got = (isUnanswered(failure) ? QStringLiteral("unknown: ") : QStringLiteral("failed: "))
+                    + errorText(failure);
+            }
+            QVERIFY2(got == outcome, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(method), got)));
+        }
+    }
+
     // The body device must not change what a normal exchange sends or receives.
     void bodySentOnceWithItsLength()
     {
@@ -746,9 +930,7 @@ private slots:
         }
         QVERIFY(failure);
         QCOMPARE(isUnanswered(failure), unanswered);
-        // A save's failure is told in the client's own words, without the reader's first word.
-        const QString text = QStringLiteral("The server's reply is not JSON (it starts with '<').");
-        QCOMPARE(errorText(failure), unanswered ? text : QStringLiteral("FormatException: ") + text);
+        QCOMPARE(errorText(failure), QStringLiteral("The server's reply is not JSON (it starts with '<')."));
     }
 
     // Replies nested beyond what the client walks fail as one clear format error, whichever
@@ -759,8 +941,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error");
-        const QString tooDeep =
-            QStringLiteral("FormatException: The server's reply is nested more than 512 levels deep.");
+        const QString tooDeep = QStringLiteral("The server's reply is nested more than 512 levels deep.");
         QTest::newRow("error message, a million levels")
             << "ping" << 400 << QByteArray(R"({"message":)" + nested(1000000) + "}") << tooDeep;
         QTest::newRow("error message, one level past the cap")
@@ -768,7 +949,7 @@ private slots:
         QTest::newRow("permissions") << "login" << 200
                                      << QByteArray(R"({"accessToken":"t","companyId":1,"branchId":1,"permissions":)"
                                                    + nested(100000) + "}")
-                                     << tooDeep.mid(QStringLiteral("FormatException: ").size());
+                                     << tooDeep;
         QTest::newRow("printer settings")
             << "printer" << 200 << QByteArray(R"({"paperSize":)" + nested(100000) + "}") << tooDeep;
         QTest::newRow("POS extra settings")

@@ -274,6 +274,11 @@ private slots:
                                      << "Clear" << AppColors::success << 0.004;
         QTest::newRow("-0.004 clear") << -0.004 << 0.0 << "Customer"
                                       << "Clear" << AppColors::success << 0.004;
+        // Half a paisa either way is clear: green, and the net due shown, not the advance.
+        QTest::newRow("0.005 clear") << 0.005 << 0.0 << "Creditor"
+                                     << "Clear" << AppColors::success << 0.005;
+        QTest::newRow("-0.005 clear") << -0.005 << 40.0 << "Customer"
+                                      << "Clear" << AppColors::success << 0.005;
         QTest::newRow("0.006 due") << 0.006 << 0.0 << "Customer"
                                    << "Due" << AppColors::warning << 0.006;
         QTest::newRow("0.006 payable") << 0.006 << 0.0 << "Creditor"

@@ -875,18 +875,42 @@ private slots:
         QTRY_COMPARE(host.top(), below);
     }
 
+    // A refused delete, and one the server answers by sending it on to another address (a server
+    // that adds a trailing slash): neither is told as done, and the redirect is not followed.
+    void deleteFailureStays_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("refused") << 409 << QByteArray(R"({"message":"Voucher is locked"})") << QByteArray()
+                                 << "Delete failed: Voucher is locked";
+        QTest::newRow("redirected") << 302 << QByteArray() << QByteArray("/api/pos/payments/77/")
+                                    << "Delete failed: The server sent the request on to another address "
+                                       "(/api/pos/payments/77/); it was not followed.";
+    }
     void deleteFailureStays()
     {
-        m_server->onJson("DELETE", "/api/pos/payments/77", Json{{"message", "Voucher is locked"}}, 409);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, location);
+        QFETCH(QString, shown);
+        StubReply reply{status, "application/json", body, 0};
+        reply.location = location;
+        m_server->on("DELETE", "/api/pos/payments/77", reply);
+        for (const char *method : {"GET", "DELETE"})
+            m_server->onJson(method, "/api/pos/payments/77/", Json{{"message", "Deleted"}});
         PageHost host;
         FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
         screen->confirmDelete();
         click(OverlayDialog::current(screen)->findChild<QPushButton *>(QStringLiteral("Delete")));
-        QTRY_VERIFY(snackText(screen).startsWith(QStringLiteral("Delete failed: ")));
-        QVERIFY(snackText(screen).contains(QStringLiteral("Voucher is locked")));
+        QTRY_COMPARE(snackText(screen), shown);
         QTRY_VERIFY(!screen->state()->isBusy());
         QCOMPARE(host.top(), screen);
         QCOMPARE(m_changed, 0);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(m_server->countTo(QStringLiteral("/api/pos/payments/77"), "DELETE"), 1);
+        QCOMPARE(m_server->countTo(QStringLiteral("/api/pos/payments/77/")), 0);
     }
 
     // "More actions" shows its icon alone, without the style's menu arrow, and opens Edit and

@@ -1239,13 +1239,23 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::newRow("empty") << 100.0 << ""
                                << "Enter physical cash count";
-        // Each amount is taken to the paisa as it reads, half a paisa away from zero.
+        // The count matches while it lies less than a paisa from the expected closing, as both
+        // amounts read: half a paisa either way is matched, a whole paisa is not.
         QTest::newRow("less than half a paisa over") << 100.0 << "100.004"
                                                      << "Cash matched";
-        QTest::newRow("half a paisa over reads as a paisa") << 100.0 << "100.005"
-                                                            << "Excess cash";
-        QTest::newRow("half a paisa under reads as 100.00") << 100.0 << "99.995"
-                                                            << "Cash matched";
+        QTest::newRow("half a paisa over") << 100.0 << "100.005"
+                                           << "Cash matched";
+        QTest::newRow("half a paisa under") << 100.0 << "99.995"
+                                            << "Cash matched";
+        QTest::newRow("just under a paisa over") << 100.0 << "100.0099"
+                                                 << "Cash matched";
+        QTest::newRow("just under a paisa under") << 100.0 << "99.9901"
+                                                  << "Cash matched";
+        // 0.03 - 0.02 is 0.009999999999999998 in binary, and still a whole paisa.
+        QTest::newRow("a paisa over, a hair under in binary") << 0.02 << "0.03"
+                                                              << "Excess cash";
+        QTest::newRow("a paisa under, a hair under in binary") << 0.03 << "0.02"
+                                                               << "Cash short";
         QTest::newRow("an expected sum a hair off in binary") << 0.1 + 0.2 << "0.3"
                                                               << "Cash matched";
         QTest::newRow("over") << 100.0 << "100.5"

@@ -973,6 +973,71 @@ private slots:
         QVERIFY(!preview(f));
     }
 
+    // Every reply to a sale that leaves open whether it was stored reads alike on the sheet, whatever
+    // its form: no body, a page, JSON without a word, a redirect (which is not followed: the
+    // server's answer to another address is no answer to the sale). A reply that says the sale
+    // failed reads as the server's failure, a refusal (4xx) whatever its page. The sale goes out
+    // once either way and the cart stays.
+    void unknownOutcomesReadAlike_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("shown");
+        const QString mayBeSaved = QStringLiteral("The server did not answer. The voucher may have been saved: "
+                                                  "check the sale report before saving again.");
+        const QByteArray json("application/json");
+        const QByteArray page("<html><body>Internal Server Error</body></html>");
+        QTest::newRow("empty 502") << 502 << QByteArray() << QByteArray() << QByteArray() << mayBeSaved;
+        QTest::newRow("HTML 500") << 500 << QByteArray("text/html") << page << QByteArray() << mayBeSaved;
+        QTest::newRow("500 without a message")
+            << 500 << json << QByteArray(R"({"error":"x"})") << QByteArray() << mayBeSaved;
+        QTest::newRow("200 without the bill") << 200 << json << QByteArray("{}") << QByteArray() << mayBeSaved;
+        QTest::newRow("302 to the same server")
+            << 302 << QByteArray() << QByteArray() << QByteArray("/api/pos/sales/") << mayBeSaved;
+        QTest::newRow("301 to the same server")
+            << 301 << QByteArray() << QByteArray() << QByteArray("/api/pos/sales/") << mayBeSaved;
+        QTest::newRow("500 with a message")
+            << 500 << json << QByteArray(R"({"message":"Books are closed"})") << QByteArray() << "Books are closed";
+        QTest::newRow("200 success false") << 200 << json << QByteArray(R"({"success":false})") << QByteArray()
+                                           << "The server says the request failed.";
+        QTest::newRow("200 success false with a message")
+            << 200 << json << QByteArray(R"({"success":false,"message":"Bill number taken"})") << QByteArray()
+            << "Bill number taken";
+        QTest::newRow("HTML 404") << 404 << QByteArray("text/html") << page << QByteArray() << "Request failed (404)";
+    }
+    void unknownOutcomesReadAlike()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, location);
+        QFETCH(QString, shown);
+        PosFixture f;
+        StubReply reply{status, contentType, body, 0};
+        reply.location = location;
+        f.server.on("POST", salesPath, reply);
+        // What a server that adds a trailing slash would answer there: another sale's bill.
+        f.server.onJson("GET", salesPath + u'/', saleReply());
+        f.server.onJson("POST", salesPath + u'/', saleReply());
+        // A sale told as stored closes the sheet.
+        const QPointer<PaymentSheet> sheet = milkInCart(f);
+        PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        QSignalSpy previews(f.screen.data(), &PosScreen::previewOpened);
+        PosFixture::click(sheet->saveButton());
+        QTRY_VERIFY(!sheet || sheet->errorBox()->isVisible());
+        QVERIFY2(sheet, "the sale was told as stored");
+        QCOMPARE(sheet->errorLabel()->text(), shown);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(salesPath, "POST"), 1);
+        QCOMPARE(f.server.countTo(salesPath + u'/'), 0);
+        QVERIFY(sheet->saveButton()->isEnabled());
+        QCOMPARE(f.state()->cart().size(), 1);
+        QCOMPARE(previews.count(), 0);
+        QVERIFY(!preview(f));
+    }
+
     // Without the purchase right a purchase cannot be edited, whatever route opened it.
     void purchaseEditNeedsThePurchaseRight()
     {

@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(PasswordResetRequest::fromJson(Json{{"id", 7}, {"createdAt", 5}}).createdAt,
                  std::optional<QString>(QStringLiteral("5")));
         QCOMPARE(PasswordResetRequest::fromJson(Json{{"id", "7"}}).idError,
-                 QStringLiteral("TypeError: expected integer, got text"));
+                 QStringLiteral("The server's reply could not be read (expected integer, got text)."));
         QVERIFY(!PasswordResetRequest::fromJson(Json::array()).idError.isEmpty());
     }
 

@@ -483,6 +483,78 @@ private slots:
         QVERIFY(found);
     }
 
+    // Stock bought at its own purchase rate (GST included, as the purchase screen fills it in) is
+    // neither profit nor loss: the closing stock rises by just what the goods cost before GST,
+    // and the month's net profit moves by the bill's round-off alone.
+    void purchaseAtCostIsNeitherProfitNorLoss_data()
+    {
+        QTest::addColumn<QStringList>("products");
+        QTest::addColumn<double>("quantity");
+        QTest::newRow("a jar of ghee") << QStringList{"Ghee 500 ml"} << 1.0;
+        QTest::newRow("four jars of ghee") << QStringList{"Ghee 500 ml"} << 4.0;
+        QTest::newRow("four products, one of each")
+            << QStringList{"Wireless Mouse", "Toor Dal 1 kg", "Ball Pen Blue", "Bath Soap 100 g"} << 1.0;
+        // Added here at 290 with 12 % GST: 258.928571... before GST, no whole paisa.
+        QTest::newRow("a cost of no whole paisa") << QStringList{"Loose Ghee 1 L"} << 4.0;
+    }
+    void purchaseAtCostIsNeitherProfitNorLoss()
+    {
+        QFETCH(QStringList, products);
+        QFETCH(double, quantity);
+        QList<CartItem> items;
+        for (const QString &name : products) {
+            const QList<PosProduct> found = syncWait(api().products(m_session.companyId, m_session.branchId, name));
+            auto product =
+                std::find_if(found.cbegin(), found.cend(), [&](const PosProduct &p) { return p.name == name; });
+            PosProduct p;
+            if (product != found.cend()) {
+                p = *product;
+            } else {
+                NewProduct added;
+                added.companyId = m_session.companyId;
+                added.groupId = 2;
+                added.unitId = 1;
+                added.name = name;
+                added.hsn = QStringLiteral("0405");
+                added.rate = 336;
+                added.gstRate = 12;
+                added.purchaseRate = 290;
+                added.openingStock = 15;
+                p = syncWait(api().createProduct(added));
+            }
+            QVERIFY2(p.purchaseRate > 0, qPrintable(name));
+            items.append(CartItem(p, quantity, p.purchaseRate));
+        }
+        const auto closingStock = [](const OverviewLines &o) {
+            for (const AccountingAmountLine &l : o.overview.assetItems)
+                if (l.label == u"Closing Stock")
+                    return paise(l.amount);
+            return qint64(-1);
+        };
+        const OverviewLines before = overviewLines(monthStart(), today());
+
+        SaleVoucherArgs purchase;
+        purchase.session = m_session;
+        purchase.customerId = 5;
+        purchase.billDate = DateTime::now();
+        purchase.items = items;
+        const SaleResponse saved = syncWait(api().createPurchase(purchase));
+        QVERIFY(saved.saleId.has_value());
+        const SaleDetail stored = syncWait(api().getSaleDetail(*saved.saleId));
+        qint64 cost = 0;
+        for (const SaleDetailItem &l : stored.items)
+            cost += paise(l.amount);
+
+        const OverviewLines after = overviewLines(monthStart(), today());
+        QCOMPARE(closingStock(after), closingStock(before) + cost);
+        QCOMPARE(paise(after.overview.netProfit), paise(before.overview.netProfit) - paise(stored.roundOff));
+        QCOMPARE(paise(after.overview.totalDebit), paise(after.overview.totalCredit));
+        // The stock summary values the goods as the books do.
+        const StockSummaryResponse stock =
+            syncWait(api().stockSummary(m_session, today(), 0, QString(), QStringLiteral("all")));
+        QCOMPARE(paise(stock.totalPurchaseValue), closingStock(after));
+    }
+
     // "Deposite" is the book's own type word; the statement spells a deposit right, and an
     // income's category is not offered for an expense.
     void serverWordsAreSpelledRight()

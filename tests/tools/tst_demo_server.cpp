@@ -1,5 +1,7 @@
 #include "core/api/pos_api.h"
+#include "core/base/money.h"
 #include "demo_server.h"
+#include "features/pos/pos_screen_state.h"
 #include "sync_wait.h"
 
 #include <QtTest>
@@ -268,6 +270,96 @@ private slots:
             QCOMPARE(stored.grandTotal, grandTotal);
         } catch (const AppError &e) {
             QFAIL(qPrintable(e.text()));
+        }
+    }
+
+    // A line billed at a GST-inclusive rate is stored whole: its taxable value to the paisa, and
+    // its GST what the amount holds above that, never a paisa short of the rate.
+    void lineIsStoredWhole_data()
+    {
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<qint64>("productId");
+        QTest::addColumn<double>("gstRate");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("taxable");
+        QTest::addColumn<double>("gst");
+        QTest::newRow("a mouse bought at 600") << true << qint64(9) << 18.0 << 1.0 << 600.0 << 508.47 << 91.53;
+        QTest::newRow("a keyboard bought at 950") << true << qint64(10) << 18.0 << 1.0 << 950.0 << 805.08 << 144.92;
+        QTest::newRow("four jars bought at 290") << true << qint64(16) << 12.0 << 4.0 << 290.0 << 1035.71 << 124.29;
+        QTest::newRow("a mouse sold at 600") << false << qint64(9) << 18.0 << 1.0 << 600.0 << 508.47 << 91.53;
+    }
+    void lineIsStoredWhole()
+    {
+        QFETCH(bool, purchase);
+        QFETCH(qint64, productId);
+        QFETCH(double, gstRate);
+        QFETCH(double, quantity);
+        QFETCH(double, rate);
+        QFETCH(double, taxable);
+        QFETCH(double, gst);
+        PosProduct product;
+        product.id = productId;
+        product.gstRate = gstRate;
+        SaleVoucherArgs args;
+        args.session = m_session;
+        args.customerId = purchase ? 5 : 1;
+        args.items = {CartItem(product, quantity, rate)};
+        try {
+            const PosApi api(m_baseUrl);
+            const SaleResponse saved = syncWait(purchase ? api.createPurchase(args) : api.createSale(args));
+            QVERIFY(saved.saleId.has_value());
+            const SaleDetail stored = syncWait(api.getSaleDetail(*saved.saleId));
+            QCOMPARE(stored.items.size(), 1);
+            const SaleDetailItem &line = stored.items.first();
+            QCOMPARE(Money::fromRupees(line.amount), Money::fromRupees(taxable));
+            QCOMPARE(Money::fromRupees(line.gstAmount), Money::fromRupees(gst));
+            QCOMPARE(Money::fromRupees(line.amount) + Money::fromRupees(line.gstAmount),
+                     Money::fromRupees(quantity * rate));
+            QCOMPARE(Money::fromRupees(stored.gstTotal), Money::fromRupees(gst));
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
+
+    // The day book's totals come with the trading kinds first, so that a screen showing the first
+    // few shows sales and purchases.
+    void dayBookTotalsTradingKindsFirst()
+    {
+        const QString from = QDate::currentDate().addDays(-60).toString(Qt::ISODate);
+        const QString to = QDate::currentDate().toString(Qt::ISODate);
+        try {
+            const AccountingDayBookResponse book = syncWait(
+                PosApi(m_baseUrl).accountingDayBook(m_session, from, to, QStringLiteral("all"), QString(), 1, 80));
+            QStringList types;
+            for (const AccountingDayBookSummary &s : book.summaries)
+                types << s.type;
+            QCOMPARE(types.mid(0, 4), (QStringList{"sale", "salereturn", "purchase", "purchasereturn"}));
+            QVERIFY2(types.contains(QStringLiteral("receipt")) && types.contains(QStringLiteral("expense")),
+                     qPrintable(types.join(u',')));
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
+
+    // Every bill, seeded or saved, is stored at the total the billing screen makes of it when it
+    // is opened to edit: a bag of rice at 892.50 is a bill of 893.
+    void billsOpenToEditAtTheirStoredTotal()
+    {
+        SaleReportResponse report;
+        QVERIFY2(fetch(report, QStringLiteral("all"), QDate::currentDate().addDays(-60).toString(Qt::ISODate),
+                       QDate::currentDate().toString(Qt::ISODate)),
+                 qPrintable(m_error));
+        QVERIFY(report.items.size() > 30);
+        for (const SaleReportItem &v : report.items) {
+            PosScreenState edit(PosApi(m_baseUrl), m_session, PosArgs{.editSaleId = v.saleId});
+            syncWait(edit.loadSaleIntoForm(v.saleId, false));
+            QVERIFY2(edit.loadedSale().has_value(), qPrintable(v.billNo));
+            QVERIFY2(Money::fromRupees(edit.grandTotal()) == Money::fromRupees(v.amount),
+                     qPrintable(QStringLiteral("%1: stored %2, opens at %3")
+                                    .arg(v.billNo)
+                                    .arg(v.amount, 0, 'f', 2)
+                                    .arg(edit.grandTotal(), 0, 'f', 2)));
         }
     }
 };

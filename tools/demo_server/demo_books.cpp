@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace demobooks {
 
@@ -174,6 +175,17 @@ double round2(double v)
     return std::round(v * 100.0) / 100.0;
 }
 
+double wholeRupees(double v)
+{
+    return std::round(std::round(v * 1e6) / 1e6);
+}
+
+void roundAsBilled(DemoJson &bill)
+{
+    const double net = taxable(bill) + gst(bill) - round2(bill.value("discount", 0.0));
+    bill["roundOff"] = round2(wholeRupees(net) - net);
+}
+
 double lineTaxable(const DemoJson &l)
 {
     return round2(l.value("qty", 0.0) * l.value("rate", 0.0));
@@ -181,6 +193,9 @@ double lineTaxable(const DemoJson &l)
 
 double lineGst(const DemoJson &l)
 {
+    const auto billed = l.find("gst");
+    if (billed != l.end() && billed->is_number())
+        return round2(billed->get<double>());
     return round2(lineTaxable(l) * l.value("gstRate", 0.0) / 100.0);
 }
 
@@ -365,6 +380,113 @@ double purchaseSign(const DemoJson &v)
 {
     const std::string t = v.value("type", std::string());
     return t == "purchase" ? 1.0 : t == "purchasereturn" ? -1.0 : 0.0;
+}
+
+double unitCost(const DemoJson &product)
+{
+    const double rate = product.value("purchaseRate", 0.0);
+    const double gstRate = product.value("gstRate", 0.0);
+    return round2(gstRate > 0.0 ? rate / (1.0 + gstRate / 100.0) : rate);
+}
+
+const DemoJson &productMaster(const DemoJson &data)
+{
+    const auto it = data.find("products");
+    return it != data.end() && it->is_array() ? *it : listAt(data, "stockItems");
+}
+
+namespace {
+
+qint64 paiseOf(double rupees)
+{
+    return std::llround(rupees * 100.0);
+}
+
+// Quantities to the millionth, so that sub-units (a sixth of a box) add up without drift.
+double roundQty(double qty)
+{
+    return std::round(qty * 1e6) / 1e6;
+}
+
+// Goods come in worth the value given.
+void receive(StockHolding &h, double qty, qint64 value)
+{
+    const double before = h.qty;
+    h.qty = roundQty(h.qty + qty);
+    if (h.qty <= 0) {
+        h.value = 0;
+        return;
+    }
+    // Of goods that come in while the stock is below nothing, the part that makes up the shortfall
+    // was sold before it came: only the rest is on hand.
+    if (before < 0 && qty > 0)
+        value = std::llround(double(value) * h.qty / qty);
+    h.value = std::max<qint64>(0, h.value) + value;
+}
+
+// Goods go out at their average cost, or at the value given.
+void issue(StockHolding &h, double qty, std::optional<qint64> value = std::nullopt)
+{
+    const double before = h.qty;
+    h.qty = roundQty(h.qty - qty);
+    if (h.qty <= 0 || before <= 0) {
+        h.value = 0;
+        return;
+    }
+    const qint64 out = value ? *value : std::llround(double(h.value) * qty / before);
+    h.value = std::max<qint64>(0, h.value - out);
+}
+
+} // namespace
+
+QHash<qint64, StockHolding> openingStock(const DemoJson &data)
+{
+    QHash<qint64, double> moved;
+    for (const auto &v : listAt(data, "bookVouchers")) {
+        const std::string type = v.value("type", std::string());
+        const double direction = type == "purchase" || type == "salereturn" ? 1.0
+            : type == "sale" || type == "purchasereturn"                    ? -1.0
+                                                                            : 0.0;
+        if (direction != 0.0)
+            for (const auto &l : listAt(v, "lines"))
+                moved[l.value("productId", qint64(0))] += direction * l.value("qty", 0.0);
+    }
+    QHash<qint64, StockHolding> out;
+    for (const auto &p : productMaster(data)) {
+        const qint64 id = p.value("id", qint64(0));
+        const double qty = roundQty(p.value("stock", 0.0) - moved.value(id));
+        out.insert(id, {qty, qty > 0 ? paiseOf(qty * unitCost(p)) : 0});
+    }
+    return out;
+}
+
+QHash<qint64, StockHolding> stockAt(const DemoJson &data, const QDate &day)
+{
+    QHash<qint64, StockHolding> out = openingStock(data);
+    QList<const DemoJson *> bills;
+    for (const auto &v : listAt(data, "bookVouchers")) {
+        if ((isBill(v) || isReturn(v)) && (!day.isValid() || dayOf(v) <= day))
+            bills.append(&v);
+    }
+    std::stable_sort(bills.begin(), bills.end(), [](const DemoJson *a, const DemoJson *b) {
+        return a->value("date", std::string()) < b->value("date", std::string());
+    });
+    for (const DemoJson *v : bills) {
+        const std::string type = v->value("type", std::string());
+        for (const auto &l : listAt(*v, "lines")) {
+            StockHolding &h = out[l.value("productId", qint64(0))];
+            const double qty = l.value("qty", 0.0);
+            if (type == "purchase")
+                receive(h, qty, paiseOf(lineTaxable(l)));
+            else if (type == "salereturn")
+                receive(h, qty, paiseOf(qty * l.value("cost", 0.0)));
+            else if (type == "purchasereturn")
+                issue(h, qty, paiseOf(lineTaxable(l)));
+            else
+                issue(h, qty);
+        }
+    }
+    return out;
 }
 
 bool isLowStock(double qty)

@@ -11,8 +11,11 @@
 // data["ledgers"]      parties: {id, name, type, groupId, mobile, ..., stateId, openingBalance, billByBill, ...}
 // data["ledgerGroups"] {id, name, type}
 // data["bookVouchers"] every voucher the reports are built from, oldest first:
-//   sale / purchase: {id, type, no, date, partyId, mode, lines: [{productId, name, hsn, qty, rate, gstRate, cost}]}
-//                    (rate: taxable value of one unit; cost: purchase cost of one unit)
+//   sale / purchase: {id, type, no, date, partyId, mode,
+//                     lines: [{productId, name, hsn, qty, rate, gstRate, cost, gst}]}
+//                    (rate: taxable value of one unit; cost: purchase cost of one unit, GST excluded;
+//                    gst: the line's GST where it was billed at a GST-inclusive rate, its amount
+//                    less its taxable value; without it, the taxable value times the GST rate)
 //   receipt / payment: {id, type, no, date, partyId, amount, mode, bank}, with the bill it settles
 //                      as referenceId (taken against a bill) or forVoucherId (paid with the bill);
 //                      money handed back (a return's refund) has a negative amount
@@ -39,6 +42,12 @@ double gst(const DemoJson &v);
 double total(const DemoJson &v); // bill or return value with GST, or the money amount
 double cost(const DemoJson &v); // purchase cost of a sale's lines
 double round2(double v);
+// Half a rupee away from zero, the amount read to the millionth first so that a binary sum that
+// stands for 10.5 rounds as 10.5 does: the billing screen's rounding of a bill's net.
+double wholeRupees(double v);
+// Sets a bill's round-off as the billing screen makes it: its lines' value less its discount,
+// rounded once to the whole rupee.
+void roundAsBilled(DemoJson &bill);
 
 DemoJson *ledger(DemoJson &data, qint64 id);
 const DemoJson *ledger(const DemoJson &data, qint64 id);
@@ -79,6 +88,28 @@ constexpr double lowStockLevel = 5.0;
 bool isLowStock(double qty);
 bool isOutOfStock(double qty);
 bool isNegativeStock(double qty);
+
+// What one main unit of a product costs the books: its purchase rate (GST included, as the
+// purchase screen bills it) without the GST, to the paisa. Stock is valued GST-excluded
+// throughout, as purchases are booked.
+double unitCost(const DemoJson &product);
+
+// The goods of one product on hand and what they are worth, in paise. Goods come in at what they
+// cost (a purchase at its taxable value, a sale return at the cost its sale carried) and go out
+// at their average cost (a purchase return at its own value), so that buying stock is neither
+// profit nor loss. Stock at or below nothing is worth nothing.
+struct StockHolding
+{
+    double qty = 0;
+    qint64 value = 0;
+};
+// Each product's holding when the books open: its current "stock" less every bill's movement,
+// valued at its unit cost.
+QHash<qint64, StockHolding> openingStock(const DemoJson &data);
+// Each product's holding at the end of the day (all vouchers when the day is null).
+QHash<qint64, StockHolding> stockAt(const DemoJson &data, const QDate &day);
+// The product master: data["products"], else the stock screens' own data["stockItems"].
+const DemoJson &productMaster(const DemoJson &data);
 
 // One page of a list: the items, "totalCount" and "hasMore" from the request's page and pageSize.
 DemoJson page(const DemoJson &all, const DemoCall &c, qint64 defaultSize = 30);

@@ -40,6 +40,7 @@ void seedGstSale(DemoStore &st)
                {"payments", DemoJson::array()}};
     v["lines"] = DemoJson::array({line(11, "Basmati Rice 25 kg", "1006", 1, 900.0, 0.0, 880.0),
                                   line(13, "Toor Dal 1 kg", "", 4, 140.0, 5.0, 125.0)});
+    demobooks::roundAsBilled(v);
     d["bookVouchers"].push_back(v);
 }
 

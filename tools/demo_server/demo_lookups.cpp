@@ -1,7 +1,7 @@
 // Choice lists, customer search and balance, product search and the quick-add forms.
 //
 // data["products"]       {id, name, barcode, rate (GST included), gstRate, hsn, stock, unit, unitId, groupId,
-//                         purchaseRate, subUnit, qtyPerUnit}; voucher saves adjust "stock"
+//                         purchaseRate (GST included), subUnit, qtyPerUnit}; voucher saves adjust "stock"
 // data["productGroups"]  {id, name}
 // data["units"]          {id, name}
 // data["priceLists"]     {id, name, discountPercent (off the product rate)}
@@ -55,22 +55,24 @@ void seed(DemoJson &d)
                                                       {"address", "MG Road, Bengaluru"},
                                                       {"gst", ""},
                                                       {"location", "Bengaluru"}}});
-    // Ids 9 to 11 are the products the seeded vouchers of demo_books sold and bought.
+    // Ids 9 to 11 are the products the seeded vouchers of demo_books sold and bought. Purchase
+    // rates include GST, as the purchase screen bills them; without it they are the costs the
+    // seeded bills carry (a mouse at 708 is 600 and 108 GST).
     if (!d.contains("products"))
         d["products"] = DemoJson::array({
-            product(9, "Wireless Mouse", "8901234500091", 885.0, 18.0, "8471", 12, "Nos", 1, 1, 600.0),
-            product(10, "USB Keyboard", "8901234500107", 1416.0, 18.0, "8471", 3, "Nos", 1, 1, 950.0),
-            product(11, "Basmati Rice 25 kg", "8901234500114", 892.5, 5.0, "1006", 10, "Bag", 4, 2, 880.0),
-            product(12, "Sunflower Oil 1 L", "8901234500121", 168.0, 5.0, "1512", 44, "Ltr", 5, 2, 140.0),
-            product(13, "Toor Dal 1 kg", "8901234500138", 147.0, 5.0, "0713", 30, "Kg", 2, 2, 125.0),
+            product(9, "Wireless Mouse", "8901234500091", 885.0, 18.0, "8471", 12, "Nos", 1, 1, 708.0),
+            product(10, "USB Keyboard", "8901234500107", 1416.0, 18.0, "8471", 3, "Nos", 1, 1, 1121.0),
+            product(11, "Basmati Rice 25 kg", "8901234500114", 892.5, 5.0, "1006", 10, "Bag", 4, 2, 924.0),
+            product(12, "Sunflower Oil 1 L", "8901234500121", 168.0, 5.0, "1512", 44, "Ltr", 5, 2, 147.0),
+            product(13, "Toor Dal 1 kg", "8901234500138", 147.0, 5.0, "0713", 30, "Kg", 2, 2, 131.25),
             // Sold by the box of 12 or by the piece.
-            product(14, "Bath Soap 100 g", "8901234500145", 480.0, 18.0, "3401", 20, "Box", 3, 3, 360.0, "Pcs", 12),
-            product(15, "Toothpaste 150 g", "8901234500152", 118.0, 18.0, "3306", 38, "Nos", 1, 3, 82.0),
-            product(16, "Ghee 500 ml", "8901234500169", 336.0, 12.0, "0405", 15, "Nos", 1, 2, 290.0),
-            product(17, "Notebook A4 200 pages", "8901234500176", 67.2, 12.0, "4820", 120, "Nos", 1, 4, 48.0),
-            product(18, "Ball Pen Blue", "8901234500183", 11.8, 18.0, "9608", 250, "Nos", 1, 4, 6.5),
-            product(19, "LED Bulb 9 W", "8901234500190", 112.0, 12.0, "8539", 40, "Nos", 1, 1, 78.0),
-            product(20, "Tea Powder 500 g", "8901234500206", 262.5, 5.0, "0902", 2, "Nos", 1, 2, 210.0),
+            product(14, "Bath Soap 100 g", "8901234500145", 480.0, 18.0, "3401", 20, "Box", 3, 3, 424.8, "Pcs", 12),
+            product(15, "Toothpaste 150 g", "8901234500152", 118.0, 18.0, "3306", 38, "Nos", 1, 3, 96.76),
+            product(16, "Ghee 500 ml", "8901234500169", 336.0, 12.0, "0405", 15, "Nos", 1, 2, 324.8),
+            product(17, "Notebook A4 200 pages", "8901234500176", 67.2, 12.0, "4820", 120, "Nos", 1, 4, 53.76),
+            product(18, "Ball Pen Blue", "8901234500183", 11.8, 18.0, "9608", 250, "Nos", 1, 4, 7.67),
+            product(19, "LED Bulb 9 W", "8901234500190", 112.0, 12.0, "8539", 40, "Nos", 1, 1, 87.36),
+            product(20, "Tea Powder 500 g", "8901234500206", 262.5, 5.0, "0902", 2, "Nos", 1, 2, 220.5),
         });
 }
 

@@ -28,11 +28,15 @@ DemoJson line(qint64 productId, const char *name, const char *hsn, const char *u
             {"rate", rate},           {"gstRate", gstRate}, {"cost", cost}};
 }
 
+// A bill as the billing screen makes it: its total rounded to the rupee (a bag of rice at 892.50
+// is billed at 893).
 DemoJson bill(qint64 id, const std::string &no, const std::string &date, qint64 partyId, DemoJson lines)
 {
-    return {{"id", id},        {"type", "sale"},     {"voucherType", "sale"}, {"no", no},
-            {"date", date},    {"partyId", partyId}, {"branchId", 1},         {"userName", "Demo Owner"},
-            {"narration", ""}, {"discount", 0.0},    {"roundOff", 0.0},       {"lines", std::move(lines)}};
+    DemoJson v{{"id", id},        {"type", "sale"},     {"voucherType", "sale"}, {"no", no},
+               {"date", date},    {"partyId", partyId}, {"branchId", 1},         {"userName", "Demo Owner"},
+               {"narration", ""}, {"discount", 0.0},    {"roundOff", 0.0},       {"lines", std::move(lines)}};
+    roundAsBilled(v);
+    return v;
 }
 
 void seedToday(DemoStore &st)

@@ -136,43 +136,14 @@ Books booksAt(const DemoJson &data, const QDate &to)
         capital += net;
     }
 
-    QHash<qint64, double> stockQty, unitCost;
-    const auto moveStock = [&](const DemoJson &v, double direction, const char *costKey) {
-        for (const auto &l : v.value("lines", DemoJson::array())) {
-            const qint64 id = l.value("productId", qint64(0));
-            stockQty[id] += direction * l.value("qty", 0.0);
-            if (l.value(costKey, 0.0) > 0)
-                unitCost.insert(id, l.value(costKey, 0.0));
-        }
-    };
-    // The goods on hand when the books open: a product's current "stock" less every bill's
-    // movement (as the stock summary counts it), valued at its purchase rate. It is part of the
-    // capital brought in, and the trading account's first expense.
-    {
-        QHash<qint64, double> moved;
-        for (const auto &v : listAt(data, "bookVouchers")) {
-            const std::string type = v.value("type", std::string());
-            const double direction = type == "purchase" || type == "salereturn" ? 1.0
-                : type == "sale" || type == "purchasereturn"                    ? -1.0
-                                                                                : 0.0;
-            if (direction != 0.0)
-                for (const auto &l : listAt(v, "lines"))
-                    moved[l.value("productId", qint64(0))] += direction * l.value("qty", 0.0);
-        }
-        double openingValue = 0;
-        for (const auto &p : listAt(data, "products")) {
-            const qint64 id = p.value("id", qint64(0));
-            const double qty = p.value("stock", 0.0) - moved.value(id);
-            const double cost = p.value("purchaseRate", 0.0);
-            stockQty[id] = qty;
-            unitCost[id] = cost;
-            openingValue += std::max(0.0, qty) * cost;
-        }
-        const qint64 openingStock = paise(openingValue);
-        if (openingStock != 0) {
-            b.post(QStringLiteral("Opening Stock"), QStringLiteral("Stock-in-hand"), openingStock, Side::trading);
-            capital += openingStock;
-        }
+    // The goods on hand when the books open, at their cost without GST: part of the capital
+    // brought in, and the trading account's first expense.
+    qint64 openingValue = 0;
+    for (const StockHolding &h : openingStock(data))
+        openingValue += h.value;
+    if (openingValue != 0) {
+        b.post(QStringLiteral("Opening Stock"), QStringLiteral("Stock-in-hand"), openingValue, Side::trading);
+        capital += openingValue;
     }
     b.post(QStringLiteral("Capital Account"), QStringLiteral("Capital"), -capital);
     for (const DemoJson *v : vouchersIn(data, QDate(), to)) {
@@ -203,19 +174,15 @@ Books booksAt(const DemoJson &data, const QDate &to)
         if (type == "sale") {
             billLegs(1, QStringLiteral("Sales Account"), QStringLiteral("Sales"), QStringLiteral("Output GST"),
                      QStringLiteral("Discount Allowed"));
-            moveStock(*v, -1, "cost");
         } else if (type == "salereturn") {
             billLegs(-1, QStringLiteral("Sales Return"), QStringLiteral("Sales"), QStringLiteral("Output GST"),
                      QStringLiteral("Discount Allowed"));
-            moveStock(*v, 1, "cost");
         } else if (type == "purchase") {
             billLegs(-1, QStringLiteral("Purchase Account"), QStringLiteral("Purchases"), QStringLiteral("Input GST"),
                      QStringLiteral("Discount Received"));
-            moveStock(*v, 1, "rate");
         } else if (type == "purchasereturn") {
             billLegs(1, QStringLiteral("Purchase Return"), QStringLiteral("Purchases"), QStringLiteral("Input GST"),
                      QStringLiteral("Discount Received"));
-            moveStock(*v, -1, "rate");
         } else if (type == "receipt") {
             b.post(moneyAccount(*v), moneyGroup(*v), amount);
             b.post(party, partyGroup, -amount);
@@ -249,10 +216,9 @@ Books booksAt(const DemoJson &data, const QDate &to)
                    Side::profitAndLoss);
         }
     }
-    double stock = 0;
-    for (auto it = stockQty.cbegin(); it != stockQty.cend(); ++it)
-        stock += std::max(0.0, it.value()) * unitCost.value(it.key());
-    b.closingStock = paise(stock);
+    // Valued as the purchases were booked, so that stock bought at cost is neither profit nor loss.
+    for (const StockHolding &h : stockAt(data, to))
+        b.closingStock += h.value;
     return b;
 }
 
@@ -281,9 +247,9 @@ double billProfit(const DemoJson &v)
 
 // Lines that take the bill-wise net profit of the period to the net profit of the books, so that
 // an accountant can reconcile the two: sale returns, expenses, incomes and the accounts the bills
-// do not carry (round-off, discounts received, due adjustments). What is left is the stock being
-// valued at other rates than the cost the bills carry (a purchase at another rate, stock below
-// nothing, which is valued at nothing).
+// do not carry (round-off, discounts received, due adjustments). What is left is the stock going
+// out at its average cost where a bill carries another (goods bought at another rate), and stock
+// below nothing, which is valued at nothing.
 QList<DemoJson> reconciliation(const DemoJson &data, const Books &b, const std::optional<Books> &before,
                                const QDate &from, const QDate &to, qint64 netProfit)
 {
@@ -394,6 +360,14 @@ DemoRoutes reg([](DemoServer &s) {
                         {"search", search.toStdString()},
                         {"totalAmount", rupees(totalAmount)},
                         {"summaries", DemoJson::array()}};
+        // The trading kinds first, then the money and bank entries: a reader that shows only the
+        // first few totals shows sales and purchases.
+        static const char *const kOrder[] = {"sale",     "salereturn", "purchase", "purchasereturn",
+                                             "receipt",  "payment",    "income",   "expense",
+                                             "deposite", "withdraw",   "contra",   "adjustment"};
+        for (const char *kind : kOrder)
+            if (summaries.contains(QLatin1String(kind)))
+                out["summaries"].push_back(summaries.take(QLatin1String(kind)));
         for (const DemoJson &sum : summaries)
             out["summaries"].push_back(sum);
         out.update(page(all, c, 80));

@@ -83,13 +83,6 @@ bool interState(const DemoJson &d, const DemoJson &v)
     return gstNo.size() >= 2 && own.size() >= 2 && gstNo.compare(0, 2, own, 0, 2) != 0;
 }
 
-// Half a rupee away from zero, the amount read to the millionth first so that a binary sum that
-// stands for 10.5 rounds as 10.5 does.
-double wholeRupees(double v)
-{
-    return std::round(std::round(v * 1e6) / 1e6);
-}
-
 double grandTotal(const DemoJson &v)
 {
     return round2(taxable(v) + gst(v) - num(v, "discount") + num(v, "roundOff"));
@@ -270,7 +263,12 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
         const bool subUnit = item.value("useSubUnit", false);
         const double lineValue = round2(shown * countRate * (1.0 - discount / 100.0));
         const double gstRate = num(item, "gstRate");
-        exactGross += shown * countRate * (1.0 - discount / 100.0) * (gstRate > 0.0 ? 1.0 + gstRate / 100.0 : 1.0);
+        const double gross =
+            shown * countRate * (1.0 - discount / 100.0) * (gstRate > 0.0 ? 1.0 + gstRate / 100.0 : 1.0);
+        exactGross += gross;
+        // The line was billed at a GST-inclusive rate: it is kept whole, its GST being what its
+        // amount holds above its taxable value (600 is 508.47 and 91.53, never 91.52 of 508.47).
+        const double lineAmount = round2(std::round(gross * 1e6) / 1e6);
         lines.push_back({{"productId", productId},
                          {"name", str(*p, "name")},
                          {"hsn", str(*p, "hsn")},
@@ -278,7 +276,8 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
                          // the books keep the taxable value of one main unit
                          {"rate", qty != 0.0 ? lineValue / qty : 0.0},
                          {"gstRate", num(item, "gstRate")},
-                         {"cost", num(*p, "purchaseRate")},
+                         {"gst", gstRate > 0.0 ? round2(lineAmount - lineValue) : 0.0},
+                         {"cost", unitCost(*p)},
                          {"unit", subUnit ? str(*p, "subUnit") : str(*p, "unit")},
                          {"displayQty", shown},
                          {"countRate", countRate},
@@ -361,7 +360,7 @@ DemoJson seededLine(const DemoJson &d, qint64 productId, double displayQty, doub
             {"qty", qty},
             {"rate", value / qty},
             {"gstRate", p ? num(*p, "gstRate") : 0.0},
-            {"cost", p ? num(*p, "purchaseRate") : 0.0},
+            {"cost", p ? unitCost(*p) : 0.0},
             {"unit", p ? str(*p, subUnit ? "subUnit" : "unit") : std::string()},
             {"displayQty", displayQty},
             {"countRate", countRate},
@@ -429,9 +428,8 @@ void ensureSeeded(DemoJson &d, DemoStore &st)
                    {"cashCustomerAddress", nullptr}};
     split["lines"] = DemoJson::array({seededLine(d, 14, 1, 406.78, 0.0, false), seededLine(d, 14, 6, 33.90, 0.0, true),
                                       seededLine(d, 13, 2, 140.0, 5.0, false)});
-    const double gross = taxable(split) + gst(split);
     split["discount"] = 10.0;
-    split["roundOff"] = round2(std::round(gross - 10.0) - (gross - 10.0));
+    roundAsBilled(split);
     const double total = grandTotal(split);
     split["payments"] =
         {{{"mode", "Cash"}, {"amount", 500.0}, {"bankName", ""}, {"bankId", nullptr}},

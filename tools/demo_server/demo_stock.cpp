@@ -43,10 +43,10 @@ DemoJson &master(DemoJson &d)
         return d["products"];
     if (!d.contains("stockItems") || !d["stockItems"].is_array())
         d["stockItems"] = DemoJson::array({
-            seededItem(9, "Wireless Mouse", "8901234500091", 885.0, 18.0, "8471", 12, "Nos", 1, 1, 600.0),
-            seededItem(10, "USB Keyboard", "8901234500107", 1416.0, 18.0, "8471", 3, "Nos", 1, 1, 950.0),
-            seededItem(11, "Basmati Rice 25 kg", "8901234500114", 892.5, 5.0, "1006", 10, "Bag", 4, 2, 880.0),
-            seededItem(12, "Sunflower Oil 1 L", "8901234500121", 168.0, 5.0, "1512", 0, "Ltr", 5, 2, 140.0),
+            seededItem(9, "Wireless Mouse", "8901234500091", 885.0, 18.0, "8471", 12, "Nos", 1, 1, 708.0),
+            seededItem(10, "USB Keyboard", "8901234500107", 1416.0, 18.0, "8471", 3, "Nos", 1, 1, 1121.0),
+            seededItem(11, "Basmati Rice 25 kg", "8901234500114", 892.5, 5.0, "1006", 10, "Bag", 4, 2, 924.0),
+            seededItem(12, "Sunflower Oil 1 L", "8901234500121", 168.0, 5.0, "1512", 0, "Ltr", 5, 2, 147.0),
         });
     return d["stockItems"];
 }
@@ -188,8 +188,9 @@ DemoJson stockItemJson(const DemoJson &d, const DemoJson &p)
             {"stockTrackingType", p.value("stockTrackingType", std::string("None"))}};
 }
 
-// One product's row of the stock summary as of the closing day.
-DemoJson summaryRow(const DemoJson &d, const DemoJson &p, const QDate &to)
+// One product's row of the stock summary as of the closing day, its goods valued as the books
+// value them.
+DemoJson summaryRow(const DemoJson &d, const DemoJson &p, const QDate &to, const StockHolding &held)
 {
     const qint64 id = p.value("id", qint64(0));
     double purchaseQty = 0, purchaseReturnQty = 0, salesQty = 0, salesReturnQty = 0;
@@ -205,7 +206,9 @@ DemoJson summaryRow(const DemoJson &d, const DemoJson &p, const QDate &to)
     }
     const double opening = openingOf(d, p);
     const double current = round2(opening + purchaseQty - purchaseReturnQty - salesQty + salesReturnQty);
-    const double cost = p.value("purchaseRate", 0.0);
+    // What one unit on hand cost, GST excluded: the average of the goods held, or the product's
+    // own cost while none are.
+    const double cost = held.qty > 0 && held.value > 0 ? round2(double(held.value) / 100.0 / held.qty) : unitCost(p);
     const double rate = p.value("rate", 0.0);
     // The sale rate includes GST and the cost does not, so the margin is worked on the taxable rate.
     const double taxableRate = rate / (1.0 + p.value("gstRate", 0.0) / 100.0);
@@ -225,7 +228,7 @@ DemoJson summaryRow(const DemoJson &d, const DemoJson &p, const QDate &to)
             {"currentStock", current},
             {"purchaseCost", cost},
             {"saleRate", rate},
-            {"purchaseValue", round2(current * cost)},
+            {"purchaseValue", double(held.value) / 100.0},
             {"saleValue", round2(current * rate)},
             {"profitMargin", taxableRate > 0 ? round2((taxableRate - cost) / taxableRate * 100.0) : 0.0},
             {"stockStatus", str(statusOf(current))}};
@@ -418,6 +421,7 @@ StubReply summary(DemoCall &c, DemoStore &st)
     DemoJson items = DemoJson::array();
     double qty = 0, purchaseValue = 0, saleValue = 0;
     qint64 low = 0, out = 0, negative = 0;
+    const QHash<qint64, StockHolding> held = stockAt(d, to);
     for (const auto &p : master(d)) {
         if (!p.value("isActive", true))
             continue;
@@ -425,7 +429,7 @@ StubReply summary(DemoCall &c, DemoStore &st)
             continue;
         if (!matches(text(p, "name") + u' ' + text(p, "barcode"), search))
             continue;
-        DemoJson row = summaryRow(d, p, to);
+        DemoJson row = summaryRow(d, p, to, held.value(p.value("id", qint64(0))));
         const double current = row["currentStock"].get<double>();
         if (!statusMatches(status, current))
             continue;
@@ -459,7 +463,8 @@ StubReply itemDetails(DemoCall &c, DemoStore &st)
     const DemoJson *p = findItem(st.data, c.paramInt(QStringLiteral("id")));
     if (!p)
         return demoError(404, QStringLiteral("Item not found"));
-    return demoJson(summaryRow(st.data, *p, closingDay(c)));
+    const QDate to = closingDay(c);
+    return demoJson(summaryRow(st.data, *p, to, stockAt(st.data, to).value(p->value("id", qint64(0)))));
 }
 
 StubReply transactions(DemoCall &c, DemoStore &st)
@@ -482,8 +487,8 @@ StubReply transactions(DemoCall &c, DemoStore &st)
                    {"inQty", balance},
                    {"outQty", 0.0},
                    {"balanceQty", balance},
-                   {"rate", p->value("purchaseRate", 0.0)},
-                   {"amount", round2(balance * p->value("purchaseRate", 0.0))},
+                   {"rate", unitCost(*p)},
+                   {"amount", double(openingStock(d).value(id).value) / 100.0},
                    {"referenceId", 0},
                    {"reference", "opening"}});
     for (const Move &m : moves) {
@@ -554,7 +559,7 @@ void ensureSeeded(DemoJson &d)
         if (p.value("id", qint64(0)) == 21)
             return;
     }
-    list.push_back(seededItem(21, "Coconut Oil 500 ml", "8901234500213", 210.0, 5.0, "1513", 0, "Nos", 1, 2, 175.0));
+    list.push_back(seededItem(21, "Coconut Oil 500 ml", "8901234500213", 210.0, 5.0, "1513", 0, "Nos", 1, 2, 183.75));
 }
 
 DemoRoutes reg([](DemoServer &s) {

@@ -31,6 +31,8 @@ struct StubReply
     bool dropConnection = false;
     // Above 0: the body goes out one byte every trickleMs, after the headers (a reply that never quite stalls).
     int trickleMs = 0;
+    // Sent as the "Location" header when not empty (a redirect's address).
+    QByteArray location;
 };
 
 // A small HTTP server on 127.0.0.1 that hands every request to one callback and writes the reply

@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <cstring>
 #include <memory>
 
@@ -221,7 +222,7 @@ std::string bodyText(const HttpReply &reply)
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder.decode(reply.body);
         if (decoder.hasError())
-            throw FormatError(QStringLiteral("Invalid UTF-8 byte sequence in the reply"));
+            throw FormatError(QStringLiteral("The server's reply is not valid UTF-8 text."));
         if (text.startsWith(QChar(0xFEFF))) // a leading byte-order mark is not part of the text
             text.remove(0, 1);
         return text.toStdString();
@@ -229,7 +230,7 @@ std::string bodyText(const HttpReply &reply)
     case Charset::Ascii:
         for (const char c : reply.body) {
             if (static_cast<unsigned char>(c) > 127)
-                throw FormatError(QStringLiteral("Invalid US-ASCII byte in the reply"));
+                throw FormatError(QStringLiteral("The server's reply is not valid US-ASCII text."));
         }
         return reply.body.toStdString();
     case Charset::Latin1:
@@ -254,6 +255,23 @@ QString originText(const QUrl &url)
 {
     return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
         .toDisplayString();
+}
+
+// How many same-origin redirects a read follows before it is given up.
+constexpr int maxRedirects = 10;
+
+// What the user reads when a redirect was not followed. The address it named is told as its origin
+// when it is another server's, else as its path (a server that adds a trailing slash, say); never
+// its query or user part.
+QString notFollowedText(const QUrl &from, const QByteArray &location)
+{
+    const QUrl to = from.resolved(QUrl::fromEncoded(location.trimmed()));
+    if (location.trimmed().isEmpty() || !to.isValid())
+        return QStringLiteral("The server sent the request on to another address; it was not followed.");
+    return QStringLiteral("The server sent the request on to another address (%1); it was not followed.")
+        .arg(!sameOrigin(from, to)     ? originText(to)
+                 : to.path().isEmpty() ? QStringLiteral("/")
+                                       : to.path());
 }
 
 // The first character of the text after white space, as the user would read it.
@@ -407,11 +425,11 @@ int requestsInFlight()
 
 namespace {
 
-// The exchange itself. A coroutine keeps its arguments across its waits, so it takes every one by
-// value: a caller's temporaries are gone once it first waits.
-QCoro::Task<HttpReply> sendOnce(QByteArray method, QUrl url, QByteArray body, HeaderList hs, bool exportReads)
+// One exchange: one request and its reply as it came, a redirect included. A coroutine keeps its
+// arguments across its waits, so it takes every one by value: a caller's temporaries are gone once
+// it first waits. leftMs is what is left of the request's total time, totalMs that total as told.
+QCoro::Task<HttpReply> exchange(QByteArray method, QUrl url, QByteArray body, HeaderList hs, int leftMs, int totalMs)
 {
-    const InFlight inFlight;
     // Each request has its own client, closed with the request.
     auto nam = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request(url);
@@ -421,31 +439,16 @@ QCoro::Task<HttpReply> sendOnce(QByteArray method, QUrl url, QByteArray body, He
     // refuses to rewind keeps Qt from sending the request a second time (see OneShotBody). For a
     // request without body this makes Qt add "Content-Length: 0", which says the same as no body.
     auto device = std::make_unique<OneShotBody>(body);
-    // The token goes only where the user signed in. Qt's own policies follow a redirect to another
-    // host with every raw header, "Authorization" included; the API needs no redirect, so one to
-    // another origin (scheme, host or port) ends the request, and only one to the same origin goes on.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    QString refusedRedirect;
+    // Qt follows no redirect: sendOnce decides, on the redirect as it came (see there).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(nam->sendCustomRequest(request, method, device.get()));
-    QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(),
-                     [&refusedRedirect, &reply, from = url](const QUrl &location) {
-                         const QUrl to = from.resolved(location);
-                         if (sameOrigin(from, to)) {
-                             emit reply->redirectAllowed();
-                             return;
-                         }
-                         refusedRedirect = originText(to);
-                         reply->abort();
-                     });
 
     // A server that accepts the connection and then stays silent would otherwise keep the caller
     // waiting for as long as the connection lives. The idle clock restarts whenever bytes move, so
     // a large reply that keeps coming is not cut for its size; the total clock does not, so a reply
     // that trickles a byte at a time cannot hold the request for ever.
     const PosApi::Timeouts limits = sharedTimeouts();
-    const bool read = method == "GET";
-    const int idleMs = read ? limits.readMs : limits.saveMs;
-    const int totalMs = !read ? limits.saveTotalMs : exportReads ? limits.exportPageTotalMs : limits.readTotalMs;
+    const int idleMs = method == "GET" ? limits.readMs : limits.saveMs;
     int timedOutAfterMs = 0;
     bool requestSent = false;
     QTimer deadline;
@@ -469,18 +472,12 @@ QCoro::Task<HttpReply> sendOnce(QByteArray method, QUrl url, QByteArray body, He
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &deadline, [&deadline] { deadline.start(); });
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &deadline, [&deadline] { deadline.start(); });
     deadline.start(idleMs);
-    overall.start(totalMs);
+    overall.start(std::max(leftMs, 1));
     co_await ReplyFinished{reply.get()};
     deadline.stop();
     overall.stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // The server answered with an address elsewhere rather than its answer: the request went out
-    // and its outcome is not known.
-    if (!refusedRedirect.isNull())
-        throw NoReplyError(
-            QStringLiteral("The server sent the request on to another address (%1); it was not followed.")
-                .arg(refusedRedirect));
     if (timedOutAfterMs > 0) {
         const QString text = QStringLiteral("The server did not answer in %1 s.").arg(secondsText(timedOutAfterMs));
         // A body that never left cannot have been acted on (the connection did not open in time).
@@ -504,7 +501,48 @@ QCoro::Task<HttpReply> sendOnce(QByteArray method, QUrl url, QByteArray body, He
     out.status = status.toInt();
     out.contentType = reply->rawHeader("Content-Type");
     out.body = reply->readAll();
+    out.location = reply->rawHeader("Location");
     co_return out;
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The request with the redirects it may follow, each decided here rather than by Qt, whose own
+// policies will not do: they send a POST, PUT or DELETE answered by 301 or 302 on as a GET and hand
+// back that GET's reply, and they send every raw header, "Authorization" included, to another host.
+//
+// A write follows no redirect at all: its redirect (any 3xx, the server or a proxy before it took
+// the request and answered with an address instead of an answer) is a request whose outcome is not
+// known, never a sale stored or a delete done on another address's word. A read follows one to the
+// same origin (scheme, host and port) only, where the token belongs, and at most maxRedirects of
+// them in a row; the total time covers them all.
+QCoro::Task<HttpReply> sendOnce(QByteArray method, QUrl url, QByteArray body, HeaderList hs, bool exportReads)
+{
+    const InFlight inFlight;
+    const bool read = method == "GET";
+    const PosApi::Timeouts limits = sharedTimeouts();
+    const int totalMs = !read ? limits.saveTotalMs : exportReads ? limits.exportPageTotalMs : limits.readTotalMs;
+    QElapsedTimer clock;
+    clock.start();
+    for (int followed = 0;; ++followed) {
+        HttpReply reply = co_await exchange(method, url, body, hs, totalMs - int(clock.elapsed()), totalMs);
+        if (reply.status < 300 || reply.status > 399 || (read && !isRedirect(reply.status)))
+            co_return reply;
+        if (!read)
+            throw NoReplyError(notFollowedText(url, reply.location));
+        const QUrl to = url.resolved(QUrl::fromEncoded(reply.location.trimmed()));
+        if (reply.location.trimmed().isEmpty() || !to.isValid())
+            co_return reply;
+        if (!sameOrigin(url, to))
+            throw NoReplyError(notFollowedText(url, reply.location));
+        if (followed == maxRedirects)
+            throw TransportError(
+                QStringLiteral("The server kept sending the request on to other addresses; it was given up."));
+        url = to;
+    }
 }
 
 } // namespace
@@ -517,54 +555,104 @@ QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, c
     return sendOnce(method, url, body, headers(extra), m_exportReads);
 }
 
-std::optional<Json> PosApi::decode(const HttpReply &reply)
+namespace {
+
+// The reply body as JSON (none when empty), before its status is looked at.
+std::optional<Json> replyValue(const HttpReply &reply)
 {
     const std::string text = bodyText(reply);
-    std::optional<Json> value;
-    if (!text.empty()) {
-        try {
-            value = parseJsonText(text);
-        } catch (const Json::exception &e) {
-            // Not only syntax errors: a number beyond the range of a double ("1e400") fails too.
-            throw FormatError(jsonErrorText(e, text));
-        } catch (const FormatError &) {
-            throw FormatError(
-                QStringLiteral("The server's reply is nested more than %1 levels deep.").arg(maxJsonDepth));
-        }
+    if (text.empty())
+        return std::nullopt;
+    try {
+        return parseJsonText(text);
+    } catch (const Json::exception &e) {
+        // Not only syntax errors: a number beyond the range of a double ("1e400") fails too.
+        throw FormatError(jsonErrorText(e, text));
+    } catch (const FormatError &) {
+        throw FormatError(QStringLiteral("The server's reply is nested more than %1 levels deep.").arg(maxJsonDepth));
     }
-    if (reply.status >= 200 && reply.status <= 299)
-        return value;
+}
 
-    if (value && value->is_object()) {
-        const auto it = value->find("message");
-        if (it != value->end() && !it->is_null())
-            throw RequestError(jsonread::textForm(*it));
-    }
-    if (reply.status == 401)
-        throw RequestError(QStringLiteral("Session expired. Please log in again."));
-    if (reply.status == 403)
-        throw RequestError(QStringLiteral("You do not have access to this area."));
-    throw RequestError(QStringLiteral("Request failed (%1)").arg(reply.status));
+// The server's own "message" in a reply, when it is an object that carries one.
+std::optional<QString> serverMessage(const std::optional<Json> &value)
+{
+    if (!value || !value->is_object())
+        return std::nullopt;
+    const auto it = value->find("message");
+    if (it == value->end() || it->is_null())
+        return std::nullopt;
+    return jsonread::textForm(*it);
+}
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+// The request error for a status outside 200..299.
+RequestError refusal(int status, const std::optional<Json> &value)
+{
+    if (const std::optional<QString> message = serverMessage(value))
+        return RequestError(*message);
+    if (status == 401)
+        return RequestError(QStringLiteral("Session expired. Please log in again."));
+    if (status == 403)
+        return RequestError(QStringLiteral("You do not have access to this area."));
+    return RequestError(QStringLiteral("Request failed (%1)").arg(status));
+}
+
+} // namespace
+
+std::optional<Json> PosApi::decode(const HttpReply &reply)
+{
+    std::optional<Json> value = replyValue(reply);
+    if (!isSuccess(reply.status))
+        throw refusal(reply.status, value);
+    return value;
 }
 
 std::optional<std::string_view> PosApi::successText(const HttpReply &reply, std::string &converted)
 {
-    if (reply.status < 200 || reply.status > 299)
+    if (!isSuccess(reply.status))
         return std::nullopt;
     return bodyView(reply, converted);
 }
 
 std::optional<Json> PosApi::decodeSaveReply(const HttpReply &reply)
 {
+    // A refusal: the server, or a proxy before it, turned the request down (4xx), whatever its page
+    // says. It was not carried out and may be sent again once put right.
+    if (reply.status >= 400 && reply.status <= 499) {
+        std::optional<Json> value;
+        try {
+            value = replyValue(reply);
+        } catch (const FormatError &) {}
+        throw refusal(reply.status, value);
+    }
+    std::optional<Json> value;
     try {
-        return decode(reply);
+        value = replyValue(reply);
     } catch (const FormatError &e) {
         // Not the server's answer (a proxy's error page, a reply cut short): the server may have
         // stored the record before whatever stood in between failed, so this is a save that went
-        // unanswered, not one that was refused. The text says what came back in the user's words.
-        const QString kind = QStringLiteral("FormatException: ");
-        throw NoReplyError(e.text().startsWith(kind) ? e.text().mid(kind.size()) : e.text());
+        // unanswered, not one that was refused.
+        throw NoReplyError(e.text());
     }
+    if (!isSuccess(reply.status)) {
+        // A failure the server states in its own message is its answer. Any other (an empty 502
+        // from a gateway, a 500 without a word) leaves open whether it acted first, as a lost
+        // reply does.
+        if (serverMessage(value))
+            throw refusal(reply.status, value);
+        throw NoReplyError(refusal(reply.status, value).text());
+    }
+    // A success status whose reply says the request failed is the server's refusal.
+    if (value && value->is_object()) {
+        const auto success = value->find("success");
+        if (success != value->end() && success->is_boolean() && !success->get<bool>())
+            throw RequestError(serverMessage(value).value_or(QStringLiteral("The server says the request failed.")));
+    }
+    return value;
 }
 
 QByteArray PosApi::bodyBytes(const Json &body)

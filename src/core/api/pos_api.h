@@ -21,6 +21,7 @@ struct HttpReply
     int status = 0;
     QByteArray contentType; // the raw "Content-Type" header, empty when the server sent none
     QByteArray body;
+    QByteArray location; // the raw "Location" header, which a redirect carries
 };
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
@@ -293,8 +294,11 @@ private:
 
     // Reply -> JSON value (none for an empty body) or the error texts of the request layer.
     static std::optional<Json> decode(const HttpReply &reply);
-    // The same for the reply to a save, where a reply that cannot be read raises a NoReplyError
-    // (with the same text): the save may have been stored.
+    // The same for the reply to a write (a save or a delete), told by what it says of the outcome:
+    // a refusal (4xx, whatever its body) and a failure the server states in its "message" raise a
+    // RequestError, and so does a success status whose reply holds "success": false; a reply that
+    // leaves the outcome open (one that cannot be read, a 5xx without a message) raises a
+    // NoReplyError with the same text as decode's error: the write may have been carried out.
     static std::optional<Json> decodeSaveReply(const HttpReply &reply);
     // The text of a successful reply (2xx) for a reader that takes it straight into records,
     // checked against its character set as decode checks it (and raising the same errors); none

@@ -10,15 +10,26 @@ class AppError : public std::exception
 {
 public:
     explicit AppError(QString text)
-        : m_text(std::move(text)),
-          m_utf8(m_text.toUtf8())
+        : AppError(std::move(text), QString())
     {}
-    // The text a screen shows for this error.
+    // The text a screen shows for this error: the client's own words, never the kind.
     QString text() const { return m_text; }
+    // The kind of a reading failure ("FormatException", "TypeError"), empty for every other error.
+    // It is for a developer at a debugger or a crash report and never reaches a screen.
+    QString kind() const { return m_kind; }
+    // The text with its kind in front ("TypeError: The server's reply ..."), for the same readers.
     const char *what() const noexcept override { return m_utf8.constData(); }
+
+protected:
+    AppError(QString text, QString kind)
+        : m_text(std::move(text)),
+          m_kind(std::move(kind)),
+          m_utf8((m_kind.isEmpty() ? m_text : m_kind + QStringLiteral(": ") + m_text).toUtf8())
+    {}
 
 private:
     QString m_text;
+    QString m_kind;
     QByteArray m_utf8;
 };
 
@@ -53,21 +64,25 @@ public:
     using TransportError::TransportError;
 };
 
-// Bytes that are not text in their character set, text that is not JSON, an address that does not parse.
+// Bytes that are not text in their character set, text that is not JSON, an address that does not
+// parse. The detail is written for the user ("The server's reply is cut short.").
 class FormatError : public AppError
 {
 public:
     explicit FormatError(const QString &detail)
-        : AppError(QStringLiteral("FormatException: ") + detail)
+        : AppError(detail, QStringLiteral("FormatException"))
     {}
 };
 
-// A JSON value of the wrong type for the record field or reply shape that reads it.
+// A JSON value of the wrong type for the record field or reply shape that reads it. The detail
+// ("expected number, got text") says what was wrong; the user reads it after the words saying
+// that the reply could not be read.
 class TypeError : public AppError
 {
 public:
     explicit TypeError(const QString &detail)
-        : AppError(QStringLiteral("TypeError: ") + detail)
+        : AppError(QStringLiteral("The server's reply could not be read (%1).").arg(detail),
+                   QStringLiteral("TypeError"))
     {}
 };
 

@@ -7,9 +7,25 @@
 
 namespace {
 
+// Whether units that leave a remainder of the given part of a unit go one unit further from zero.
+// The remainder is told as its first digit and whether any digit after that is not 0.
+bool roundsUp(int firstDigit, bool moreDigits, Money::Rounding rounding)
+{
+    switch (rounding) {
+    case Money::Rounding::HalfAwayFromZero:
+        return firstDigit >= 5;
+    case Money::Rounding::HalfTowardZero:
+        return firstDigit > 5 || (firstDigit == 5 && moreDigits);
+    case Money::Rounding::TowardZero:
+        return false;
+    }
+    return false;
+}
+
 // The magnitude of an amount in units of 10^-decimals of a rupee, as its shortest decimal reads,
-// half a unit away from zero; none when the amount is beyond what the units can count.
-std::optional<qint64> shortestDecimalUnits(double rupees, int decimals)
+// rounded as asked; none when the amount is beyond what the units can count.
+std::optional<qint64> shortestDecimalUnits(double rupees, int decimals,
+                                           Money::Rounding rounding = Money::Rounding::HalfAwayFromZero)
 {
     qint64 scale = 1;
     for (int i = 0; i < decimals; ++i)
@@ -34,7 +50,9 @@ std::optional<qint64> shortestDecimalUnits(double rupees, int decimals)
         units = units * 10 + (c - '0');
     for (int i = 0; i < decimals; ++i)
         units = units * 10 + digitAt(i);
-    if (digitAt(decimals) >= 5)
+    const std::string_view rest =
+        frac.size() > std::size_t(decimals) + 1 ? frac.substr(std::size_t(decimals) + 1) : std::string_view();
+    if (roundsUp(digitAt(decimals), rest.find_first_not_of('0') != std::string_view::npos, rounding))
         ++units;
     return units;
 }
@@ -43,11 +61,40 @@ std::optional<qint64> shortestDecimalUnits(double rupees, int decimals)
 
 Money Money::fromRupees(double rupees)
 {
+    return fromRupees(rupees, Rounding::HalfAwayFromZero);
+}
+
+Money Money::fromRupees(double rupees, Rounding rounding)
+{
     if (std::isnan(rupees))
         return Money();
     constexpr qint64 kLargestPaise = 9'000'000'000'000'000'000;
-    const qint64 paise = shortestDecimalUnits(rupees, 2).value_or(kLargestPaise);
+    const qint64 paise = shortestDecimalUnits(rupees, 2, rounding).value_or(kLargestPaise);
     return Money(rupees < 0 ? -paise : paise);
+}
+
+Money Money::difference(double minuend, double subtrahend, Rounding rounding)
+{
+    if (std::isnan(minuend) || std::isnan(subtrahend))
+        return Money();
+    const auto millionths = [](double rupees) -> std::optional<qint64> {
+        const std::optional<qint64> units = shortestDecimalUnits(rupees, 6);
+        if (!units)
+            return std::nullopt;
+        return rupees < 0 ? -*units : *units;
+    };
+    const std::optional<qint64> a = millionths(minuend);
+    const std::optional<qint64> b = millionths(subtrahend);
+    // Each below 9e12 rupees, so their difference fits.
+    if (!a || !b)
+        return fromRupees(minuend, rounding) - fromRupees(subtrahend, rounding);
+    const qint64 d = *a - *b;
+    const qint64 magnitude = d < 0 ? -d : d;
+    const qint64 remainder = magnitude % 10'000;
+    qint64 paise = magnitude / 10'000;
+    if (roundsUp(int(remainder / 1'000), remainder % 1'000 != 0, rounding))
+        ++paise;
+    return Money(d < 0 ? -paise : paise);
 }
 
 Money Money::wholeRupeesOf(double rupees)

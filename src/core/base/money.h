@@ -10,12 +10,26 @@
 class Money
 {
 public:
+    // Where an amount that falls between two paise goes.
+    enum class Rounding {
+        HalfAwayFromZero, // 0.005 is a paisa, 0.0049 none
+        HalfTowardZero, // 0.005 is none, 0.0051 a paisa
+        TowardZero, // 0.0099 is none, 0.01 a paisa
+    };
+
     constexpr Money() = default;
     static constexpr Money fromPaise(qint64 paise) { return Money(paise); }
     // The amount to the paisa as its shortest decimal reads, half a paisa away from zero: 0.125
     // is 13 paise, -0.125 is -13, and 1244.4999999999998 (a sum that reads 1244.5) is 124450.
     // Not a number is 0; an amount beyond what paise can count stops at the largest.
     static Money fromRupees(double rupees);
+    // The same, with the half paisa and what lies below it going as the rounding says.
+    static Money fromRupees(double rupees, Rounding rounding);
+    // minuend - subtrahend brought to the paisa once: each amount is read as its shortest decimal
+    // reads to the millionth, and only their difference is rounded, so that 100.005 - 100 is
+    // half a paisa and not 100.01 - 100.00. Amounts beyond what millionths count are taken to
+    // the paisa first.
+    static Money difference(double minuend, double subtrahend, Rounding rounding);
     // The amount rounded once to the whole rupee, half a rupee away from zero, as its shortest
     // decimal reads to the millionth: 16.485 is 16 (never 16.49 first and then 17), and
     // 10.499999999999998 (a sum of bill lines that reads 10.5) is 11. Not a number is 0.

@@ -13,10 +13,15 @@ std::optional<double> optionalNumber(const JsonReader &in, const char *key)
 
 } // namespace
 
+int DueSummaryItem::statusSign() const
+{
+    // To the paisa, half a paisa either way still counting as settled.
+    return Money::fromRupees(totalDue, Money::Rounding::HalfTowardZero).sign();
+}
+
 QString DueSummaryItem::statusLabel() const
 {
-    // To the paisa: a due that reads 0.00 is settled.
-    const int sign = Money::fromRupees(totalDue).sign();
+    const int sign = statusSign();
     if (sign > 0)
         return partyType == QLatin1String("Creditor") ? QStringLiteral("Payable") : QStringLiteral("Due");
     if (sign < 0)
@@ -26,7 +31,7 @@ QString DueSummaryItem::statusLabel() const
 
 bool DueSummaryItem::isClear() const
 {
-    return Money::fromRupees(totalDue).isZero();
+    return statusSign() == 0;
 }
 
 DueSummaryItem DueSummaryItem::fromJson(const Json &json)

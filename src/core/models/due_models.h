@@ -29,9 +29,12 @@ struct DueSummaryItem
     std::optional<double> lastPaymentAmount; // none when the party has never paid, unlike 0
     std::optional<DateTime> reminderDate;
 
-    // "Payable" (a creditor is owed), "Due", "Advance" or "Clear", within half a paisa of zero.
+    // "Payable" (a creditor is owed), "Due", "Advance" or "Clear": clear from -0.005 to 0.005,
+    // both included.
     QString statusLabel() const;
     bool isClear() const;
+    // 1 when the party owes (or is owed, for a creditor), -1 when it is ahead, 0 when clear.
+    int statusSign() const;
 
     static DueSummaryItem fromJson(const Json &json);
 };

@@ -95,7 +95,9 @@ ClosingStatus DailyClosingScreenState::statusOf(const QString &countText, double
         return {numberRefusalText(tr("Physical Cash Count"), r), Tone::Danger};
     if (r.empty)
         return {tr("Enter physical cash count"), Tone::Accent};
-    const Money diff = Money::fromRupees(countedCash(countText)) - Money::fromRupees(expected);
+    // Matched while the two lie less than a paisa apart, either way: half a paisa over is still
+    // matched, a whole paisa over is excess.
+    const Money diff = Money::difference(countedCash(countText), expected, Money::Rounding::TowardZero);
     if (diff.isZero())
         return {tr("Cash matched"), Tone::Success};
     if (diff > Money())

@@ -3,7 +3,6 @@
 #include "features/ledger/rows_with_groups.h"
 #include "core/theme/app_theme.h"
 
-#include "core/base/money.h"
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -138,7 +137,7 @@ void DueScreenState::endExport()
 
 Tone DueScreenState::statusTone(const DueSummaryItem &row)
 {
-    const int sign = Money::fromRupees(row.totalDue).sign();
+    const int sign = row.statusSign();
     if (sign > 0)
         return Tone::Warning;
     if (sign < 0)
@@ -148,7 +147,7 @@ Tone DueScreenState::statusTone(const DueSummaryItem &row)
 
 double DueScreenState::shownAmount(const DueSummaryItem &row)
 {
-    return Money::fromRupees(row.totalDue).sign() < 0 ? row.advanceAmount : std::abs(row.totalDue);
+    return row.statusSign() < 0 ? row.advanceAmount : std::abs(row.totalDue);
 }
 
 QString DueScreenState::accessibleText(const DueSummaryItem &row)
