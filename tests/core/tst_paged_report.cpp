@@ -1,3 +1,4 @@
+#include "core/api/books_changed.h"
 #include "core/base/app_error.h"
 #include "core/reports/paged_report.h"
 
@@ -106,7 +107,8 @@ struct Fixture
     }
 };
 
-// Runs a script of steps: "keep" (rows stay during a reload), "reload X", "more", "answer i n more|last", "fail i".
+// Runs a script of steps: "keep" (rows stay during a reload), "reload X", "fresh" (page 1 of the
+// newest query again, refreshed in place), "more", "answer i n more|last", "fail i".
 void run(Fixture &f, const QStringList &steps)
 {
     for (const QString &step : steps) {
@@ -115,6 +117,8 @@ void run(Fixture &f, const QStringList &steps)
             f.report->setReloadMode(PagedReportBase::Reload::KeepRows);
         else if (w[0] == u"reload")
             f.report->reload(w[1]);
+        else if (w[0] == u"fresh")
+            f.report->refreshInPlace([&f] { f.report->reload(); });
         else if (w[0] == u"more")
             f.report->onNearEnd();
         else if (w[0] == u"answer")
@@ -257,6 +261,72 @@ private slots:
         QCOMPARE(f.shown(), afterFailure);
         QCOMPARE(f.report->error(), std::optional<QString>(QStringLiteral("down")));
         QVERIFY(!f.report->isLoading() && !f.report->isRefreshing());
+    }
+
+    // A refresh in place (the books changed under a list out of sight) keeps the rows shown until
+    // its page 1 comes, also in a list that clears on its own reloads, and leaves the list where it
+    // was; the reload after it is the list's own again. Only the newest load's reply counts.
+    void refreshInPlace_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("shown");
+        // loading, refreshing, reloading anew as 0/1; the page
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<int>("toTop"); // the reloads that sent the list to its top
+        const QStringList twoPages{"reload A", "answer 0 3 more", "more", "answer 1 3 more"};
+        QTest::newRow("rows stay until page 1 comes") << twoPages + QStringList{"fresh"} << "A1,A2"
+                                                      << "010 p2" << 1;
+        QTest::newRow("page 1 takes their place") << twoPages + QStringList{"fresh", "answer 2 3 more"} << "A1"
+                                                  << "000 p1" << 1;
+        QTest::newRow("a failure keeps them") << twoPages + QStringList{"fresh", "fail 2"} << "A1,A2"
+                                              << "000 p2" << 1;
+        QTest::newRow("nothing shown: the loading view") << QStringList{"reload A", "fail 0", "fresh"} << ""
+                                                         << "101 p0" << 1;
+        QTest::newRow("the next reload clears again")
+            << twoPages + QStringList{"fresh", "answer 2 3 more", "reload B"} << ""
+            << "101 p0" << 2;
+        QTest::newRow("a newer load drops its reply")
+            << twoPages + QStringList{"fresh", "reload B", "answer 2 5 more"} << ""
+            << "101 p0" << 2;
+    }
+    void refreshInPlace()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, shown);
+        QFETCH(QString, flags);
+        QFETCH(int, toTop);
+        Fixture f;
+        QSignalSpy restarts(f.report->model(), &ReportListModelBase::reloadStarted);
+        run(f, steps);
+        QCOMPARE(f.shown(), shown);
+        const Report &r = *f.report;
+        QCOMPARE(QStringLiteral("%1%2%3 p%4")
+                     .arg(int(r.isLoading()))
+                     .arg(int(r.isRefreshing()))
+                     .arg(int(r.isReloadingAnew()))
+                     .arg(r.page()),
+                 flags);
+        QCOMPARE(restarts.size(), toTop);
+    }
+
+    // A report is behind the books once a voucher was accepted after its newest page 1 was asked
+    // for, and no longer once it asks again; a report that never loaded is behind nothing.
+    void behindTheBooks()
+    {
+        Fixture f;
+        QVERIFY(!f.report->isBehindBooks());
+        BooksChanged::raise();
+        QVERIFY(!f.report->isBehindBooks());
+        run(f, {"reload A"});
+        QVERIFY(!f.report->isBehindBooks());
+        BooksChanged::raise();
+        QVERIFY(f.report->isBehindBooks());
+        run(f, {"answer 0 2 last"}); // asked before the change: still behind
+        QVERIFY(f.report->isBehindBooks());
+        run(f, {"more"}); // a further page is no page 1
+        QVERIFY(f.report->isBehindBooks());
+        run(f, {"fresh"});
+        QVERIFY(!f.report->isBehindBooks());
     }
 
     // An export takes a copy of the rows with the query they were loaded with: pages or a reload

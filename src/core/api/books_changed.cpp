@@ -1,5 +1,11 @@
 #include "core/api/books_changed.h"
 
+namespace {
+
+quint64 g_edition = 0;
+
+} // namespace
+
 BooksChanged *BooksChanged::instance()
 {
     static BooksChanged *notice = new BooksChanged;
@@ -8,5 +14,11 @@ BooksChanged *BooksChanged::instance()
 
 void BooksChanged::raise()
 {
+    ++g_edition;
     emit instance()->changed();
+}
+
+quint64 BooksChanged::edition()
+{
+    return g_edition;
 }

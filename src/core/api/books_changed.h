@@ -12,6 +12,9 @@ class BooksChanged : public QObject
 public:
     static BooksChanged *instance();
     static void raise();
+    // How many times the books have changed since the client started: a list that notes it when
+    // it asks for its rows knows later whether they may still be what the books hold.
+    static quint64 edition();
 
 signals:
     void changed();

@@ -1,5 +1,6 @@
 #include "core/reports/paged_report.h"
 
+#include "core/api/books_changed.h"
 #include "core/base/app_error.h"
 
 #include <QCoreApplication>
@@ -77,11 +78,27 @@ void PagedReportBase::dropPageWaits()
     }
 }
 
+bool PagedReportBase::isBehindBooks() const
+{
+    return m_ticket > 0 && m_booksEdition != BooksChanged::edition();
+}
+
+void PagedReportBase::refreshInPlace(const std::function<void()> &load)
+{
+    m_inPlace = true;
+    load();
+    m_inPlace = false;
+}
+
 PagedReportBase::Ticket PagedReportBase::startReload(bool keepShown)
 {
     // Every page still awaited belongs to a load this one replaces.
     dropPageWaits();
     ++m_ticket;
+    // A voucher accepted from here on may be missing from this load's reply.
+    m_booksEdition = BooksChanged::edition();
+    if (m_inPlace)
+        m_inPlaceTicket = m_ticket;
     m_loading = !keepShown;
     m_refreshing = keepShown;
     m_loadingMore = false; // a further page still running belongs to the old list

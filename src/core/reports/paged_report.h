@@ -66,6 +66,17 @@ public:
     Reload reloadMode() const { return m_mode; }
     void setReloadMode(Reload mode) { m_mode = mode; }
 
+    // The books changed (the server accepted a voucher) after the newest page 1 was asked for: what
+    // the report shows may no longer be what the books hold.
+    bool isBehindBooks() const;
+    // Runs load, the state's own load of page 1 (with its filters, period and search as they stand),
+    // as a refresh in place: whatever the reload mode, the rows shown stay until its page 1 comes
+    // and the list is not sent back to its top, so the reader keeps their place where the new rows
+    // allow. load begins its reload before it first waits, as every state's load does.
+    void refreshInPlace(const std::function<void()> &load);
+    // A page 1 runs that is not such a refresh (a first load too).
+    bool isReloadingAnew() const { return m_loading || (m_refreshing && m_inPlaceTicket != m_ticket); }
+
 signals:
     // After every change of rows, flags or error.
     void changed();
@@ -99,6 +110,8 @@ protected:
 
     // Starts a first-page load; keepShown: the rows on screen stay until its reply.
     Ticket startReload(bool keepShown);
+    // The load beginning now runs inside refreshInPlace().
+    bool beginsInPlace() const { return m_inPlace; }
     void finishReload(qint64 page, bool hasMore);
     void failReloadState(const QString &text);
     Ticket startMore();
@@ -110,6 +123,9 @@ private:
 
     std::vector<std::shared_ptr<PageWait>> m_waits;
     Ticket m_ticket = 0;
+    Ticket m_inPlaceTicket = 0;
+    quint64 m_booksEdition = 0; // the books' edition when the newest page 1 was asked for
+    bool m_inPlace = false;
     Reload m_mode = Reload::ClearRows;
     bool m_loading = true;
     bool m_refreshing = false;
@@ -219,13 +235,15 @@ public:
     Ticket beginReload(Query query)
     {
         m_query = std::move(query);
+        const bool inPlace = beginsInPlace();
         const bool hadRows = m_model->rowCount() > 0 || m_first.has_value();
-        const Ticket ticket = startReload(hadRows && reloadMode() == Reload::KeepRows);
-        if (reloadMode() == Reload::ClearRows) {
+        const Ticket ticket = startReload(hadRows && (inPlace || reloadMode() == Reload::KeepRows));
+        if (!inPlace && reloadMode() == Reload::ClearRows) {
             m_model->clear();
             m_loaded.reset();
         }
-        m_model->announceReload();
+        if (!inPlace)
+            m_model->announceReload();
         emit changed();
         return ticket;
     }

@@ -7,6 +7,7 @@
 #include "features/accounting/day_book_columns.h"
 #include "features/accounting/day_book_row.h"
 #include "core/reports/export_run.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/report_band.h"
 #include "shared/reports/export_menu_button.h"
@@ -167,6 +168,7 @@ AccountingReportsScreen::AccountingReportsScreen(PosApi api, Session session, co
     // load's Retry) reload everything.
     connect(m_scaffold, &ReportScaffold::reloadRequested, this,
             [this] { m_state->load(m_state->error().has_value() || !m_state->isDayBook()); });
+    refreshWhenBooksChanged(this, m_state->dayBookReport(), [this] { m_state->load(true); });
 
     m_tabBar->setCurrentIndex(m_state->tabIndex());
     refresh();

@@ -110,6 +110,8 @@ public:
     quint64 overviewVersion() const { return m_overviewVersion; }
     const QList<AccountingDayBookItem> &dayBookRows() const { return m_dayBook->rows(); }
     DayBookListModel *dayBookModel() const { return m_dayBook->model(); }
+    // The paging of the day book, under whose loads the overview loads too.
+    DayBookPaging *dayBookReport() const { return m_dayBook; }
     qint64 dayBookPage() const { return std::max<qint64>(1, m_dayBook->page()); }
     const Session &session() const { return m_session; }
     QList<AccountingAlert> alerts() const;

@@ -9,6 +9,7 @@
 #include "features/finance/book_row_delegate.h"
 #include "features/finance/books_filter_panel.h"
 #include "core/reports/export_run.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/reports/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_band.h"
@@ -124,6 +125,7 @@ BankStatementScreen::BankStatementScreen(PosApi api, Session session, Platform p
     m_empty = newBookEmptyView(m_frame.scaffold, tr("No bank rows found"), [this] { m_state->load(); });
 
     showBookChanges(this, m_state, [this] { showState(); });
+    refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
     updateLayoutMode();
     showState();
     m_state->restoreFiltersAndLoad();

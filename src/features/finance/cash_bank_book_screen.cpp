@@ -11,6 +11,7 @@
 #include "features/finance/cash_bank_ledger_screen.h"
 #include "features/finance/cash_bank_ledger_screen_state.h"
 #include "core/reports/export_run.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/flow_layout.h"
@@ -152,6 +153,7 @@ CashBankBookScreen::CashBankBookScreen(PosApi api, Session session, std::optiona
 
     connect(m_state, &CashBankBookScreenState::changed, this, &CashBankBookScreen::showState);
     connect(m_state, &CashBankBookScreenState::entryDue, this, [this](const QString &e) { openBankTransferEditor(e); });
+    refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
     showState();
     m_state->restoreFiltersAndLoad();
 }

@@ -11,6 +11,7 @@
 #include "features/finance/cash_bank_book_screen_state.h"
 #include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_scroll_page.h"
 #include "shared/reports/report_state_stack.h"
@@ -136,6 +137,7 @@ CashBankLedgerScreen::CashBankLedgerScreen(PosApi api, Session session, CashBank
     connect(m_state, &CashBankLedgerScreenState::pageFailed, this,
             [this](const QString &text) { SnackBar::show(this, text, SnackBar::Error); });
     updateLayoutMode();
+    refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
     showState();
     m_state->load();
 }

@@ -11,6 +11,7 @@
 #include "features/finance/menu_tool_button.h"
 #include "features/finance/expense_income_editor_sheet.h"
 #include "core/reports/export_run.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/reports/finance_movement_card.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_band.h"
@@ -340,6 +341,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     col->addWidget(m_fab);
 
     showBookChanges(this, m_state, [this] { showState(); });
+    refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
     updateLayoutMode();
     showState();
     m_state->restoreFiltersAndLoad();

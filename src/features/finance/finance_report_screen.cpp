@@ -6,6 +6,7 @@
 #include "features/finance/finance_screen.h"
 #include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/report_band.h"
 #include "shared/reports/report_scaffold.h"
@@ -103,6 +104,7 @@ FinanceReportScreen::FinanceReportScreen(PosApi api, Session session, Platform p
 
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { reload(); });
     connect(m_state, &FinanceReportScreenState::changed, this, &FinanceReportScreen::refresh);
+    refreshWhenBooksChanged(this, m_state->report(), [this] { reload(); });
     refresh();
     QTimer::singleShot(0, this, [this] { reload(); });
 }

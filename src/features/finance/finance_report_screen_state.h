@@ -44,8 +44,9 @@ public:
     QDate toDate() const { return m_to; }
     const QString &txnType() const { return m_txnType; }
     const QString &partyType() const { return m_partyType; }
-    // A reload shows the loader again, the last reply staying behind it.
-    bool isLoading() const { return m_report->isLoading() || m_report->isRefreshing(); }
+    // A reload shows the loader again, the last reply staying behind it; a refresh in place (the
+    // books changed while the screen was out of sight) leaves it in view.
+    bool isLoading() const { return m_report->isReloadingAnew(); }
     // The paging of the vouchers: error, reply, model.
     PaymentReportPages *report() const { return m_report; }
 

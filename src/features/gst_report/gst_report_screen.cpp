@@ -4,6 +4,7 @@
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
 #include "features/gst_report/gst_invoice_row.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/report_band.h"
 #include "shared/reports/export_menu_button.h"
@@ -192,6 +193,7 @@ GstReportScreen::GstReportScreen(PosApi api, Session session, OpenSale onOpenSal
     connect(m_state, &GstReportScreenState::changed, this, &GstReportScreen::refresh);
     // F5 reloads on every tab (the desktop's pull-to-refresh).
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
+    refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
     connect(m_state, &GstReportScreenState::restored, this, [this] {
         m_search->setText(m_state->searchText());
         const QSignalBlocker block(m_tabs);

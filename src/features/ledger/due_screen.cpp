@@ -10,6 +10,7 @@
 #include "features/ledger/period_pick.h"
 #include "features/ledger/search_box.h"
 #include "core/reports/export_run.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/reports/branded_loader.h"
 #include "shared/reports/report_band.h"
 #include "shared/reports/date_pickers.h"
@@ -306,6 +307,7 @@ DueScreen::DueScreen(PosApi api, Session session, Platform platform, const QStri
     connect(m_scaffold, &ReportScaffold::exportRequested, this, [this](const QString &value) { exportAs(value); });
     connect(m_list, &ReportListView::nearEnd, m_state->report(), &DueScreenState::Report::onNearEnd);
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { openDetail(row); });
+    refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
 
     refresh();
     m_state->load(true);

@@ -8,6 +8,7 @@
 #include "features/ledger/ledger_export.h"
 #include "features/ledger/ledger_sheets.h"
 #include "core/reports/export_run.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/reports/branded_loader.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_exporter.h"
@@ -408,6 +409,7 @@ LedgerScreen::LedgerScreen(PosApi api, Session session, Platform platform, const
     connect(m_list, &ReportListView::rowActivated, this, &LedgerScreen::onRowActivated);
     connect(m_loadMore, &QPushButton::clicked, m_state, [this] { m_state->report()->loadMore(); });
     connect(m_new, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
+    refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
 
     refresh();
     m_state->load(true);

@@ -13,6 +13,7 @@
 #include "features/ledger/period_pick.h"
 #include "features/ledger/search_box.h"
 #include "core/reports/export_run.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/report_band.h"
 #include "shared/reports/export_menu_button.h"
@@ -261,6 +262,7 @@ PartyStatementScreen::PartyStatementScreen(PosApi api, Session session, Platform
     // F5 and a pull past the list's top.
     connect(m_scaffold, &ReportScaffold::reloadRequested, m_state, [this] { m_state->load(); });
     connect(m_list, &ReportListView::rowActivated, this, [this](int row, const QString &) { openRow(row); });
+    refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
 
     refresh();
     m_state->load();

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/reports/report_text.h"
 #include "core/reports/export_run.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/reports/branded_loader.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/report_band.h"
@@ -394,6 +395,7 @@ ProfitLossReportScreen::ProfitLossReportScreen(PosApi api, Session session, Prof
     connect(refreshButton, &QToolButton::clicked, this, [this] { m_state->load(); });
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
     connect(m_state, &ProfitLossReportScreenState::changed, this, &ProfitLossReportScreen::refresh);
+    refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
     refresh();
     m_state->load();
 }

@@ -96,8 +96,9 @@ public:
     // The paging of the cards: loading flags, rows, model, reply, error.
     using Report = PagedReport<ProfitLossQuery, ProfitLossReply, ProfitLossRowCard>;
     Report *report() const { return m_report; }
-    // A reload shows the loading view again, the cards of the last reply staying behind it.
-    bool isLoading() const { return m_report->isLoading() || m_report->isRefreshing(); }
+    // A reload shows the loading view again, the cards of the last reply staying behind it; a
+    // refresh in place (the books changed while the screen was out of sight) leaves them in view.
+    bool isLoading() const { return m_report->isReloadingAnew(); }
     const std::optional<ItemProfitLossResponse> &itemData() const { return m_itemData; }
     QDateTime from() const { return m_from; }
     QDateTime to() const { return m_to; }

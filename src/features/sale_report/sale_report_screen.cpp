@@ -7,6 +7,7 @@
 #include "features/sale_report/sale_report_row.h"
 #include "features/sale_report/sale_report_sheets.h"
 #include "core/reports/export_run.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/reports/branded_loader.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
@@ -134,6 +135,7 @@ SaleReportScreen::SaleReportScreen(PosApi api, Session session, Platform platfor
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(); });
     connect(m_list, &ReportListView::nearEnd, m_state->report(), &SaleReportPaging::onNearEnd);
     connect(m_list, &ReportListView::rowActivated, this, &SaleReportScreen::onRowActivated);
+    refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
 
     refresh();
     m_state->load();

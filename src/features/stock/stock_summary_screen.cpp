@@ -6,6 +6,7 @@
 #include "nav/router.h"
 #include "core/reports/report_text.h"
 #include "features/stock/stock_summary_export.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_band.h"
@@ -299,6 +300,7 @@ StockSummaryScreen::StockSummaryScreen(PosApi api, Session session, Platform pla
 
     connect(m_state, &StockSummaryScreenState::stateChanged, this, &StockSummaryScreen::showState);
     connect(m_state, &StockSummaryScreenState::summaryChanged, this, &StockSummaryScreen::showSummary);
+    refreshWhenBooksChanged(this, m_state->report(), [this] { reload(); });
     showSummary();
     reload();
 }

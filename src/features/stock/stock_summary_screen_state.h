@@ -60,8 +60,9 @@ public:
     // The paging of the loads (one reply holds every item): loading flags, reply, error.
     using Report = PagedReport<StockSummaryQuery, StockSummaryResponse, StockSummaryItem>;
     Report *report() const { return m_report; }
-    // A first load or a reload alike.
-    bool isLoading() const { return m_report->isLoading() || m_report->isRefreshing(); }
+    // A first load or a reload alike, but for a refresh in place (the books changed while the
+    // screen was out of sight), which leaves the items in view.
+    bool isLoading() const { return m_report->isReloadingAnew(); }
     // The last reply that arrived without error; kept through later failures for the exports.
     const std::optional<StoredStockSummary> &stored() const { return m_stored; }
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+class PagedReportBase;
+class QWidget;
+
+// Shows a report as the books hold it whenever its screen comes back into view. When the server
+// accepted a voucher while the screen lay under another page (the bill it opened and the return
+// made from there, a payment edited in a preview), the screen loads page 1 again as it is shown,
+// through its own load (load), so with its filters, period and search as they stand. The load runs
+// in place: the rows shown stay until the new ones come, and the reader is left where they were
+// (each scrolling area's offset, a list's current row, a page's header) as far as the new rows
+// reach. Nothing is asked when nothing changed, nor when the screen has loaded again since the
+// change. A screen in view when the books change is left to itself: the lists that save a voucher
+// in view (a bank entry, an expense) load again after their own save.
+//
+//     refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
+void refreshWhenBooksChanged(QWidget *screen, PagedReportBase *report, std::function<void()> load);
