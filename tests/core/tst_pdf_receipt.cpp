@@ -186,10 +186,9 @@ private slots:
         QVERIFY2(page.contains(QStringLiteral("GST ₹ ") + gstText), qPrintable(page));
     }
 
-    // An inter-state bill prints the integrated tax the server booked, and the buyer's GSTIN.
     // The totals box adds up to its grand total, which stays the books' figure: the taxable value
-    // and the GST make the lines as printed (the GST as the summary and the server book it), and
-    // the round-off takes the paisa that rounding moved.
+    // and the GST are the GST table's (as the server booked them, when known), never bent to meet
+    // the lines, and the round-off takes them, less the discount, to the total.
     void totalsAddUp_data()
     {
         QTest::addColumn<int>("index");
@@ -211,16 +210,59 @@ private slots:
         const QRegularExpression itemRow(QStringLiteral("\\d+ Item \\d+ [0-9.]+ [0-9.]+ ([0-9.]+)"));
         for (auto it = itemRow.globalMatch(t); it.hasNext();)
             lineSum += shownPaise(it.next().captured(1));
+        // The GST table's rows: taxable value, the two halves, the row's total.
+        qint64 tableTaxable = 0;
+        qint64 tableGst = 0;
+        const QRegularExpression gstRow(QStringLiteral("1905 ([0-9.]+) ([0-9.]+) ([0-9.]+) [0-9.]+"));
+        for (auto it = gstRow.globalMatch(t); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            tableTaxable += shownPaise(m.captured(1));
+            tableGst += shownPaise(m.captured(2)) + shownPaise(m.captured(3));
+        }
+        const qint64 subtotal = figure(QStringLiteral("Subtotal"));
         const qint64 gst = figure(QStringLiteral("GST"));
         const qint64 grand = figure(QStringLiteral("Grand Total"));
         QCOMPARE(grand, Money::fromRupees(b.grandTotal).paise());
-        QVERIFY2(figure(QStringLiteral("Subtotal")) + gst == lineSum, qPrintable(t));
-        if (!b.storedTax.isEmpty())
-            QCOMPARE(gst, Money::fromRupees(b.gstTotal()).paise());
-        QVERIFY2(lineSum + figure(QStringLiteral("Discount")) + figure(QStringLiteral("Round Off")) == grand,
+        if (tableTaxable > 0)
+            QVERIFY2(subtotal == tableTaxable && gst == tableGst, qPrintable(t));
+        else
+            QVERIFY2(subtotal == lineSum && gst == 0, qPrintable(t));
+        QVERIFY2(subtotal + gst + figure(QStringLiteral("Discount")) + figure(QStringLiteral("Round Off")) == grand,
                  qPrintable(t));
     }
 
+    // A stored bill's totals box shows the taxable value and the GST the server stored, as its GST
+    // table does; the paisa they miss the total by, or carry over it, is the round-off.
+    void storedBillPrintsItsStoredFigures_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto bills = storedBills();
+        for (int i = 0; i < bills.size(); ++i)
+            QTest::newRow(bills[i].first) << i;
+    }
+    void storedBillPrintsItsStoredFigures()
+    {
+        QFETCH(int, index);
+        const StoredBill c = storedBills().at(index).second;
+        const QString t = pdfTextSimplified(buildPdf(storedReceipt(c)));
+        QString totals = QStringLiteral("Subtotal ₹ ") + c.taxable + QStringLiteral(" GST ₹ ") + c.gst;
+        if (c.discount > 0)
+            totals += QStringLiteral(" Discount ₹ -") + ReceiptBuilder::amount(c.discount);
+        if (!c.roundOff.isEmpty())
+            totals += QStringLiteral(" Round Off ₹ ") + c.roundOff;
+        totals += QStringLiteral(" Grand Total ₹ ") + c.grandTotal;
+        QVERIFY2(t.contains(totals), qPrintable(totals + QStringLiteral("\n---\n") + t));
+
+        QStringList row{QStringLiteral("1905"), c.taxable};
+        for (const QString &head : {c.cgst, c.sgst, c.igst}) {
+            if (!head.isEmpty())
+                row << head;
+        }
+        row << ReceiptBuilder::amount(Money::fromRupees(c.taxable.toDouble()) + Money::fromRupees(c.gst.toDouble()));
+        QVERIFY2(t.contains(row.join(u' ')), qPrintable(row.join(u' ') + QStringLiteral("\n---\n") + t));
+    }
+
+    // An inter-state bill prints the integrated tax the server booked, and the buyer's GSTIN.
     void storedIntegratedTaxPrintsAsStored()
     {
         const ReceiptBill b = interStateBill();

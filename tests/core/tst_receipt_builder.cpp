@@ -148,7 +148,8 @@ private slots:
             Line{"   HSN: 9988"},
             Line{"------------------------------------------------"},
             Line{"Items:                                         2"},
-            Line{"Subtotal:                                 200.00"},
+            Line{"Subtotal:                                 174.94"},
+            Line{"GST:                                       25.06"},
             Line{"------------------------------------------------"},
             Text{"GRAND TOTAL:                              "},
             Cmd{0x1D, 0x21, 0x01},
@@ -207,7 +208,8 @@ private slots:
             Line{"   HSN: 9988"},
             Line{"--------------------------------"},
             Line{"Items:                         2"},
-            Line{"Subtotal:                 200.00"},
+            Line{"Subtotal:                 174.94"},
+            Line{"GST:                       25.06"},
             Line{"--------------------------------"},
             Text{"GRAND TOTAL:              "},
             Cmd{0x1D, 0x21, 0x01},
@@ -406,10 +408,11 @@ private slots:
         b.roundOff = -0.40;
         b.grandTotal = 194.60;
         const QStringList l = lines(b);
-        const qsizetype sub = l.indexOf(QStringLiteral("Subtotal:                                 200.00"));
+        const qsizetype sub = l.indexOf(QStringLiteral("Subtotal:                                 174.94"));
         QVERIFY(sub > 0);
-        QCOMPARE(l.mid(sub + 1, 3),
-                 (QStringList{QStringLiteral("Discount:                                  -5.00"),
+        QCOMPARE(l.mid(sub + 1, 4),
+                 (QStringList{QStringLiteral("GST:                                       25.06"),
+                              QStringLiteral("Discount:                                  -5.00"),
                               QStringLiteral("Round Off:                                 -0.40"), QString(48, u'-')}));
         QVERIFY(renderThermal(build(b)).contains(
             QStringLiteral("GRAND TOTAL:                              [1D 21 01]194.60\n")));
@@ -538,7 +541,8 @@ private slots:
             Line{"   HSN: 9988"},
             Line{"------------------------------------------------"},
             Line{"Items:                                         2"},
-            Line{"Subtotal:                                 200.00"},
+            Line{"Subtotal:                                 174.94"},
+            Line{"GST:                                       25.06"},
             Line{"------------------------------------------------"},
             Text{"GRAND TOTAL:                              "},
             Cmd{0x1D, 0x21, 0x01},
@@ -677,9 +681,9 @@ private slots:
         QVERIFY(out.contains(QStringLiteral("Change:") + QString(48 - 7 - 4, u' ') + QStringLiteral("0.02")));
     }
 
-    // The printed breakdown adds up to the printed grand total, which stays the books' figure:
-    // the lines as printed make the subtotal, and the round-off takes the paisa that rounding the
-    // lines and the discount moved.
+    // The printed breakdown adds up to the printed grand total, which stays the books' figure: on
+    // a tax invoice the taxable value and the GST of the GST summary, on a retail one the lines as
+    // printed; and the round-off that takes them, less the discount, to the total.
     void breakdownAddsUp_data()
     {
         QTest::addColumn<int>("index");
@@ -698,15 +702,78 @@ private slots:
                 const QStringList found = out.filter(QRegularExpression(u'^' + QRegularExpression::escape(label)));
                 return found.isEmpty() ? qint64(0) : shownPaise(found.first().split(u' ').last());
             };
-            qint64 lineSum = 0;
-            for (const QString &l : out.filter(QRegularExpression(QStringLiteral("^\\d+\\. Item"))))
-                lineSum += shownPaise(l.split(u' ').last());
             const qint64 subtotal = figure(QStringLiteral("Subtotal:"));
+            const qint64 gst = figure(QStringLiteral("GST:"));
             const qint64 grand = figure(QStringLiteral("GRAND TOTAL:"));
             QCOMPARE(grand, Money::fromRupees(b.grandTotal).paise());
-            QVERIFY2(subtotal == lineSum, qPrintable(all));
-            QVERIFY2(subtotal + figure(QStringLiteral("Discount:")) + figure(QStringLiteral("Round Off:")) == grand,
+            QVERIFY2(subtotal + gst + figure(QStringLiteral("Discount:")) + figure(QStringLiteral("Round Off:"))
+                         == grand,
                      qPrintable(all));
+            const QStringList summaryTotal = out.filter(QRegularExpression(QStringLiteral("^Total ")));
+            if (b.isTaxInvoice() && !summaryTotal.isEmpty()) {
+                // The GST summary's taxable value and GST, not figures bent to meet the lines.
+                const QStringList figures = summaryTotal.first().split(u' ', Qt::SkipEmptyParts);
+                QVERIFY2(subtotal == shownPaise(figures.at(1)) && gst == shownPaise(figures.last()), qPrintable(all));
+            } else {
+                qint64 lineSum = 0;
+                for (const QString &l : out.filter(QRegularExpression(QStringLiteral("^\\d+\\. Item"))))
+                    lineSum += shownPaise(l.split(u' ').last());
+                QVERIFY2(subtotal == lineSum && gst == 0, qPrintable(all));
+            }
+        }
+    }
+
+    // A stored bill prints the taxable value and the GST the server stored, in its totals as in
+    // its GST summary; the paisa they miss the total by, or carry over it, is the round-off.
+    void storedBillPrintsItsStoredFigures_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto bills = storedBills();
+        for (int i = 0; i < bills.size(); ++i)
+            QTest::newRow(bills[i].first) << i;
+    }
+    void storedBillPrintsItsStoredFigures()
+    {
+        QFETCH(int, index);
+        const StoredBill c = storedBills().at(index).second;
+        const ReceiptBill b = storedReceipt(c);
+        for (const PaperSize paper : {PaperSize::mm80, PaperSize::mm58}) {
+            const int w = PrinterConfig{paper}.thermalLineWidth();
+            const QStringList out = lines(b, paper);
+            const QString all = out.join(u'\n');
+            QStringList totals{ReceiptBuilder::twoColumns(QStringLiteral("Subtotal:"), c.taxable, w),
+                               ReceiptBuilder::twoColumns(QStringLiteral("GST:"), c.gst, w)};
+            if (c.discount > 0)
+                totals << ReceiptBuilder::twoColumns(QStringLiteral("Discount:"),
+                                                     u'-' + ReceiptBuilder::amount(c.discount), w);
+            if (!c.roundOff.isEmpty())
+                totals << ReceiptBuilder::twoColumns(QStringLiteral("Round Off:"), c.roundOff, w);
+            totals << QString(w, u'-')
+                   << ReceiptBuilder::padRight(QStringLiteral("GRAND TOTAL:"), w - int(c.grandTotal.size()))
+                    + c.grandTotal;
+            const qsizetype at = out.indexOf(totals.first());
+            QVERIFY2(at > 0 && out.mid(at, totals.size()) == totals, qPrintable(all));
+
+            // The GST summary: one row and its total, the same figures.
+            QStringList heads;
+            if (paper == PaperSize::mm80) {
+                for (const QString &head : {c.cgst, c.sgst, c.igst}) {
+                    if (!head.isEmpty())
+                        heads << head;
+                }
+            }
+            const QStringList row =
+                QStringList{QStringLiteral("1905"),
+                            paper == PaperSize::mm80 ? QStringLiteral("18%") : QStringLiteral("18"), c.taxable}
+                + heads + QStringList{c.gst};
+            const QStringList total = QStringList{QStringLiteral("Total"), c.taxable} + heads + QStringList{c.gst};
+            auto figuresOf = [](const QString &line) { return line.split(u' ', Qt::SkipEmptyParts); };
+            QVERIFY2(figuresOf(out.filter(QRegularExpression(QStringLiteral("^1905 "))).value(0)) == row,
+                     qPrintable(all));
+            QVERIFY2(figuresOf(out.filter(QRegularExpression(QStringLiteral("^Total "))).value(0)) == total,
+                     qPrintable(all));
+            if (paper == PaperSize::mm58 && !c.igst.isEmpty())
+                QVERIFY2(out.contains(ReceiptBuilder::twoColumns(QStringLiteral("IGST:"), c.igst, w)), qPrintable(all));
         }
     }
 
@@ -742,7 +809,7 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(ReceiptBuilder::amount(rows[0].taxable), text);
         QCOMPARE(ReceiptBuilder::amount(rows[0].cgst), text);
-        QCOMPARE(b.taxableTotal(), text.toDouble());
+        QCOMPARE(ReceiptBuilder::amount(b.taxableTotal()), text);
         QVERIFY2(lines(b).filter(QRegularExpression(QStringLiteral("^7113 .*") + QRegularExpression::escape(text)))
                          .size()
                      == 1,

@@ -347,7 +347,8 @@ private slots:
         QCOMPARE(out, bytes);
     }
 
-    // No text of the voucher, the shop or the printer settings reaches the printer as a command.
+    // No text of the voucher, the shop or the printer settings reaches the printer as a command,
+    // and each is laid out as the text it prints as: its columns stay aligned on every roll.
     void thermalDataTextsDriveNoCommand_data()
     {
         QTest::addColumn<QString>("field");
@@ -361,13 +362,20 @@ private slots:
     {
         QFETCH(QString, field);
         const bool printerFooter = field == u"printer footer";
-        auto build = [&](const QString &text) {
-            const FinanceVoucherData d = printerFooter ? financeVoucher() : withDataText(field, text);
-            return FinanceVoucherThermalBuilder(d, PrinterConfig{PaperSize::mm80},
-                                                printerFooter ? text : QStringLiteral("Thank You"), true)
-                .build();
-        };
-        verifyDataDrivesNoCommand(build(commandLadenText()), build(commandLadenTextAsPrinted()));
+        for (const PaperSize paper : {PaperSize::mm80, PaperSize::mm58}) {
+            auto build = [&](const QString &text) {
+                const FinanceVoucherData d = printerFooter ? financeVoucher() : withDataText(field, text);
+                return FinanceVoucherThermalBuilder(d, PrinterConfig{paper},
+                                                    printerFooter ? text : QStringLiteral("Thank You"), true)
+                    .build();
+            };
+            const ThermalBytes laden = build(commandLadenText());
+            const ThermalBytes clean = build(commandLadenTextAsPrinted());
+            verifyDataDrivesNoCommand(laden, clean);
+            QCOMPARE(renderThermal(laden), renderThermal(clean));
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     void thermalWrap_data()

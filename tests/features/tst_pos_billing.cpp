@@ -774,6 +774,66 @@ private slots:
         QVERIFY2(sum == grand, qPrintable(shown));
     }
 
+    // A stored voucher opened again (an edit, or a return of it whole) shows on the sheet the
+    // taxable value and the GST the server stored for its lines, as its receipt and the sale
+    // detail show them; the paisa they miss the total by is the round-off. A line changed is the
+    // cart's own again.
+    void storedBillOnTheSheet_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("edit");
+        const auto bills = storedBills();
+        for (int i = 0; i < bills.size(); ++i) {
+            QTest::addRow("edit, %s", bills[i].first) << i << true;
+            QTest::addRow("return, %s", bills[i].first) << i << false;
+        }
+    }
+    void storedBillOnTheSheet()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, edit);
+        const StoredBill c = storedBills().at(index).second;
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/77"), storedBillJson(c, 12));
+        PosScreen *s = edit ? f.openReady({.editSaleId = 77})
+                            : f.openReady({.returnSaleId = 77, .voucherType = QStringLiteral("salereturn")});
+        QTRY_COMPARE(s->state()->cart().size(), c.lines.size());
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        auto shown = [sheet] {
+            return QStringList{sheet->subTotalLabel()->text(), sheet->gstLabel()->text(),
+                               sheet->roundOffRow()->isVisible() ? sheet->roundOffLabel()->text() : QString(),
+                               sheet->grandTotalLabel()->text()};
+        };
+        auto paise = [](const QString &amount) {
+            return amount.isEmpty() ? qint64(0) : Money::fromRupees(amount.toDouble()).paise();
+        };
+        const QStringList figures = shown();
+        QCOMPARE(shownPaise(figures[0]), paise(c.taxable));
+        QCOMPARE(shownPaise(figures[1]), paise(c.gst));
+        QCOMPARE(figures[2].isEmpty() ? 0 : shownPaise(figures[2]), paise(c.roundOff));
+        QCOMPARE(shownPaise(figures[3]), paise(c.grandTotal));
+        // The bill the screen previews before the save: the same figures.
+        const BillTotals paper = s->state()->draftBill().totals();
+        QCOMPARE(paper.subtotal.paise(), paise(c.taxable));
+        QCOMPARE(paper.gst.paise(), paise(c.gst));
+        QCOMPARE(paper.roundOff.paise(), paise(c.roundOff));
+
+        // One more of the first line: that line is no longer the one stored.
+        const CartItem first = s->state()->cart().first();
+        s->state()->replaceLine(0, first.copyWith(first.quantity() + 1));
+        QList<CartItem> changed = s->state()->cart();
+        const CartSums own = CartSums::of({changed.first()});
+        Money taxable = Money::fromRupees(own.subTotal);
+        Money gst = Money::fromRupees(own.gstTotal);
+        for (qsizetype i = 1; i < c.tax.size(); ++i) {
+            taxable += Money::fromRupees(c.tax[i].taxable);
+            gst += Money::fromRupees(c.tax[i].gst);
+        }
+        QTRY_COMPARE(shownPaise(sheet->subTotalLabel()->text()), taxable.paise());
+        QCOMPARE(shownPaise(sheet->gstLabel()->text()), gst.paise());
+    }
+
     void changeAndDue_data()
     {
         QTest::addColumn<QString>("cash");

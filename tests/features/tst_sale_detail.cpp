@@ -4,6 +4,7 @@
 #include "app/app_routes.h"
 #include "app/app_state.h"
 #include "app/app_test_support.h"
+#include "core/printing/pdf_receipt_builder.h"
 #include "core/printing/receipt_builder.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -713,6 +714,57 @@ private slots:
               QStringLiteral("1006 +12% +200.00 +12.00 +12.00 +24.00")})
             QVERIFY2(receipt.filter(QRegularExpression(u'^' + row + u'$')).size() == 1,
                      qPrintable(receipt.join(u'\n')));
+    }
+
+    // A bill stored line by line shows the taxable value and the GST the server stored on every
+    // block: the summary, the tax snapshot, the breakdown and the reprint's totals; the paisa they
+    // miss the grand total by, or carry over it, is the round-off.
+    void storedBillOnEveryBlock_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto bills = storedBills();
+        for (int i = 0; i < bills.size(); ++i)
+            QTest::newRow(bills[i].first) << i;
+    }
+    void storedBillOnEveryBlock()
+    {
+        QFETCH(int, index);
+        const StoredBill c = storedBills().at(index).second;
+        Fixture f;
+        SaleDetailScreen *screen = f.openLoaded(storedBillJson(c, 12));
+        auto paise = [](const QString &amount) {
+            return amount.isEmpty() ? qint64(0) : Money::fromRupees(amount.toDouble()).paise();
+        };
+        QCOMPARE(shownPaise(valueText(screen, QStringLiteral("Taxable"))), paise(c.taxable));
+        QCOMPARE(shownPaise(valueText(screen, QStringLiteral("GST Total"))), paise(c.gst));
+        QCOMPARE(shownPaise(valueText(screen, QStringLiteral("Total"))), paise(c.taxable) + paise(c.gst));
+        QCOMPARE(value(screen, QStringLiteral("Round Off")) ? shownPaise(valueText(screen, QStringLiteral("Round Off")))
+                                                            : qint64(0),
+                 paise(c.roundOff));
+        QCOMPARE(shownPaise(valueText(screen, QStringLiteral("Grand Total"))), paise(c.grandTotal));
+        QCOMPARE(shownPaise(valueText(screen, QStringLiteral("CGST"))), paise(c.cgst));
+        QCOMPARE(shownPaise(valueText(screen, c.igst.isEmpty() ? QStringLiteral("SGST") : QStringLiteral("IGST"))),
+                 paise(c.igst.isEmpty() ? c.sgst : c.igst));
+        QTableWidget *table = screen->body()->gstTable();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->item(0, 2)->text(), c.taxable);
+
+        // The reprint, on the roll and on the page.
+        const ReceiptBill bill = screen->state()->receiptBill();
+        const QStringList roll = thermalLines(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, bill).build());
+        QStringList totals{ReceiptBuilder::twoColumns(QStringLiteral("Subtotal:"), c.taxable, 48),
+                           ReceiptBuilder::twoColumns(QStringLiteral("GST:"), c.gst, 48)};
+        if (c.discount > 0)
+            totals << ReceiptBuilder::twoColumns(QStringLiteral("Discount:"), u'-' + ReceiptBuilder::amount(c.discount),
+                                                 48);
+        if (!c.roundOff.isEmpty())
+            totals << ReceiptBuilder::twoColumns(QStringLiteral("Round Off:"), c.roundOff, 48);
+        const qsizetype at = roll.indexOf(totals.first());
+        QVERIFY2(at > 0 && roll.mid(at, totals.size()) == totals, qPrintable(roll.join(u'\n')));
+        const QString page = pdfTextSimplified(syncWait(PdfReceiptBuilder(bill, PaperSize::a5).build()));
+        const QString pageTotals = QStringLiteral("Subtotal ₹ ") + c.taxable + QStringLiteral(" GST ₹ ") + c.gst;
+        QVERIFY2(page.contains(pageTotals), qPrintable(pageTotals + QStringLiteral("\n---\n") + page));
     }
 
     // ---- the customer ----

@@ -216,3 +216,134 @@ inline qint64 shownPaise(QString text)
     const qint64 value = qint64(std::llround(text.toDouble() * 100));
     return negative ? -value : value;
 }
+
+// A bill the server stored line by line: each line's taxable value to the paisa and the GST
+// booked on it, which may miss the line's GST-inclusive value by a paisa either way. Every block
+// of the bill shows the stored taxable value and GST, and the round-off takes them to the total.
+struct StoredBill
+{
+    QList<QList<double>> lines; // quantity, GST-inclusive rate, GST rate
+    QList<StoredLineTax> tax; // as the server stored each line (HSN 1905)
+    double discount = 0; // the bill's flat discount
+    // What every block shows: the taxable value, the GST, the round-off ("" for none) and the
+    // grand total; and the GST summary's heads ("" for a head not booked).
+    QString taxable, gst, roundOff, grandTotal;
+    QString cgst, sgst, igst;
+};
+
+inline QList<std::pair<const char *, StoredBill>> storedBills()
+{
+    const QString hsn = QStringLiteral("1905");
+    const StoredLineTax lost{hsn, 18, 508.47, 45.76, 45.76, 0, 91.52};
+    const StoredLineTax lostIgst{hsn, 18, 508.47, 0, 0, 91.52, 91.52};
+    return {
+        {"a paisa lost, CGST and SGST",
+         {{{1, 600, 18}}, {lost}, 0, "508.47", "91.52", "0.01", "600.00", "45.76", "45.76", ""}},
+        {"a paisa lost, IGST", {{{1, 600, 18}}, {lostIgst}, 0, "508.47", "91.52", "0.01", "600.00", "", "", "91.52"}},
+        {"a paisa lost on each of two lines",
+         {{{1, 600, 18}, {1, 600, 18}}, {lost, lost}, 0, "1016.94", "183.04", "0.02", "1200.00", "91.52", "91.52", ""}},
+        {"a paisa gained, CGST and SGST",
+         {{{1, 100, 18}},
+          {{hsn, 18, 84.75, 7.63, 7.63, 0, 15.26}},
+          0,
+          "84.75",
+          "15.26",
+          "-0.01",
+          "100.00",
+          "7.63",
+          "7.63",
+          ""}},
+        {"a paisa gained, IGST",
+         {{{1, 100, 18}},
+          {{hsn, 18, 84.75, 0, 0, 15.26, 15.26}},
+          0,
+          "84.75",
+          "15.26",
+          "-0.01",
+          "100.00",
+          "",
+          "",
+          "15.26"}},
+        {"a paisa gained, less a discount, net to the rupee",
+         {{{1, 99.6, 18}},
+          {{hsn, 18, 84.41, 7.6, 7.6, 0, 15.2}},
+          1,
+          "84.41",
+          "15.20",
+          "0.39",
+          "99.00",
+          "7.60",
+          "7.60",
+          ""}},
+        {"none, CGST and SGST",
+         {{{2, 118, 18}}, {{hsn, 18, 200, 18, 18, 0, 36}}, 0, "200.00", "36.00", "", "236.00", "18.00", "18.00", ""}},
+        {"none, IGST",
+         {{{2, 118, 18}}, {{hsn, 18, 200, 0, 0, 36, 36}}, 0, "200.00", "36.00", "", "236.00", "", "", "36.00"}},
+    };
+}
+
+// The stored bill as a reprint prints it: its lines, the books' grand total and the stored tax.
+inline ReceiptBill storedReceipt(const StoredBill &c)
+{
+    ReceiptBill b = sampleBill();
+    b.items.clear();
+    for (qsizetype i = 0; i < c.lines.size(); ++i)
+        b.items.append(CartItem(sampleProduct(40 + i, QStringLiteral("Item %1").arg(i + 1), c.lines[i][1],
+                                              c.lines[i][2], QStringLiteral("1905")),
+                                c.lines[i][0], c.lines[i][1]));
+    b.storedTax = c.tax;
+    b.discount = c.discount;
+    b.grandTotal = c.grandTotal.toDouble();
+    b.roundOff = c.roundOff.toDouble();
+    b.cashPaid = b.grandTotal;
+    if (!c.igst.isEmpty())
+        b.customerGst = QStringLiteral("27AAACM1234A1Z9");
+    return b;
+}
+
+// The stored bill as the server returns it (GET /api/pos/sales/{id}): each line's rate without
+// GST, as the client sent it, its stored taxable value and heads, and the totals as the books
+// keep them.
+inline Json storedBillJson(const StoredBill &c, qint64 productId)
+{
+    Json items = Json::array();
+    double taxable = 0;
+    double gst = 0;
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+        const QList<double> &l = c.lines[i];
+        const StoredLineTax &t = c.tax[i];
+        items.push_back(Json{{"productId", productId + i},
+                             {"productName", QStringLiteral("Item %1").arg(i + 1).toStdString()},
+                             {"hsn", t.hsn.toStdString()},
+                             {"unit", "PCS"},
+                             {"quantity", l[0]},
+                             {"displayQuantity", l[0]},
+                             {"rate", l[1] / (1 + l[2] / 100)},
+                             {"discountPercent", 0},
+                             {"amount", t.taxable},
+                             {"gstRate", t.rate},
+                             {"gstAmount", t.gst},
+                             {"cgstAmount", t.cgst},
+                             {"sgstAmount", t.sgst},
+                             {"igstAmount", t.igst},
+                             {"useSubUnit", false}});
+        taxable += t.taxable;
+        gst += t.gst;
+    }
+    const double grandTotal = c.grandTotal.toDouble();
+    return Json{{"saleId", 77},
+                {"billNo", "S-77"},
+                {"billDate", "2025-04-05T10:30:00"},
+                {"voucherType", "sale"},
+                {"customerName", "Ravi Traders"},
+                {"customerId", 7},
+                {"customerGst", c.igst.isEmpty() ? "29ABCDE1234F1Z5" : "27AAACM1234A1Z9"},
+                {"productTotal", Money::fromRupees(taxable).rupees()},
+                {"gstTotal", Money::fromRupees(gst).rupees()},
+                {"discount", c.discount},
+                {"roundOff", c.roundOff.toDouble()},
+                {"grandTotal", grandTotal},
+                {"dueAmount", 0},
+                {"items", items},
+                {"payments", Json::array({Json{{"mode", "Cash"}, {"amount", grandTotal}}})}};
+}

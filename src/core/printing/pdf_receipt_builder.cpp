@@ -256,21 +256,17 @@ Block PdfReceiptBuilder::buildItemsTable() const
 
 Block PdfReceiptBuilder::buildTotals() const
 {
-    const bool tax = m_bill.isTaxInvoice();
-    // The line amounts as printed, split into the GST as the bill's GST summary adds it up (as
-    // the server booked it, when known) and the rest as the taxable value, so that the two add
-    // up to the lines; subtotal, GST, discount and round off then add up to the grand total.
-    const Money gross = m_bill.linesTotal();
-    const Money gst = m_bill.storedTax.isEmpty() ? GstSummaryRow::sum(m_bill.gstSummary()).gst()
-                                                 : Money::fromRupees(m_bill.gstTotal());
-    const Money taxable = gross - gst;
-    QList<Block> rows{totalRow(QStringLiteral("Subtotal"), (tax ? taxable : gross).rupees())};
-    if (tax && gst.sign() > 0)
-        rows << totalRow(QStringLiteral("GST"), gst.rupees());
-    if (Money::fromRupees(m_bill.discount).sign() > 0)
-        rows << totalRow(QStringLiteral("Discount"), -m_bill.discount);
-    if (const Money roundOff = m_bill.shownRoundOff(); !roundOff.isZero())
-        rows << totalRow(QStringLiteral("Round Off"), roundOff.rupees());
+    // The figures every block of the bill shows: on a tax invoice the taxable value and the GST
+    // of the GST table (as the server stored them, when known), and the round-off that takes
+    // them, less the discount, to the grand total.
+    const BillTotals totals = m_bill.totals();
+    QList<Block> rows{totalRow(QStringLiteral("Subtotal"), totals.subtotal.rupees())};
+    if (totals.gst.sign() > 0)
+        rows << totalRow(QStringLiteral("GST"), totals.gst.rupees());
+    if (totals.discount.sign() > 0)
+        rows << totalRow(QStringLiteral("Discount"), -totals.discount.rupees());
+    if (!totals.roundOff.isZero())
+        rows << totalRow(QStringLiteral("Round Off"), totals.roundOff.rupees());
     rows << padded(divider(1, AppColors::color(AppColors::border)), Insets{0, 3, 0, 3});
     rows << totalRow(QStringLiteral("Grand Total"), m_bill.grandTotal, true, AppColors::color(AppColors::accent));
     return box(column(rows), outlined(Insets::all(8)));

@@ -4,6 +4,7 @@
 #include "core/utils/formatters.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 BillKind billKindOf(const QString &voucherType, bool returnFlag)
@@ -196,35 +197,42 @@ QList<GstSummaryRow> ReceiptBill::gstSummary() const
     return rows;
 }
 
-double ReceiptBill::taxableTotal() const
+Money StoredLineTax::taxableValue() const
 {
-    if (storedTax.isEmpty()) {
-        double sum = 0;
-        for (const CartItem &item : items)
-            sum += item.taxable();
-        return sum;
-    }
-    Money sum;
-    for (const StoredLineTax &line : storedTax)
-        sum += moneyOf(line.taxable);
-    return sum.rupees();
+    return moneyOf(taxable);
 }
 
-double ReceiptBill::gstTotal() const
+Money StoredLineTax::gstValue() const
 {
-    if (storedTax.isEmpty()) {
-        double sum = 0;
-        for (const CartItem &item : items)
-            sum += item.lineGst();
+    Money cgstPart, sgstPart, igstPart;
+    storedHeads(*this, cgstPart, sgstPart, igstPart);
+    return cgstPart + sgstPart + igstPart;
+}
+
+Money ReceiptBill::taxableTotal() const
+{
+    Money sum;
+    if (!storedTax.isEmpty()) {
+        for (const StoredLineTax &line : storedTax)
+            sum += line.taxableValue();
         return sum;
     }
-    Money sum;
-    for (const StoredLineTax &line : storedTax) {
-        Money cgst, sgst, igst;
-        storedHeads(line, cgst, sgst, igst);
-        sum += cgst + sgst + igst;
+    sum = GstSummaryRow::sum(gstSummary()).taxable;
+    for (const CartItem &item : items) {
+        if (!(item.product().gstRate > 0))
+            sum += lineAmount(item);
     }
-    return sum.rupees();
+    return sum;
+}
+
+Money ReceiptBill::gstTotal() const
+{
+    if (storedTax.isEmpty())
+        return GstSummaryRow::sum(gstSummary()).gst();
+    Money sum;
+    for (const StoredLineTax &line : storedTax)
+        sum += line.gstValue();
+    return sum;
 }
 
 Money ReceiptBill::lineAmount(const CartItem &item)
@@ -240,7 +248,18 @@ Money ReceiptBill::linesTotal() const
     return sum;
 }
 
-Money ReceiptBill::shownRoundOff() const
+BillTotals ReceiptBill::totals() const
 {
-    return moneyOf(grandTotal) - linesTotal() + moneyOf(discount);
+    BillTotals t;
+    if (isTaxInvoice()) {
+        t.subtotal = taxableTotal();
+        t.gst = gstTotal();
+    } else {
+        t.subtotal = linesTotal();
+    }
+    // A discount is printed only above 0, and only what is printed is added.
+    t.discount = std::max(moneyOf(discount), Money());
+    t.grandTotal = moneyOf(grandTotal);
+    t.roundOff = t.grandTotal - (t.subtotal + t.gst - t.discount);
+    return t;
 }

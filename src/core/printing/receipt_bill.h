@@ -23,6 +23,10 @@ struct StoredLineTax
     double gst = 0; // the line's GST as stored; halved here only when no head is stored
 
     static QList<StoredLineTax> of(const QList<SaleDetailItem> &lines);
+    // The line's taxable value and GST to the paisa, as every stored bill shows them: the heads
+    // as stored added up, or the GST as stored on a line stored without heads.
+    Money taxableValue() const;
+    Money gstValue() const;
 };
 
 // One row of a bill's GST summary: one HSN code at one rate, to the paisa, so that the heads
@@ -46,6 +50,16 @@ struct GstSummaryRow
     static QList<GstSummaryRow> ofStored(const QList<StoredLineTax> &lines);
     // The rows added up (no HSN code, no rate).
     static GstSummaryRow sum(const QList<GstSummaryRow> &rows);
+};
+
+// The block of a bill that adds up to its grand total: subtotal + GST - discount + round-off.
+struct BillTotals
+{
+    Money subtotal; // the taxable value on a tax invoice, the lines as printed on a retail one
+    Money gst; // none on a retail invoice
+    Money discount;
+    Money roundOff; // what takes the figures above to the grand total
+    Money grandTotal;
 };
 
 // The kind of voucher a bill is. A sale is headed as an invoice; the other kinds are headed with
@@ -102,18 +116,21 @@ struct ReceiptBill
     // Stored heads are printed as stored; a split of the items' GST gives the central half
     // rounded to the paisa and the state half the rest.
     QList<GstSummaryRow> gstSummary() const;
-    // The GST-exclusive sum and the GST of the bill, as stored when the server's figures are known.
-    double taxableTotal() const;
-    double gstTotal() const;
+    // The taxable value and the GST of the bill, the same on every block that shows them: as the
+    // server stored them when known (each line to the paisa, as the GST summary adds them), else
+    // as the GST summary adds them up, with the lines without GST at their amounts.
+    Money taxableTotal() const;
+    Money gstTotal() const;
     // A line's amount as the bill prints it: quantity times rate, less the line discount, to the
-    // paisa; and those amounts added, the subtotal every printed bill shows.
+    // paisa; and those amounts added, the subtotal of a retail invoice.
     static Money lineAmount(const CartItem &item);
     Money linesTotal() const;
-    // The round-off as printed: what takes the printed subtotal, less the printed discount, to the
-    // printed grand total. The grand total is the books' own figure, rounded from the unrounded
-    // net; the paisa the rounding of the lines and the discount moved shows here, so that the
-    // printed figures add up.
-    Money shownRoundOff() const;
+    // The block that adds up to the grand total, as the receipt and the PDF print it: on a tax
+    // invoice the taxable value and the GST (taxableTotal, gstTotal), on a retail one the lines as
+    // printed; less the discount; and the round-off that takes them to the grand total, which
+    // stays the books' figure. No figure is bent to make the sum: the paisa a stored taxable
+    // value and GST lack of the total, or carry over it, shows in the round-off.
+    BillTotals totals() const;
     // The session's footer lines, else the trimmed footer text, else none; none on a purchase or
     // a purchase return, whose paper goes to the supplier and not to a customer of the shop.
     QStringList footerLines() const;

@@ -36,28 +36,21 @@ const auto kBoldOn = {0x1B, 0x45, 0x01};
 const auto kNormalSize = {0x1D, 0x21, 0x00};
 
 // The bill with every text of its data cleaned as the printer will take it, before anything is
-// measured: a text padded or wrapped first would lose its control characters only afterwards,
-// and its columns the width they took.
+// measured.
 ReceiptBill thermalSafeBill(ReceiptBill b)
 {
-    for (QString *t :
-         {&b.session.companyName, &b.session.companyGst, &b.session.userName, &b.session.billHeading1,
-          &b.session.billHeading2, &b.session.billHeading3, &b.session.billHeading4, &b.session.billHeading5,
-          &b.session.pageFooter, &b.session.pageFooter2, &b.billNo, &b.onlineBankName, &b.customerPhone,
-          &b.customerAddress, &b.customerGst, &b.documentTag, &b.againstBillNo, &b.footerText})
-        *t = thermalSafeText(*t);
+    makeThermalSafe(b.session);
+    makeThermalSafe({&b.billNo, &b.onlineBankName, &b.customerPhone, &b.customerAddress, &b.customerGst, &b.documentTag,
+                     &b.againstBillNo, &b.footerText});
     if (b.customerName)
-        b.customerName = thermalSafeText(*b.customerName);
+        makeThermalSafe({&*b.customerName});
     for (CartItem &item : b.items) {
         PosProduct p = item.product();
-        p.name = thermalSafeText(p.name);
-        p.unit = thermalSafeText(p.unit);
-        p.subUnit = thermalSafeText(p.subUnit);
-        p.hsn = thermalSafeText(p.hsn);
+        makeThermalSafe({&p.name, &p.unit, &p.subUnit, &p.hsn});
         item = CartItem(p, item.quantity(), item.rate(), item.discountPercent(), item.useSubUnit());
     }
     for (StoredLineTax &line : b.storedTax)
-        line.hsn = thermalSafeText(line.hsn);
+        makeThermalSafe({&line.hsn});
     return b;
 }
 
@@ -85,6 +78,18 @@ QString thermalSafeText(const QString &text)
         }
     }
     return out;
+}
+
+void makeThermalSafe(std::initializer_list<QString *> texts)
+{
+    for (QString *t : texts)
+        *t = thermalSafeText(*t);
+}
+
+void makeThermalSafe(Session &s)
+{
+    makeThermalSafe({&s.companyName, &s.companyGst, &s.userName, &s.billHeading1, &s.billHeading2, &s.billHeading3,
+                     &s.billHeading4, &s.billHeading5, &s.pageFooter, &s.pageFooter2});
 }
 
 QByteArray thermalWireBytes(const ThermalBytes &stream)
@@ -278,12 +283,16 @@ ThermalBytes ReceiptBuilder::build() const
 
     divider(out, u'-');
     line(out, twoColumns(QStringLiteral("Items:"), QString::number(b.items.size()), w));
-    // Subtotal - discount + round off = grand total, as printed.
-    line(out, twoColumns(QStringLiteral("Subtotal:"), amount(b.linesTotal()), w));
-    if (Money::fromRupees(b.discount).sign() > 0)
-        line(out, twoColumns(QStringLiteral("Discount:"), u'-' + amount(b.discount), w));
-    if (const Money roundOff = b.shownRoundOff(); !roundOff.isZero())
-        line(out, twoColumns(QStringLiteral("Round Off:"), amount(roundOff), w));
+    // Subtotal + GST - discount + round off = grand total, as printed: on a tax invoice the
+    // subtotal is the taxable value and the GST is the GST summary's, as the server stored them.
+    const BillTotals totals = b.totals();
+    line(out, twoColumns(QStringLiteral("Subtotal:"), amount(totals.subtotal), w));
+    if (totals.gst.sign() > 0)
+        line(out, twoColumns(QStringLiteral("GST:"), amount(totals.gst), w));
+    if (totals.discount.sign() > 0)
+        line(out, twoColumns(QStringLiteral("Discount:"), u'-' + amount(totals.discount), w));
+    if (!totals.roundOff.isZero())
+        line(out, twoColumns(QStringLiteral("Round Off:"), amount(totals.roundOff), w));
     divider(out, u'-');
 
     const QString grand = amount(b.grandTotal);

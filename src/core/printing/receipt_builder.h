@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 // The stream of a thermal receipt: ESC/POS command bytes (0..255) and one UTF-16 code unit per
 // text character. Transports narrow it with thermalWireBytes; the bill preview replays it.
@@ -18,6 +19,15 @@ using ThermalBytes = QList<int>;
 // blank each and every other C0 control and DEL is dropped; everything else is kept. Every text
 // of the thermal layouts passes through it on its way into the stream.
 QString thermalSafeText(const QString &text);
+
+// The one cleaning step of a thermal layout's data, taken before anything is measured: each text
+// in place through thermalSafeText. A text padded, wrapped or cut first would lose its control
+// characters only afterwards, and its line the width they took. The sale receipt and the voucher
+// receipt clean every text of their data through it.
+void makeThermalSafe(std::initializer_list<QString *> texts);
+// The texts of a session a receipt prints: the shop's name, GSTIN, headings and footers and the
+// user's name.
+void makeThermalSafe(Session &session);
 
 // The bytes a thermal printer receives: every element 0..255 as that byte, and anything the
 // printer's single-byte code page cannot take as "?" (never its low byte: U+011B would turn into

@@ -18,13 +18,23 @@ const auto kBoldOff = {0x1B, 0x45, 0x00};
 const auto kNormalSize = {0x1D, 0x21, 0x00};
 const auto kDoubleSize = {0x1D, 0x21, 0x11};
 
+// The voucher with every text of its data cleaned as the printer will take it, before anything
+// is measured, as the sale receipt cleans its bill.
+FinanceVoucherData thermalSafeVoucher(FinanceVoucherData d)
+{
+    makeThermalSafe(d.session);
+    makeThermalSafe({&d.voucherNo, &d.reference, &d.title, &d.partyName, &d.mobile, &d.address, &d.city, &d.mode,
+                     &d.accountName, &d.billNo, &d.narration});
+    return d;
+}
+
 } // namespace
 
 FinanceVoucherThermalBuilder::FinanceVoucherThermalBuilder(FinanceVoucherData data, PrinterConfig config,
                                                            QString footerText, bool showShopDetails)
-    : m_data(std::move(data)),
+    : m_data(thermalSafeVoucher(std::move(data))),
       m_config(config),
-      m_footerText(std::move(footerText)),
+      m_footerText(thermalSafeText(footerText)),
       m_showShopDetails(showShopDetails),
       m_w(m_config.thermalLineWidth())
 {}

@@ -590,8 +590,11 @@ void PaymentSheet::rebuild()
 {
     const QList<CartItem> &cart = m_state->cart();
     m_itemCount->setText(QString::number(cart.size()) + QStringLiteral(" items"));
-    const Money subTotal = Money::fromRupees(m_state->subTotal());
-    const Money gst = Money::fromRupees(m_state->gstTotal());
+    // The taxable value and the GST as the bill shows them: a stored voucher's lines, as loaded,
+    // with the figures the server stored for them, as its receipt and the sale detail show them.
+    const CartTax shown = m_state->shownTax();
+    const Money subTotal = shown.taxable;
+    const Money gst = shown.gst;
     m_subTotal->setText(AppFormatters::currency(subTotal.rupees()));
     m_gst->setText(AppFormatters::currency(gst.rupees()));
 
@@ -605,7 +608,8 @@ void PaymentSheet::rebuild()
     m_discountError->setVisible(refused.has_value());
     m_discountError->setText(refused.value_or(QString()));
     // The total is the books' own, rounded from the unrounded net; the round-off shown is what
-    // takes the figures as shown to it, so that they add up to the paisa.
+    // takes the figures as shown to it, so that they add up to the paisa (a stored taxable value
+    // and GST short of the total, or over it, by a paisa show it here).
     const Money roundOff = Money::fromRupees(t.grandTotal) - (subTotal + gst - discount);
     m_roundOffRow->setVisible(!roundOff.isZero());
     m_roundOff->setText(AppFormatters::currency(roundOff.rupees()));

@@ -99,3 +99,51 @@ double PosCart::gstTotal() const
 {
     return CartSums::of(m_lines).gstTotal;
 }
+
+namespace {
+
+bool sameLine(const CartItem &a, const CartItem &b)
+{
+    return a.product().id == b.product().id && a.useSubUnit() == b.useSubUnit() && a.quantity() == b.quantity()
+        && a.rate() == b.rate() && a.discountPercent() == b.discountPercent()
+        && a.product().gstRate == b.product().gstRate;
+}
+
+} // namespace
+
+QList<std::optional<StoredLineTax>> PosCart::storedTaxOfLines() const
+{
+    QList<std::optional<StoredLineTax>> out;
+    out.reserve(m_lines.size());
+    QList<bool> taken(m_stored.size(), false);
+    for (const CartItem &line : m_lines) {
+        std::optional<StoredLineTax> tax;
+        for (qsizetype i = 0; i < m_stored.size() && !tax; ++i) {
+            if (!taken[i] && sameLine(line, m_stored[i].line)) {
+                taken[i] = true;
+                tax = m_stored[i].tax;
+            }
+        }
+        out.append(tax);
+    }
+    return out;
+}
+
+CartTax PosCart::shownTax() const
+{
+    const QList<std::optional<StoredLineTax>> stored = storedTaxOfLines();
+    CartTax shown;
+    QList<CartItem> others;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (stored[i]) {
+            shown.taxable += stored[i]->taxableValue();
+            shown.gst += stored[i]->gstValue();
+        } else {
+            others.append(m_lines[i]);
+        }
+    }
+    const CartSums sums = CartSums::of(others);
+    shown.taxable += Money::fromRupees(sums.subTotal);
+    shown.gst += Money::fromRupees(sums.gstTotal);
+    return shown;
+}

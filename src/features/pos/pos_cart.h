@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/money.h"
+#include "core/printing/receipt_bill.h"
 #include "core/models/cart_models.h"
 #include "core/models/pos_models.h"
 
@@ -20,6 +22,20 @@ inline size_t qHash(const CartLineKey &key, size_t seed = 0)
 {
     return qHashMulti(seed, key.productId, key.useSubUnit);
 }
+
+// A line of a stored voucher as the cart loaded it, with the tax the server stored for it.
+struct StoredCartLine
+{
+    CartItem line;
+    StoredLineTax tax;
+};
+
+// The taxable value and the GST of a cart, to the paisa, as the payment sheet shows them.
+struct CartTax
+{
+    Money taxable;
+    Money gst;
+};
 
 // The billing screen's cart: its lines, indexed by product, and the lists a change makes. A
 // change never edits the lines in place; it builds the next list, which the screen state
@@ -52,8 +68,20 @@ public:
     double subTotal() const; // taxable value of the cart
     double gstTotal() const; // tax inside the tax-inclusive lines
 
+    // The lines of the stored voucher the cart was loaded from (an edit, or a return of it); none
+    // for a new voucher. Kept as loaded while the lines change.
+    void setStoredLines(QList<StoredCartLine> stored) { m_stored = std::move(stored); }
+    // For each line, the tax the server stored for it while it is still a line as loaded (same
+    // product, unit, quantity, rate, line discount and GST rate); none for a line added or changed.
+    QList<std::optional<StoredLineTax>> storedTaxOfLines() const;
+    // The taxable value and the GST the bill shows: a line as stored counts with the figures the
+    // server stored for it (so that the sheet shows what the stored bill shows), every other line
+    // as the cart computes it, their unrounded sum taken to the paisa once.
+    CartTax shownTax() const;
+
 private:
     QList<CartItem> m_lines;
+    QList<StoredCartLine> m_stored;
     QHash<qint64, double> m_productQty;
     QHash<qint64, int> m_firstLine;
 };

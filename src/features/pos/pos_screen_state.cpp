@@ -265,6 +265,11 @@ double PosScreenState::gstTotal() const
     return m_cart.gstTotal();
 }
 
+CartTax PosScreenState::shownTax() const
+{
+    return m_cart.shownTax();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lookups and choices
 
@@ -516,6 +521,14 @@ ReceiptBill PosScreenState::draftBill() const
     bill.billNo = m_loadedSale ? m_loadedSale->billNo : QStringLiteral("PREVIEW");
     bill.billDate = m_billDate.value_or(DateTime::now());
     bill.items = m_cart.lines();
+    // The lines of a stored voucher, none changed, print the tax the server stored for them.
+    QList<StoredLineTax> stored;
+    for (const std::optional<StoredLineTax> &tax : m_cart.storedTaxOfLines()) {
+        if (tax)
+            stored.append(*tax);
+    }
+    if (stored.size() == bill.items.size())
+        bill.storedTax = stored;
     bill.discount = totals.discountAmount;
     bill.roundOff = totals.roundOff;
     bill.grandTotal = totals.grandTotal;
@@ -693,8 +706,13 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
 
     QList<CartItem> lines;
     lines.reserve(d.items.size());
-    for (const SaleDetailItem &item : d.items)
-        lines.append(cartLineOf(item));
+    QList<StoredCartLine> stored;
+    stored.reserve(d.items.size());
+    const QList<StoredLineTax> storedTax = StoredLineTax::of(d.items);
+    for (qsizetype i = 0; i < d.items.size(); ++i) {
+        lines.append(cartLineOf(d.items[i]));
+        stored.append({lines.last(), storedTax[i]});
+    }
 
     const Money cash = Money::fromRupees(d.cashAmount());
     const Money online = Money::fromRupees(d.onlineAmount());
@@ -741,6 +759,7 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
 
     // The cart last: a cash auto-fill then sees the loaded discount, and an edit's stored amounts
     // win over it because they are written again below.
+    m_cart.setStoredLines(std::move(stored));
     setCart(std::move(lines));
     if (!isReturn)
         m_cashText = cashText;
@@ -808,6 +827,7 @@ void PosScreenState::resetAfterSave(const SavedBill &saved)
         m_refundFollowsTotal = false;
         m_cashText.clear();
         m_onlineText.clear();
+        m_cart.setStoredLines({});
         setCart({});
         // What the party owes has changed with the voucher just stored.
         partyChanged();

@@ -89,6 +89,9 @@ public:
     // Unrounded, as the totals are made from them; shown to the paisa.
     double subTotal() const; // taxable value of the cart
     double gstTotal() const; // tax inside the tax-inclusive lines
+    // The taxable value and the GST the bill shows: the stored figures of lines as loaded from a
+    // stored voucher, the cart's own for the rest (PosCart::shownTax).
+    CartTax shownTax() const;
 
     // ---- lookups ----
     const QList<LookupItem> &customers() const { return m_customers; }
@@ -169,7 +172,9 @@ public:
     // The cart as it stands, as paper shows it: its lines, the totals a save stores, the payments,
     // the party (a walk-in customer under the name, phone and address typed for it) and, for a
     // return of a stored bill, that bill. Numbered as the loaded voucher (else "PREVIEW") and
-    // dated as the form, until a save's reply numbers it. No session and no printer options.
+    // dated as the form, until a save's reply numbers it. A cart that is still the loaded
+    // voucher's lines, none changed, carries the tax stored for them. No session and no printer
+    // options.
     ReceiptBill draftBill() const;
     int resetCount() const { return m_resetCount; }
     const std::optional<SaleDetail> &loadedSale() const { return m_loadedSale; }
