@@ -22,6 +22,7 @@
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
 #include "shared/reports/date_pickers.h"
+#include "shared/reports/status_chip.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
@@ -370,6 +371,47 @@ private slots:
         QVERIFY2(problems.contains(QStringLiteral("text elided")) && !problems.contains(QStringLiteral("clipped")),
                  qPrintable(problems));
         row->setToolTip(row->data(Qt::UserRole).toString());
+        QCOMPARE(layoutProblems(&window), QStringList());
+    }
+
+    // Widgets that paint their own words are measured as they draw them: a chip running past the
+    // bar it lies in, a field whose text runs past its edge, a painted text elided with its whole
+    // told nowhere. Given their room (or the whole text in a tooltip), they pass.
+    void layoutCheckerMeasuresPaintedTexts()
+    {
+        class Elided : public QWidget
+        {
+        public:
+            void paintEvent(QPaintEvent *) override
+            {
+                QPainter p(this);
+                p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                           fontMetrics().elidedText(QStringLiteral("Sharma Traders Private Limited"), Qt::ElideRight,
+                                                    width()));
+            }
+        };
+        QWidget window;
+        window.resize(600, 300);
+        auto *bar = new QWidget(&window);
+        bar->setGeometry(10, 10, 50, 40);
+        auto *chip = new StatusChip(QStringLiteral("Cash & Bank"), AppColors::color(AppColors::accentDeep), {}, bar);
+        chip->resize(chip->sizeHint());
+        auto *field = new QLineEdit(QStringLiteral("Return against S-90"), &window);
+        field->setAccessibleName(QStringLiteral("Ref / Narration"));
+        field->setGeometry(10, 50, 90, 36);
+        auto *elided = new Elided;
+        elided->setParent(&window);
+        elided->setGeometry(10, 100, 90, 24);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QString problems = layoutProblems(&window).join(u'\n');
+        QVERIFY2(problems.contains(QStringLiteral("text clipped (\"Cash & Bank\"")), qPrintable(problems));
+        QVERIFY2(problems.contains(QStringLiteral("text clipped (\"Return against S-90\"")), qPrintable(problems));
+        QVERIFY2(problems.contains(QStringLiteral("text elided (\"Sharma")), qPrintable(problems));
+        bar->resize(300, 40);
+        field->resize(300, 36);
+        elided->setToolTip(QStringLiteral("Sharma Traders Private Limited"));
         QCOMPARE(layoutProblems(&window), QStringList());
     }
 

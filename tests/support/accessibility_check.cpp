@@ -1,6 +1,7 @@
 #include "accessibility_check.h"
 
 #include "shared/reports/report_paint.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/widgets/focus_ring.h"
 #include "shared/widgets/window_overlay.h"
 
@@ -602,6 +603,7 @@ bool rowTells(const QModelIndex &row, const QString &whole)
 }
 
 void checkDirectlyPaintedRows(QAbstractItemView *view, const ReportPaint::TextLog &log, QStringList &problems);
+void checkPaintedTexts(QWidget *w, QStringList &problems);
 
 // The texts the rows of a list paint (through ReportPaint), measured against the rectangles they
 // are painted in: a text given less room than it needs is clipped; one elided where its rectangle
@@ -668,6 +670,15 @@ bool isControl(QWidget *w)
     return false;
 }
 
+// Whether what the widget paints are the rows of a list (a list's viewport, or the list itself).
+bool listPaints(QWidget *w)
+{
+    if (qobject_cast<QAbstractItemView *>(w))
+        return true;
+    auto *view = qobject_cast<QAbstractItemView *>(w->parentWidget());
+    return view && view->viewport() == w;
+}
+
 bool inFocusRing(QWidget *w)
 {
     for (QWidget *p = w; p; p = p->parentWidget())
@@ -692,13 +703,18 @@ QStringList layoutProblems(QWidget *widget)
     for (QWidget *w : layer->findChildren<QWidget *>()) {
         if (!w->isVisible() || inFocusRing(w) || qobject_cast<QMenu *>(w) || w->isWindow())
             continue;
-        if (!qobject_cast<QLabel *>(w) && !isControl(w) && !qobject_cast<QLineEdit *>(w))
-            continue;
+        const bool measured = qobject_cast<QLabel *>(w) || isControl(w) || qobject_cast<QLineEdit *>(w);
         // Text is judged wherever it is scrolled to: the user scrolls there. Where a control is
         // drawn counts for the rest: scrolled out of view, it covers nothing.
-        const QString clipped = clippedText(w);
+        const QString clipped = measured ? clippedText(w) : QString();
         if (!clipped.isEmpty())
             problems << QStringLiteral("text clipped (%1): ").arg(clipped) + describeWidget(w);
+        // Whatever paints its own text (a chip, a pill, a field) is measured as it draws it; the
+        // rows of a list are measured below.
+        else if (!listPaints(w))
+            checkPaintedTexts(w, problems);
+        if (!measured)
+            continue;
         const QRect drawn = drawnRect(w);
         if (!isControl(w) || drawn.width() < 2 || drawn.height() < 2)
             continue;
@@ -810,19 +826,24 @@ public:
         if (text.isEmpty())
             return;
         const QRectF local(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        QRectF drawn = state->transform().mapRect(local);
-        const QRect whole = drawn.toAlignedRect();
-        if (painter()->hasClipping())
-            drawn &= state->transform().mapRect(painter()->clipBoundingRect());
-        if (!systemClip().isEmpty())
-            drawn &= QRectF(systemClip().boundingRect());
+        const QRectF drawn = state->transform().mapRect(local);
         QColor ink = state->pen().color();
         ink.setAlphaF(ink.alphaF() * state->opacity());
-        texts.append({current, text, drawn.toAlignedRect(), ink, item.font(), whole});
+        texts.append({current, text, clipped(drawn).toAlignedRect(), ink, item.font(), drawn.toAlignedRect()});
     }
 
     QPointer<QWidget> current;
     QList<DrawnText> texts;
+
+private:
+    QRectF clipped(QRectF drawn) const
+    {
+        if (painter()->hasClipping())
+            drawn &= state->transform().mapRect(painter()->clipBoundingRect());
+        if (!systemClip().isEmpty())
+            drawn &= QRectF(systemClip().boundingRect());
+        return drawn;
+    }
 };
 
 class TextDevice : public QPaintDevice
@@ -962,6 +983,67 @@ QRgb mostCommon(const QImage &image, const QRect &text)
             best = it.key();
         }
     return best;
+}
+
+// Whether the widget tells the whole of a text it draws cut: in its tooltip or what a screen
+// reader reads for it.
+bool widgetTells(QWidget *w, const QString &whole)
+{
+    return w->toolTip().contains(whole) || w->accessibleName().contains(whole)
+        || w->accessibleDescription().contains(whole);
+}
+
+// The part of the widget that its parents leave in sight, in its own coordinates, up to the
+// scroll area it lies in: a scroll area (or a report page, whose header scrolls away) does not cut
+// what it scrolls, which is judged wherever the user scrolls it to.
+QRect shownPart(QWidget *w)
+{
+    QRect shown = w->rect();
+    for (QWidget *p = w->parentWidget(); p && !w->isWindow(); p = p->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(p->parentWidget());
+        if ((area && area->viewport() == p) || qobject_cast<ReportScrollPage *>(p))
+            break;
+        shown &= QRect(w->mapFrom(p, QPoint(0, 0)), p->size());
+        if (p->isWindow())
+            break;
+    }
+    return shown;
+}
+
+// The texts a widget paints itself (a chip, a pill button, a field's text), measured as they are
+// drawn: a run cut by the widget's edge, by its parents' or by the clip it is drawn under is
+// clipped; one elided leaves its whole text to the widget's tooltip or accessible name or
+// description.
+void checkPaintedTexts(QWidget *w, QStringList &problems)
+{
+    // An empty field shows its placeholder, a hint measured apart (placeholderProblems).
+    if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->text().isEmpty())
+        return;
+    TextDevice device(w->size());
+    {
+        PaintingWidget painting(device.recorder());
+        w->render(&device, QPoint(), QRegion(), {});
+    }
+    constexpr int slack = 1;
+    const QRect shown = shownPart(w);
+    for (const DrawnText &t : std::as_const(device.recorder().texts)) {
+        if (t.widget != w)
+            continue;
+        const QRect has = t.rect & shown;
+        const int hasW = has.isEmpty() ? 0 : has.width(), hasH = has.isEmpty() ? 0 : has.height();
+        if (t.whole.width() > hasW + slack || t.whole.height() > hasH + 2 * slack)
+            problems << QStringLiteral("text clipped (\"%1\" needs %2x%3 px, has %4x%5): ")
+                            .arg(t.text)
+                            .arg(t.whole.width())
+                            .arg(t.whole.height())
+                            .arg(hasW)
+                            .arg(hasH)
+                    + describeWidget(w);
+        else if (t.text.contains(QChar(0x2026)) && !widgetTells(w, t.text.section(QChar(0x2026), 0, 0).trimmed()))
+            problems << QStringLiteral("text elided (\"%1\") without the whole in its tooltip or accessible text: ")
+                            .arg(t.text)
+                    + describeWidget(w);
+    }
 }
 
 QStringList drawnTextProblems(QWidget *widget)

@@ -73,7 +73,10 @@ double inkContrast(QWidget *window, const QRect &area);
 // - a control that reaches outside its window;
 // - in the rows a list paints (through ReportPaint), a text clipped by the rectangle it is painted
 //   in, elided where that rectangle holds it whole, or elided without its whole text in the row's
-//   accessible text or tooltip.
+//   accessible text or tooltip;
+// - any other widget's text as it paints it (a chip, a pill button, a field's text, a tile's
+//   words): a run cut by the widget's edge or by the clip it is drawn under, or elided without its
+//   whole text in the widget's tooltip or accessible name or description.
 // A control scrolled out of view is judged where it is drawn: only the part inside every
 // scroll area around it counts.
 QStringList layoutProblems(QWidget *widget);

@@ -23,8 +23,12 @@ namespace {
 void clearFlow(FlowLayout *flow)
 {
     while (QLayoutItem *item = flow->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        // Hidden at once: until it is deleted, a chip taken out would still be drawn under the new
+        // ones.
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
 }
