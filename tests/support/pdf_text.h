@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 // The text of a PDF as `pdftotext -layout` extracts it (all pages, or pages first..last counted
 // from 1), pages separated by form feeds. Empty when the tool fails.
@@ -17,3 +18,7 @@ int pdfPageCount(const QByteArray &pdf);
 // font size), or 0 when there is none.
 double pdfWordHeight(const QByteArray &pdf, const QString &word);
 QSizeF pdfPageSize(const QByteArray &pdf, int pageIndex = 0); // in points
+// Every word of a PDF that stands out less than 4.5:1 from what it is printed on (the paper, a
+// band, a table's header), as the page shows it printed: one line a word, naming its page, its ink
+// and its ground.
+QStringList pdfContrastProblems(const QByteArray &pdf);
