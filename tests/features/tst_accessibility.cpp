@@ -291,6 +291,65 @@ private slots:
         QVERIFY_TEXT_READABLE(&window);
     }
 
+    // Icons are read as they are drawn, at 3:1 on what lies under them: the sky blue icon beside a
+    // filled button's words (which alone would pass the button), an orange icon a widget paints on
+    // white. In inks that read they pass; a picture of many colours (a logo) is no icon.
+    void contrastReadsIcons()
+    {
+        class Painted : public QWidget
+        {
+        public:
+            QColor ink;
+            void paintEvent(QPaintEvent *) override
+            {
+                QPainter p(this);
+                p.drawPixmap(8, 8, Icons::pixmap(QStringLiteral("tune"), 22, ink));
+            }
+        };
+        const QColor sky(0x0E, 0xA5, 0xE9), orange(0xF9, 0x73, 0x16);
+        QWidget window;
+        window.resize(400, 300);
+        auto *col = new QVBoxLayout(&window);
+        auto *day = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), sky, 18),
+                                    QStringLiteral("17 Mar 2026"), &window);
+        day->setAccessibleName(QStringLiteral("Day"));
+        col->addWidget(day);
+        auto *painted = new Painted;
+        painted->ink = orange;
+        painted->setMinimumSize(40, 40);
+        col->addWidget(painted);
+        QImage logo(32, 32, QImage::Format_ARGB32);
+        logo.fill(Qt::transparent);
+        {
+            QPainter p(&logo);
+            p.fillRect(0, 0, 16, 16, QColor(0xFF, 0xEB, 0x3B));
+            p.fillRect(16, 0, 16, 16, QColor(0x4C, 0xAF, 0x50));
+            p.fillRect(0, 16, 16, 16, QColor(0x03, 0xA9, 0xF4));
+            p.fillRect(16, 16, 16, 16, QColor(0xFF, 0xFF, 0xFF));
+        }
+        auto *picture = new QLabel(&window);
+        picture->setPixmap(QPixmap::fromImage(logo));
+        col->addWidget(picture);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QStringList buttons = contrastProblems(&window);
+        QCOMPARE(buttons.size(), 1);
+        QVERIFY2(buttons.first().startsWith(QStringLiteral("icon in "))
+                     && buttons.first().contains(QStringLiteral("\"Day\"")),
+                 qPrintable(buttons.first()));
+        const QString drawn = textContrastProblems(&window).join(u'\n');
+        QVERIFY2(drawn.contains(QStringLiteral("icon in #f97316 on #ffffff")), qPrintable(drawn));
+        QVERIFY2(drawn.contains(QStringLiteral("named \"Day\"")), qPrintable(drawn));
+        QCOMPARE(drawn.count(QStringLiteral("icon in")), 2);
+
+        day->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accentInk), 18));
+        painted->ink = AppColors::color(AppColors::accent);
+        painted->update();
+        QVERIFY_READABLE(&window);
+        QVERIFY_TEXT_READABLE(&window);
+    }
+
     // The layout check finds clipped text, overlapping controls and controls outside the window,
     // and lets text that has its room pass.
     void layoutCheckerFindsEachProblem()
@@ -934,6 +993,7 @@ private slots:
              {"/gst-report", "/accounting-reports", "/finance", "/dues", "/cash-bank", "/expense-income",
               "/daily-closing", "/stock-items", "/bank-statement", "/sale-report", "/purchase-report"})
             QTest::newRow(route) << QString::fromLatin1(route) << false;
+        QTest::newRow("payment report") << QStringLiteral("/finance/report") << true;
     }
     void appPages()
     {
@@ -968,12 +1028,6 @@ private slots:
                            {"totalCount", 2},
                            {"hasMore", false}});
         server.onJson("GET", "/api/pos/ledger-groups", Json::array({Json{{"id", 3}, {"name", "Retail"}}}));
-        server.onJson("GET", "/api/pos/payments/report",
-                      Json{{"items", Json::array()},
-                           {"totalReceipt", 300.0},
-                           {"totalRefund", 0.0},
-                           {"totalPayment", 1000.0},
-                           {"totalCount", 2}});
         server.onJson("GET", "/api/pos/accounting/overview", Json{{"cashBanks", Json::array()}});
         apptest::Root root;
         QWidget window;

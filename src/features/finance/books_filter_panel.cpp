@@ -119,7 +119,7 @@ void BooksFilterBar::setChips(const QList<BookChip> &chips)
 {
     clearFlow(m_chips);
     for (const BookChip &c : chips) {
-        auto *chip = new StatusChip(c.text, AppColors::of(c.tone), c.icon, m_chipHost);
+        auto *chip = new StatusChip(c.text, AppColors::textOf(c.tone), c.icon, m_chipHost);
         chip->setRole(tr("filter"));
         m_chips->addWidget(chip);
     }
@@ -235,7 +235,7 @@ void BooksFilterPanel::setStatusChips(const QList<BookChip> &chips)
     m_chips = chips;
     clearFlow(m_status);
     for (const BookChip &c : chips) {
-        auto *chip = new StatusChip(c.text, AppColors::of(c.tone), c.icon, m_statusHost);
+        auto *chip = new StatusChip(c.text, AppColors::textOf(c.tone), c.icon, m_statusHost);
         chip->setRole(tr("status"));
         m_status->addWidget(chip);
     }
