@@ -33,6 +33,7 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QTableView>
 #include <QApplication>
@@ -347,6 +348,30 @@ private slots:
         painted->ink = AppColors::color(AppColors::accent);
         painted->update();
         QVERIFY_READABLE(&window);
+        QVERIFY_TEXT_READABLE(&window);
+    }
+
+    // Words on a card with a shadow are measured like any others: a pale caption on a shadowed
+    // card is found, the muted ink passes.
+    void textContrastLooksUnderShadows()
+    {
+        QWidget window;
+        window.resize(400, 200);
+        auto *card = new QFrame(&window);
+        card->setGeometry(20, 20, 300, 120);
+        auto *shadow = new QGraphicsDropShadowEffect(card);
+        shadow->setBlurRadius(12);
+        card->setGraphicsEffect(shadow);
+        auto *caption = new QLabel(QStringLiteral("Receipt · R-1 · Cash"), card);
+        caption->setGeometry(12, 12, 260, 24);
+        caption->setStyleSheet(QStringLiteral("color: #7DD3FC;"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString problems = textContrastProblems(&window).join(u'\n');
+        QVERIFY2(problems.contains(QStringLiteral("text \"Receipt · R-1 · Cash\"")), qPrintable(problems));
+        QVERIFY(shadow->isEnabled());
+
+        caption->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::mutedInk)));
         QVERIFY_TEXT_READABLE(&window);
     }
 

@@ -19,7 +19,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QGraphicsEffect>
+#include <QGraphicsDropShadowEffect>
 #include <QHash>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -926,12 +926,27 @@ private:
 class PaintingWidget : public QObject
 {
 public:
+    // A widget with a shadow (a card) is painted into a picture first: the shadows are off while
+    // the texts are recorded, so that its words reach the recorder. A shadow leaves the widget's
+    // own pixels as they are; an effect that fades or tints them stays on.
     explicit PaintingWidget(TextRecorder &recorder)
         : m_recorder(recorder)
     {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *effect = qobject_cast<QGraphicsDropShadowEffect *>(w->graphicsEffect());
+                effect && effect->isEnabled()) {
+                effect->setEnabled(false);
+                m_effects << effect;
+            }
         qApp->installEventFilter(this);
     }
-    ~PaintingWidget() override { qApp->removeEventFilter(this); }
+    ~PaintingWidget() override
+    {
+        qApp->removeEventFilter(this);
+        for (QGraphicsEffect *effect : std::as_const(m_effects))
+            if (effect)
+                effect->setEnabled(true);
+    }
     bool eventFilter(QObject *o, QEvent *e) override
     {
         if (e->type() == QEvent::Paint && o->isWidgetType())
@@ -941,6 +956,7 @@ public:
 
 private:
     TextRecorder &m_recorder;
+    QList<QPointer<QGraphicsEffect>> m_effects;
 };
 
 // The rows of a list painted as the user sees them, the texts a delegate hands to QPainter itself
