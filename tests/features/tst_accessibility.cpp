@@ -25,6 +25,7 @@
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
 #include "shared/reports/date_pickers.h"
+#include "shared/reports/status_chip.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
@@ -36,6 +37,7 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QTableView>
 #include <QApplication>
@@ -294,6 +296,89 @@ private slots:
         QVERIFY_TEXT_READABLE(&window);
     }
 
+    // Icons are read as they are drawn, at 3:1 on what lies under them: the sky blue icon beside a
+    // filled button's words (which alone would pass the button), an orange icon a widget paints on
+    // white. In inks that read they pass; a picture of many colours (a logo) is no icon.
+    void contrastReadsIcons()
+    {
+        class Painted : public QWidget
+        {
+        public:
+            QColor ink;
+            void paintEvent(QPaintEvent *) override
+            {
+                QPainter p(this);
+                p.drawPixmap(8, 8, Icons::pixmap(QStringLiteral("tune"), 22, ink));
+            }
+        };
+        const QColor sky(0x0E, 0xA5, 0xE9), orange(0xF9, 0x73, 0x16);
+        QWidget window;
+        window.resize(400, 300);
+        auto *col = new QVBoxLayout(&window);
+        auto *day = new QPushButton(Icons::icon(QStringLiteral("calendar_today"), sky, 18),
+                                    QStringLiteral("17 Mar 2026"), &window);
+        day->setAccessibleName(QStringLiteral("Day"));
+        col->addWidget(day);
+        auto *painted = new Painted;
+        painted->ink = orange;
+        painted->setMinimumSize(40, 40);
+        col->addWidget(painted);
+        QImage logo(32, 32, QImage::Format_ARGB32);
+        logo.fill(Qt::transparent);
+        {
+            QPainter p(&logo);
+            p.fillRect(0, 0, 16, 16, QColor(0xFF, 0xEB, 0x3B));
+            p.fillRect(16, 0, 16, 16, QColor(0x4C, 0xAF, 0x50));
+            p.fillRect(0, 16, 16, 16, QColor(0x03, 0xA9, 0xF4));
+            p.fillRect(16, 16, 16, 16, QColor(0xFF, 0xFF, 0xFF));
+        }
+        auto *picture = new QLabel(&window);
+        picture->setPixmap(QPixmap::fromImage(logo));
+        col->addWidget(picture);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QStringList buttons = contrastProblems(&window);
+        QCOMPARE(buttons.size(), 1);
+        QVERIFY2(buttons.first().startsWith(QStringLiteral("icon in "))
+                     && buttons.first().contains(QStringLiteral("\"Day\"")),
+                 qPrintable(buttons.first()));
+        const QString drawn = textContrastProblems(&window).join(u'\n');
+        QVERIFY2(drawn.contains(QStringLiteral("icon in #f97316 on #ffffff")), qPrintable(drawn));
+        QVERIFY2(drawn.contains(QStringLiteral("named \"Day\"")), qPrintable(drawn));
+        QCOMPARE(drawn.count(QStringLiteral("icon in")), 2);
+
+        day->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accentInk), 18));
+        painted->ink = AppColors::color(AppColors::accent);
+        painted->update();
+        QVERIFY_READABLE(&window);
+        QVERIFY_TEXT_READABLE(&window);
+    }
+
+    // Words on a card with a shadow are measured like any others: a pale caption on a shadowed
+    // card is found, the muted ink passes.
+    void textContrastLooksUnderShadows()
+    {
+        QWidget window;
+        window.resize(400, 200);
+        auto *card = new QFrame(&window);
+        card->setGeometry(20, 20, 300, 120);
+        auto *shadow = new QGraphicsDropShadowEffect(card);
+        shadow->setBlurRadius(12);
+        card->setGraphicsEffect(shadow);
+        auto *caption = new QLabel(QStringLiteral("Receipt · R-1 · Cash"), card);
+        caption->setGeometry(12, 12, 260, 24);
+        caption->setStyleSheet(QStringLiteral("color: #7DD3FC;"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString problems = textContrastProblems(&window).join(u'\n');
+        QVERIFY2(problems.contains(QStringLiteral("text \"Receipt · R-1 · Cash\"")), qPrintable(problems));
+        QVERIFY(shadow->isEnabled());
+
+        caption->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::mutedInk)));
+        QVERIFY_TEXT_READABLE(&window);
+    }
+
     // The layout check finds clipped text, overlapping controls and controls outside the window,
     // and lets text that has its room pass.
     void layoutCheckerFindsEachProblem()
@@ -374,6 +459,47 @@ private slots:
         QVERIFY2(problems.contains(QStringLiteral("text elided")) && !problems.contains(QStringLiteral("clipped")),
                  qPrintable(problems));
         row->setToolTip(row->data(Qt::UserRole).toString());
+        QCOMPARE(layoutProblems(&window), QStringList());
+    }
+
+    // Widgets that paint their own words are measured as they draw them: a chip running past the
+    // bar it lies in, a field whose text runs past its edge, a painted text elided with its whole
+    // told nowhere. Given their room (or the whole text in a tooltip), they pass.
+    void layoutCheckerMeasuresPaintedTexts()
+    {
+        class Elided : public QWidget
+        {
+        public:
+            void paintEvent(QPaintEvent *) override
+            {
+                QPainter p(this);
+                p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                           fontMetrics().elidedText(QStringLiteral("Sharma Traders Private Limited"), Qt::ElideRight,
+                                                    width()));
+            }
+        };
+        QWidget window;
+        window.resize(600, 300);
+        auto *bar = new QWidget(&window);
+        bar->setGeometry(10, 10, 50, 40);
+        auto *chip = new StatusChip(QStringLiteral("Cash & Bank"), AppColors::color(AppColors::accentDeep), {}, bar);
+        chip->resize(chip->sizeHint());
+        auto *field = new QLineEdit(QStringLiteral("Return against S-90"), &window);
+        field->setAccessibleName(QStringLiteral("Ref / Narration"));
+        field->setGeometry(10, 50, 90, 36);
+        auto *elided = new Elided;
+        elided->setParent(&window);
+        elided->setGeometry(10, 100, 90, 24);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QString problems = layoutProblems(&window).join(u'\n');
+        QVERIFY2(problems.contains(QStringLiteral("text clipped (\"Cash & Bank\"")), qPrintable(problems));
+        QVERIFY2(problems.contains(QStringLiteral("text clipped (\"Return against S-90\"")), qPrintable(problems));
+        QVERIFY2(problems.contains(QStringLiteral("text elided (\"Sharma")), qPrintable(problems));
+        bar->resize(300, 40);
+        field->resize(300, 36);
+        elided->setToolTip(QStringLiteral("Sharma Traders Private Limited"));
         QCOMPARE(layoutProblems(&window), QStringList());
     }
 
@@ -964,6 +1090,7 @@ private slots:
               "/accounting-reports?tab=balance", "/finance", "/dues", "/cash-bank", "/expense-income", "/stock-items",
               "/bank-statement", "/sale-report", "/purchase-report"})
             QTest::newRow(route) << QString::fromLatin1(route) << false << QString();
+        QTest::newRow("payment report") << QStringLiteral("/finance/report") << true << QString();
     }
     void appPages()
     {
@@ -999,12 +1126,6 @@ private slots:
                            {"totalCount", 2},
                            {"hasMore", false}});
         server.onJson("GET", "/api/pos/ledger-groups", Json::array({Json{{"id", 3}, {"name", "Retail"}}}));
-        server.onJson("GET", "/api/pos/payments/report",
-                      Json{{"items", Json::array()},
-                           {"totalReceipt", 300.0},
-                           {"totalRefund", 0.0},
-                           {"totalPayment", 1000.0},
-                           {"totalCount", 2}});
         server.onJson("GET", "/api/pos/accounting/overview", Json{{"cashBanks", Json::array()}});
 
         apptest::Root root;

@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "client_idle.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QPdfDocument>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListView>
 #include <QPdfView>
 #include <QPlainTextEdit>
@@ -220,6 +222,39 @@ private slots:
         QCOMPARE(m.accentColor().rgba(), color);
         m.tone = Tone::Violet; // a tone the caller gives wins over the kind's colour
         QCOMPARE(m.accentColor(), AppColors::color(AppColors::violet));
+    }
+
+    // The words a card paints read on it: the voucher line and the amount of a receipt (sky blue
+    // kind) and of a payment (orange kind) are in inks that stand 4.5:1 from the card.
+    void cardWordsRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("receipt") << QStringLiteral("Receipt");
+        QTest::newRow("payment") << QStringLiteral("Payment");
+    }
+    void cardWordsRead()
+    {
+        QFETCH(QString, kind);
+        class Card : public QWidget
+        {
+        public:
+            FinanceMovement m;
+            void paintEvent(QPaintEvent *) override
+            {
+                QPainter p(this);
+                p.fillRect(rect(), AppColors::color(AppColors::surface));
+                FinanceMovementCardPainter::paint(p, rect(), m, font(), {.chevron = true});
+            }
+        };
+        Card card;
+        card.m = movement();
+        card.m.kind = kind;
+        card.m.reference = QStringLiteral("R-1");
+        card.m.detail = QStringLiteral("Cash");
+        card.resize(420, FinanceMovementCardPainter::heightFor(card.m, 420, card.font()));
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QVERIFY_TEXT_READABLE(&card);
     }
 
     void cardAmountsAndNarration()

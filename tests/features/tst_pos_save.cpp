@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "client_idle.h"
 #include "app/app_state.h"
 #include "closed_port.h"
@@ -9,6 +10,7 @@
 #include "features/pos/pos_settings_screen.h"
 #include "pos_test_support.h"
 #include "sync_wait.h"
+#include "theme_checks.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QComboBox>
@@ -312,6 +314,22 @@ private slots:
         QCOMPARE(preview(f)->state()->bill().onlineBankName, QStringLiteral("HDFC Current"));
         QCOMPARE(preview(f)->state()->bill().customerName, std::optional<QString>(QStringLiteral("Meena")));
         QVERIFY(!f.state()->selectedBank());
+    }
+
+    // A return's narration, filled from its bill, shows whole at both shop sizes: the field takes
+    // the room its row has, so the bill it names is never cut to another bill's number.
+    void returnNarrationShowsWhole()
+    {
+        ThemeChecks::InstalledTheme theme;
+        PosFixture f;
+        Json bill = storedSale("sale", 0);
+        bill["billNo"] = "S-90";
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"), bill);
+        PosScreen *s = f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
+        QTRY_VERIFY(s->state()->loadedSale().has_value());
+        QCOMPARE(f.cart()->narrationField()->text(), QStringLiteral("Return against S-90"));
+        const QStringList cut = layoutProblemsAtShopSizes(s).filter(QStringLiteral("Ref / Narration"));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     }
 
     void saleReturnWithReference()

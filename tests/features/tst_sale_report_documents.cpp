@@ -559,6 +559,35 @@ private slots:
         QVERIFY(!hasLine(emptyLines, QStringLiteral("* Report shows")));
     }
 
+    // On paper every word reads at 4.5:1 on what it is printed on: the company band, the title
+    // strip, the figures, the table's header and its total bands, a return's badge.
+    void pdfsReadOnPaper_data()
+    {
+        QTest::addColumn<bool>("summary");
+        QTest::addColumn<bool>("mixed"); // every kind of voucher: the total band of each kind
+        QTest::newRow("sale summary") << true << false;
+        QTest::newRow("sale summary of every kind") << true << true;
+        QTest::newRow("GST sale taxation") << false << true;
+    }
+    void pdfsReadOnPaper()
+    {
+        QFETCH(bool, summary);
+        QFETCH(bool, mixed);
+        SaleReportSnapshot s = fixture();
+        if (mixed) {
+            SaleReportItem sr = saleS101();
+            sr.voucherType = QStringLiteral("salereturn");
+            sr.billNo = QStringLiteral("SR-1");
+            SaleReportItem p = saleS101();
+            p.voucherType = QStringLiteral("purchase");
+            p.billNo = QStringLiteral("P-1");
+            s.rows << sr << p;
+        }
+        const SaleReportDocuments d(s);
+        const QStringList problems = pdfContrastProblems(summary ? d.summaryPdf() : d.gstPdf());
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("\n") + problems.join(u'\n')));
+    }
+
     // "All Vouchers" mixes kinds: the summary totals each kind apart and gives net sales (sales
     // less sale returns), which is also the box's sale total; no sum adds a purchase to a sale. A
     // credit note counts with the sales by its own sign. With the whole period listed, the box

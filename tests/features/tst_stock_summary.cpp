@@ -1,6 +1,7 @@
 #include "core/theme/app_theme.h"
 #include <QPushButton>
 #include "core/theme/app_theme.h"
+#include "accessibility_check.h"
 #include "client_idle.h"
 #include "nav/router.h"
 #include "fake_platform.h"
@@ -140,6 +141,39 @@ struct Summary
         settle();
     }
 };
+
+// One item's details: a purchase in its movements, a sale in its sale rates, no purchase costs.
+void serveDetails(FakePosServer &server, double margin = 12.5)
+{
+    Json it = exportItem();
+    it["profitMargin"] = margin;
+    server.onJson("GET", kItem, it);
+    server.onJson("GET", kItem + "/transactions",
+                  Json::array({Json{{"date", "2026-03-02T10:00:00"},
+                                    {"transactionType", "Purchase"},
+                                    {"voucherNo", "P-7"},
+                                    {"partyName", "Ravi Traders"},
+                                    {"inQty", 2},
+                                    {"outQty", 0},
+                                    {"balanceQty", 12},
+                                    {"rate", 50},
+                                    {"amount", 100}}}));
+    server.onJson("GET", kItem + "/purchase-cost", Json{{"rows", Json::array()}, {"latest", 50}, {"average", 48}});
+    server.onJson("GET", kItem + "/sale-rate",
+                  Json{{"rows",
+                        Json::array({Json{{"date", "2026-03-05"},
+                                          {"customerName", "Asha"},
+                                          {"salesBillNo", "S-3"},
+                                          {"qty", 1.5},
+                                          {"rate", 60},
+                                          {"discount", 5},
+                                          {"netRate", 55},
+                                          {"total", 82.5}}})},
+                       {"latest", 55},
+                       {"average", 55},
+                       {"min", 55},
+                       {"max", 55}});
+}
 
 } // namespace
 
@@ -669,34 +703,7 @@ private slots:
         ThemeChecks::InstalledTheme theme;
         FakePosServer server;
         FakePlatform fakes;
-        Json it = exportItem();
-        it["profitMargin"] = margin;
-        server.onJson("GET", kItem, it);
-        server.onJson("GET", kItem + "/transactions",
-                      Json::array({Json{{"date", "2026-03-02T10:00:00"},
-                                        {"transactionType", "Purchase"},
-                                        {"voucherNo", "P-7"},
-                                        {"partyName", "Ravi Traders"},
-                                        {"inQty", 2},
-                                        {"outQty", 0},
-                                        {"balanceQty", 12},
-                                        {"rate", 50},
-                                        {"amount", 100}}}));
-        server.onJson("GET", kItem + "/purchase-cost", Json{{"rows", Json::array()}, {"latest", 50}, {"average", 48}});
-        server.onJson("GET", kItem + "/sale-rate",
-                      Json{{"rows",
-                            Json::array({Json{{"date", "2026-03-05"},
-                                              {"customerName", "Asha"},
-                                              {"salesBillNo", "S-3"},
-                                              {"qty", 1.5},
-                                              {"rate", 60},
-                                              {"discount", 5},
-                                              {"netRate", 55},
-                                              {"total", 82.5}}})},
-                           {"latest", 55},
-                           {"average", 55},
-                           {"min", 55},
-                           {"max", 55}});
+        serveDetails(server, margin);
         StockItemDetailsScreen screen(PosApi(server.baseUrl()), shop(), 42, QStringLiteral("2026-03-31"),
                                       fakes.platform());
         screen.resize(900, 900);
@@ -747,6 +754,28 @@ private slots:
         QTRY_COMPARE(server.countTo(kItem), 2);
         QTRY_VERIFY(!screen.state()->isLoading());
         QCOMPARE(screen.tabs()->currentIndex(), 2);
+    }
+
+    // Every tab of the details reads: the chips of a movement ("Rate", "Amount") and its icon on
+    // their washes, the header's figures, at each shop size.
+    void detailsReadOnEveryTab()
+    {
+        ThemeChecks::InstalledTheme theme;
+        FakePosServer server;
+        FakePlatform fakes;
+        serveDetails(server);
+        StockItemDetailsScreen screen(PosApi(server.baseUrl()), shop(), 42, QStringLiteral("2026-03-31"),
+                                      fakes.platform());
+        screen.resize(1100, 800);
+        screen.show();
+        QTRY_VERIFY(!screen.state()->isLoading());
+        for (int tab = 0; tab < screen.tabs()->count(); ++tab) {
+            screen.tabs()->setCurrentIndex(tab);
+            QTRY_VERIFY(screen.tabList(tab)->isVisible() || screen.shownEmpty(tab));
+            const QStringList problems = textContrastProblemsAtShopSizes(&screen);
+            QVERIFY2(problems.isEmpty(),
+                     qPrintable(screen.tabs()->tabText(tab) + QStringLiteral(":\n") + problems.join(u'\n')));
+        }
     }
 
     void oneFailedRequestShowsTheErrorAlone()

@@ -1004,6 +1004,60 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(u'\n')));
     }
 
+    // Every role the sheet gives a push or tool button, in every tone, checked or not: its words
+    // read on what the button shows under them (its own fill, or the surface it lies on). A tone
+    // the sheet has no row for must not leave the words of one kind on the fill of another.
+    void everyButtonRoleAndToneReads_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("role");
+        const QString sheet = AppTheme::light().styleSheet;
+        for (const char *kind : {"QPushButton", "QToolButton"}) {
+            QStringList roles{QString()};
+            const QRegularExpression role(QStringLiteral(R"re(\b%1\[themeRole="(\w+)"\])re").arg(QLatin1String(kind)));
+            for (const auto &m : role.globalMatch(sheet))
+                if (!roles.contains(m.captured(1)))
+                    roles << m.captured(1);
+            for (const QString &r : std::as_const(roles))
+                QTest::addRow("%s %s", kind, r.isEmpty() ? "(no role)" : qPrintable(r))
+                    << QString::fromLatin1(kind) << r;
+        }
+    }
+    void everyButtonRoleAndToneReads()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, role);
+        ThemeChecks::InstalledTheme theme;
+        QWidget window;
+        window.resize(320, 120);
+        QAbstractButton *button = kind == u"QPushButton" ? static_cast<QAbstractButton *>(new QPushButton(&window))
+                                                         : new QToolButton(&window);
+        button->setText(QStringLiteral("Pay ₹60"));
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(20, 20, 200, 56);
+        if (!role.isEmpty())
+            ThemeRole::set(button, role);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList faults;
+        for (const char *tone :
+             {"", "accent", "success", "warning", "danger", "violet", "highlight", "muted", "deep"}) {
+            for (const bool checked : {false, true}) {
+                button->setProperty("tone", *tone ? QVariant(QString::fromLatin1(tone)) : QVariant());
+                button->setChecked(checked);
+                button->style()->unpolish(button);
+                button->style()->polish(button);
+                button->update();
+                for (const QString &p : textContrastProblems(&window))
+                    faults
+                        << QStringLiteral("%1, %2: ").arg(*tone ? tone : "(no tone)", checked ? "checked" : "unchecked")
+                            + p;
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join(u'\n')));
+    }
+
     // The sheet names no role that nothing sets, every role set in code has its rule, and no two
     // rules set one property for one selector (the later would win without a word).
     void sheetRolesMatchTheCode()

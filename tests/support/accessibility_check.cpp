@@ -1,6 +1,7 @@
 #include "accessibility_check.h"
 
 #include "shared/reports/report_paint.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/widgets/focus_ring.h"
 #include "shared/widgets/window_overlay.h"
 
@@ -18,7 +19,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QGraphicsEffect>
+#include <QGraphicsDropShadowEffect>
 #include <QHash>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -34,6 +35,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -282,6 +285,8 @@ double inkContrast(QWidget *window, const QRect &area)
 
 namespace {
 
+void checkButtonIcons(QAbstractButton *button, QStringList &problems);
+
 // Text and icons of every button in the layer stand out from the button's own background.
 void checkContrast(QWidget *root, QStringList &problems)
 {
@@ -312,6 +317,9 @@ void checkContrast(QWidget *root, QStringList &problems)
         if (ratio < needed)
             problems << QStringLiteral("contrast %1:1 below %2:1: ").arg(ratio, 0, 'f', 2).arg(needed, 0, 'f', 1)
                     + describeWidget(b);
+        // Beside its words a button's icon is measured on its own: the words' ink would pass it.
+        if (!b->icon().isNull())
+            checkButtonIcons(b, problems);
     }
     // The text in each field with something in it (a placeholder alone is a hint, not text).
     for (QWidget *f : layer->findChildren<QWidget *>()) {
@@ -604,6 +612,7 @@ bool rowTells(const QModelIndex &row, const QString &whole)
 }
 
 void checkDirectlyPaintedRows(QAbstractItemView *view, const ReportPaint::TextLog &log, QStringList &problems);
+void checkPaintedTexts(QWidget *w, QStringList &problems);
 
 // The texts the rows of a list paint (through ReportPaint), measured against the rectangles they
 // are painted in: a text given less room than it needs is clipped; one elided where its rectangle
@@ -670,6 +679,15 @@ bool isControl(QWidget *w)
     return false;
 }
 
+// Whether what the widget paints are the rows of a list (a list's viewport, or the list itself).
+bool listPaints(QWidget *w)
+{
+    if (qobject_cast<QAbstractItemView *>(w))
+        return true;
+    auto *view = qobject_cast<QAbstractItemView *>(w->parentWidget());
+    return view && view->viewport() == w;
+}
+
 bool inFocusRing(QWidget *w)
 {
     for (QWidget *p = w; p; p = p->parentWidget())
@@ -694,13 +712,18 @@ QStringList layoutProblems(QWidget *widget)
     for (QWidget *w : layer->findChildren<QWidget *>()) {
         if (!w->isVisible() || inFocusRing(w) || qobject_cast<QMenu *>(w) || w->isWindow())
             continue;
-        if (!qobject_cast<QLabel *>(w) && !isControl(w) && !qobject_cast<QLineEdit *>(w))
-            continue;
+        const bool measured = qobject_cast<QLabel *>(w) || isControl(w) || qobject_cast<QLineEdit *>(w);
         // Text is judged wherever it is scrolled to: the user scrolls there. Where a control is
         // drawn counts for the rest: scrolled out of view, it covers nothing.
-        const QString clipped = clippedText(w);
+        const QString clipped = measured ? clippedText(w) : QString();
         if (!clipped.isEmpty())
             problems << QStringLiteral("text clipped (%1): ").arg(clipped) + describeWidget(w);
+        // Whatever paints its own text (a chip, a pill, a field) is measured as it draws it; the
+        // rows of a list are measured below.
+        else if (!listPaints(w))
+            checkPaintedTexts(w, problems);
+        if (!measured)
+            continue;
         const QRect drawn = drawnRect(w);
         if (!isControl(w) || drawn.width() < 2 || drawn.height() < 2)
             continue;
@@ -778,9 +801,21 @@ struct DrawnText
     QRect whole; // where the whole run would be drawn, uncut
 };
 
-// A paint engine that draws nothing and keeps every run of text handed to it. Everything a widget
-// draws reaches it as a window is rendered into it, whatever drew the text: a label, a button, a
-// field, a delegate or a widget's own paint code.
+// One pixmap as the window paints it: an icon (of the icon font, through a QIcon or a label's
+// pixmap, or an icon tile), who painted it and where. What is drawn as a QImage is no icon: the
+// cached strokes of a card's frame, a photograph.
+struct DrawnPicture
+{
+    QPointer<QWidget> widget;
+    QImage image; // the part of the picture drawn, unpremultiplied
+    QRect rect; // in window coordinates, cut by the clip it was drawn under
+    QRect whole; // where the whole picture is drawn, uncut
+    qreal opacity = 1;
+};
+
+// A paint engine that draws nothing and keeps every run of text and every pixmap handed to it.
+// Everything a widget draws reaches it as a window is rendered into it, whatever drew it: a label,
+// a button, a field, a delegate or a widget's own paint code.
 class TextRecorder : public QPaintEngine
 {
 public:
@@ -790,7 +825,10 @@ public:
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState &) override {}
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPixmap(const QRectF &r, const QPixmap &pixmap, const QRectF &source) override
+    {
+        keepPicture(r, pixmap.toImage(), source);
+    }
     void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
     void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
     void drawPath(const QPainterPath &) override {}
@@ -812,19 +850,34 @@ public:
         if (text.isEmpty())
             return;
         const QRectF local(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        QRectF drawn = state->transform().mapRect(local);
-        const QRect whole = drawn.toAlignedRect();
-        if (painter()->hasClipping())
-            drawn &= state->transform().mapRect(painter()->clipBoundingRect());
-        if (!systemClip().isEmpty())
-            drawn &= QRectF(systemClip().boundingRect());
+        const QRectF drawn = state->transform().mapRect(local);
         QColor ink = state->pen().color();
         ink.setAlphaF(ink.alphaF() * state->opacity());
-        texts.append({current, text, drawn.toAlignedRect(), ink, item.font(), whole});
+        texts.append({current, text, clipped(drawn).toAlignedRect(), ink, item.font(), drawn.toAlignedRect()});
     }
 
     QPointer<QWidget> current;
     QList<DrawnText> texts;
+    QList<DrawnPicture> pictures;
+
+private:
+    QRectF clipped(QRectF drawn) const
+    {
+        if (painter()->hasClipping())
+            drawn &= state->transform().mapRect(painter()->clipBoundingRect());
+        if (!systemClip().isEmpty())
+            drawn &= QRectF(systemClip().boundingRect());
+        return drawn;
+    }
+
+    void keepPicture(const QRectF &r, const QImage &image, const QRectF &source)
+    {
+        if (image.isNull() || r.isEmpty())
+            return;
+        const QRectF drawn = state->transform().mapRect(r);
+        pictures.append({current, image.copy(source.toAlignedRect()).convertToFormat(QImage::Format_ARGB32),
+                         clipped(drawn).toAlignedRect(), drawn.toAlignedRect(), state->opacity()});
+    }
 };
 
 class TextDevice : public QPaintDevice
@@ -875,12 +928,27 @@ private:
 class PaintingWidget : public QObject
 {
 public:
+    // A widget with a shadow (a card) is painted into a picture first: the shadows are off while
+    // the texts are recorded, so that its words reach the recorder. A shadow leaves the widget's
+    // own pixels as they are; an effect that fades or tints them stays on.
     explicit PaintingWidget(TextRecorder &recorder)
         : m_recorder(recorder)
     {
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *effect = qobject_cast<QGraphicsDropShadowEffect *>(w->graphicsEffect());
+                effect && effect->isEnabled()) {
+                effect->setEnabled(false);
+                m_effects << effect;
+            }
         qApp->installEventFilter(this);
     }
-    ~PaintingWidget() override { qApp->removeEventFilter(this); }
+    ~PaintingWidget() override
+    {
+        qApp->removeEventFilter(this);
+        for (QGraphicsEffect *effect : std::as_const(m_effects))
+            if (effect)
+                effect->setEnabled(true);
+    }
     bool eventFilter(QObject *o, QEvent *e) override
     {
         if (e->type() == QEvent::Paint && o->isWidgetType())
@@ -890,6 +958,7 @@ public:
 
 private:
     TextRecorder &m_recorder;
+    QList<QPointer<QGraphicsEffect>> m_effects;
 };
 
 // The rows of a list painted as the user sees them, the texts a delegate hands to QPainter itself
@@ -966,6 +1035,228 @@ QRgb mostCommon(const QImage &image, const QRect &text)
     return best;
 }
 
+// The colour seen where an ink of the given strength lies over a ground.
+QRgb seenOver(const QColor &ink, qreal alpha, QRgb ground)
+{
+    const QColor bg = QColor::fromRgb(ground);
+    return qRgb(qRound(ink.red() * alpha + bg.red() * (1 - alpha)),
+                qRound(ink.green() * alpha + bg.green() * (1 - alpha)),
+                qRound(ink.blue() * alpha + bg.blue() * (1 - alpha)));
+}
+
+bool sameColour(QRgb a, QRgb b)
+{
+    constexpr int near = 8;
+    return qAbs(qRed(a) - qRed(b)) <= near && qAbs(qGreen(a) - qGreen(b)) <= near && qAbs(qBlue(a) - qBlue(b)) <= near;
+}
+
+// The ink of a picture that is an icon, and the ground it brings when it brings its own: a glyph
+// of the icon font is one colour over transparency, an icon tile one colour on one fill. A picture
+// of many colours (a logo, a photograph) is no icon.
+struct IconInk
+{
+    QRgb ink = 0;
+    qreal alpha = 1; // how strongly the ink covers what lies under it
+    std::optional<QRgb> ground; // a tile's own fill
+};
+
+std::optional<IconInk> iconInk(const QImage &image)
+{
+    int strongest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            strongest = qMax(strongest, qAlpha(line[x]));
+    }
+    if (strongest < 64)
+        return std::nullopt;
+    // The core of the strokes: the antialiased edges fade into whatever lies under them.
+    const int solid = strongest * 9 / 10;
+    QHash<QRgb, int> inks;
+    int total = 0, opaque = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) >= solid) {
+                ++inks[line[x] | 0xFF000000u];
+                ++total;
+            }
+            opaque += qAlpha(line[x]) >= 250;
+        }
+    }
+    constexpr int core = 3;
+    if (total < core)
+        return std::nullopt;
+    const auto share = [&inks](QRgb colour) {
+        int n = 0;
+        for (auto it = inks.cbegin(); it != inks.cend(); ++it)
+            n += sameColour(it.key(), colour) ? it.value() : 0;
+        return n;
+    };
+    QRgb commonest = 0;
+    int most = -1;
+    for (auto it = inks.cbegin(); it != inks.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            commonest = it.key();
+        }
+    // The colour that stands out most from the commonest, a few pixels at least.
+    QRgb distinct = commonest;
+    double best = 1;
+    for (auto it = inks.cbegin(); it != inks.cend(); ++it)
+        if (it.value() >= core && contrastRatio(it.key(), commonest) > best) {
+            best = contrastRatio(it.key(), commonest);
+            distinct = it.key();
+        }
+    // A glyph over transparency, however much of its square it fills: its strokes are one colour.
+    if (opaque * 2 < image.width() * image.height() || sameColour(distinct, commonest)) {
+        if (share(commonest) * 10 < total * 6)
+            return std::nullopt;
+        return IconInk{commonest, strongest / 255.0, std::nullopt};
+    }
+    // A tile: its fill is its commonest colour, its ink what stands out most from the fill.
+    if ((share(commonest) + share(distinct)) * 10 < total * 6)
+        return std::nullopt;
+    return IconInk{distinct, 1, commonest};
+}
+
+// What lies under an icon drawn over transparency: the commonest colour of the window where the
+// icon leaves it bare, a pixel away from its strokes (a picture drawn scaled lands a little off).
+QRgb groundUnder(const QImage &pixels, const DrawnPicture &p)
+{
+    const auto bare = [&p](int sx, int sy) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (p.image.rect().contains(sx + dx, sy + dy) && qAlpha(p.image.pixel(sx + dx, sy + dy)) > 0)
+                    return false;
+        return true;
+    };
+    QHash<QRgb, int> counts;
+    const QRect r = p.rect & pixels.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const int sy = (y - p.whole.top()) * p.image.height() / p.whole.height();
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const int sx = (x - p.whole.left()) * p.image.width() / p.whole.width();
+            if (bare(sx, sy))
+                ++counts[line[x] | 0xFF000000u];
+        }
+    }
+    if (counts.isEmpty())
+        return mostCommon(pixels, p.rect);
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+// The icons among the pictures drawn by the widgets `counts` takes whose ink stands out less than
+// 3:1 from what they are drawn on. `pixels` is what the pictures' coordinates point into.
+void checkIcons(const QImage &pixels, const QList<DrawnPicture> &pictures, const std::function<bool(QWidget *)> &counts,
+                QStringList &problems)
+{
+    // An icon is small: a larger picture is a logo, a page or a snapshot of a widget.
+    constexpr int largestIcon = 96;
+    for (const DrawnPicture &p : pictures) {
+        if (!p.widget || p.rect.width() < 4 || p.rect.height() < 4 || p.whole.width() > largestIcon
+            || p.whole.height() > largestIcon || !counts(p.widget))
+            continue;
+        const std::optional<IconInk> look = iconInk(p.image);
+        if (!look)
+            continue;
+        const QRgb ground = look->ground ? *look->ground : groundUnder(pixels, p);
+        const QRgb seen = seenOver(QColor::fromRgb(look->ink), look->alpha * p.opacity, ground);
+        const double ratio = contrastRatio(seen, ground);
+        if (ratio < 3.0)
+            problems << QStringLiteral("icon in %1 on %2 at %3:1 below 3.0:1: ")
+                            .arg(QColor::fromRgb(seen).name(), QColor::fromRgb(ground).name())
+                            .arg(ratio, 0, 'f', 2)
+                    + describeWidget(p.widget);
+    }
+}
+
+// The icons a button draws, measured on what the button shows under them.
+void checkButtonIcons(QAbstractButton *button, QStringList &problems)
+{
+    bringIntoView(button);
+    QWidget *window = button->window();
+    const QImage pixels = window->grab(QRect(button->mapTo(window, QPoint(0, 0)), button->size()))
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    TextDevice device(button->size());
+    {
+        PaintingWidget painting(device.recorder());
+        button->render(&device);
+    }
+    checkIcons(
+        pixels, device.recorder().pictures, [button](QWidget *w) { return w == button; }, problems);
+}
+
+// Whether the widget tells the whole of a text it draws cut: in its tooltip or what a screen
+// reader reads for it.
+bool widgetTells(QWidget *w, const QString &whole)
+{
+    return w->toolTip().contains(whole) || w->accessibleName().contains(whole)
+        || w->accessibleDescription().contains(whole);
+}
+
+// The part of the widget that its parents leave in sight, in its own coordinates, up to the
+// scroll area it lies in: a scroll area (or a report page, whose header scrolls away) does not cut
+// what it scrolls, which is judged wherever the user scrolls it to.
+QRect shownPart(QWidget *w)
+{
+    QRect shown = w->rect();
+    for (QWidget *p = w->parentWidget(); p && !w->isWindow(); p = p->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(p->parentWidget());
+        if ((area && area->viewport() == p) || qobject_cast<ReportScrollPage *>(p))
+            break;
+        shown &= QRect(w->mapFrom(p, QPoint(0, 0)), p->size());
+        if (p->isWindow())
+            break;
+    }
+    return shown;
+}
+
+// The texts a widget paints itself (a chip, a pill button, a field's text), measured as they are
+// drawn: a run cut by the widget's edge, by its parents' or by the clip it is drawn under is
+// clipped; one elided leaves its whole text to the widget's tooltip or accessible name or
+// description.
+void checkPaintedTexts(QWidget *w, QStringList &problems)
+{
+    // An empty field shows its placeholder, a hint measured apart (placeholderProblems).
+    if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->text().isEmpty())
+        return;
+    TextDevice device(w->size());
+    {
+        PaintingWidget painting(device.recorder());
+        w->render(&device, QPoint(), QRegion(), {});
+    }
+    constexpr int slack = 1;
+    const QRect shown = shownPart(w);
+    for (const DrawnText &t : std::as_const(device.recorder().texts)) {
+        if (t.widget != w)
+            continue;
+        const QRect has = t.rect & shown;
+        const int hasW = has.isEmpty() ? 0 : has.width(), hasH = has.isEmpty() ? 0 : has.height();
+        if (t.whole.width() > hasW + slack || t.whole.height() > hasH + 2 * slack)
+            problems << QStringLiteral("text clipped (\"%1\" needs %2x%3 px, has %4x%5): ")
+                            .arg(t.text)
+                            .arg(t.whole.width())
+                            .arg(t.whole.height())
+                            .arg(hasW)
+                            .arg(hasH)
+                    + describeWidget(w);
+        else if (t.text.contains(QChar(0x2026)) && !widgetTells(w, t.text.section(QChar(0x2026), 0, 0).trimmed()))
+            problems << QStringLiteral("text elided (\"%1\") without the whole in its tooltip or accessible text: ")
+                            .arg(t.text)
+                    + describeWidget(w);
+    }
+}
+
 QStringList drawnTextProblems(QWidget *widget)
 {
     QCoreApplication::processEvents();
@@ -989,12 +1280,9 @@ QStringList drawnTextProblems(QWidget *widget)
         if (t.rect.width() < 2 || t.rect.height() < 2)
             continue;
         const QRgb under = mostCommon(pixels, t.rect);
-        // A translucent ink is seen mixed with what lies under it.
         const QColor bg = QColor::fromRgb(under);
-        const qreal a = t.ink.alphaF();
-        const QRgb seen =
-            qRgb(qRound(t.ink.red() * a + bg.red() * (1 - a)), qRound(t.ink.green() * a + bg.green() * (1 - a)),
-                 qRound(t.ink.blue() * a + bg.blue() * (1 - a)));
+        // A translucent ink is seen mixed with what lies under it.
+        const QRgb seen = seenOver(t.ink, t.ink.alphaF(), under);
         const int px = t.font.pixelSize() > 0 ? t.font.pixelSize() : qRound(t.font.pointSizeF() * 96 / 72);
         const double needed = px >= 18 && t.font.weight() >= QFont::Bold ? 3.0 : 4.5;
         const double ratio = contrastRatio(seen, under);
@@ -1005,6 +1293,10 @@ QStringList drawnTextProblems(QWidget *widget)
                             .arg(needed, 0, 'f', 1)
                     + describeWidget(t.widget);
     }
+    // Icons read at 3:1 against what they are drawn on, whoever draws them.
+    checkIcons(
+        pixels, device.recorder().pictures,
+        [root](QWidget *w) { return (w == root || root->isAncestorOf(w)) && w->isEnabled(); }, problems);
     problems.removeDuplicates();
     return problems;
 }

@@ -31,7 +31,7 @@ bool &focusMarksChecked();
 
 // The buttons and fields inside the widget (the part of the window the user works in, for a
 // window) whose text has less than 4.5:1 contrast with its own background, or whose icon (a
-// button with no text) has less than 3:1.
+// button with no text, or the icon beside a button's words) has less than 3:1.
 QStringList contrastProblems(QWidget *widget);
 
 // One line in a test: QVERIFY_READABLE(sheet);
@@ -45,7 +45,9 @@ QStringList contrastProblems(QWidget *widget);
 // topmost open sheet or dialog, else `widget`), whose ink stands out less from what lies under it
 // than it must: 4.5:1, or 3:1 for bold text of 18 px or more. Whatever draws the text counts (a
 // label, a button, a field, a delegate's or a widget's own painting); the words of a disabled
-// control and a field's placeholder are hints, not text, and are exempt.
+// control and a field's placeholder are hints, not text, and are exempt. Every icon drawn there
+// (one colour over transparency, or an icon tile) whose ink stands out less than 3:1 from what it
+// is drawn on is found too, a disabled control's excepted.
 QStringList textContrastProblems(QWidget *widget);
 // The same at each of the window sizes a shop's screens come in (1366 x 768 and 1920 x 1080).
 QStringList textContrastProblemsAtShopSizes(QWidget *widget);
@@ -73,7 +75,10 @@ double inkContrast(QWidget *window, const QRect &area);
 // - a control that reaches outside its window;
 // - in the rows a list paints (through ReportPaint), a text clipped by the rectangle it is painted
 //   in, elided where that rectangle holds it whole, or elided without its whole text in the row's
-//   accessible text or tooltip.
+//   accessible text or tooltip;
+// - any other widget's text as it paints it (a chip, a pill button, a field's text, a tile's
+//   words): a run cut by the widget's edge or by the clip it is drawn under, or elided without its
+//   whole text in the widget's tooltip or accessible name or description.
 // A control scrolled out of view is judged where it is drawn: only the part inside every
 // scroll area around it counts.
 QStringList layoutProblems(QWidget *widget);

@@ -3,10 +3,14 @@
 #include "core/platform/pdf_print_service.h"
 #include "test_timeouts.h"
 
+#include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QPdfDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <cmath>
 
 namespace {
 QString extract(const QByteArray &pdf, const QString &mode, int firstPage, int lastPage)
@@ -138,4 +142,80 @@ QStringList pdfWordClashes(const QList<PdfWordPage> &pages)
         }
     }
     return faults;
+}
+
+namespace {
+
+double contrast(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+QStringList pdfContrastProblems(const QByteArray &pdf)
+{
+    // Four pixels a point: the cores of a small word's strokes are printed in its full ink.
+    constexpr double dpi = 288;
+    constexpr double scale = dpi / 72;
+    const QString boxes = extract(pdf, QStringLiteral("-bbox"), 0, 0);
+    if (boxes.isEmpty())
+        return {QStringLiteral("no words read from the PDF")};
+    static const QRegularExpression word(
+        QString::fromLatin1(R"re(<word xMin="([^"]*)" yMin="([^"]*)" xMax="([^"]*)" yMax="([^"]*)">([^<]*)</word>)re"));
+    QStringList problems;
+    const QStringList pages = boxes.split(QStringLiteral("<page "));
+    for (qsizetype page = 1; page < pages.size(); ++page) {
+        QImage image;
+        try {
+            image = rasterizePdfPage(pdf, int(page - 1), dpi).convertToFormat(QImage::Format_RGB32);
+        } catch (...) {
+            return {QStringLiteral("page %1 could not be drawn").arg(page)};
+        }
+        for (auto it = word.globalMatch(pages.at(page)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QRect box = QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * scale,
+                                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * scale)
+                                  .toAlignedRect()
+                & image.rect();
+            // The word lies on the colour most of its box shows; its ink is the colour that stands
+            // out most from it (the edges of a stroke are mixed with the ground, never darker than
+            // its ink), two pixels at least: a thin dash has few.
+            QHash<QRgb, int> counts;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                for (int x = box.left(); x <= box.right(); ++x)
+                    ++counts[line[x] | 0xFF000000u];
+            }
+            QRgb ground = 0;
+            int most = -1;
+            for (auto c = counts.cbegin(); c != counts.cend(); ++c)
+                if (c.value() > most) {
+                    most = c.value();
+                    ground = c.key();
+                }
+            constexpr int core = 2;
+            QRgb ink = ground;
+            double best = 1;
+            for (auto c = counts.cbegin(); c != counts.cend(); ++c)
+                if (c.value() >= core && contrast(c.key(), ground) > best) {
+                    best = contrast(c.key(), ground);
+                    ink = c.key();
+                }
+            if (best < 4.5)
+                problems << QStringLiteral("page %1: \"%2\" in %3 on %4 at %5:1 below 4.5:1")
+                                .arg(page)
+                                .arg(m.captured(5), QColor::fromRgb(ink).name(), QColor::fromRgb(ground).name())
+                                .arg(best, 0, 'f', 2);
+        }
+    }
+    return problems;
 }

@@ -38,3 +38,7 @@ QList<PdfWordPage> pdfWordBoxes(const QByteArray &pdf);
 // overlap or touch, a word that leaves the page, a word that holds two figures run together
 // ("118.00103.25"). Empty when there is nothing.
 QStringList pdfWordClashes(const QList<PdfWordPage> &pages);
+// Every word of a PDF that stands out less than 4.5:1 from what it is printed on (the paper, a
+// band, a table's header), as the page shows it printed: one line a word, naming its page, its ink
+// and its ground.
+QStringList pdfContrastProblems(const QByteArray &pdf);

@@ -42,15 +42,25 @@ QString FinanceMovement::amountText() const
     return AppFormatters::currency(std::abs(amount));
 }
 
-QColor FinanceMovement::accentColor() const
+Tone FinanceMovement::shownTone() const
 {
-    return tone ? AppColors::of(*tone) : colorFor(kind);
+    return tone ? *tone : toneFor(kind);
 }
 
-QColor FinanceMovement::colorFor(const QString &kind)
+QColor FinanceMovement::accentColor() const
+{
+    return AppColors::of(shownTone());
+}
+
+QColor FinanceMovement::inkColor() const
+{
+    return AppColors::textOf(shownTone());
+}
+
+Tone FinanceMovement::toneFor(const QString &kind)
 {
     const QString k = kind.trimmed().toLower();
     if (k == u"payment" || k == u"expense" || k == u"withdraw")
-        return AppColors::color(AppColors::highlight);
-    return AppColors::color(AppColors::focus);
+        return Tone::Highlight;
+    return Tone::Focus;
 }

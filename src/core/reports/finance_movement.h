@@ -19,7 +19,7 @@ struct FinanceMovement
     QString reference;
     QString detail; // mode, mode and bank, or a party
     QString narration;
-    std::optional<Tone> tone; // none: by the kind (colorFor)
+    std::optional<Tone> tone; // none: by the kind (toneFor)
     bool showChevron = false; // the chevron also without a tap action
 
     // What the card shows, line by line.
@@ -29,9 +29,11 @@ struct FinanceMovement
     QString shownNarration() const; // trimmed; empty: no narration line
     QString balanceText() const; // "Balance -₹250.00"; empty without a balance
     QString amountText() const; // "₹1,500.00" for -1500
-    QColor accentColor() const;
+    Tone shownTone() const; // the tone given, else the kind's (toneFor)
+    QColor accentColor() const; // the card's marks: its outline in focus, its chevron
+    QColor inkColor() const; // its words in the tone: the subtitle and the amount
 
     // Orange for "payment", "expense" and "withdraw" (trimmed, any letter case), sky blue for
     // every other kind.
-    static QColor colorFor(const QString &kind);
+    static Tone toneFor(const QString &kind);
 };

@@ -144,9 +144,8 @@ double contrast(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor readableOn(const QColor &ink, const QColor &background)
+QColor readableOn(const QColor &ink, const QColor &background, double enough)
 {
-    constexpr double enough = 4.5;
     if (contrast(ink, background) >= enough)
         return ink;
     const bool darken = background.lightnessF() >= 0.5;

@@ -17,7 +17,9 @@ inline constexpr QRgb fieldFill = 0xFFF1F5F9; // fields, table headers
 // Ink
 inline constexpr QRgb ink = 0xFF0F172A; // text
 inline constexpr QRgb mutedInk = 0xFF475569; // secondary text, captions
-inline constexpr QRgb hint = 0xFF94A3B8; // disabled text only, never read alone
+// Disabled text, and the quiet icons of fields and rows: an icon in it reads 3:1 on every light
+// surface and wash; words in it are never read alone.
+inline constexpr QRgb hint = 0xFF64748B;
 // Accent: the brand colour where text sits on it or it is the text on a surface.
 inline constexpr QRgb accent = 0xFF0369A1;
 inline constexpr QRgb accentPressed = 0xFF075985;
@@ -33,14 +35,18 @@ inline constexpr QRgb warning = 0xFFA14A08; // deep enough to read on every ligh
 inline constexpr QRgb warningSoft = 0xFFFFFBEB;
 // Lines
 inline constexpr QRgb border = 0xFFE2E8F0;
-inline constexpr QRgb focus = 0xFF0EA5E9; // the focus ring and field focus outline
+// The focus ring and field focus outline, and the light blue of icons: 3:1 and more on every light
+// surface and wash, too light for words.
+inline constexpr QRgb focus = 0xFF0284C7;
 
 // Quieter and deeper shades that cards, bands and charts need beside the main tokens.
 inline constexpr QRgb accentDeep = 0xFF0B4F8A; // hero bands and figures in deep navy
 inline constexpr QRgb accentFaint = 0xFFF0F9FF; // the faintest accent wash behind a row or band
 inline constexpr QRgb accentLine = 0xFFBAE6FD; // outlines and rules in the accent's hue
 inline constexpr QRgb borderStrong = 0xFFCBD5E1; // dividers that must show on the canvas
-inline constexpr QRgb highlight = 0xFFF97316; // an orange mark (badges, a chart's second series), never text
+// An orange mark (badges, icons, a chart's second series): 3:1 and more on the light surfaces and
+// washes, never text.
+inline constexpr QRgb highlight = 0xFFD9480F;
 inline constexpr QRgb highlightSoft = 0xFFFFEDD5;
 inline constexpr QRgb violet = 0xFF7C3AED; // a third series or category colour
 inline constexpr QRgb violetSoft = 0xFFF5F3FF;

@@ -9,8 +9,9 @@ inline constexpr QRgb highlightInk = 0xFF9A3412;
 
 // WCAG's contrast ratio of two colours (1 to 21).
 double contrast(const QColor &a, const QColor &b);
-// The ink itself when it stands out 4.5:1 from the background, else the nearest shade of its hue
-// that does (darker on a light background, lighter on a dark one): a light sky blue given for a
-// button's text or fill becomes a deeper blue of the same hue, not another colour.
-QColor readableOn(const QColor &ink, const QColor &background = Qt::white);
+// The ink itself when it stands out 4.5:1 (or the ratio given: 3:1 for an icon) from the
+// background, else the nearest shade of its hue that does (darker on a light background, lighter
+// on a dark one): a light sky blue given for a button's text or fill becomes a deeper blue of the
+// same hue, not another colour.
+QColor readableOn(const QColor &ink, const QColor &background = Qt::white, double ratio = 4.5);
 } // namespace AppColors

@@ -1,6 +1,7 @@
 #include "core/theme/tone.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 
 namespace AppColors {
 
@@ -29,6 +30,18 @@ QColor of(Tone tone)
         break;
     }
     return color(ink);
+}
+
+QColor textOf(Tone tone)
+{
+    switch (tone) {
+    case Tone::Focus:
+        return color(accent);
+    case Tone::Highlight:
+        return color(highlightInk);
+    default:
+        return of(tone);
+    }
 }
 
 } // namespace AppColors

@@ -12,4 +12,8 @@ enum class Tone { None, Accent, Success, Warning, Danger, Violet, Highlight, Mut
 namespace AppColors {
 // The colour a painter draws a tone in (the ink for None): the hue the style sheet gives it.
 QColor of(Tone tone);
+// The colour a painter writes a text of the tone in, as the style sheet inks a label of the tone:
+// the tone's hue where it reads as text, and for a hue that is a mark's only the shade of it that
+// reads (the accent for Focus, the deep orange for Highlight).
+QColor textOf(Tone tone);
 } // namespace AppColors

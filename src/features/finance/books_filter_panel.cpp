@@ -23,8 +23,12 @@ namespace {
 void clearFlow(FlowLayout *flow)
 {
     while (QLayoutItem *item = flow->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        // Hidden at once: until it is deleted, a chip taken out would still be drawn under the new
+        // ones.
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
 }
@@ -115,7 +119,7 @@ void BooksFilterBar::setChips(const QList<BookChip> &chips)
 {
     clearFlow(m_chips);
     for (const BookChip &c : chips) {
-        auto *chip = new StatusChip(c.text, AppColors::of(c.tone), c.icon, m_chipHost);
+        auto *chip = new StatusChip(c.text, AppColors::textOf(c.tone), c.icon, m_chipHost);
         chip->setRole(tr("filter"));
         m_chips->addWidget(chip);
     }
@@ -231,7 +235,7 @@ void BooksFilterPanel::setStatusChips(const QList<BookChip> &chips)
     m_chips = chips;
     clearFlow(m_status);
     for (const BookChip &c : chips) {
-        auto *chip = new StatusChip(c.text, AppColors::of(c.tone), c.icon, m_statusHost);
+        auto *chip = new StatusChip(c.text, AppColors::textOf(c.tone), c.icon, m_statusHost);
         chip->setRole(tr("status"));
         m_status->addWidget(chip);
     }

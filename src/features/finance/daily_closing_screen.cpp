@@ -106,8 +106,9 @@ QWidget *DailyClosingScreen::buildContent()
     m_status->setObjectName(QStringLiteral("closingStatus"));
     m_status->setAccessibleDescription(tr("status"));
     top->addWidget(m_status, 1);
+    // A filled button: its icon in the button's own ink.
     m_dateButton =
-        new QPushButton(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::focus), 18),
+        new QPushButton(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accentInk), 18),
                         QString(), count);
     m_dateButton->setObjectName(QStringLiteral("Day"));
     m_dateButton->setAccessibleName(tr("Day"));

@@ -128,7 +128,8 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
     m_dateButton = new QPushButton(this);
     m_dateButton->setObjectName(QStringLiteral("Date"));
     m_dateButton->setAccessibleName(tr("Date"));
-    m_dateButton->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::focus), 18));
+    // A filled button: its icon in the button's own ink.
+    m_dateButton->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppColors::color(AppColors::accentInk), 18));
     m_dateButton->setCursor(Qt::PointingHandCursor);
     connect(m_dateButton, &QPushButton::clicked, this, [this] { pickDate(); });
     row->addWidget(m_dateButton, 1);

@@ -446,10 +446,9 @@ void FinanceHomeScreen::rebuildBody()
         button->setObjectName(QStringLiteral("workspace ") + e.label);
         button->setAccessibleName(e.label);
         button->setCursor(Qt::PointingHandCursor);
-        // An outline in the workspace's hue (the plain outline is the accent's own).
+        // An outline in the workspace's hue.
         ThemeRole::set(button, QStringLiteral("outlined"));
-        if (e.tone != ThemeRole::Tone::Accent)
-            ThemeRole::setTone(button, e.tone);
+        ThemeRole::setTone(button, e.tone);
         connect(button, &QPushButton::clicked, this, e.tap);
         wsFlow->addWidget(button);
     }

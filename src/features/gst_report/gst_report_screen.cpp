@@ -284,8 +284,9 @@ QWidget *GstReportScreen::buildFilters()
         m_scope->addItem(GstReportScreenState::scopeLabel(value), value);
     row->addWidget(ThemeRole::label(tr("Scope"), QStringLiteral("body"), Tone::Muted, box));
     row->addWidget(m_scope, 1);
-    m_range = new QPushButton(Icons::icon(QStringLiteral("date_range"), AppColors::color(AppColors::accentDeep), 18),
-                              {}, box);
+    // A filled button: its icon in the button's own ink.
+    m_range =
+        new QPushButton(Icons::icon(QStringLiteral("date_range"), AppColors::color(AppColors::accentInk), 18), {}, box);
     m_range->setObjectName(QStringLiteral("Period"));
     m_range->setAccessibleName(tr("Period"));
     m_range->setCursor(Qt::PointingHandCursor);

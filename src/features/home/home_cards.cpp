@@ -1,6 +1,7 @@
 #include "features/home/home_cards.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "core/utils/plain_text.h"
 #include "shared/reports/report_paint.h"
 #include "shared/widgets/accessibility.h"
@@ -28,6 +29,16 @@ QColor softInk()
     QColor soft = AppColors::color(AppColors::accentInk);
     soft.setAlpha(178);
     return soft;
+}
+
+// What a pill on the header band shows under its icon: the band's accent under the pill's wash.
+QColor pillGround()
+{
+    const QColor band = AppColors::color(AppColors::accent);
+    const QColor wash = AppColors::color(AppColors::heroWash);
+    const auto mix = [a = wash.alphaF()](float over, float under) { return under + (over - under) * a; };
+    return QColor::fromRgbF(mix(wash.redF(), band.redF()), mix(wash.greenF(), band.greenF()),
+                            mix(wash.blueF(), band.blueF()));
 }
 } // namespace
 
@@ -141,8 +152,12 @@ QWidget *CompanyHeaderCard::badge(const QString &icon, const QString &text, Tone
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(5);
     auto *i = new PlainLabel(pill);
-    // Without a tone the icon is in the soft white of the band's captions.
-    i->setPixmap(Icons::pixmap(icon, iconSize, iconTone == Tone::None ? softInk() : AppColors::of(iconTone),
+    // Without a tone the icon is in the soft white of the band's captions; a tone shows in the light
+    // shade of its hue that stands out from the band.
+    i->setPixmap(Icons::pixmap(icon, iconSize,
+                               iconTone == Tone::None
+                                   ? softInk()
+                                   : AppColors::readableOn(AppColors::of(iconTone), pillGround(), 3.0),
                                devicePixelRatioF()));
     row->addWidget(i);
     row->addWidget(ThemeRole::label(text, QStringLiteral("heroCaption"), pill));

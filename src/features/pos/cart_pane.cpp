@@ -450,10 +450,11 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent)
     m_narration->setPlaceholderText(QStringLiteral("Ref / Narration"));
     m_narration->addAction(Icons::icon(QStringLiteral("notes"), AppColors::color(AppColors::hint), 16),
                            QLineEdit::LeadingPosition);
-    m_narration->setFixedSize(160, 32);
+    // The rest of the row is the narration's: a return's "Return against S-90" shows whole.
+    m_narration->setMinimumWidth(160);
+    m_narration->setFixedHeight(32);
     ThemeRole::set(m_narration, QStringLiteral("compact"));
-    second->addWidget(m_narration);
-    second->addStretch(1);
+    second->addWidget(m_narration, 1);
     col->addWidget(m_secondRow);
 
     m_listHeader = new QWidget(this);

@@ -1,6 +1,7 @@
 #include "features/sale_report/sale_report_documents.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "core/base/money.h"
 #include "core/pdf/pdf_layout.h"
 #include "core/reports/report_columns.h"
@@ -61,17 +62,17 @@ Block pageHeader(const SaleReportSnapshot &s, const QString &title, const QList<
         band.lines << ReportPdf::BandLine(QStringLiteral("Ph: ") + s.branchPhone, ts(8, light));
     if (!s.companyGst.isEmpty())
         band.lines << ReportPdf::BandLine(QStringLiteral("GSTIN: ") + s.companyGst, ts(8, light));
-    band.fill = AppColors::color(AppColors::focus);
+    band.fill = AppColors::color(AppColors::accent);
     band.radius = 0;
     band.padding = Insets::symmetric(14, 10);
-    band.nameStyle = ts(14, Qt::white, true);
+    band.nameStyle = ts(14, AppColors::color(AppColors::accentInk), true);
     band.lineGap = 2;
 
     ReportPdf::TitleStrip strip;
     strip.title = title;
     strip.trailing = QStringLiteral("Period: ") + SaleReportDocuments::periodText(s.from, s.to);
     strip.fill = AppColors::color(AppColors::fieldFill);
-    strip.titleStyle = ts(10, AppColors::color(AppColors::focus), true);
+    strip.titleStyle = ts(10, AppColors::color(AppColors::accent), true);
     strip.trailingStyle = ts(8, AppColors::color(AppColors::mutedInk));
 
     ReportPdf::MetricStyle boxes;
@@ -108,7 +109,7 @@ Block badge(const QString &text, const QColor &fill)
     style.fill = fill;
     style.padding = Insets::symmetric(4, 1);
     style.radius = 2;
-    return box(pdf::text(text, ts(6, Qt::white, true)), style);
+    return box(pdf::text(text, ts(6, AppColors::color(AppColors::accentInk), true)), style);
 }
 
 QColor bandFill(const SaleReportItem &r)
@@ -127,7 +128,7 @@ Block voucherBand(const SaleReportItem &r)
     if (r.isCreditNote())
         party << gap(8) << fit(badge(QStringLiteral("CR NOTE"), AppColors::color(AppColors::danger)));
     else if (r.isSaleReturn())
-        party << gap(8) << fit(badge(QStringLiteral("RETURN"), AppColors::color(AppColors::highlight)));
+        party << gap(8) << fit(badge(QStringLiteral("RETURN"), AppColors::color(AppColors::highlightInk)));
     party << flex(spacer(0));
 
     const Block left =
@@ -138,7 +139,7 @@ Block voucherBand(const SaleReportItem &r)
     const Block right =
         row({fit(labelled(QStringLiteral("Taxable: "), rupees(r.taxable), 8, AppColors::color(AppColors::ink), true)),
              gap(12),
-             fit(labelled(QStringLiteral("GST: "), rupees(r.gstTotal), 8, AppColors::color(AppColors::focus), true)),
+             fit(labelled(QStringLiteral("GST: "), rupees(r.gstTotal), 8, AppColors::color(AppColors::accent), true)),
              gap(12),
              fit(labelled(QStringLiteral("Total: "), rupees(r.amount), 8, AppColors::color(AppColors::ink), true))},
             0, Qt::AlignVCenter);
@@ -180,7 +181,7 @@ TableStyle ruledTable()
 
 Cell hCell(const QString &text, double size, Qt::Alignment align = Qt::AlignHCenter)
 {
-    return cell(text, ts(size, Qt::white, true).aligned(align));
+    return cell(text, ts(size, AppColors::color(AppColors::accentInk), true).aligned(align));
 }
 
 Cell dCell(const QString &text, double size, bool right = false, const QColor &color = AppColors::color(AppColors::ink),
@@ -208,7 +209,7 @@ Block itemTable(const SaleReportItem &r)
         header << hCell(QString::fromLatin1(name), 7);
     }
     TableStyle style = ruledTable();
-    style.headerFill = AppColors::color(AppColors::focus);
+    style.headerFill = AppColors::color(AppColors::accent);
 
     QList<TableRow> rows;
     rows.reserve(r.items.size() + 1);
@@ -239,7 +240,7 @@ Block itemTable(const SaleReportItem &r)
                       dCell(f2(cgst), 7, true, AppColors::color(AppColors::ink), true),
                       dCell(f2(sgst), 7, true, AppColors::color(AppColors::ink), true),
                       dCell(f2(igst), 7, true, AppColors::color(AppColors::ink), true),
-                      dCell(f2(total), 7, true, AppColors::color(AppColors::focus), true)},
+                      dCell(f2(total), 7, true, AppColors::color(AppColors::accent), true)},
                      AppColors::color(AppColors::fieldFill));
     return table(widths, {TableRow(header)}, rows, style);
 }
@@ -260,7 +261,7 @@ Block grandTotals(const SaleReportSnapshot &s)
     style.horizontalLines = false;
     style.verticalLines = false;
     style.cellPadding = Insets::all(3);
-    style.headerFill = AppColors::color(AppColors::focus);
+    style.headerFill = AppColors::color(AppColors::accent);
     style.repeatHeader = false;
     QList<Cell> header;
     for (const char *name : {"Taxable", "CGST", "SGST", "IGST", "Total GST", "Grand Total"})
@@ -269,13 +270,13 @@ Block grandTotals(const SaleReportSnapshot &s)
                              dCell(f2(cgst), 7, true, AppColors::color(AppColors::ink), true),
                              dCell(f2(sgst), 7, true, AppColors::color(AppColors::ink), true),
                              dCell(f2(igst), 7, true, AppColors::color(AppColors::ink), true),
-                             dCell(f2(gst), 7, true, AppColors::color(AppColors::focus), true),
-                             dCell(f2(amount), 7, true, AppColors::color(AppColors::focus), true)};
+                             dCell(f2(gst), 7, true, AppColors::color(AppColors::accent), true),
+                             dCell(f2(amount), 7, true, AppColors::color(AppColors::accent), true)};
     const QList<TableColumn> widths(6, TableColumn::relative(1));
 
     const qsizetype shown = s.rows.size();
     QList<Block> parts{text(QStringLiteral("GRAND TOTALS (%1 bills shown)").arg(shown),
-                            ts(9, AppColors::color(AppColors::focus), true)),
+                            ts(9, AppColors::color(AppColors::accent), true)),
                        spacer(6),
                        table(widths, {TableRow(header)}, {TableRow(values, AppColors::color(AppColors::fieldFill))},
                              style)};
@@ -512,10 +513,10 @@ QByteArray SaleReportDocuments::gstPdf() const
     PdfDocument doc =
         reportDocument(m_s, title,
                        {{QStringLiteral("No. of Bills"), QString::number(m_s.totalCount),
-                         AppColors::color(AppColors::focus)},
+                         AppColors::color(AppColors::accent)},
                         {QStringLiteral("Total Taxable"), f2(m_s.totalTaxable), AppColors::color(AppColors::mutedInk)},
-                        {QStringLiteral("Total GST"), f2(m_s.totalGst), AppColors::color(AppColors::focus)},
-                        {QStringLiteral("Grand Total"), f2(m_s.totalSale), AppColors::color(AppColors::focus)}});
+                        {QStringLiteral("Total GST"), f2(m_s.totalGst), AppColors::color(AppColors::accent)},
+                        {QStringLiteral("Grand Total"), f2(m_s.totalSale), AppColors::color(AppColors::accent)}});
     // Each voucher's band and table are made as they are laid out: a year's vouchers are never
     // held as blocks all at once.
     doc.add(generated(m_s.rows.size(), [rows = m_s.rows](qsizetype i) {
@@ -535,8 +536,8 @@ QByteArray SaleReportDocuments::summaryPdf() const
     const QString totalSale = sums.mixed() ? f2(sums.netSales()) : f2(m_s.totalSale);
     PdfDocument doc = reportDocument(m_s, title,
                                      {{QStringLiteral("No. of Bills"), QString::number(billCount(m_s)),
-                                       AppColors::color(AppColors::focus)},
-                                      {QStringLiteral("Total Sale"), totalSale, AppColors::color(AppColors::focus)}});
+                                       AppColors::color(AppColors::accent)},
+                                      {QStringLiteral("Total Sale"), totalSale, AppColors::color(AppColors::accent)}});
 
     struct Column
     {
@@ -557,13 +558,15 @@ QByteArray SaleReportDocuments::summaryPdf() const
         header << hCell(QString::fromLatin1(c.header), 8, c.headerAlign);
     }
     TableStyle style = ruledTable();
-    style.headerFill = AppColors::color(AppColors::focus);
+    style.headerFill = AppColors::color(AppColors::accent);
     style.cellPadding = Insets::all(4);
 
     QList<TableRow> totalRows;
     if (!m_s.rows.isEmpty()) {
         auto white = [](const QString &text, bool right) {
-            return cell(text, ts(8, Qt::white, true).aligned(right ? Qt::AlignRight : Qt::AlignLeft));
+            return cell(text,
+                        ts(8, AppColors::color(AppColors::accentInk), true)
+                            .aligned(right ? Qt::AlignRight : Qt::AlignLeft));
         };
         const auto totalRow = [&white](const QString &label, const QStringList &figures) {
             QList<Cell> totals{white({}, false), white(label, false)};
@@ -571,7 +574,7 @@ QByteArray SaleReportDocuments::summaryPdf() const
                 totals << white({}, false);
             for (int i = 0; i < 4; ++i)
                 totals << white(figures.value(i), true);
-            return TableRow(totals, AppColors::color(AppColors::focus));
+            return TableRow(totals, AppColors::color(AppColors::accent));
         };
         const auto figures = [](const SummarySums &t) {
             return QStringList{f2(t.amount), f2(t.gst), f2(t.paid), f2(t.balance)};

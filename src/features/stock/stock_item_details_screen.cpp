@@ -75,19 +75,21 @@ ChipLayout layoutChips(const QStringList &texts, int width)
     return out;
 }
 
-void paintChips(QPainter *p, const QPoint &origin, const QStringList &texts, const QList<QColor> &colors, int width)
+// Each chip on the faint wash of its tone, its words in the tone's ink (muted without a tone).
+void paintChips(QPainter *p, const QPoint &origin, const QStringList &texts, const QList<Tone> &tones, int width)
 {
     const ChipLayout chips = layoutChips(texts, width);
     const QFontMetrics fm(chipFont());
     p->setFont(chipFont());
     for (int i = 0; i < texts.size(); ++i) {
         const QRect r = chips.rects[i].translated(origin);
-        QColor fill = colors.value(i, AppColors::color(AppColors::mutedInk));
+        const Tone tone = tones.value(i, Tone::Muted);
+        QColor fill = AppColors::of(tone);
         fill.setAlphaF(0.10);
         p->setPen(Qt::NoPen);
         p->setBrush(fill);
         p->drawRoundedRect(r, 8, 8);
-        p->setPen(colors.value(i, AppColors::color(AppColors::mutedInk)));
+        p->setPen(AppColors::textOf(tone));
         p->drawText(r, Qt::AlignCenter, fm.elidedText(texts[i], Qt::ElideRight, r.width() - 8));
     }
 }
@@ -170,12 +172,12 @@ QString TransactionCard::balance(const StockTransactionItem &t)
     return QStringLiteral("Bal ") + stock::qty(t.balanceQty);
 }
 
-QList<QPair<QString, QColor>> TransactionCard::chips(const StockTransactionItem &t)
+QList<QPair<QString, Tone>> TransactionCard::chips(const StockTransactionItem &t)
 {
-    return {{QStringLiteral("In: ") + stock::qty(t.inQty), AppColors::color(AppColors::success)},
-            {QStringLiteral("Out: ") + stock::qty(t.outQty), AppColors::color(AppColors::danger)},
-            {QStringLiteral("Rate: ") + AppFormatters::currency(t.rate), AppColors::color(AppColors::focus)},
-            {QStringLiteral("Amount: ") + AppFormatters::currency(t.amount), AppColors::color(AppColors::highlight)}};
+    return {{QStringLiteral("In: ") + stock::qty(t.inQty), Tone::Success},
+            {QStringLiteral("Out: ") + stock::qty(t.outQty), Tone::Danger},
+            {QStringLiteral("Rate: ") + AppFormatters::currency(t.rate), Tone::Focus},
+            {QStringLiteral("Amount: ") + AppFormatters::currency(t.amount), Tone::Highlight}};
 }
 
 QString TransactionCard::accessibleText(const StockTransactionItem &t)
@@ -189,16 +191,16 @@ QString TransactionCard::accessibleText(const StockTransactionItem &t)
 }
 
 namespace {
-QStringList chipTexts(const QList<QPair<QString, QColor>> &chips)
+QStringList chipTexts(const QList<QPair<QString, Tone>> &chips)
 {
     QStringList out;
     for (const auto &c : chips)
         out << c.first;
     return out;
 }
-QList<QColor> chipColors(const QList<QPair<QString, QColor>> &chips)
+QList<Tone> chipTones(const QList<QPair<QString, Tone>> &chips)
 {
-    QList<QColor> out;
+    QList<Tone> out;
     for (const auto &c : chips)
         out << c.second;
     return out;
@@ -251,7 +253,7 @@ void TransactionDelegate::paintRow(QPainter *p, const QRect &rect, const StockTr
         y += sm.height();
     }
     const auto chips = TransactionCard::chips(t);
-    paintChips(p, QPoint(inner.left(), y + 10), chipTexts(chips), chipColors(chips), inner.width());
+    paintChips(p, QPoint(inner.left(), y + 10), chipTexts(chips), chipTones(chips), inner.width());
 }
 
 // ---------------------------------------------------------------------------------------------

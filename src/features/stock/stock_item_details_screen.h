@@ -3,6 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/session.h"
 #include "core/platform/platform.h"
+#include "core/theme/tone.h"
 #include "features/stock/stock_item_details_screen_state.h"
 #include "features/stock/stock_views.h"
 #include "shared/reports/report_exporter.h"
@@ -27,8 +28,8 @@ struct TransactionCard
     static QString subtitle(const StockTransactionItem &t);
     // "Bal 12"
     static QString balance(const StockTransactionItem &t);
-    // "In: 2", "Out: 0", "Rate: ₹50.00", "Amount: ₹100.00" with their colours.
-    static QList<QPair<QString, QColor>> chips(const StockTransactionItem &t);
+    // "In: 2", "Out: 0", "Rate: ₹50.00", "Amount: ₹100.00" with their tones.
+    static QList<QPair<QString, Tone>> chips(const StockTransactionItem &t);
     static QString accessibleText(const StockTransactionItem &t);
 };
 

@@ -93,6 +93,7 @@ void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, con
     const Fonts f(font);
     const Geometry g = measure(m, rect.width(), f);
     const QColor accent = m.accentColor();
+    const QColor ink = m.inkColor();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -114,7 +115,7 @@ void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, con
              AppColors::color(AppColors::ink), m.shownTitle());
     y += g.titleHeight + kLineGap;
 
-    drawText(painter, QRect(left, y, inner, g.smallHeight), f.small, accent, m.subtitle());
+    drawText(painter, QRect(left, y, inner, g.smallHeight), f.small, ink, m.subtitle());
     y += g.smallHeight;
 
     if (!g.narration.isEmpty()) {
@@ -138,7 +139,7 @@ void FinanceMovementCardPainter::paint(QPainter &painter, const QRect &rect, con
     const QString amount = m.amountText();
     // The amount is never cut: the balance gives way to it.
     const int amountWidth = advance(painter, f.amount, amount);
-    drawText(painter, QRect(right - amountWidth, y, amountWidth, rowHeight), f.amount, accent, amount,
+    drawText(painter, QRect(right - amountWidth, y, amountWidth, rowHeight), f.amount, ink, amount,
              Qt::AlignRight | Qt::AlignVCenter, false);
     const QString balance = m.balanceText();
     if (!balance.isEmpty())

@@ -1,6 +1,7 @@
 #include "shared/widgets/home_style.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colours.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/theme_role.h"
@@ -22,7 +23,8 @@ QLabel *iconTile(const QString &icon, const QColor &color, Icons::TileSize size,
     // The colour at the opacity laid on white, so that the tile reads the same on any backdrop.
     const auto onWhite = [opacity](int c) { return int(std::lround(255 + (c - 255) * opacity)); };
     const QColor fill(onWhite(color.red()), onWhite(color.green()), onWhite(color.blue()));
-    const QPixmap picture = Icons::tile(icon, size, color, fill, dpr);
+    // A hue too light to show on its own wash draws its icon in the shade of it that does.
+    const QPixmap picture = Icons::tile(icon, size, AppColors::readableOn(color, fill, 3.0), fill, dpr);
     tile->setPixmap(picture);
     return tile;
 }

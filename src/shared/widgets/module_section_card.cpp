@@ -105,7 +105,9 @@ ModuleChip::ModuleChip(const HomeMenuItem &item, const QColor &color, QWidget *p
     tl->setContentsMargins(0, 0, 0, 0);
     auto *icon = new PlainLabel(m_tile);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(Icons::pixmap(item.icon, 24, color, devicePixelRatioF()));
+    // The hue may be too light to show on its own wash: its shade that does draws the icon.
+    icon->setPixmap(Icons::pixmap(item.icon, 24, AppColors::readableOn(color, washed(color, badged ? 0.16 : 0.10), 3.0),
+                                  devicePixelRatioF()));
     tl->addWidget(icon);
     col->addWidget(m_tile, 0, Qt::AlignHCenter);
 
@@ -212,6 +214,6 @@ void ModuleSectionCard::rebuildTiles()
         m_toggle->setAccessibleName(m_toggleText->text());
         m_toggleIcon->setPixmap(
             Icons::pixmap(m_expanded ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 16,
-                          m_section.color, devicePixelRatioF()));
+                          AppColors::readableOn(m_section.color, washed(m_section.color, 0.12)), devicePixelRatioF()));
     }
 }
