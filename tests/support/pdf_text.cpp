@@ -1,6 +1,7 @@
 #include "pdf_text.h"
 
 #include "core/platform/pdf_print_service.h"
+#include "core/theme/readable_colours.h"
 #include "test_timeouts.h"
 
 #include <QColor>
@@ -10,7 +11,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryFile>
-#include <cmath>
 
 namespace {
 QString extract(const QByteArray &pdf, const QString &mode, int firstPage, int lastPage)
@@ -144,23 +144,6 @@ QStringList pdfWordClashes(const QList<PdfWordPage> &pages)
     return faults;
 }
 
-namespace {
-
-double contrast(QRgb a, QRgb b)
-{
-    const auto luminance = [](QRgb c) {
-        const auto channel = [](int v) {
-            const double s = v / 255.0;
-            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-} // namespace
-
 QStringList pdfContrastProblems(const QByteArray &pdf)
 {
     // Four pixels a point: the cores of a small word's strokes are printed in its full ink.
@@ -205,11 +188,13 @@ QStringList pdfContrastProblems(const QByteArray &pdf)
             constexpr int core = 2;
             QRgb ink = ground;
             double best = 1;
-            for (auto c = counts.cbegin(); c != counts.cend(); ++c)
-                if (c.value() >= core && contrast(c.key(), ground) > best) {
-                    best = contrast(c.key(), ground);
+            for (auto c = counts.cbegin(); c != counts.cend(); ++c) {
+                const double ratio = AppColors::contrast(QColor::fromRgb(c.key()), QColor::fromRgb(ground));
+                if (c.value() >= core && ratio > best) {
+                    best = ratio;
                     ink = c.key();
                 }
+            }
             if (best < 4.5)
                 problems << QStringLiteral("page %1: \"%2\" in %3 on %4 at %5:1 below 4.5:1")
                                 .arg(page)
