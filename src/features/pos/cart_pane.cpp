@@ -489,8 +489,6 @@ CartPane::CartPane(PosScreenState *state, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The lines come after the area is first shown; Tab goes to their fields, never to the area.
-    m_scroll->setFocusPolicy(Qt::NoFocus);
     ThemeRole::set(m_scroll, QStringLiteral("bare"));
     m_linesHost = new QWidget;
     m_linesHost->setObjectName(QStringLiteral("cartLinesHost"));

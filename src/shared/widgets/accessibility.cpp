@@ -203,6 +203,29 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     return nullptr;
 }
 
+// The scroll area an event shows to hold widgets, not one painted sheet: at its polish, an area
+// whose content holds widgets (or that has none); later, the area whose content is given its first
+// widget (a list filled after the area was first shown). None for an area that shows the focus on
+// its items (ItemFocus).
+QScrollArea *areaOfWidgets(QWidget *watched, QEvent *event)
+{
+    QScrollArea *area = nullptr;
+    if (event->type() == QEvent::Polish) {
+        area = qobject_cast<QScrollArea *>(watched);
+        const QWidget *content = area ? area->widget() : nullptr;
+        if (content && content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+            return nullptr;
+    } else {
+        if (!static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            return nullptr;
+        const QWidget *viewport = watched->parentWidget();
+        area = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
+        if (!area || area->widget() != watched || area->focusPolicy() == Qt::NoFocus)
+            return nullptr;
+    }
+    return area && !ItemFocus::installedOn(area) ? area : nullptr;
+}
+
 // Enter presses the focused button or control as Space does; a widget that takes the focus
 // from the keyboard is scrolled into view; a scroll area of widgets is no stop of the Tab order
 // unless it shows the focus on its items (ItemFocus).
@@ -239,17 +262,13 @@ protected:
                     return true;
                 }
             }
-        } else if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+        } else if ((event->type() == QEvent::Polish || event->type() == QEvent::ChildAdded)
+                   && watched->isWidgetType()) {
             // The focus of a scroll area of widgets would be a frame around all it holds, across
             // the corners of a sheet and over the titles above: it goes to the controls inside
             // instead. One painted sheet (a receipt) is a document, scrolled with the keys.
-            if (auto *area = qobject_cast<QScrollArea *>(watched); area && !ItemFocus::installedOn(area)) {
-                const QWidget *content = area->widget();
-                const bool document =
-                    content && content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
-                if (!document)
-                    area->setFocusPolicy(Qt::NoFocus);
-            }
+            if (QScrollArea *area = areaOfWidgets(static_cast<QWidget *>(watched), event))
+                area->setFocusPolicy(Qt::NoFocus);
         } else if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
             // Not for a click (the widget is where the pointer is) nor for the window coming
             // back to the front (the user may have scrolled away on purpose).
