@@ -333,36 +333,32 @@ Block PdfReceiptBuilder::buildGstTable() const
         out << ReceiptBuilder::amount(b.total());
         return out;
     };
+    auto figureCells = [&](const GstSummaryRow &b) {
+        QList<Cell> cells;
+        for (const QString &f : figuresOf(b))
+            cells << cell(f, centred);
+        return cells;
+    };
+    QList<Cell> figureHeader;
+    for (const QString &h : std::as_const(heads))
+        figureHeader << cell(h, head);
     const TableStyle st = gridStyle(m_paperSize);
     const int figureCount = int(heads.size());
 
     // In full: one row a bucket.
     QList<TableColumn> columns{TableColumn::fitting(1.2)};
-    QList<Cell> header{cell(QStringLiteral("HSN"), hsnHead)};
-    for (const QString &h : std::as_const(heads)) {
-        columns << TableColumn::fitting(1);
-        header << cell(h, head);
-    }
+    columns.append(QList<TableColumn>(figureCount, TableColumn::fitting(1)));
     QList<TableRow> rows;
-    for (const GstSummaryRow &b : buckets) {
-        QList<Cell> cells{cell(hsnOf(b), hsnStyle)};
-        for (const QString &f : figuresOf(b))
-            cells << cell(f, centred);
-        rows.append(TableRow(cells));
-    }
-    const Block whole = table(columns, {TableRow(header)}, rows, st);
+    for (const GstSummaryRow &b : buckets)
+        rows.append(TableRow(QList<Cell>{cell(hsnOf(b), hsnStyle)} + figureCells(b)));
+    const Block whole =
+        table(columns, {TableRow(QList<Cell>{cell(QStringLiteral("HSN"), hsnHead)} + figureHeader)}, rows, st);
 
     // Narrower: the HSN code on a line of its own over the bucket's figures.
-    QList<Cell> figureHeader;
-    for (const QString &h : std::as_const(heads))
-        figureHeader << cell(h, head);
     QList<TableRow> hsnAbove;
     for (const GstSummaryRow &b : buckets) {
         hsnAbove.append(TableRow({spanned(hsnOf(b), figureCount, hsnStyle)}));
-        QList<Cell> cells;
-        for (const QString &f : figuresOf(b))
-            cells << cell(f, centred);
-        hsnAbove.append(TableRow(cells));
+        hsnAbove.append(TableRow(figureCells(b)));
     }
     const Block hsnOver =
         table(QList<TableColumn>(figureCount, TableColumn::fitting(1)),
