@@ -144,6 +144,12 @@ double contrast(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+QColor blended(const QColor &color, double opacity, const QColor &ground)
+{
+    const auto mix = [opacity](int c, int g) { return int(std::lround(c * opacity + g * (1 - opacity))); };
+    return QColor(mix(color.red(), ground.red()), mix(color.green(), ground.green()), mix(color.blue(), ground.blue()));
+}
+
 QColor readableOn(const QColor &ink, const QColor &background, double enough)
 {
     if (contrast(ink, background) >= enough)

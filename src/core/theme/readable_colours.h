@@ -7,6 +7,9 @@ namespace AppColors {
 // and every light wash, and the fill under a white word. The highlight itself stays a mark.
 inline constexpr QRgb highlightInk = 0xFF9A3412;
 
+// The colour that shows where the colour lies at the opacity (0 to 1) over the ground: what a
+// contrast is measured against under a wash.
+QColor blended(const QColor &color, double opacity, const QColor &ground);
 // WCAG's contrast ratio of two colours (1 to 21).
 double contrast(const QColor &a, const QColor &b);
 // The ink itself when it stands out 4.5:1 (or the ratio given: 3:1 for an icon) from the

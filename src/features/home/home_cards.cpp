@@ -34,11 +34,8 @@ QColor softInk()
 // What a pill on the header band shows under its icon: the band's accent under the pill's wash.
 QColor pillGround()
 {
-    const QColor band = AppColors::color(AppColors::accent);
     const QColor wash = AppColors::color(AppColors::heroWash);
-    const auto mix = [a = wash.alphaF()](float over, float under) { return under + (over - under) * a; };
-    return QColor::fromRgbF(mix(wash.redF(), band.redF()), mix(wash.greenF(), band.greenF()),
-                            mix(wash.blueF(), band.blueF()));
+    return AppColors::blended(wash, wash.alphaF(), AppColors::color(AppColors::accent));
 }
 } // namespace
 

@@ -13,8 +13,6 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 // ---- ModuleChip ----
 
 namespace {
@@ -54,9 +52,7 @@ QColor faded(QColor color, double opacity)
 // A wash of the colour at the opacity over the tile's surface, as it shows.
 QColor washed(const QColor &color, double opacity)
 {
-    const QColor base = AppColors::color(AppColors::surface);
-    const auto mix = [opacity](int c, int b) { return int(std::lround(c * opacity + b * (1 - opacity))); };
-    return QColor(mix(color.red(), base.red()), mix(color.green(), base.green()), mix(color.blue(), base.blue()));
+    return AppColors::blended(color, opacity, AppColors::color(AppColors::surface));
 }
 
 // Text in the section's own colour (the caller's, not a theme tone) keeps that colour over its role.
