@@ -725,13 +725,7 @@ private slots:
 
     // A stored bill prints the taxable value and the GST the server stored, in its totals as in
     // its GST summary; the paisa they miss the total by, or carry over it, is the round-off.
-    void storedBillPrintsItsStoredFigures_data()
-    {
-        QTest::addColumn<int>("index");
-        const auto bills = storedBills();
-        for (int i = 0; i < bills.size(); ++i)
-            QTest::newRow(bills[i].first) << i;
-    }
+    void storedBillPrintsItsStoredFigures_data() { addStoredBillRows(); }
     void storedBillPrintsItsStoredFigures()
     {
         QFETCH(int, index);

@@ -719,13 +719,7 @@ private slots:
     // A bill stored line by line shows the taxable value and the GST the server stored on every
     // block: the summary, the tax snapshot, the breakdown and the reprint's totals; the paisa they
     // miss the grand total by, or carry over it, is the round-off.
-    void storedBillOnEveryBlock_data()
-    {
-        QTest::addColumn<int>("index");
-        const auto bills = storedBills();
-        for (int i = 0; i < bills.size(); ++i)
-            QTest::newRow(bills[i].first) << i;
-    }
+    void storedBillOnEveryBlock_data() { addStoredBillRows(); }
     void storedBillOnEveryBlock()
     {
         QFETCH(int, index);

@@ -282,6 +282,15 @@ inline QList<std::pair<const char *, StoredBill>> storedBills()
     };
 }
 
+// The rows of a table over storedBills(), one a bill, its place in the list as "index".
+inline void addStoredBillRows()
+{
+    QTest::addColumn<int>("index");
+    const auto bills = storedBills();
+    for (int i = 0; i < bills.size(); ++i)
+        QTest::newRow(bills[i].first) << i;
+}
+
 // The stored bill as a reprint prints it: its lines, the books' grand total and the stored tax.
 inline ReceiptBill storedReceipt(const StoredBill &c)
 {
