@@ -395,12 +395,12 @@ const DemoJson &productMaster(const DemoJson &data)
     return it != data.end() && it->is_array() ? *it : listAt(data, "stockItems");
 }
 
-namespace {
-
-qint64 paiseOf(double rupees)
+qint64 paise(double rupees)
 {
     return std::llround(rupees * 100.0);
 }
+
+namespace {
 
 // Quantities to the millionth, so that sub-units (a sixth of a box) add up without drift.
 double roundQty(double qty)
@@ -455,7 +455,7 @@ QHash<qint64, StockHolding> openingStock(const DemoJson &data)
     for (const auto &p : productMaster(data)) {
         const qint64 id = p.value("id", qint64(0));
         const double qty = roundQty(p.value("stock", 0.0) - moved.value(id));
-        out.insert(id, {qty, qty > 0 ? paiseOf(qty * unitCost(p)) : 0});
+        out.insert(id, {qty, qty > 0 ? paise(qty * unitCost(p)) : 0});
     }
     return out;
 }
@@ -477,11 +477,11 @@ QHash<qint64, StockHolding> stockAt(const DemoJson &data, const QDate &day)
             StockHolding &h = out[l.value("productId", qint64(0))];
             const double qty = l.value("qty", 0.0);
             if (type == "purchase")
-                receive(h, qty, paiseOf(lineTaxable(l)));
+                receive(h, qty, paise(lineTaxable(l)));
             else if (type == "salereturn")
-                receive(h, qty, paiseOf(qty * l.value("cost", 0.0)));
+                receive(h, qty, paise(qty * l.value("cost", 0.0)));
             else if (type == "purchasereturn")
-                issue(h, qty, paiseOf(lineTaxable(l)));
+                issue(h, qty, paise(lineTaxable(l)));
             else
                 issue(h, qty);
         }

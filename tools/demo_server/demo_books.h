@@ -42,6 +42,7 @@ double gst(const DemoJson &v);
 double total(const DemoJson &v); // bill or return value with GST, or the money amount
 double cost(const DemoJson &v); // purchase cost of a sale's lines
 double round2(double v);
+qint64 paise(double rupees); // to the whole paisa, half away from zero
 // Half a rupee away from zero, the amount read to the millionth first so that a binary sum that
 // stands for 10.5 rounds as 10.5 does: the billing screen's rounding of a bill's net.
 double wholeRupees(double v);

@@ -68,11 +68,7 @@ QString moneyGroup(const DemoJson &v)
     return moneyAccount(v) == QLatin1String("Cash") ? QStringLiteral("Cash-in-hand") : QStringLiteral("Bank Accounts");
 }
 
-// Amounts are kept in whole paise, so totals and balances add up exactly.
-qint64 paise(double rupees)
-{
-    return std::llround(rupees * 100.0);
-}
+// Amounts are kept in whole paise (paise), so totals and balances add up exactly.
 double rupees(qint64 p)
 {
     return double(p) / 100.0;
