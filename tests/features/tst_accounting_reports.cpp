@@ -1,3 +1,4 @@
+#include "core/api/books_changed.h"
 #include "client_idle.h"
 #include "accessibility_check.h"
 #include "core/platform/preference_store.h"
@@ -379,6 +380,48 @@ private slots:
         QVERIFY(waitForClientIdle());
         QCOMPARE(b.state()->overview()->totalDebit, 222.0);
         QVERIFY(!b.state()->isRefreshing());
+    }
+
+    // A reload of both parts overtaken by a day-book-only one (a type picked, a search typed while
+    // it ran) leaves the overview owed: the newer load asks for it too, so the other tabs never
+    // keep the figures of before the books changed.
+    void overviewOwedByAnOvertakenReload_data()
+    {
+        QTest::addColumn<bool>("bySearch");
+        QTest::newRow("type picked") << false;
+        QTest::newRow("search typed") << true;
+    }
+
+    void overviewOwedByAnOvertakenReload()
+    {
+        QFETCH(bool, bySearch);
+        Books b;
+        b.open();
+        QCOMPARE(b.state()->overview()->netProfit, 1234.5);
+        b.screen->hide();
+        BooksChanged::raise(); // a receipt saved on a page over this one
+        b.server.clearRequests();
+        b.server.enqueueJson("GET", kOverview, overviewJson(11300.5, 11300.5, 1000), 200, 2000);
+        b.server.onJson("GET", kOverview, overviewJson(11300.5, 11300.5, 11397));
+        b.screen->show();
+        QVERIFY(b.server.waitForRequests(kOverview));
+        if (bySearch) {
+            QTest::keyClicks(b.screen->findChild<QLineEdit *>(QStringLiteral("Search")), QStringLiteral("asha"));
+        } else {
+            auto *combo = b.screen->findChild<QComboBox *>(QStringLiteral("Type"));
+            combo->setCurrentIndex(combo->findData(QStringLiteral("receipt")));
+            emit combo->activated(combo->currentIndex());
+        }
+        QVERIFY(b.server.waitForRequests(kOverview, 2));
+        QVERIFY(waitForClientIdle());
+        b.settle();
+        QCOMPARE(b.state()->overview()->netProfit, 11397.0);
+        // Once applied, a day-book-only reload asks for the day book alone again.
+        b.server.clearRequests();
+        b.state()->load(false);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(b.server.countTo(kOverview), 0);
+        QCOMPARE(b.server.countTo(kDayBook), 1);
     }
 
     void failedDayBookReloadShowsTheErrorView()

@@ -1102,6 +1102,71 @@ private slots:
         QCOMPARE(hub->state()->todayIn(), 300.0);
     }
 
+    // The hub follows the books: a receipt saved from the page its own tile opened, or a recent
+    // voucher edited or deleted from its preview, shows in its figures, its alerts and its recent
+    // card once the hub is back in view, with no Refresh.
+    void hubFollowsTheBooks_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("receipt from its own tile") << "receipt";
+        QTest::newRow("edit from the preview") << "edit";
+        QTest::newRow("delete from the preview") << "delete";
+    }
+
+    void hubFollowsTheBooks()
+    {
+        QFETCH(QString, change);
+        Json before = Json::array();
+        for (int i = 1; i <= 3; ++i)
+            before.push_back(reportItem(i, "Ravi Kumar", "Receipt", 60 * i, 60 * i));
+        Json after = Json::array({reportItem(1, "Ravi Kumar", "Receipt", 60, 60)});
+        if (change != u"delete")
+            after.push_back(reportItem(2, "Ravi Kumar", "Receipt", 800, 800));
+        after.push_back(reportItem(3, "Ravi Kumar", "Receipt", 180, 180));
+        m_server->enqueueJson("GET", kReport, report(360, 1000, 3, before));
+        m_server->onJson("GET", kReport, report(1100, 1000, 3, after));
+        m_server->onJson("GET", kOverview, {{"cashBanks", Json::array()}});
+        m_server->onJson("POST", "/api/pos/payments", Json{{"id", 9}, {"voucherNo", "RV-9"}});
+        m_server->onJson("PUT", "/api/pos/payments/2", Json{{"id", 2}});
+        m_server->onJson("DELETE", "/api/pos/payments/2", Json{{"message", "Deleted"}});
+        PageHost host;
+        FinanceHomeCallbacks cb;
+        cb.openEntry = [&host](const QString &) { host.push(new QWidget); };
+        auto *hub = host.push(new FinanceHomeScreen(api(), financeSession(), cb, m_platform.platform()));
+        QTRY_VERIFY(!hub->state()->isLoading() && findButton(hub, QStringLiteral("recent 2")));
+        QCOMPARE(findLabel(hub, QStringLiteral("Hero Receipt value"))->text(), QStringLiteral("₹360.00"));
+        QVERIFY(hub->findChild<QWidget *>(QStringLiteral("Outflow_higher_today")));
+        QCOMPARE(m_server->countTo(kReport), 1);
+
+        if (change == u"receipt") {
+            click(findButton(hub, QStringLiteral("Receipt")));
+            QCOMPARE(host.router->depth(), 2);
+            syncWait(api().savePayment(financeSession(), 4, QStringLiteral("customer"), QStringLiteral("receipt"),
+                                       QStringLiteral("Cash"), std::nullopt, 740, DateTime(march17()), QString(),
+                                       std::nullopt));
+            host.router->pop();
+        } else {
+            click(findButton(hub, QStringLiteral("recent 2")));
+            auto *preview = qobject_cast<FinanceVoucherPreviewScreen *>(host.top());
+            QVERIFY(preview);
+            if (change == u"edit") {
+                syncWait(api().updatePayment(2, financeSession(), 4, QStringLiteral("customer"),
+                                             QStringLiteral("receipt"), QStringLiteral("Cash"), std::nullopt, 800,
+                                             DateTime(march17()), QString()));
+                host.router->pop();
+            } else {
+                preview->menuDeleteAction()->trigger();
+                click(OverlayDialog::current(preview)->findChild<QPushButton *>(QStringLiteral("Delete")));
+            }
+        }
+        QTRY_COMPARE(host.top(), static_cast<QWidget *>(hub));
+        QTRY_COMPARE(m_server->countTo(kReport), 2);
+        QTRY_COMPARE(findLabel(hub, QStringLiteral("Hero Receipt value"))->text(), QStringLiteral("₹1,100.00"));
+        QVERIFY(!hub->findChild<QWidget *>(QStringLiteral("Outflow_higher_today")));
+        QCOMPARE(findButton(hub, QStringLiteral("recent 2")) != nullptr, change != u"delete");
+        QCOMPARE(hub->currentView()->objectName(), QStringLiteral("financeHubScroll"));
+    }
+
     // ================================ the payment report ================================
 
     void reportRequests()

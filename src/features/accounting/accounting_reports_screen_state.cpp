@@ -165,6 +165,11 @@ QCoro::Task<> AccountingReportsScreenState::load(bool withOverview)
     m_dayBookExportCache->clear();
     const AccountingFilterSnapshot filters = currentFilters();
     const DayBookPaging::Ticket ticket = m_dayBook->beginReload(filters);
+    // An overview asked for by a load that a newer one overtook (a type picked, a search typed
+    // while it ran) is still owed: the newer load asks for it in its place, so the figures of the
+    // other tabs never stay behind the day book.
+    withOverview = withOverview || m_overviewOwed;
+    m_overviewOwed = withOverview;
 
     QPointer<AccountingReportsScreenState> self(this);
     std::optional<QString> failure;
@@ -188,6 +193,7 @@ QCoro::Task<> AccountingReportsScreenState::load(bool withOverview)
     if (withOverview) {
         m_overview = std::move(overview);
         m_overviewFilters = filters;
+        m_overviewOwed = false;
         ++m_overviewVersion;
     }
     m_dayBook->applyFirstPage(ticket, std::move(*dayBook));

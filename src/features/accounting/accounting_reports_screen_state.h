@@ -172,4 +172,6 @@ private:
     AccountingFilterSnapshot m_overviewFilters;
     AccountingFilterSnapshot m_dayBookFilters; // until the day book has loaded
     quint64 m_overviewVersion = 0;
+    // A load that asks for the overview began and none has been applied since.
+    bool m_overviewOwed = true;
 };

@@ -33,6 +33,11 @@ public:
     const PosApi &api() const { return m_api; }
     const Session &session() const { return m_session; }
     bool isLoading() const { return m_day->isLoading() || m_day->isRefreshing(); }
+    // A load runs that is not a refresh in place after the books changed: the figures shown go
+    // under the loading view until it ends.
+    bool isLoadingAnew() const { return m_day->isReloadingAnew(); }
+    // The paging of the day's movements, for a screen that loads them again when the books change.
+    PagedReportBase *dayReport() const { return m_day; }
     const std::optional<QString> &error() const { return m_day->error(); }
     const std::optional<PaymentReportResponse> &report() const { return m_report; }
     const std::optional<AccountingOverviewResponse> &overview() const { return m_overview; }

@@ -6,6 +6,7 @@
 #include "core/utils/formatters.h"
 #include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/error_view.h"
 #include "features/finance/book_alert_card.h"
@@ -17,6 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/app_text_styles.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -289,6 +291,10 @@ FinanceHomeScreen::FinanceHomeScreen(PosApi api, Session session, FinanceHomeCal
     connect(m_refresh, &QToolButton::clicked, this, [this] { reload(); });
     connect(m_error, &ErrorView::retry, this, [this] { reload(); });
     connect(m_state, &FinanceHomeScreenState::changed, this, &FinanceHomeScreen::refresh);
+    // A voucher saved, edited or deleted from a page opened over the hub (its own tiles, the
+    // preview of a recent voucher) or anywhere else changes the day's figures: they load again as
+    // the hub comes back into view, in place of the figures shown until then.
+    refreshWhenBooksChanged(this, m_state->dayReport(), [this] { reload(); });
     refresh();
     QTimer::singleShot(0, this, [this] { reload(); });
 }
@@ -306,6 +312,10 @@ QCoro::Task<> FinanceHomeScreen::reload()
 void FinanceHomeScreen::refresh()
 {
     if (m_state->isLoading()) {
+        // A refresh in place keeps the figures shown (and the reader's place) until the new ones
+        // come.
+        if (!m_state->isLoadingAnew() && m_body && m_stack->currentWidget() == m_bodyHost)
+            return;
         m_stack->setCurrentWidget(m_loader);
         return;
     }
@@ -569,13 +579,25 @@ void FinanceHomeScreen::rebuildBody()
     col->addWidget(financeCard(recent, QMargins(16, 16, 16, 16), body));
     col->addStretch(1);
 
+    // The control that had the focus goes with the former body: its namesake in the new body
+    // takes the focus, so a reload (a refresh after the books changed) never leaves the keyboard
+    // nowhere.
+    QWidget *focused = QApplication::focusWidget();
+    const QString focusedName = m_body && focused && m_body->isAncestorOf(focused) ? focused->objectName() : QString();
     scroll->setWidget(body); // the former body is deleted by the scroll area
     m_body = body;
+    if (!focusedName.isEmpty()) {
+        if (auto *again = body->findChild<QWidget *>(focusedName))
+            again->setFocus(Qt::OtherFocusReason);
+        else
+            m_refresh->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void FinanceHomeScreen::openVoucher(const PaymentReportItem &item)
 {
-    // The hub does not reload when the preview closes: the day's figures are refreshed on demand.
+    // An edit or a delete made in the preview changes the books: the hub loads again as the
+    // preview closes (see refreshWhenBooksChanged in the constructor).
     auto *preview = new FinanceVoucherPreviewScreen(financeVoucherDataFromPaymentReportItem(m_state->session(), item),
                                                     m_state->api(), m_platform);
     Router::pushPageFrom(this, preview);
