@@ -1055,6 +1055,110 @@ private slots:
         QVERIFY(s->state()->cart().isEmpty());
     }
 
+    // A scanner types into whatever has the focus, a line's rate or quantity too. Enter in an
+    // earlier line's quantity hands the focus to the next line's rate, in the last line's to the
+    // search. Either way the code scanned next is searched, as a scan in the search is, and no
+    // line takes it as its rate or quantity.
+    void scanInTheCartIsSearched_data()
+    {
+        QTest::addColumn<int>("enterOnLine"); // the line whose quantity Enter leaves; -1: none
+        QTest::addColumn<QString>("scannedInto"); // what has the focus when the scan comes
+        QTest::newRow("after the first line's quantity") << 0 << "line 2 rate";
+        QTest::newRow("after the last line's quantity") << 1 << "search";
+        QTest::newRow("in a quantity") << -1 << "line 1 quantity";
+    }
+    void scanInTheCartIsSearched()
+    {
+        QFETCH(int, enterOnLine);
+        QFETCH(QString, scannedInto);
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        // The keys come all at once, as a scanner sends them.
+        f.cart()->scanBurst().setClock([](const QKeyEvent &) { return qint64(5000); });
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(12);
+        const QStringList lines{"Milk 1L|60.00|1", "Soap Bar|118.00|1"};
+        QCOMPARE(cardNames(f.cart()), lines);
+        auto *total = s->findChild<QLabel *>(QStringLiteral("bottomTotal"));
+        const QString totalBefore = total->text();
+        QLineEdit *search = f.products()->searchField();
+        QLineEdit *target = scannedInto == u"search" ? search
+            : scannedInto == u"line 2 rate"          ? f.cart()->cardAt(1)->rateField()
+                                                     : f.cart()->cardAt(0)->qtyField();
+        if (enterOnLine >= 0) {
+            f.cart()->cardAt(enterOnLine)->qtyField()->setFocus();
+            PosFixture::keyAtFocus(Qt::Key_Return);
+        } else {
+            target->setFocus();
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(target));
+        QTRY_COMPARE(target->selectedText(), target->text());
+
+        f.server.clearRequests();
+        const QString code = QStringLiteral("8901234500059");
+        PosFixture::scan(code);
+        QVERIFY(f.server.waitForRequests(productsPath));
+        QCOMPARE(f.server.lastTo(productsPath).query,
+                 QStringLiteral("companyId=3&branchId=2&term=8901234500059&priceListId=1"));
+        QVERIFY(search->hasFocus());
+        QCOMPARE(search->text(), code);
+        QCOMPARE(search->selectedText(), code);
+        QCOMPARE(cardNames(f.cart()), lines);
+        QCOMPARE(s->state()->cart().at(0).rate(), 60.0);
+        QCOMPARE(s->state()->cart().at(1).rate(), 118.0);
+        QCOMPARE(s->state()->cart().at(0).quantity(), 1.0);
+        QCOMPARE(s->state()->cart().at(1).quantity(), 1.0);
+        QCOMPARE(total->text(), totalBefore);
+        for (CartLineCard *card : f.cart()->cards())
+            QVERIFY(!card->fieldErrorLabel()->isVisible());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(productsPath), 1);
+    }
+
+    // Typed at a person's pace, a figure as long as a short code is still the rate: Enter walks
+    // rate, quantity and the next line's rate, and after the last quantity the search has the
+    // focus, from where Escape and F12 work as ever.
+    void typingWalksTheLinesToTheSearch()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        qint64 now = 5000;
+        f.cart()->scanBurst().setClock([&now](const QKeyEvent &) { return now += 150; });
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(12);
+        CartLineCard *first = f.cart()->cardAt(0);
+        CartLineCard *second = f.cart()->cardAt(1);
+        first->qtyField()->setFocus();
+        QTRY_COMPARE(first->qtyField()->selectedText(), QStringLiteral("1"));
+        PosFixture::keysAtFocus(QStringLiteral("3"));
+        PosFixture::keyAtFocus(Qt::Key_Return);
+        QTRY_VERIFY(second->rateField()->hasFocus());
+        QTRY_COMPARE(second->rateField()->selectedText(), QStringLiteral("118.00"));
+        PosFixture::keysAtFocus(QStringLiteral("1250.50"));
+        PosFixture::keyAtFocus(Qt::Key_Return);
+        QVERIFY(second->qtyField()->hasFocus());
+        QTRY_COMPARE(second->qtyField()->selectedText(), QStringLiteral("1"));
+        PosFixture::keysAtFocus(QStringLiteral("2"));
+        PosFixture::keyAtFocus(Qt::Key_Return);
+        QTRY_VERIFY(f.products()->searchField()->hasFocus());
+        QCOMPARE(s->state()->cart().at(0).quantity(), 3.0);
+        QCOMPARE(s->state()->cart().at(1).rate(), 1250.5);
+        QCOMPARE(s->state()->cart().at(1).quantity(), 2.0);
+
+        PosFixture::keyAtFocus(Qt::Key_Escape);
+        OverlayDialog *ask = OverlayDialog::current(&f.router);
+        QVERIFY(ask);
+        QCOMPARE(ask->titleLabel()->text(), QStringLiteral("Discard this bill?"));
+        PosFixture::click(ask->findChild<QPushButton *>(QStringLiteral("Keep editing")));
+        QTRY_VERIFY(!OverlayDialog::current(&f.router));
+        QTRY_VERIFY(f.products()->searchField()->hasFocus());
+        PosFixture::keyAtFocus(Qt::Key_F12);
+        QVERIFY(s->paymentSheet());
+        QCOMPARE(f.backs, 0);
+    }
+
     // Leaving a bill with lines, by Escape or the back arrow, asks first; "Keep editing" loses
     // nothing, "Discard" leaves.
     void leavingABillWithLinesAsks_data()

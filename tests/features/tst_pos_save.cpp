@@ -1632,6 +1632,7 @@ private slots:
 
     // However short the window, the total, the change or due, a refused save's message and the
     // save stay in sight below the fields, which scroll; Ctrl+Enter saves from the footer too.
+    // The bank the message asks for comes into view, with the focus.
     void footerStaysInSight_data()
     {
         QTest::addColumn<int>("height");
@@ -1665,6 +1666,15 @@ private slots:
                                     .arg(w->visibleRegion().boundingRect().height())
                                     .arg(w->height())));
         }
+        QComboBox *bank = sheet->bankBox();
+        QTRY_VERIFY(bank->hasFocus());
+        QTRY_COMPARE(bank->visibleRegion().boundingRect(), bank->rect());
+        QCOMPARE(bank->property("error").toBool(), true);
+        // Chosen from there, the bill is saved.
+        PosFixture::keyAtFocus(Qt::Key_Down);
+        QCOMPARE(f.state()->selectedBank()->id, 4);
+        PosFixture::keyAtFocus(Qt::Key_F12);
+        QVERIFY(f.server.waitForRequests(salesPath));
     }
 
     // The counter's keys are written beside the controls they press, in the muted ink; the

@@ -65,6 +65,49 @@ QToolButton *stepperButton(const QString &icon, const QString &name, bool primar
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// ScanBurst
+
+ScanBurst::Step ScanBurst::feed(const QObject *field, const QKeyEvent &key)
+{
+    std::optional<qint64> at;
+    if (m_clock)
+        at = m_clock(key);
+    else if (key.timestamp() != 0)
+        at = qint64(key.timestamp());
+    const qint64 gap = at && m_last ? *at - *m_last : -1;
+    const bool quick = field == m_field && !m_run.isEmpty() && gap >= 0 && gap <= kGapMs;
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !(key.modifiers() & commands)) {
+        const bool scan = quick && m_run.size() >= kMinLength;
+        m_code = scan ? m_run : QString();
+        reset();
+        return scan ? Step::Scan : Step::Other;
+    }
+    const QString text = key.text();
+    const bool character = !(key.modifiers() & commands) && !key.isAutoRepeat() && text.size() == 1
+        && text.at(0).isPrint() && !text.at(0).isSpace();
+    if (!at || !character) {
+        reset();
+        return Step::Other;
+    }
+    m_last = at;
+    if (quick) {
+        m_run += text;
+        return Step::Continues;
+    }
+    m_field = field;
+    m_run = text;
+    return Step::Starts;
+}
+
+void ScanBurst::reset()
+{
+    m_field = nullptr;
+    m_run.clear();
+    m_last.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
 // CartLineCard
 
 CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane *pane, QWidget *parent)
@@ -195,7 +238,9 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     connect(m_qty, &QLineEdit::textEdited, this, &CartLineCard::updateQty);
     connect(m_rate, &QLineEdit::returnPressed, this, [this] { m_qty->setFocus(Qt::TabFocusReason); });
     connect(m_qty, &QLineEdit::returnPressed, this, [this] {
-        // Leaving the field commits it; the next line's rate takes over after this frame.
+        // Leaving the field commits it; the next line's rate takes over after this frame. After
+        // the last line the screen hands the focus on (to the product search, where the next
+        // scan is to land): left on no control, keys and scans would go nowhere.
         QPointer<CartPane> pane = m_pane;
         QPointer<CartLineCard> next = pane ? pane->cardAfter(this) : nullptr;
         m_qty->clearFocus();
@@ -205,6 +250,8 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
                 if (next)
                     next->rateField()->setFocus(Qt::TabFocusReason);
             });
+        } else if (pane) {
+            emit pane->lastQuantityEntered();
         }
     });
     connect(m_minus, &QToolButton::clicked, this, [this] { changeQty(-1); });
@@ -353,9 +400,45 @@ void CartLineCard::commitQty()
     m_state->replaceLine(index(), m_item.copyWith(q));
 }
 
+bool CartLineCard::routeScan(QLineEdit *field, const QKeyEvent &key)
+{
+    if (!m_pane)
+        return false;
+    ScanBurst &burst = m_pane->scanBurst();
+    switch (burst.feed(field, key)) {
+    case ScanBurst::Step::Starts:
+        m_beforeScan = BeforeScan{field, field->text(), field == m_rate ? m_rateRefusal : m_qtyRefusal, m_item};
+        return false;
+    case ScanBurst::Step::Continues:
+        return false;
+    case ScanBurst::Step::Other:
+        m_beforeScan.reset();
+        return false;
+    case ScanBurst::Step::Scan:
+        break;
+    }
+    // The characters went into the field as they came (no one can tell a scan from typing until
+    // its Enter); the line takes back the value they replaced, and the Enter moves nothing on.
+    if (m_beforeScan && m_beforeScan->field == field) {
+        const BeforeScan before = *m_beforeScan;
+        m_beforeScan.reset();
+        const int at = index();
+        if (at >= 0)
+            m_state->replaceLine(at, before.item);
+        field->setText(before.text);
+        setRefusal(field, before.refusal);
+    }
+    const QString code = burst.code();
+    emit m_pane->scanned(code);
+    return true;
+}
+
 bool CartLineCard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::KeyPress && (watched == m_rate || watched == m_qty)) {
+        if (routeScan(static_cast<QLineEdit *>(watched), *static_cast<QKeyEvent *>(event)))
+            return true;
+    } else if (event->type() == QEvent::FocusIn) {
         auto *field = qobject_cast<QLineEdit *>(watched);
         if (field) {
             // Selected after the click that focused it has placed its cursor.

@@ -6,8 +6,11 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QComboBox;
+class QKeyEvent;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -16,6 +19,42 @@ class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class CartPane;
+
+// Tells a barcode scanner from a person at the keyboard. A scanner types like a keyboard, into
+// whatever field has the focus, but faster than anyone types: a run of characters, each within
+// kGapMs of the one before, ended by an Enter as quick, is a scan once it holds kMinLength
+// characters. A person's key, a held-down key or any other key ends the run.
+class ScanBurst
+{
+public:
+    enum class Step {
+        Other, // no part of a run
+        Starts, // the first character of what may be a scan: the field still shows what it had
+        Continues,
+        Scan, // the Enter that ends a scan: code() holds what was scanned
+    };
+    // When a key was pressed, in milliseconds; none for a key the program sent itself, which has
+    // no time of its own and is taken as typed.
+    using Clock = std::function<std::optional<qint64>(const QKeyEvent &)>;
+
+    // The key pressed in field (a key press event).
+    Step feed(const QObject *field, const QKeyEvent &key);
+    const QString &code() const { return m_code; }
+    // The time of each key (the key's own time when unset).
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    static constexpr qint64 kGapMs = 50;
+    static constexpr qsizetype kMinLength = 6;
+
+private:
+    void reset();
+
+    Clock m_clock;
+    const QObject *m_field = nullptr;
+    QString m_run;
+    std::optional<qint64> m_last;
+    QString m_code;
+};
 
 // One cart line: name and amount, the rate field, the quantity stepper and the stock left. The
 // card follows its line (product and unit) wherever the line moves in the cart, and never
@@ -66,6 +105,9 @@ private:
     void commitQty();
     void setRefusal(QLineEdit *field, const QString &message);
     void placeContent();
+    // A scan typed into the rate or quantity: the field and the line go back to what they were
+    // before its first character, and the code goes to the product search.
+    bool routeScan(QLineEdit *field, const QKeyEvent &key);
 
     PosScreenState *m_state;
     QPointer<CartPane> m_pane;
@@ -85,6 +127,15 @@ private:
     QLabel *m_fieldError;
     QString m_rateRefusal;
     QString m_qtyRefusal;
+    // The field as a run of fast keys found it, to go back to when the run proves a scan.
+    struct BeforeScan
+    {
+        const QLineEdit *field = nullptr;
+        QString text;
+        QString refusal;
+        CartItem item;
+    };
+    std::optional<BeforeScan> m_beforeScan;
     int m_lineNumber = 0;
     int m_dragStartX = -1;
     int m_dragOffset = 0;
@@ -123,8 +174,17 @@ public:
     CartLineCard *cardAfter(const CartLineCard *card);
     void scrollToCard(CartLineCard *card);
 
+    // Tells scans from typing in the lines' rate and quantity fields (its clock is set by tests).
+    ScanBurst &scanBurst() { return m_scanBurst; }
+
     static constexpr int kCardHeight = 116;
     static constexpr int kCardGap = 8;
+
+signals:
+    // A code scanned while a line's rate or quantity had the focus, which that field did not take.
+    void scanned(const QString &code);
+    // Enter in the last line's quantity: the lines are done, the next product is to come.
+    void lastQuantityEntered();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -150,4 +210,5 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_linesHost;
     QHash<CartLineKey, CartLineCard *> m_cards;
+    ScanBurst m_scanBurst;
 };

@@ -6,6 +6,7 @@
 #include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
 #include "features/pos/pos_screen_state.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/key_hint.h"
@@ -26,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -673,9 +675,11 @@ QCoro::Task<> PaymentSheet::save()
     // The discount reaches the screen only with a save.
     m_state->setDiscount(m_isPercent, discountInput());
     SaveAction action = m_onSave;
+    bool failed = false;
     try {
         co_await action();
     } catch (...) {
+        failed = true;
         if (self)
             showError(errorText(std::current_exception()));
     }
@@ -684,4 +688,20 @@ QCoro::Task<> PaymentSheet::save()
     m_saving = false;
     m_save->setBusy(false);
     emit savingChanged(false);
+    if (failed && m_state->checkout()->bankMissing())
+        revealBank();
+}
+
+void PaymentSheet::revealBank()
+{
+    // The bank is asked for last, under the walk-in details, often below the fold while its
+    // message shows at the save: the field comes into view with the focus, marked until chosen.
+    SnackBar::markField(m_bank);
+    Accessibility::scrollIntoView(m_bank);
+    // Once more after the sheet has made room for the message, which takes height from the fields.
+    QPointer<QComboBox> bank(m_bank);
+    QTimer::singleShot(0, m_bank, [bank] {
+        if (bank && bank->hasFocus())
+            Accessibility::scrollIntoView(bank);
+    });
 }

@@ -104,6 +104,7 @@ private:
     void refreshPrinter();
     void setPercent(bool percent);
     void showError(const std::optional<QString> &text);
+    void revealBank();
     NumberReading discountReading() const;
     std::optional<QString> discountError() const;
 

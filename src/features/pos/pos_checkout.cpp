@@ -77,8 +77,13 @@ void PosCheckout::checkPayment() const
     const Money paid = Money::fromRupees(m_state.cashAmount()) + Money::fromRupees(m_state.onlineAmount());
     if (paid.isZero() && m_state.isCashByName())
         throw RequestError(QStringLiteral("Enter cash or online payment amount"));
-    if (Money::fromRupees(m_state.onlineAmount()) > Money() && !m_state.selectedBank() && !m_state.banks().isEmpty())
+    if (bankMissing())
         throw RequestError(QStringLiteral("Select a bank for online payment"));
+}
+
+bool PosCheckout::bankMissing() const
+{
+    return Money::fromRupees(m_state.onlineAmount()) > Money() && !m_state.selectedBank() && !m_state.banks().isEmpty();
 }
 
 SaleVoucherArgs PosCheckout::voucherArgs(const SaleTotals &totals) const

@@ -66,6 +66,9 @@ public:
 
     // The payment checks of a save; raises a RequestError with the text to show.
     void checkPayment() const;
+    // An amount paid online names no bank, though the company has banks to name: the save is
+    // refused until one is chosen.
+    bool bankMissing() const;
     // The values the server gets (company, branch and user come from the session).
     SaleVoucherArgs voucherArgs(const SaleTotals &totals) const;
     // Sends the voucher through the operation of the mode; on success keeps what printing and

@@ -281,6 +281,14 @@ void PosScreen::buildUi()
     pay->setContext(Qt::WidgetWithChildrenShortcut);
     connect(pay, &QShortcut::activated, this, &PosScreen::showPaymentSheet);
 
+    // The counter's next product comes by the search: after the last line's quantity, and for a
+    // code scanned into a line's rate or quantity, which is never taken as a price or a count.
+    connect(m_cartPane, &CartPane::lastQuantityEntered, this, &PosScreen::focusSearch);
+    connect(m_cartPane, &CartPane::scanned, this, [this](const QString &code) {
+        if (!m_wide)
+            m_tabs->setCurrentIndex(0);
+        m_productPane->enterScan(code);
+    });
     connect(m_productPane, &ProductSearchPane::productChosen, this, &PosScreen::addProduct);
     connect(m_productPane, &ProductSearchPane::addNewRequested, this, &PosScreen::showAddProductSheet);
 }

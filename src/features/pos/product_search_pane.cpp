@@ -613,6 +613,15 @@ void ProductSearchPane::typeIntoSearch(const QKeyEvent *event)
     QCoreApplication::sendEvent(m_search, &copy);
 }
 
+void ProductSearchPane::enterScan(const QString &code)
+{
+    m_search->setFocus(Qt::ShortcutFocusReason);
+    m_search->selectAll();
+    // As typed: the search text follows it (textEdited); the Enter that ended it searches at once.
+    m_search->insert(code);
+    searchNow();
+}
+
 void ProductSearchPane::clearSearch()
 {
     m_search->clear();

@@ -111,6 +111,9 @@ public:
     // A key typed while another control had the focus (a scanner types wherever the focus is):
     // it goes to the search field as if typed there, replacing the last search.
     void typeIntoSearch(const QKeyEvent *event);
+    // A code scanned while another field had the focus: searched as a scan into the search field
+    // is, over the last search.
+    void enterScan(const QString &code);
     // Whether a key typed elsewhere belongs in the search (text, not a command or a stepper key).
     static bool isSearchText(const QKeyEvent *event);
 
