@@ -1,4 +1,5 @@
 #include "closed_port.h"
+#include "core/api/books_changed.h"
 #include "core/api/pos_api.h"
 #include "core/api/reply_finished.h"
 #include "core/api/unanswered_save.h"
@@ -19,6 +20,8 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::exception_ptr)
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -618,14 +621,17 @@ private slots:
         QCOMPARE(elsewhere.requests().size(), 0);
     }
 
-    // A read follows a redirect within its own server, a bounded number of times. A write (a save,
-    // a delete, a sale) follows none: the server sees the one request and no GET after it, and the
-    // caller learns that the request went out and its outcome is not known, so a sale is never
-    // told as stored, nor a delete as done, on the strength of another address's answer. The
-    // server here adds a trailing slash to every address ("same"), sends everything to another
-    // server ("other") or to the same address again ("loop").
+    // A read follows a redirect within its own server, a bounded number of times, whichever its
+    // status: a 307 or 308 as a 302 (a GET has no body to keep). A write (a save, a delete, a sale)
+    // follows none: the server sees the one request and no GET after it, and the caller learns
+    // that the request went out and its outcome is not known, so a sale is never told as stored,
+    // nor a delete as done, on the strength of another address's answer; a 307 or 308 reads as
+    // any other redirect, not as a connection closed. The server here adds a trailing slash to
+    // every address ("same"), sends everything to another server ("other") or to the same address
+    // again ("loop").
     void redirects_data()
     {
+        QTest::addColumn<int>("status");
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QStringList>("seen");
@@ -634,36 +640,39 @@ private slots:
         const QString notFollowed = QStringLiteral("The server sent the request on to another address (%1); it "
                                                    "was not followed.");
         const QString otherServer = notFollowed.arg(QStringLiteral("%1"));
-        QTest::newRow("GET, same server")
-            << "GET"
-            << "same" << QStringList{"GET /api/pos/payments/9", "GET /api/pos/payments/9/"}
-            << R"({"billNo":"S-1","id":9,"saleId":1})" << false;
-        QTest::newRow("GET, other server") << "GET"
-                                           << "other" << QStringList{"GET /api/pos/payments/9"} << otherServer << true;
-        QTest::newRow("GET, loop") << "GET"
-                                   << "loop" << QStringList(11, "GET /api/pos/payments/9")
-                                   << "The server kept sending the request on to other addresses; it was given up."
-                                   << false;
-        for (const QString method : {"POST", "PUT", "DELETE"}) {
-            const QString sent = method + QStringLiteral(" /api/pos/payments/9");
-            QTest::addRow("%s, same server", qPrintable(method))
-                << method << "same" << QStringList{sent} << notFollowed.arg("/api/pos/payments/9/") << true;
-            QTest::addRow("%s, other server", qPrintable(method))
-                << method << "other" << QStringList{sent} << otherServer << true;
-            QTest::addRow("%s, loop", qPrintable(method))
-                << method << "loop" << QStringList{sent} << notFollowed.arg("/api/pos/payments/9") << true;
+        for (const int status : {302, 307, 308}) {
+            const auto row = [status](const QString &name) -> QTestData & {
+                return QTest::addRow("%d, %s", status, qPrintable(name)) << status;
+            };
+            row("GET, same server") << "GET"
+                                    << "same" << QStringList{"GET /api/pos/payments/9", "GET /api/pos/payments/9/"}
+                                    << R"({"billNo":"S-1","id":9,"saleId":1})" << false;
+            row("GET, other server") << "GET"
+                                     << "other" << QStringList{"GET /api/pos/payments/9"} << otherServer << true;
+            row("GET, loop") << "GET"
+                             << "loop" << QStringList(11, "GET /api/pos/payments/9")
+                             << "The server kept sending the request on to other addresses; it was given up." << false;
+            for (const QString method : {"POST", "PUT", "DELETE"}) {
+                const QString sent = method + QStringLiteral(" /api/pos/payments/9");
+                row(method + ", same server")
+                    << method << "same" << QStringList{sent} << notFollowed.arg("/api/pos/payments/9/") << true;
+                row(method + ", other server") << method << "other" << QStringList{sent} << otherServer << true;
+                row(method + ", loop") << method << "loop" << QStringList{sent}
+                                       << notFollowed.arg("/api/pos/payments/9") << true;
+            }
+            row("sale, same server") << "sale"
+                                     << "same" << QStringList{"POST /api/pos/sales"}
+                                     << notFollowed.arg("/api/pos/sales/") << true;
+            row("sale, other server") << "sale"
+                                      << "other" << QStringList{"POST /api/pos/sales"} << otherServer << true;
+            row("sale, loop") << "sale"
+                              << "loop" << QStringList{"POST /api/pos/sales"} << notFollowed.arg("/api/pos/sales")
+                              << true;
         }
-        QTest::newRow("sale, same server")
-            << "sale"
-            << "same" << QStringList{"POST /api/pos/sales"} << notFollowed.arg("/api/pos/sales/") << true;
-        QTest::newRow("sale, other server") << "sale"
-                                            << "other" << QStringList{"POST /api/pos/sales"} << otherServer << true;
-        QTest::newRow("sale, loop") << "sale"
-                                    << "loop" << QStringList{"POST /api/pos/sales"} << notFollowed.arg("/api/pos/sales")
-                                    << true;
     }
     void redirects()
     {
+        QFETCH(int, status);
         QFETCH(QString, call);
         QFETCH(QString, target);
         QFETCH(QStringList, seen);
@@ -678,7 +687,7 @@ private slots:
             server.onHandler(method, QStringLiteral("/api/pos/*"), [&](const StubRequest &r) {
                 if (r.path.endsWith(u'/'))
                     return jsonReply(stored);
-                StubReply moved{302, QByteArray(), QByteArray(), 0};
+                StubReply moved{status, QByteArray(), QByteArray(), 0};
                 moved.location = (target == u"same"        ? r.path + u'/'
                                       : target == u"other" ? elsewhere.baseUrl() + r.path + u'/'
                                                            : r.path)
@@ -784,6 +793,107 @@ private slots:
                     + errorText(failure);
             }
             QVERIFY2(got == outcome, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(method), got)));
+        }
+    }
+
+    // Every voucher write tells the screens that sum the books whenever it may have changed them,
+    // once, before the caller hears of it: when the server took it, and when its outcome is open (a
+    // lost reply in whatever form), so that a list shown again holds what the server may hold. A
+    // refusal, and a request that never left, tell nothing; nor does a write of anything else.
+    void booksChangeWhenAVoucherMayHaveLanded_data()
+    {
+        QTest::addColumn<int>("status"); // 0: the connection dropped after the request; -1: none opened
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("changed");
+        const QByteArray json("application/json");
+        const QByteArray page("<html><body>Internal Server Error</body></html>");
+        QTest::newRow("stored") << 200 << json << QByteArray(R"({"saleId":191,"billNo":"SR-1","id":191})") << true;
+        QTest::newRow("empty 502") << 502 << QByteArray() << QByteArray() << true;
+        QTest::newRow("empty 504") << 504 << json << QByteArray() << true;
+        QTest::newRow("HTML 500") << 500 << QByteArray("text/html") << page << true;
+        QTest::newRow("cut reply") << 200 << json << QByteArray(R"({"saleId":191,"billNo":)") << true;
+        QTest::newRow("dropped connection") << 0 << QByteArray() << QByteArray() << true;
+        QTest::newRow("302") << 302 << QByteArray() << QByteArray() << true;
+        QTest::newRow("307") << 307 << QByteArray() << QByteArray() << true;
+        QTest::newRow("refused with a message")
+            << 409 << json << QByteArray(R"({"message":"Books are closed"})") << false;
+        QTest::newRow("empty 400") << 400 << json << QByteArray() << false;
+        QTest::newRow("500 with a message") << 500 << json << QByteArray(R"({"message":"Stock locked"})") << false;
+        QTest::newRow("success false") << 200 << json << QByteArray(R"({"success":false})") << false;
+        QTest::newRow("connection refused") << -1 << QByteArray() << QByteArray() << false;
+    }
+    void booksChangeWhenAVoucherMayHaveLanded()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, changed);
+        FakePosServer server;
+        StubReply reply{status, contentType, body, 0};
+        reply.dropConnection = status == 0;
+        reply.location = "/api/pos/elsewhere/";
+        for (const char *method : {"POST", "PUT", "DELETE"})
+            server.on(method, QStringLiteral("/api/pos/*"), reply);
+        const PosApi api(status < 0 ? closedServerUrl() : server.baseUrl());
+        SaleVoucherArgs sale;
+        sale.session.companyId = 5;
+        sale.paidAmount = 60.0;
+        const Session s = sale.session;
+        const DateTime day(QDateTime(QDate(2026, 3, 17), QTime(10, 0)));
+        const QString cash = QStringLiteral("Cash");
+        using Call = std::function<QCoro::Task<>()>;
+        const QList<std::pair<const char *, Call>> vouchers{
+            {"sale", [&]() -> QCoro::Task<> { co_await api.createSale(sale); }},
+            {"sale return", [&]() -> QCoro::Task<> { co_await api.createSaleReturn(sale); }},
+            {"purchase", [&]() -> QCoro::Task<> { co_await api.createPurchase(sale); }},
+            {"sale edit", [&]() -> QCoro::Task<> { co_await api.updateSale(9, sale, QStringLiteral("typo")); }},
+            {"receipt",
+             [&]() -> QCoro::Task<> {
+                 co_await api.savePayment(s, 7, u"Customer"_s, u"Receipt"_s, cash, {}, 250, day, {}, {});
+             }},
+            {"receipt edit",
+             [&]() -> QCoro::Task<> {
+                 co_await api.updatePayment(9, s, 7, u"Customer"_s, u"Receipt"_s, cash, {}, 250, day, {});
+             }},
+            {"receipt delete", [&]() -> QCoro::Task<> { co_await api.deletePayment(9, s); }},
+            {"adjustment", [&]() -> QCoro::Task<> { co_await api.dueAdjust(s, 7, u"Customer"_s, 250, day, {}); }},
+            {"bank entry",
+             [&]() -> QCoro::Task<> { co_await api.saveBankTransfer(s, u"Deposite"_s, 3, {}, {}, 250, day, {}); }},
+            {"bank entry edit",
+             [&]() -> QCoro::Task<> { co_await api.updateBankTransfer(9, s, u"Deposite"_s, 3, {}, {}, 250, day, {}); }},
+            {"bank entry delete", [&]() -> QCoro::Task<> { co_await api.deleteBankTransfer(9, s); }},
+            {"expense",
+             [&]() -> QCoro::Task<> {
+                 co_await api.saveExpenseIncome(s, u"Expense"_s, cash, {}, 250, day, u"Rent"_s, {});
+             }},
+            {"expense edit",
+             [&]() -> QCoro::Task<> {
+                 co_await api.updateExpenseIncome(9, s, u"Expense"_s, cash, {}, 250, day, u"Rent"_s, {});
+             }},
+            {"expense delete", [&]() -> QCoro::Task<> { co_await api.deleteExpenseIncome(9, s); }},
+        };
+        const QList<std::pair<const char *, Call>> others{
+            {"product delete", [&]() -> QCoro::Task<> { co_await api.deleteStockItem(5, 9); }},
+            {"ledger delete", [&]() -> QCoro::Task<> { co_await api.deleteLedger(5, 9); }},
+            {"group", [&]() -> QCoro::Task<> { co_await api.createGroup(5, u"Retail"_s); }},
+        };
+        for (const bool voucher : {true, false}) {
+            for (const auto &[name, call] : voucher ? vouchers : others) {
+                QSignalSpy told(BooksChanged::instance(), &BooksChanged::changed);
+                const quint64 edition = BooksChanged::edition();
+                std::exception_ptr failure;
+                try {
+                    syncWait(call());
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                const qsizetype expected = voucher && changed ? 1 : 0;
+                QVERIFY2(told.size() == expected, name);
+                QCOMPARE(BooksChanged::edition(), edition + quint64(expected));
+                // A voucher told as saved has changed the books; one whose outcome is open has too.
+                QVERIFY2(!voucher || changed == (!failure || isUnanswered(failure)), name);
+            }
         }
     }
 

@@ -4,6 +4,8 @@
 #include "core/api/pos_api.h"
 #include "fake_pos_server.h"
 #include "features/finance/cash_bank_ledger_screen.h"
+#include "features/pos/payment_sheet.h"
+#include "features/pos/pos_screen.h"
 #include "features/ledger/due_screen.h"
 #include "features/ledger/due_widgets.h"
 #include "features/ledger/party_statement_screen.h"
@@ -13,11 +15,15 @@
 #include "report_fixtures.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scroll_page.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
 #include "sync_wait.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -104,6 +110,44 @@ Json salePage(double s90Due, qint64 count, double total, bool withReturn)
                                                       n == 90 ? s90Due : 0.0));
     return Json{{"items", items},      {"totalSale", total}, {"totalTaxable", 50000.0}, {"totalGst", 9000.0},
                 {"totalCount", count}, {"hasMore", false},   {"parties", Json::array()}};
+}
+
+// S-90 as the server holds it: two packets of tea, not paid. After the return its due is gone.
+Json storedS90(double due)
+{
+    return Json{{"saleId", 90},
+                {"billNo", "S-90"},
+                {"billDate", "2025-03-05T10:00:00"},
+                {"voucherType", "sale"},
+                {"customerName", "Asha Traders"},
+                {"customerId", 7},
+                {"grandTotal", 10397.0},
+                {"dueAmount", due},
+                {"items",
+                 Json::array({Json{{"productId", 11},
+                                   {"productName", "Tea 1kg"},
+                                   {"unit", "PCS"},
+                                   {"quantity", 2},
+                                   {"displayQuantity", 2},
+                                   {"rate", 5198.5},
+                                   {"discountPercent", 0},
+                                   {"gstRate", 0},
+                                   {"useSubUnit", false}}})},
+                {"payments", Json::array()}};
+}
+
+// What billing needs to open: the lookups, the voucher settings, no saved printer, the products.
+void scriptBilling(FakePosServer &server)
+{
+    server.onJson("GET", QStringLiteral("/api/pos/lookups"),
+                  Json{{"customers", Json::array({Json{{"id", 7}, {"name", "Asha Traders"}}})},
+                       {"priceLists", Json::array()},
+                       {"units", Json::array({Json{{"id", 1}, {"name", "PCS"}}})},
+                       {"groups", Json::array()},
+                       {"banks", Json::array()}});
+    server.onJson("GET", QStringLiteral("/api/pos/pos-settings"), Json::object());
+    server.onJson("GET", QStringLiteral("/api/pos/printer-settings"), Json::object());
+    server.onJson("GET", QStringLiteral("/api/pos/products"), Json::array());
 }
 
 // The row of the list that shows a voucher, and what it says.
@@ -226,6 +270,100 @@ private slots:
         QCOMPARE(list->verticalScrollBar()->value(), scrolled);
         QCOMPARE(report->page()->headerOffset(), headerOffset);
         QCOMPARE(list->currentIndex().row(), currentRow);
+    }
+
+    // The tester's case with the reply lost: the server stores the whole-bill return SR-1 of S-90,
+    // opened from the sale report, and the answer never comes whole (a gateway's empty 502 or 504,
+    // a proxy's page, a reply cut short, a dropped connection, a redirect). Billing says it may have
+    // been saved; the bill, and then the report, shown again read the books and show the return,
+    // so that no one returns the bill a second time.
+    void aReturnWhoseReplyWasLostIsListedWhenShownAgain_data()
+    {
+        QTest::addColumn<int>("status"); // 0: the connection dropped after the request
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("location");
+        const QByteArray json("application/json");
+        QTest::newRow("empty 502") << 502 << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("empty 504") << 504 << json << QByteArray() << QByteArray();
+        QTest::newRow("HTML 500") << 500 << QByteArray("text/html")
+                                  << QByteArray("<html><body>Internal Server Error</body></html>") << QByteArray();
+        QTest::newRow("cut reply") << 200 << json << QByteArray(R"({"saleId":191,"billNo":)") << QByteArray();
+        QTest::newRow("dropped connection") << 0 << QByteArray() << QByteArray() << QByteArray();
+        QTest::newRow("302") << 302 << QByteArray() << QByteArray() << QByteArray("/api/pos/sales/");
+        QTest::newRow("307") << 307 << QByteArray() << QByteArray() << QByteArray("/api/pos/sales/");
+    }
+    void aReturnWhoseReplyWasLostIsListedWhenShownAgain()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, location);
+        App app;
+        scriptBilling(app.server);
+        const QString detailPath = QStringLiteral("/api/pos/sales/90");
+        app.server.enqueueJson("GET", kSaleReport, salePage(10397, 38, 64048, false));
+        app.server.onJson("GET", kSaleReport, salePage(0, 39, 53651, true));
+        app.server.onJson("GET", detailPath, storedS90(10397));
+        StubReply lost{status, contentType, body, 0};
+        lost.dropConnection = status == 0;
+        lost.location = location;
+        app.server.on("POST", QStringLiteral("/api/pos/sales"), lost);
+        auto *report = app.open<SaleReportScreen>(QStringLiteral("/sale-report"), kSaleReport);
+        QVERIFY(report);
+        ReportListView *list = report->list();
+        QVERIFY(rowText(list, QStringLiteral("SR-1")).isEmpty());
+
+        // The bill, opened from the keyboard; then its return, every line of it.
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(rowOf(list, QStringLiteral("S-90")), 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(app.router.location(), QStringLiteral("/sale/90"));
+        QWidget *bill = app.router.currentPage();
+        QVERIFY(app.server.waitForRequests(detailPath));
+        auto *returnButton = bill->findChild<QToolButton *>(QStringLiteral("Sale Return"));
+        QTRY_VERIFY(returnButton && returnButton->isVisible());
+        QTest::mouseClick(returnButton, Qt::LeftButton);
+        auto *billing = qobject_cast<PosScreen *>(app.router.currentPage());
+        QVERIFY(billing);
+        QTRY_VERIFY(billing->state()->loadedSale().has_value());
+        QTRY_COMPARE(billing->state()->cart().size(), 1);
+        QVERIFY(waitForClientIdle());
+        const int detailReads = app.countTo(detailPath);
+        app.server.onJson("GET", detailPath, storedS90(0)); // the server stored the return
+
+        QTest::mouseClick(billing->processButton(), Qt::LeftButton);
+        PaymentSheet *sheet = billing->paymentSheet();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(sheet->errorBox()->isVisible());
+        QCOMPARE(sheet->errorLabel()->text(),
+                 QStringLiteral("The server did not answer. The voucher may have been "
+                                "saved: check the sale report before saving again."));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(app.server.countTo(QStringLiteral("/api/pos/sales"), "POST"), 1);
+        QCOMPARE(app.countTo(kSaleReport), 1);
+        QCOMPARE(app.countTo(detailPath), detailReads);
+
+        // The user leaves the return unsaved, to look: the bill is read again, its due gone.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!billing->paymentSheet());
+        QTest::mouseClick(billing->findChild<QToolButton *>(QStringLiteral("Dashboard")), Qt::LeftButton);
+        OverlayDialog *ask = OverlayDialog::current(&app.router);
+        QVERIFY(ask);
+        QTest::mouseClick(ask->findChild<QPushButton *>(QStringLiteral("Discard")), Qt::LeftButton);
+        QTRY_COMPARE(app.router.currentPage(), bill);
+        QVERIFY(app.server.waitForRequests(detailPath, detailReads + 1));
+        QVERIFY(waitForClientIdle());
+
+        // Back on the report: page 1 again, and the return is listed.
+        QTest::keyClick(app.router.currentPage(), Qt::Key_Escape);
+        QTRY_COMPARE(app.router.currentPage(), report);
+        QVERIFY(app.server.waitForRequests(kSaleReport, 2));
+        QVERIFY(waitForClientIdle());
+        QTRY_VERIFY(!rowText(list, QStringLiteral("SR-1")).isEmpty());
+        QCOMPARE(report->findChild<QLabel *>(QStringLiteral("txnCount"))->text(), QStringLiteral("39"));
+        QVERIFY(!rowText(list, QStringLiteral("S-90")).contains(QStringLiteral("Voucher Due")));
     }
 
     // The dues of a receipt saved while a page lay over them: the party's due and the totals are

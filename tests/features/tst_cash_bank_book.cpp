@@ -1019,6 +1019,54 @@ private slots:
         QCOMPARE(snackText(&screen), QStringLiteral("Deleted"));
     }
 
+    // A delete whose outcome is open (the connection dropped, a gateway's empty 502, a redirect not
+    // followed) may have been done: the snack says so and where to look, and the ledger is read
+    // again to show it. A refusal changes nothing and reads the server's word.
+    void ledgerDeleteOutcomes_data()
+    {
+        QTest::addColumn<int>("status"); // 0: the connection dropped after the request
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("reads"); // of the ledger in all
+        const QString mayBeDeleted = QStringLiteral("The server did not answer. The entry may have been deleted: "
+                                                    "check the cash / bank ledger before deleting it again.");
+        QTest::newRow("done") << 200 << QByteArray("{}") << QByteArray() << "Deleted" << 2;
+        QTest::newRow("dropped connection") << 0 << QByteArray() << QByteArray() << mayBeDeleted << 2;
+        QTest::newRow("empty 502") << 502 << QByteArray() << QByteArray() << mayBeDeleted << 2;
+        QTest::newRow("302") << 302 << QByteArray() << QByteArray("/api/pos/cash-bank/bank-transfers/62/")
+                             << mayBeDeleted << 2;
+        QTest::newRow("refused") << 409 << QByteArray(R"({"message":"Entry is locked"})") << QByteArray()
+                                 << "Entry is locked" << 1;
+    }
+    void ledgerDeleteOutcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, location);
+        QFETCH(QString, shown);
+        QFETCH(int, reads);
+        FakePosServer server;
+        FakePlatform fakes;
+        server.onJson("GET", kBook, book(1, Json::array({row(62, "Contra", "bank", 0, 500, 2)})));
+        StubReply reply{status, "application/json", body, 0};
+        reply.dropConnection = status == 0;
+        reply.location = location;
+        server.on("DELETE", kTransfers + QStringLiteral("/62"), reply);
+        CashBankLedgerScreen screen(PosApi(server.baseUrl()), owner(), CashBankLedgerArgs{}, fakes.platform());
+        screen.resize(700, 700);
+        screen.show();
+        QTRY_VERIFY(!screen.state()->report()->isLoading());
+        screen.deleteBankTransfer(screen.state()->report()->rows()[0]);
+        QTest::mouseClick(OverlayDialog::current(&screen)->findChild<QPushButton *>(QStringLiteral("Delete")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(snackText(&screen), shown);
+        QTRY_COMPARE(server.countTo(kBook), reads);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(kBook), reads);
+        QCOMPARE(server.countTo(kTransfers + QStringLiteral("/62"), "DELETE"), 1);
+    }
+
     // ---- bank entry editor ----
 
     void editorNormalizesTheType_data()

@@ -1258,6 +1258,69 @@ private slots:
         QVERIFY(m_server->waitForRequests(kReport, before + 1));
     }
 
+    // An edit or a delete made from the report's preview whose reply is lost may have been done:
+    // the preview says where to look, and the report it points to reads the books again (the
+    // receipt edited from ₹1,234.57 to ₹1,300.00, or deleted, as the server holds it). Back on it,
+    // the report shows that without asking again.
+    void reportFollowsAnEditOrDeleteWhoseReplyWasLost_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::addColumn<int>("status"); // 0: the connection dropped after the request
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("shown");
+        const QString maySave = QStringLiteral("The server did not answer. The voucher may have been saved: check "
+                                               "the payment report before saving again.");
+        const QString mayDelete = QStringLiteral("The server did not answer. The voucher may have been deleted: "
+                                                 "check the payment report before deleting it again.");
+        QTest::newRow("edit, dropped connection") << false << 0 << "₹1,300.00" << maySave;
+        QTest::newRow("edit, empty 504") << false << 504 << "₹1,300.00" << maySave;
+        QTest::newRow("delete, dropped connection") << true << 0 << "₹0.00" << mayDelete;
+        QTest::newRow("delete, empty 502") << true << 502 << "₹0.00" << mayDelete;
+    }
+    void reportFollowsAnEditOrDeleteWhoseReplyWasLost()
+    {
+        QFETCH(bool, remove);
+        QFETCH(int, status);
+        QFETCH(QString, total);
+        QFETCH(QString, shown);
+        const QString path = QStringLiteral("/api/pos/payments/7");
+        m_server->enqueueJson("GET", kReport,
+                              report(1234.57, 0, 1, Json::array({reportItem(7, "Ravi Kumar", "Receipt", 1234.57, 0)})));
+        m_server->onJson("GET", kReport,
+                         remove ? report(0, 0, 0)
+                                : report(1300, 0, 1, Json::array({reportItem(7, "Ravi Kumar", "Receipt", 1300, 0)})));
+        StubReply lost{status, QByteArray(), QByteArray(), 0};
+        lost.dropConnection = status == 0;
+        m_server->on(remove ? "DELETE" : "PUT", path, lost);
+        PageHost host;
+        auto *screen = host.push(new FinanceReportScreen(api(), financeSession(), m_platform.platform(), march17()));
+        QTRY_COMPARE(screen->summaryText(QStringLiteral("Receipt")), QStringLiteral("₹1,234.57"));
+        const QRect rect = screen->list()->visualRect(screen->model()->index(0));
+        QTest::mouseClick(screen->list()->viewport(), Qt::LeftButton, {}, rect.center());
+        auto *preview = qobject_cast<FinanceVoucherPreviewScreen *>(host.top());
+        QVERIFY(preview);
+        QSignalSpy failures(preview->state(), &FinanceVoucherPreviewScreenState::failed);
+        if (remove) {
+            QVERIFY(!syncWait(preview->state()->remove()));
+        } else {
+            FinanceVoucherData edited = preview->state()->data();
+            edited.amount = 1300;
+            QVERIFY(!syncWait(preview->state()->update(edited)));
+        }
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures.at(0).at(0).toString(), shown);
+        QCOMPARE(m_server->countTo(path), 1);
+        QVERIFY(m_server->waitForRequests(kReport, 2));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(host.top(), preview);
+
+        host.router->pop();
+        QCOMPARE(host.top(), screen);
+        QTRY_COMPARE(screen->summaryText(QStringLiteral("Receipt")), total);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(m_server->countTo(kReport), 2);
+    }
+
     void reportFailureRetry()
     {
         m_server->enqueueJson("GET", kReport, {{"message", "Report down"}}, 500);

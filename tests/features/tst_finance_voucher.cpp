@@ -869,6 +869,8 @@ private slots:
         QCOMPARE(m_server->countTo(QStringLiteral("/api/pos/payments/77"), "PUT"), 1);
         QCOMPARE(screen->state()->data().amount, 500.0);
         QVERIFY(screen->barButton(QStringLiteral("Edit"))->isEnabled());
+        // The list behind reads the books again, as after an edit.
+        QCOMPARE(m_changed, 1);
     }
 
     // ---- the preview: delete ----
@@ -910,19 +912,27 @@ private slots:
         QTRY_COMPARE(host.top(), below);
     }
 
-    // A refused delete, and one the server answers by sending it on to another address (a server
-    // that adds a trailing slash): neither is told as done, and the redirect is not followed.
+    // A refused delete is told as failed. One whose outcome is open (the server answers by sending
+    // it on to another address, as a server that adds a trailing slash does; the connection drops;
+    // a gateway answers an empty 502) is not told as done, nor as failed: it may have been done, so
+    // the text says where to look, and the list behind reads the books again. The preview stays
+    // either way, and the redirect is not followed.
     void deleteFailureStays_data()
     {
-        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("status"); // 0: the connection dropped after the request
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("location");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("changed");
+        const QString mayBeDeleted = QStringLiteral("The server did not answer. The voucher may have been deleted: "
+                                                    "check the payment report before deleting it again.");
         QTest::newRow("refused") << 409 << QByteArray(R"({"message":"Voucher is locked"})") << QByteArray()
-                                 << "Delete failed: Voucher is locked";
-        QTest::newRow("redirected") << 302 << QByteArray() << QByteArray("/api/pos/payments/77/")
-                                    << "Delete failed: The server sent the request on to another address "
-                                       "(/api/pos/payments/77/); it was not followed.";
+                                 << "Delete failed: Voucher is locked" << 0;
+        QTest::newRow("redirected") << 302 << QByteArray() << QByteArray("/api/pos/payments/77/") << mayBeDeleted << 1;
+        QTest::newRow("redirected, 307") << 307 << QByteArray() << QByteArray("/api/pos/payments/77/") << mayBeDeleted
+                                         << 1;
+        QTest::newRow("dropped connection") << 0 << QByteArray() << QByteArray() << mayBeDeleted << 1;
+        QTest::newRow("empty 502") << 502 << QByteArray() << QByteArray() << mayBeDeleted << 1;
     }
     void deleteFailureStays()
     {
@@ -930,7 +940,9 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, location);
         QFETCH(QString, shown);
+        QFETCH(int, changed);
         StubReply reply{status, "application/json", body, 0};
+        reply.dropConnection = status == 0;
         reply.location = location;
         m_server->on("DELETE", "/api/pos/payments/77", reply);
         for (const char *method : {"GET", "DELETE"})
@@ -942,7 +954,7 @@ private slots:
         QTRY_COMPARE(snackText(screen), shown);
         QTRY_VERIFY(!screen->state()->isBusy());
         QCOMPARE(host.top(), screen);
-        QCOMPARE(m_changed, 0);
+        QCOMPARE(m_changed, changed);
         QVERIFY(waitForClientIdle());
         QCOMPARE(m_server->countTo(QStringLiteral("/api/pos/payments/77"), "DELETE"), 1);
         QCOMPARE(m_server->countTo(QStringLiteral("/api/pos/payments/77/")), 0);

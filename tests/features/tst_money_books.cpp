@@ -564,6 +564,49 @@ private slots:
         QCOMPARE(snackText(t.screen.get()), QStringLiteral("Deleted"));
     }
 
+    // What a delete's reply says of its outcome is what the list says. One that leaves it open (the
+    // connection dropped, a gateway's empty 502, a redirect not followed) may have been done: the
+    // snack says so and where to look, and the list is read again to show it. A refusal changes
+    // nothing and reads the server's word.
+    void deleteOutcomes_data()
+    {
+        QTest::addColumn<int>("status"); // 0: the connection dropped after the request
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("reads"); // of the list in all
+        const QString mayBeDeleted = QStringLiteral("The server did not answer. The entry may have been deleted: "
+                                                    "check the expense / income list before deleting it again.");
+        QTest::newRow("done") << 200 << QByteArray("{}") << QByteArray() << "Deleted" << 2;
+        QTest::newRow("dropped connection") << 0 << QByteArray() << QByteArray() << mayBeDeleted << 2;
+        QTest::newRow("empty 502") << 502 << QByteArray() << QByteArray() << mayBeDeleted << 2;
+        QTest::newRow("302") << 302 << QByteArray() << QByteArray("/api/pos/expense-income/7/") << mayBeDeleted << 2;
+        QTest::newRow("refused") << 409 << QByteArray(R"({"message":"Entry is locked"})") << QByteArray()
+                                 << "Entry is locked" << 1;
+    }
+    void deleteOutcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, location);
+        QFETCH(QString, shown);
+        QFETCH(int, reads);
+        Expenses t(report(1, Json::array({entry(7, "Expense", 2000, "Rent")})));
+        StubReply reply{status, "application/json", body, 0};
+        reply.dropConnection = status == 0;
+        reply.location = location;
+        t.server.on("DELETE", kExpense + QStringLiteral("/7"), reply);
+        t.open();
+        t.screen->deleteEntry(t.state()->report()->rows()[0]);
+        QTest::mouseClick(OverlayDialog::current(t.screen.get())->findChild<QPushButton *>(QStringLiteral("Delete")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(snackText(t.screen.get()), shown);
+        QTRY_COMPARE(t.server.countTo(kExpense, "GET"), reads);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(t.server.countTo(kExpense, "GET"), reads);
+        QCOMPARE(t.server.countTo(kExpense + QStringLiteral("/7"), "DELETE"), 1);
+    }
+
     // The table's "Action" menu of a row: Edit and Delete, from the keyboard (menu key or
     // Shift+F10 on the current row) as from its cell.
     void actionMenuOfARow_data()

@@ -1,4 +1,5 @@
 #include "core/api/pos_api.h"
+#include "core/api/books_changed.h"
 #include "core/api/requests_in_flight.h"
 #include "core/api/reply_finished.h"
 #include "core/models/json_parse.h"
@@ -24,7 +25,8 @@ namespace {
 // re-send the channel rewinds the upload device (resetUploadData(), which reaches this device's
 // reset() through a blocking call into our thread); when that fails it gives up the request with
 // ContentReSendError instead of sending it again. Refusing the rewind is therefore the one switch
-// Qt gives us, from 6.4 on.
+// Qt gives us, from 6.4 on. The channel asks for the rewind on every 307 and 308 too, after the
+// answer came (see exchange).
 class OneShotBody : public QIODevice
 {
 public:
@@ -392,21 +394,6 @@ QCoro::Task<HttpReply> PosApi::get(const QUrl &url) const
     return send("GET", url, {}, {});
 }
 
-QCoro::Task<HttpReply> PosApi::del(const QUrl &url) const
-{
-    return send("DELETE", url, {}, {});
-}
-
-QCoro::Task<HttpReply> PosApi::post(const QUrl &url, const QByteArray &body, const HeaderList &extra) const
-{
-    return send("POST", url, body, extra);
-}
-
-QCoro::Task<HttpReply> PosApi::put(const QUrl &url, const QByteArray &body, const HeaderList &extra) const
-{
-    return send("PUT", url, body, extra);
-}
-
 namespace {
 int g_requestsInFlight = 0;
 struct InFlight
@@ -485,8 +472,13 @@ QCoro::Task<HttpReply> exchange(QByteArray method, QUrl url, QByteArray body, He
             throw NoReplyError(text);
         throw TransportError(text);
     }
-    // Qt refuses the re-send (see OneShotBody) only after the whole request went out.
-    if (reply->error() == QNetworkReply::ContentReSendError && device->rewindRefused())
+    // Qt asks to rewind the body in two cases, and ends the reply with ContentReSendError when it is
+    // refused (see OneShotBody). A connection closed after the whole request went out and before a
+    // reply: no answer came. A 307 or 308, on whatever redirect policy (the HTTP/1 channel readies
+    // the body for the next address before anyone decides to go there): the answer came whole, and
+    // it is handed on as the redirect it is, so that sendOnce decides as for any other.
+    const bool bodyKeepingRedirect = status.isValid() && (status.toInt() == 307 || status.toInt() == 308);
+    if (reply->error() == QNetworkReply::ContentReSendError && device->rewindRefused() && !bodyKeepingRedirect)
         throw NoReplyError(QStringLiteral("Connection closed"));
     // The connection broke after the request went out, before or in the middle of the reply: what
     // arrived is not the server's answer, and the server may have acted on the request.
@@ -550,7 +542,7 @@ QCoro::Task<HttpReply> sendOnce(QByteArray method, QUrl url, QByteArray body, He
 QCoro::Task<HttpReply> PosApi::send(const QByteArray &method, const QUrl &url, const QByteArray &body,
                                     const HeaderList &extra) const
 {
-    // Not a coroutine: the exchange gets its own copies now (get() and del() pass temporaries),
+    // Not a coroutine: the exchange gets its own copies now (get() passes temporaries),
     // and the headers are built now, so a token change applies to requests sent after it only.
     return sendOnce(method, url, body, headers(extra), m_exportReads);
 }
@@ -671,12 +663,6 @@ QCoro::Task<std::optional<Json>> PosApi::getJson(const QUrl &url) const
     co_return decode(co_await get(url));
 }
 
-QCoro::Task<std::optional<Json>> PosApi::deleteJson(const QString &path, const QueryList &query) const
-{
-    const QUrl url = address(path, query);
-    co_return decodeSaveReply(co_await del(url));
-}
-
 namespace {
 const HeaderList &jsonHeaders()
 {
@@ -685,14 +671,58 @@ const HeaderList &jsonHeaders()
 }
 } // namespace
 
+QCoro::Task<std::optional<Json>> PosApi::write(QByteArray method, QUrl url, QByteArray body, bool voucher) const
+{
+    const HeaderList extra = method == "DELETE" ? HeaderList{} : jsonHeaders();
+    try {
+        std::optional<Json> value = decodeSaveReply(co_await send(method, url, body, extra));
+        if (voucher)
+            BooksChanged::raise();
+        co_return value;
+    } catch (const NoReplyError &) {
+        // The request went out and its outcome is open: the server may have stored the voucher (or
+        // done the delete), so the screens that sum the books read them again as after a stored
+        // one, and a user who looks there before trying again finds it. A refusal, and a request
+        // that never left, changed nothing.
+        if (voucher)
+            BooksChanged::raise();
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<Json>> PosApi::deleteJson(const QString &path, const QueryList &query) const
+{
+    const QUrl url = address(path, query);
+    co_return co_await write("DELETE", url, {}, false);
+}
+
 QCoro::Task<std::optional<Json>> PosApi::postJson(const QString &path, const Json &body, const QueryList &query) const
 {
     const QUrl url = address(path, query);
-    co_return decodeSaveReply(co_await post(url, bodyBytes(body), jsonHeaders()));
+    co_return co_await write("POST", url, bodyBytes(body), false);
 }
 
 QCoro::Task<std::optional<Json>> PosApi::putJson(const QString &path, const Json &body, const QueryList &query) const
 {
     const QUrl url = address(path, query);
-    co_return decodeSaveReply(co_await put(url, bodyBytes(body), jsonHeaders()));
+    co_return co_await write("PUT", url, bodyBytes(body), false);
+}
+
+QCoro::Task<std::optional<Json>> PosApi::deleteVoucher(const QString &path, const QueryList &query) const
+{
+    const QUrl url = address(path, query);
+    co_return co_await write("DELETE", url, {}, true);
+}
+
+QCoro::Task<std::optional<Json>> PosApi::postVoucher(const QString &path, const Json &body,
+                                                     const QueryList &query) const
+{
+    const QUrl url = address(path, query);
+    co_return co_await write("POST", url, bodyBytes(body), true);
+}
+
+QCoro::Task<std::optional<Json>> PosApi::putVoucher(const QString &path, const Json &body, const QueryList &query) const
+{
+    const QUrl url = address(path, query);
+    co_return co_await write("PUT", url, bodyBytes(body), true);
 }

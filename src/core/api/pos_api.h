@@ -286,9 +286,6 @@ private:
 
     HeaderList headers(const HeaderList &extra = {}) const;
     QCoro::Task<HttpReply> get(const QUrl &url) const;
-    QCoro::Task<HttpReply> del(const QUrl &url) const;
-    QCoro::Task<HttpReply> post(const QUrl &url, const QByteArray &body, const HeaderList &extra) const;
-    QCoro::Task<HttpReply> put(const QUrl &url, const QByteArray &body, const HeaderList &extra) const;
     QCoro::Task<HttpReply> send(const QByteArray &method, const QUrl &url, const QByteArray &body,
                                 const HeaderList &extra) const;
 
@@ -314,6 +311,17 @@ private:
     QCoro::Task<std::optional<Json>> deleteJson(const QString &path, const QueryList &query = {}) const;
     QCoro::Task<std::optional<Json>> postJson(const QString &path, const Json &body, const QueryList &query = {}) const;
     QCoro::Task<std::optional<Json>> putJson(const QString &path, const Json &body, const QueryList &query = {}) const;
+    // The same for a voucher (a sale, return, purchase, receipt, payment, adjustment, expense, income
+    // or bank entry, saved, edited or deleted): BooksChanged is raised whenever the write may have
+    // changed the books, before the caller hears of it: when the server took it, and when its
+    // outcome is open (a NoReplyError). A refusal, and a request whose body never left, raise nothing.
+    QCoro::Task<std::optional<Json>> deleteVoucher(const QString &path, const QueryList &query = {}) const;
+    QCoro::Task<std::optional<Json>> postVoucher(const QString &path, const Json &body,
+                                                 const QueryList &query = {}) const;
+    QCoro::Task<std::optional<Json>> putVoucher(const QString &path, const Json &body,
+                                                const QueryList &query = {}) const;
+    // The one round trip of every write above; voucher: whether it tells BooksChanged.
+    QCoro::Task<std::optional<Json>> write(QByteArray method, QUrl url, QByteArray body, bool voucher) const;
     static QByteArray bodyBytes(const Json &body);
 
     QString m_baseUrl;

@@ -1,6 +1,5 @@
 #include "core/api/pos_api.h"
 
-#include "core/api/books_changed.h"
 #include "core/api/unanswered_save.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -85,8 +84,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::saveBankTransfer(const Session &session
                                                           const DateTime &date, const QString &narration) const
 {
     const Json body = bankTransferBody(session, type, bankId, fromBankId, toBankId, amount, date, narration);
-    const auto reply = co_await postJson(u"cash-bank/bank-transfers"_s, body);
-    BooksChanged::raise();
+    const auto reply = co_await postVoucher(u"cash-bank/bank-transfers"_s, body);
     co_return namedEntryReply(reply);
 }
 
@@ -97,15 +95,13 @@ QCoro::Task<PaymentSaveResponse> PosApi::updateBankTransfer(qint64 id, const Ses
                                                             const DateTime &date, const QString &narration) const
 {
     const Json body = bankTransferBody(session, type, bankId, fromBankId, toBankId, amount, date, narration);
-    const auto reply = co_await putJson(u"cash-bank/bank-transfers/"_s + dec(id), body);
-    BooksChanged::raise();
+    const auto reply = co_await putVoucher(u"cash-bank/bank-transfers/"_s + dec(id), body);
     co_return savedRecordReply<PaymentSaveResponse>(reply);
 }
 
 QCoro::Task<> PosApi::deleteBankTransfer(qint64 id, const Session &session) const
 {
-    co_await deleteJson(u"cash-bank/bank-transfers/"_s + dec(id), branchQuery(session));
-    BooksChanged::raise();
+    co_await deleteVoucher(u"cash-bank/bank-transfers/"_s + dec(id), branchQuery(session));
 }
 
 QCoro::Task<BankStatementResponse> PosApi::bankStatement(const Session &session, const QString &from, const QString &to,
@@ -146,8 +142,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::saveExpenseIncome(const Session &sessio
                                                            const QString &narration) const
 {
     const Json body = expenseIncomeBody(session, type, mode, bankId, amount, date, category, narration);
-    const auto reply = co_await postJson(u"expense-income"_s, body);
-    BooksChanged::raise();
+    const auto reply = co_await postVoucher(u"expense-income"_s, body);
     co_return namedEntryReply(reply);
 }
 
@@ -157,13 +152,11 @@ QCoro::Task<PaymentSaveResponse> PosApi::updateExpenseIncome(qint64 id, const Se
                                                              const QString &category, const QString &narration) const
 {
     const Json body = expenseIncomeBody(session, type, mode, bankId, amount, date, category, narration);
-    const auto reply = co_await putJson(u"expense-income/"_s + dec(id), body);
-    BooksChanged::raise();
+    const auto reply = co_await putVoucher(u"expense-income/"_s + dec(id), body);
     co_return savedRecordReply<PaymentSaveResponse>(reply);
 }
 
 QCoro::Task<> PosApi::deleteExpenseIncome(qint64 id, const Session &session) const
 {
-    co_await deleteJson(u"expense-income/"_s + dec(id), branchQuery(session));
-    BooksChanged::raise();
+    co_await deleteVoucher(u"expense-income/"_s + dec(id), branchQuery(session));
 }

@@ -1,6 +1,5 @@
 #include "core/api/pos_api.h"
 
-#include "core/api/books_changed.h"
 #include "core/api/unanswered_save.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -50,8 +49,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::savePayment(const Session &session, qin
 {
     Json body = paymentBody(session, partyId, partyType, transactionKind, mode, bankId, amount, date, narration);
     body["referenceId"] = jsonwrite::optionalWhole(referenceId);
-    const auto reply = co_await postJson(u"payments"_s, body);
-    BooksChanged::raise();
+    const auto reply = co_await postVoucher(u"payments"_s, body);
     co_return namedEntryReply(reply);
 }
 
@@ -61,15 +59,13 @@ QCoro::Task<PaymentSaveResponse> PosApi::updatePayment(qint64 id, const Session 
                                                        const DateTime &date, const QString &narration) const
 {
     const Json body = paymentBody(session, partyId, partyType, transactionKind, mode, bankId, amount, date, narration);
-    const auto reply = co_await putJson(u"payments/"_s + dec(id), body);
-    BooksChanged::raise();
+    const auto reply = co_await putVoucher(u"payments/"_s + dec(id), body);
     co_return savedRecordReply<PaymentSaveResponse>(reply);
 }
 
 QCoro::Task<> PosApi::deletePayment(qint64 id, const Session &session) const
 {
-    co_await deleteJson(u"payments/"_s + dec(id), branchQuery(session));
-    BooksChanged::raise();
+    co_await deleteVoucher(u"payments/"_s + dec(id), branchQuery(session));
 }
 
 QCoro::Task<PaymentSaveResponse> PosApi::dueAdjust(const Session &session, qint64 partyId, const QString &partyType,
@@ -81,8 +77,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::dueAdjust(const Session &session, qint6
     body["amount"] = amount;
     body["date"] = jsonwrite::date(date);
     body["narration"] = jsonwrite::text(narration);
-    const auto reply = co_await postJson(u"payments/due-adjust"_s, body);
-    BooksChanged::raise();
+    const auto reply = co_await postVoucher(u"payments/due-adjust"_s, body);
     co_return namedEntryReply(reply);
 }
 

@@ -1,6 +1,5 @@
 #include "core/api/pos_api.h"
 
-#include "core/api/books_changed.h"
 #include "core/api/unanswered_save.h"
 
 #include <cmath>
@@ -70,8 +69,7 @@ QCoro::Task<SaleResponse> PosApi::createSale(SaleVoucherArgs args) const
     body["cashCustomerAddress"] = walkInText(args.cashCustomerAddress);
     body["items"] = itemsJson(args.items);
     requireFinite(body);
-    const auto reply = co_await postJson(QStringLiteral("sales"), body);
-    BooksChanged::raise();
+    const auto reply = co_await postVoucher(QStringLiteral("sales"), body);
     co_return namedSaleReply(reply);
 }
 
@@ -103,8 +101,7 @@ QCoro::Task<SaleResponse> PosApi::updateSale(qint64 saleId, SaleVoucherArgs args
     body["editReason"] = jsonwrite::text(editReason);
     body["items"] = itemsJson(args.items);
     requireFinite(body);
-    const auto reply = co_await putJson(QStringLiteral("sales/%1").arg(saleId), body);
-    BooksChanged::raise();
+    const auto reply = co_await putVoucher(QStringLiteral("sales/%1").arg(saleId), body);
     co_return namedSaleReply(reply);
 }
 

@@ -6,6 +6,13 @@ QString unansweredSaveText(const QString &record, const QString &whereToCheck)
         .arg(record, whereToCheck);
 }
 
+QString unansweredDeleteText(const QString &record, const QString &whereToCheck)
+{
+    return QStringLiteral("The server did not answer. The %1 may have been deleted: check %2 before deleting it "
+                          "again.")
+        .arg(record, whereToCheck);
+}
+
 bool isUnanswered(std::exception_ptr error)
 {
     if (!error)

@@ -13,6 +13,9 @@
 // or a connection that never opened, the record may be stored already, so the text names where to
 // look before saving it again. record: "voucher", "product", ...; whereToCheck: "the payment report".
 QString unansweredSaveText(const QString &record, const QString &whereToCheck);
+// The same for a delete that went out unanswered: the record may be gone already, and whereToCheck
+// is the list that shows whether it is ("the expense / income list").
+QString unansweredDeleteText(const QString &record, const QString &whereToCheck);
 
 // Whether the failure is a NoReplyError.
 bool isUnanswered(std::exception_ptr error);

@@ -1,6 +1,7 @@
 #include "features/finance/cash_bank_ledger_screen.h"
 
 #include "nav/router.h"
+#include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -312,15 +313,24 @@ QCoro::Task<> CashBankLedgerScreen::deleteBankTransfer(CashBankBookRow row)
                                         tr("Delete"), tr("Cancel"));
     if (!self || !yes)
         co_return;
+    std::exception_ptr failure;
     try {
         co_await m_state->deleteBankTransfer(row);
-    } catch (const AppError &e) {
-        if (self)
-            SnackBar::show(this, e.text(), SnackBar::Error);
-        co_return;
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
-    SnackBar::show(this, tr("Deleted"), SnackBar::Normal, 4000);
+    // A delete that went out unanswered may have been done: the ledger is read again either way, so
+    // that it shows whether the entry is still there.
+    if (isUnanswered(failure)) {
+        SnackBar::show(this, unansweredDeleteText(tr("entry"), QStringLiteral("the ") + m_state->title().toLower()),
+                       SnackBar::Error);
+    } else if (failure) {
+        SnackBar::show(this, errorText(failure), SnackBar::Error);
+        co_return;
+    } else {
+        SnackBar::show(this, tr("Deleted"), SnackBar::Normal, 4000);
+    }
     co_await m_state->load();
 }

@@ -1,5 +1,6 @@
 #include "features/finance/expense_income_screen.h"
 
+#include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
 #include "core/reports/report_text.h"
 #include "core/utils/formatters.h"
@@ -671,15 +672,23 @@ QCoro::Task<> ExpenseIncomeScreen::deleteEntry(ExpenseIncomeItem item)
                                                      tr("Delete"), tr("Cancel"));
     if (!self || !yes)
         co_return;
+    std::exception_ptr failure;
     try {
         co_await m_state->deleteEntry(item);
-    } catch (const AppError &e) {
-        if (self)
-            SnackBar::show(this, e.text(), SnackBar::Error);
-        co_return;
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
-    SnackBar::show(this, tr("Deleted"), SnackBar::Normal);
+    // A delete that went out unanswered may have been done: the list is read again either way, so
+    // that it shows whether the entry is still there.
+    if (isUnanswered(failure)) {
+        SnackBar::show(this, unansweredDeleteText(tr("entry"), tr("the expense / income list")), SnackBar::Error);
+    } else if (failure) {
+        SnackBar::show(this, errorText(failure), SnackBar::Error);
+        co_return;
+    } else {
+        SnackBar::show(this, tr("Deleted"), SnackBar::Normal);
+    }
     co_await m_state->load();
 }

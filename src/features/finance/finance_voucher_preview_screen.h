@@ -22,7 +22,8 @@ class QVBoxLayout;
 
 // The page of one stored money voucher: its details, Print, PDF, Image and WhatsApp shares, an
 // on-screen PDF preview and, where allowed, Edit and Delete. Pushed as a page (it has no
-// location) by the finance screens; onChanged runs after a successful edit or delete.
+// location) by the finance screens; onChanged runs after an edit or delete that was done or whose
+// outcome is open (no reply came).
 class FinanceVoucherPreviewScreen : public QWidget
 {
     Q_OBJECT

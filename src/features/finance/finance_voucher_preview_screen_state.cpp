@@ -253,7 +253,10 @@ QCoro::Task<bool> FinanceVoucherPreviewScreenState::update(FinanceVoucherData ed
         co_return false;
     end();
     if (isUnanswered(failure)) {
+        // The edit may be stored: the preview keeps the voucher as it knows it, and the list behind
+        // it reads the books again as after an edit.
         emit failed(unansweredSaveText(QStringLiteral("voucher"), QStringLiteral("the payment report")));
+        tellChanged();
         co_return false;
     }
     if (failure) {
@@ -263,10 +266,7 @@ QCoro::Task<bool> FinanceVoucherPreviewScreenState::update(FinanceVoucherData ed
     m_data = std::move(edited);
     m_pdfBytes.reset();
     emit dataChanged();
-    if (m_onChanged) {
-        const auto changed = m_onChanged;
-        changed();
-    }
+    tellChanged();
     co_return true;
 }
 
@@ -287,13 +287,26 @@ QCoro::Task<bool> FinanceVoucherPreviewScreenState::remove()
     if (!self)
         co_return false;
     end();
+    if (isUnanswered(failure)) {
+        // The voucher may be gone: the preview stays to say so, and the list behind it reads the
+        // books again as after a delete.
+        emit failed(unansweredDeleteText(QStringLiteral("voucher"), QStringLiteral("the payment report")));
+        tellChanged();
+        co_return false;
+    }
     if (failure) {
         emit failed(QStringLiteral("Delete failed: ") + errorText(failure));
         co_return false;
     }
+    tellChanged();
+    co_return true;
+}
+
+void FinanceVoucherPreviewScreenState::tellChanged()
+{
+    // A copy: the opener's reload may end this page, and the callback with it.
     if (m_onChanged) {
         const auto changed = m_onChanged;
         changed();
     }
-    co_return true;
 }

@@ -39,7 +39,9 @@ public:
     QCoro::Task<> shareImage();
     // The picture with the subject "<title> <voucher number>".
     QCoro::Task<> share();
-    // Sends the edited copy; on success it becomes the voucher shown. True when saved.
+    // Sends the edited copy; on success it becomes the voucher shown. True when saved. An edit or a
+    // delete whose reply was lost fails with the text that it may have been done, and runs
+    // onChanged as a done one does.
     QCoro::Task<bool> update(FinanceVoucherData edited);
     // Deletes the voucher on the server; true when deleted.
     QCoro::Task<bool> remove();
@@ -54,13 +56,17 @@ public:
 signals:
     void busyChanged(bool busy);
     void dataChanged();
-    void failed(const QString &message); // "Print failed: ...", "Share failed: ", "Edit failed: ", "Delete failed: "
+    // "Print failed: ...", "Share failed: ", "Edit failed: ", "Delete failed: ", or that an edit or
+    // delete may have been done
+    void failed(const QString &message);
 
 private:
     QCoro::Task<> printPdf();
     QCoro::Task<> shareImageWith(QString subject);
     void begin();
     void end();
+    // Runs onChanged: after an edit or delete that was done or whose outcome is open.
+    void tellChanged();
 
     FinanceVoucherData m_data;
     PosApi m_api;

@@ -1,6 +1,7 @@
 #include "features/ledger/ledger_screen.h"
 #include "core/theme/app_theme.h"
 
+#include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
 #include "core/base/money.h"
 #include "core/utils/formatters.h"
@@ -644,13 +645,22 @@ QCoro::Task<> LedgerScreen::deleteLedger(LedgerParty ledger)
         co_await OverlayDialog::confirm(this, tr("Delete Ledger?"), ledger.name, tr("Delete"), tr("Cancel"));
     if (!self || !confirmed)
         co_return;
+    std::exception_ptr failure;
     try {
         co_await m_state->deleteLedger(ledger.id);
     } catch (...) {
-        const QString failure = errorText(std::current_exception());
-        if (self)
-            toast(failure);
+        failure = std::current_exception();
     }
+    if (!self || !failure)
+        co_return;
+    if (!isUnanswered(failure)) {
+        toast(errorText(failure));
+        co_return;
+    }
+    // A delete that went out unanswered may have been done: the list is read again, so that it
+    // shows whether the ledger is still there.
+    toast(unansweredDeleteText(tr("ledger"), tr("the ledger list")));
+    co_await m_state->load();
 }
 
 QCoro::Task<> LedgerScreen::exportAs(QString value)

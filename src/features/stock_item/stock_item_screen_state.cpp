@@ -1,6 +1,7 @@
 #include "features/stock_item/stock_item_screen_state.h"
 
 #include "core/theme/app_theme.h"
+#include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
 #include "core/utils/formatters.h"
 #include "core/utils/plain_text.h"
@@ -280,16 +281,23 @@ void StockItemScreenState::setStatus(const QString &value)
 QCoro::Task<> StockItemScreenState::deleteItem(StockItem item)
 {
     QPointer<StockItemScreenState> self(this);
+    std::exception_ptr failure;
     try {
         co_await m_api.deleteStockItem(m_session.companyId, item.id);
     } catch (...) {
-        const QString text = errorText(std::current_exception());
-        if (self)
-            emit self->toast(text);
-        co_return;
+        failure = std::current_exception();
     }
-    if (self)
-        co_await self->load();
+    if (!self)
+        co_return;
+    if (failure) {
+        // A delete that went out unanswered may have been done: the list is read again, so that it
+        // shows whether the product is still there.
+        const bool unanswered = isUnanswered(failure);
+        emit toast(unanswered ? unansweredDeleteText(tr("product"), tr("the stock items list")) : errorText(failure));
+        if (!unanswered || !self)
+            co_return;
+    }
+    co_await load();
 }
 
 void StockItemScreenState::setPrintCopies(qint64 productId, qint64 copies)

@@ -102,7 +102,8 @@ public:
     void setActiveOnly(bool on);
     // A chip other than the selected one; the selected one does nothing.
     void setStatus(const QString &value);
-    // Deletes the product and reloads; a refusal is reported through toast.
+    // Deletes the product and reloads; a refusal is reported through toast, and so is a delete whose
+    // outcome is open (no reply came), which reloads as a done one does.
     QCoro::Task<> deleteItem(StockItem item);
 
     void setPrintCopies(qint64 productId, qint64 copies);
