@@ -702,6 +702,73 @@ private slots:
         QCOMPARE(host.top(), screen);
     }
 
+    // After an edit of the amount, the card, both PDFs and the slip show the new amount wherever they
+    // show the voucher's own: a statement's receipt knows no bill amount apart from it. A bill the
+    // entry picked keeps its own amount.
+    void editedAmountShownEverywhere_data()
+    {
+        QTest::addColumn<FinanceVoucherData>("voucher");
+        QTest::addColumn<double>("edited");
+        QTest::addColumn<double>("billAmount");
+        PartyStatementRow row;
+        row.id = 77;
+        row.date = financeDate();
+        row.rowType = QStringLiteral("payment");
+        row.title = QStringLiteral("Receipt");
+        row.voucherNo = QStringLiteral("R-1032");
+        row.referenceNo = QStringLiteral("S-1030");
+        row.credit = 5000;
+        row.amount = -5000;
+        row.balance = 8322;
+        row.dueAmount = 8322;
+        row.mode = QStringLiteral("Cash");
+        QTest::newRow("statement receipt of 5,000 to 4,000")
+            << financeVoucherDataFromStatementRow(financeSession(), row, 14, QStringLiteral("Asha Traders"),
+                                                  QStringLiteral("Customer"))
+            << 4000.0 << 4000.0;
+        FinanceVoucherData entry = financeVoucher();
+        entry.id = 77;
+        QTest::newRow("entry against a bill due of 1,200") << entry << 400.0 << 1200.0;
+    }
+
+    void editedAmountShownEverywhere()
+    {
+        QFETCH(FinanceVoucherData, voucher);
+        QFETCH(double, edited);
+        QFETCH(double, billAmount);
+        m_server->onJson("PUT", "/api/pos/payments/77", Json{{"id", 77}});
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, voucher);
+        QVERIFY(editAndSave(screen, ReceiptBuilder::amount(edited), QString()));
+        QTRY_COMPARE(m_changed, 1);
+        QTRY_VERIFY(!screen->state()->isBusy());
+
+        const QString was = AppFormatters::currency(voucher.amount);
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("voucherAmount"))->text(), AppFormatters::currency(edited));
+        QCOMPARE(screen->detailValue(QStringLiteral("Bill Amount")), AppFormatters::currency(billAmount));
+        for (const QLabel *l : screen->findChildren<QLabel *>())
+            QVERIFY2(!l->text().contains(was), qPrintable(l->objectName() + u' ' + l->text()));
+
+        const FinanceVoucherData &d = screen->state()->data();
+        const QString roll = pdfTextSimplified(FinanceVoucherPdfBuilder(d, PaperSize::mm80, {}, true).buildNow());
+        QVERIFY2(roll.contains(QStringLiteral("Bill Amount : ") + AppFormatters::currency(billAmount)),
+                 qPrintable(roll));
+        QVERIFY2(!roll.contains(was), qPrintable(roll));
+        const QString boxed = pdfTextSimplified(FinanceVoucherPdfBuilder(d, PaperSize::a4, {}, true).buildNow());
+        QVERIFY2(boxed.contains(AppFormatters::currency(billAmount) + u' ' + AppFormatters::currency(edited)),
+                 qPrintable(boxed));
+        QVERIFY2(!boxed.contains(was), qPrintable(boxed));
+        const QStringList slip =
+            thermalLines(FinanceVoucherThermalBuilder(d, PrinterConfig{PaperSize::mm80}, {}, true).build());
+        QVERIFY2(!slip.filter(QRegularExpression(QStringLiteral("^Bill Amount:.*Rs\\.")
+                                                 + QRegularExpression::escape(ReceiptBuilder::amount(billAmount))
+                                                 + u'$'))
+                      .isEmpty(),
+                 qPrintable(slip.join(u'\n')));
+        QVERIFY2(slip.filter(QStringLiteral("Rs.") + ReceiptBuilder::amount(voucher.amount)).isEmpty(),
+                 qPrintable(slip.join(u'\n')));
+    }
+
     // An edit that moves the voucher's money, account or day leaves the balances read before it
     // behind; a narration or a time of day keeps them.
     void editedCopyBalances_data()

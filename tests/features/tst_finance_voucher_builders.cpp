@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(d.voucherNo, prefix + QStringLiteral("/2026/000031"));
         QCOMPARE(d.partyType, partyType);
         QCOMPARE(d.amount, 250.0);
-        QCOMPARE(d.billAmount, 250.0);
+        QCOMPARE(d.shownBillAmount(), 250.0);
         QCOMPARE(d.balanceBefore, std::optional<double>(1250.0));
         QCOMPARE(d.balanceAfter, std::optional<double>(1000.0));
         QVERIFY(!d.outstandingAfter);

@@ -1,9 +1,11 @@
 #include "core/api/pos_api.h"
 #include "core/models/cart_models.h"
+#include "core/models/finance_voucher_data.h"
 #include "sync_wait.h"
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -553,6 +555,173 @@ private slots:
         const StockSummaryResponse stock =
             syncWait(api().stockSummary(m_session, today(), 0, QString(), QStringLiteral("all")));
         QCOMPARE(paise(stock.totalPurchaseValue), closingStock(after));
+    }
+
+    // Every money row of a customer's or supplier's statement, read as the client reads it for its
+    // voucher, tells the balance before and after it as the party's own ledger keeps it, the bill it
+    // settles (or none) and the party's due after it, and is titled with its kind alone.
+    void statementRowsTellTheBooks()
+    {
+        const DateTime now = DateTime::now();
+        struct Expected
+        {
+            QString billNo;
+            QString title;
+        };
+        QHash<qint64, Expected> written; // voucher id -> what its row must say
+        const auto pay = [&](qint64 party, const QString &type, const QString &kind, double amount, bool againstBill) {
+            std::optional<qint64> bill;
+            QString billNo;
+            if (againstBill) {
+                const QList<OpenBillItem> open = syncWait(api().openBills(m_session, party, type));
+                QVERIFY2(!open.isEmpty(), qPrintable(type));
+                bill = open.first().id;
+                billNo = open.first().billNo;
+                amount = std::min(amount, open.first().dueAmount);
+            }
+            const PaymentSaveResponse saved =
+                syncWait(api().savePayment(m_session, party, type, kind, QStringLiteral("Cash"), std::nullopt, amount,
+                                           now, QString(), bill));
+            written.insert(saved.id, {billNo, kind.toUpper()});
+        };
+        pay(1, QStringLiteral("Customer"), QStringLiteral("receipt"), 400.5, true);
+        pay(1, QStringLiteral("Customer"), QStringLiteral("receipt"), 250, false);
+        pay(1, QStringLiteral("Customer"), QStringLiteral("refund"), 100, false);
+        pay(4, QStringLiteral("Creditor"), QStringLiteral("payment"), 300, true);
+        pay(4, QStringLiteral("Creditor"), QStringLiteral("payment"), 75.25, false);
+        if (QTest::currentTestFailed())
+            return;
+
+        int moneyRows = 0;
+        QSet<QString> kinds;
+        for (const QString &type : {QStringLiteral("Customer"), QStringLiteral("Creditor")}) {
+            const DueSummaryResponse dues = syncWait(
+                api().dueSummary(m_session, type, QString(), today(), 0, QStringLiteral("all"), QString(), 1, 200));
+            for (const DueSummaryItem &party : dues.items) {
+                // The party's own ledger, voucher by voucher.
+                QHash<QString, qint64> ledgerBalance;
+                for (const LedgerStatementItem &l : syncWait(api().ledgerStatement(m_session.companyId, party.partyId)))
+                    ledgerBalance.insert(l.voucherNo, paise(l.balance));
+                const PartyStatementResponse statement =
+                    syncWait(api().partyStatement(m_session, party.partyId, QString(), today(),
+                                                  QStringLiteral("timeline"), QString(), 1, 200));
+                QSet<QString> bills;
+                for (const PartyStatementRow &row : statement.items) {
+                    if (row.rowType == u"bill")
+                        bills.insert(row.voucherNo);
+                }
+                qint64 balance = paise(statement.openingBalance);
+                QCOMPARE(balance, ledgerBalance.value(QString()));
+                for (const PartyStatementRow &row : statement.items) {
+                    const QByteArray where = (party.partyName + u' ' + row.voucherNo).toUtf8();
+                    QVERIFY2(ledgerBalance.contains(row.voucherNo), where.constData());
+                    const qint64 after = ledgerBalance.value(row.voucherNo);
+                    QVERIFY2(paise(row.balance) == after, where.constData());
+                    QVERIFY2(paise(row.balance) - paise(row.amount) == balance, where.constData());
+                    QVERIFY2(!row.title.isEmpty() && !row.title.contains(row.voucherNo), where.constData());
+                    if (row.isPayment()) {
+                        const FinanceVoucherData d =
+                            financeVoucherDataFromStatementRow(m_session, row, party.partyId, party.partyName, type);
+                        QVERIFY2(d.balanceBefore && paise(*d.balanceBefore) == balance, where.constData());
+                        QVERIFY2(d.balanceAfter && paise(*d.balanceAfter) == after, where.constData());
+                        QVERIFY2(d.outstandingAfter && paise(*d.outstandingAfter) == std::max<qint64>(0, after),
+                                 where.constData());
+                        QVERIFY2(paise(d.amount) == std::abs(paise(row.amount)), where.constData());
+                        QVERIFY2(d.billNo.isEmpty() || bills.contains(d.billNo), where.constData());
+                        QCOMPARE(d.voucherNo, row.voucherNo);
+                        kinds.insert(d.title);
+                        ++moneyRows;
+                        if (written.contains(row.id)) {
+                            QCOMPARE(d.billNo, written.value(row.id).billNo);
+                            QCOMPARE(d.title, written.value(row.id).title);
+                            written.remove(row.id);
+                        }
+                    }
+                    balance = after;
+                }
+                QVERIFY2(balance == paise(party.currentBalance), qPrintable(party.partyName));
+                QCOMPARE(balance, paise(statement.closingBalance));
+            }
+        }
+        QVERIFY2(written.isEmpty(), "every voucher written is on its party's statement");
+        QVERIFY(moneyRows >= 7);
+        QCOMPARE(kinds, (QSet<QString>{"RECEIPT", "PAYMENT", "REFUND"}));
+    }
+
+    // Soap sold a piece at a time (12 to a box) over many bills, one of them edited and one piece
+    // returned, leaves a whole number of pieces; the closing stock's value and the GST report's
+    // quantity move by just those pieces.
+    void stockSoldByThePieceStaysExact()
+    {
+        const QString name = QStringLiteral("Bath Soap 100 g");
+        const auto soap = [&] {
+            const QList<PosProduct> found = syncWait(api().products(m_session.companyId, m_session.branchId, name));
+            const auto it =
+                std::find_if(found.cbegin(), found.cend(), [&](const PosProduct &p) { return p.name == name; });
+            return it != found.cend() ? *it : PosProduct();
+        };
+        const auto summary = [&](qint64 id) {
+            const StockSummaryResponse r =
+                syncWait(api().stockSummary(m_session, today(), 0, name, QStringLiteral("all")));
+            const auto it = std::find_if(r.items.cbegin(), r.items.cend(),
+                                         [id](const StockSummaryItem &i) { return i.itemId == id; });
+            return it != r.items.cend() ? *it : StockSummaryItem();
+        };
+        const auto gstQuantity = [&] {
+            const GstReportResponse r =
+                syncWait(api().gstReport(m_session, monthStart(), today(), QStringLiteral("sale"), QString(), 1, 50));
+            for (const GstHsnSummaryItem &h : r.hsnItems)
+                if (h.hsn == u"3401")
+                    return h.quantity;
+            return 0.0;
+        };
+        const auto closingStock = [this] {
+            for (const AccountingAmountLine &l : overviewLines(monthStart(), today()).overview.assetItems)
+                if (l.label == u"Closing Stock")
+                    return paise(l.amount);
+            return qint64(-1);
+        };
+        // A box quantity as whole pieces, refused when it holds part of a piece.
+        const auto pieces = [](double boxes) {
+            const double count = boxes * 12;
+            return std::abs(count - std::round(count)) < 1e-6 ? std::llround(count) : qint64(-1);
+        };
+
+        const PosProduct product = soap();
+        QCOMPARE(product.qtyPerUnit, 12.0);
+        const StockSummaryItem before = summary(product.id);
+        const qint64 piecesBefore = pieces(before.currentStock);
+        QVERIFY(piecesBefore > 40);
+        QCOMPARE(pieces(product.stock), piecesBefore);
+        // Every piece on hand cost 30 (360 a box before GST).
+        QCOMPARE(paise(before.purchaseValue), piecesBefore * 3000);
+        const double gstBefore = gstQuantity();
+        const qint64 closingBefore = closingStock();
+
+        SaleVoucherArgs sale;
+        sale.session = m_session;
+        sale.customerId = 2;
+        sale.billDate = DateTime::now();
+        sale.items = {CartItem(product, 1, 40, 0, true)};
+        QList<qint64> bills;
+        for (int i = 0; i < 25; ++i)
+            bills << syncWait(api().createSale(sale)).saleId.value_or(0);
+        SaleVoucherArgs three = sale;
+        three.items = {CartItem(product, 3, 40, 0, true)};
+        syncWait(api().updateSale(bills.last(), three, QStringLiteral("three pieces")));
+        SaleVoucherArgs back = sale;
+        back.referenceSaleId = bills.first();
+        syncWait(api().createSaleReturn(back));
+        constexpr qint64 sold = 25 + 2 - 1;
+
+        QCOMPARE(pieces(soap().stock), piecesBefore - sold);
+        const StockSummaryItem after = summary(product.id);
+        QCOMPARE(pieces(after.currentStock), piecesBefore - sold);
+        QCOMPARE(pieces(after.salesQty - before.salesQty), 27);
+        QCOMPARE(pieces(after.salesReturnQty - before.salesReturnQty), 1);
+        QCOMPARE(paise(after.purchaseValue), (piecesBefore - sold) * 3000);
+        QCOMPARE(closingStock(), closingBefore - sold * 3000);
+        QCOMPARE(pieces(gstQuantity() - gstBefore), sold);
     }
 
     // "Deposite" is the book's own type word; the statement spells a deposit right, and an

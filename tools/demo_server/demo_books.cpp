@@ -288,9 +288,6 @@ double balanceAt(const DemoJson &data, const DemoJson &party, const QDate &day)
     return round2(balance);
 }
 
-namespace {
-
-// The bill a voucher names as the one it settles, 0 when none.
 qint64 settledBillOf(const DemoJson &v)
 {
     for (const char *key : {"forVoucherId", "referenceId", "referenceSaleId"}) {
@@ -300,8 +297,6 @@ qint64 settledBillOf(const DemoJson &v)
     }
     return 0;
 }
-
-} // namespace
 
 QHash<qint64, double> openDues(const DemoJson &data, const DemoJson &party, const QDate &day)
 {
@@ -400,19 +395,24 @@ qint64 paise(double rupees)
     return std::llround(rupees * 100.0);
 }
 
+double piecesPerUnit(const DemoJson &product)
+{
+    const auto it = product.find("qtyPerUnit");
+    return it != product.end() && it->is_number() && it->get<double>() > 0 ? it->get<double>() : 1.0;
+}
+
 namespace {
 
-// Quantities to the millionth, so that sub-units (a sixth of a box) add up without drift.
-double roundQty(double qty)
+double toPiece(double qty, double perUnit)
 {
-    return std::round(qty * 1e6) / 1e6;
+    return std::round(qty * perUnit * 1e6) / 1e6 / perUnit;
 }
 
 // Goods come in worth the value given.
-void receive(StockHolding &h, double qty, qint64 value)
+void receive(StockHolding &h, double qty, qint64 value, double perUnit)
 {
     const double before = h.qty;
-    h.qty = roundQty(h.qty + qty);
+    h.qty = toPiece(h.qty + qty, perUnit);
     if (h.qty <= 0) {
         h.value = 0;
         return;
@@ -425,10 +425,10 @@ void receive(StockHolding &h, double qty, qint64 value)
 }
 
 // Goods go out at their average cost, or at the value given.
-void issue(StockHolding &h, double qty, std::optional<qint64> value = std::nullopt)
+void issue(StockHolding &h, double qty, double perUnit, std::optional<qint64> value = std::nullopt)
 {
     const double before = h.qty;
-    h.qty = roundQty(h.qty - qty);
+    h.qty = toPiece(h.qty - qty, perUnit);
     if (h.qty <= 0 || before <= 0) {
         h.value = 0;
         return;
@@ -438,6 +438,11 @@ void issue(StockHolding &h, double qty, std::optional<qint64> value = std::nullo
 }
 
 } // namespace
+
+double pieceExact(const DemoJson &product, double qty)
+{
+    return toPiece(qty, piecesPerUnit(product));
+}
 
 QHash<qint64, StockHolding> openingStock(const DemoJson &data)
 {
@@ -454,7 +459,7 @@ QHash<qint64, StockHolding> openingStock(const DemoJson &data)
     QHash<qint64, StockHolding> out;
     for (const auto &p : productMaster(data)) {
         const qint64 id = p.value("id", qint64(0));
-        const double qty = roundQty(p.value("stock", 0.0) - moved.value(id));
+        const double qty = pieceExact(p, p.value("stock", 0.0) - moved.value(id));
         out.insert(id, {qty, qty > 0 ? paise(qty * unitCost(p)) : 0});
     }
     return out;
@@ -463,6 +468,9 @@ QHash<qint64, StockHolding> openingStock(const DemoJson &data)
 QHash<qint64, StockHolding> stockAt(const DemoJson &data, const QDate &day)
 {
     QHash<qint64, StockHolding> out = openingStock(data);
+    QHash<qint64, double> perUnit;
+    for (const auto &p : productMaster(data))
+        perUnit.insert(p.value("id", qint64(0)), piecesPerUnit(p));
     QList<const DemoJson *> bills;
     for (const auto &v : listAt(data, "bookVouchers")) {
         if ((isBill(v) || isReturn(v)) && (!day.isValid() || dayOf(v) <= day))
@@ -474,16 +482,18 @@ QHash<qint64, StockHolding> stockAt(const DemoJson &data, const QDate &day)
     for (const DemoJson *v : bills) {
         const std::string type = v->value("type", std::string());
         for (const auto &l : listAt(*v, "lines")) {
-            StockHolding &h = out[l.value("productId", qint64(0))];
+            const qint64 id = l.value("productId", qint64(0));
+            StockHolding &h = out[id];
             const double qty = l.value("qty", 0.0);
+            const double per = perUnit.value(id, 1.0);
             if (type == "purchase")
-                receive(h, qty, paise(lineTaxable(l)));
+                receive(h, qty, paise(lineTaxable(l)), per);
             else if (type == "salereturn")
-                receive(h, qty, paise(qty * l.value("cost", 0.0)));
+                receive(h, qty, paise(qty * l.value("cost", 0.0)), per);
             else if (type == "purchasereturn")
-                issue(h, qty, paise(lineTaxable(l)));
+                issue(h, qty, per, paise(lineTaxable(l)));
             else
-                issue(h, qty);
+                issue(h, qty, per);
         }
     }
     return out;

@@ -60,6 +60,10 @@ double dueEffect(const DemoJson &v);
 // Opening balance plus every voucher dated on or before the day (all of them when the day is null).
 double balanceAt(const DemoJson &data, const DemoJson &party, const QDate &day);
 
+// The bill a voucher names as the one it settles (forVoucherId, referenceId, referenceSaleId), 0
+// when none.
+qint64 settledBillOf(const DemoJson &v);
+
 // What is still unpaid of each of the party's bills on the day. Money, a return or a bill's own
 // payment that names a bill (forVoucherId, referenceId, referenceSaleId) settles that bill first;
 // the rest, with any advance, settles the opening balance and then the oldest bills. The key 0
@@ -89,6 +93,15 @@ constexpr double lowStockLevel = 5.0;
 bool isLowStock(double qty);
 bool isOutOfStock(double qty);
 bool isNegativeStock(double qty);
+
+// A quantity of a product in its main unit, kept to the millionth of its smallest unit (a piece of
+// a box of 12, the main unit itself for a product without a sub-unit). Every stock figure is
+// brought back to it after each move, so that stock sold piece by piece stays a whole number of
+// pieces however many moves it takes, where two decimals of a box would lose part of a piece
+// each time.
+double pieceExact(const DemoJson &product, double qty);
+// How many of the smallest unit make one main unit: the product's qtyPerUnit, 1 without one.
+double piecesPerUnit(const DemoJson &product);
 
 // What one main unit of a product costs the books: its purchase rate (GST included, as the
 // purchase screen bills it) without the GST, to the paisa. Stock is valued GST-excluded

@@ -41,6 +41,33 @@ QString voucherLabel(const DemoJson &v)
     return QStringLiteral("Voucher");
 }
 
+// A statement row's kind, its title: the voucher's number goes apart. Money handed back is a
+// refund, so that an edit from the statement keeps it one.
+QString rowTitle(const DemoJson &v)
+{
+    const std::string t = v.value("type", std::string());
+    if (t == "receipt" && v.value("amount", 0.0) < 0)
+        return QStringLiteral("Refund");
+    if (t == "salereturn")
+        return QStringLiteral("Sale Return");
+    if (t == "purchasereturn")
+        return QStringLiteral("Purchase Return");
+    if (t == "adjustment")
+        return QStringLiteral("Due Adjustment");
+    return voucherLabel(v);
+}
+
+// The kind of a statement row: only a receipt or payment is a "payment" row, which the client
+// opens as a money voucher; a return or a due adjustment is a row of its own kind.
+const char *rowKind(const DemoJson &v)
+{
+    if (isBill(v))
+        return "bill";
+    if (isMoney(v))
+        return "payment";
+    return isReturn(v) ? "return" : "adjustment";
+}
+
 // Copies the writable fields of a ledger body, keeping what the body leaves out.
 void applyLedgerBody(DemoJson &p, const DemoJson &body)
 {
@@ -234,6 +261,13 @@ DemoRoutes reg([](DemoServer &s) {
         const double opening =
             from.isValid() ? balanceAt(st.data, *p, from.addDays(-1)) : p->value("openingBalance", 0.0);
         const auto dues = openDues(st.data, *p, to);
+        // The numbers of the party's bills, which money names as what it settles (a refund names
+        // the return it pays back, which is no bill).
+        QHash<qint64, std::string> numbers;
+        for (const DemoJson *v : vouchersOf(st.data, (*p)["id"])) {
+            if (isBill(*v))
+                numbers.insert(v->value("id", qint64(0)), v->value("no", std::string()));
+        }
         double balance = opening, bills = 0, payments = 0;
         DemoJson rows = DemoJson::array();
         for (const DemoJson *v : vouchersOf(st.data, (*p)["id"])) {
@@ -249,23 +283,27 @@ DemoRoutes reg([](DemoServer &s) {
             const bool bill = isBill(*v);
             const auto [debit, credit] = debitCredit(*p, effect);
             const qsizetype lineCount = bill ? qsizetype((*v)["lines"].size()) : 0;
+            // A row moves the balance by its amount, with its sign (the balance before it is the
+            // balance less the amount). A bill is its own reference and carries what is still
+            // unpaid of it; any other row names the bill it settles, or none, and carries the
+            // party's due after it.
             rows.push_back(
                 {{"id", (*v)["id"]},
                  {"date", (*v)["date"]},
-                 {"rowType", bill ? "bill" : "payment"},
+                 {"rowType", rowKind(*v)},
                  {"voucherType", (*v)["type"]},
                  {"voucherNo", (*v)["no"]},
-                 {"title", (voucherLabel(*v) + u' ' + text(*v, "no")).toStdString()},
+                 {"title", str(rowTitle(*v))},
                  {"subtitle",
                   bill ? QStringLiteral("%1 item(s)").arg(lineCount).toStdString() : v->value("mode", std::string())},
-                 {"narration", ""},
+                 {"narration", str(text(*v, "narration"))},
                  {"debit", debit},
                  {"credit", credit},
-                 {"amount", total(*v)},
+                 {"amount", round2(effect)},
                  {"balance", balance},
-                 {"dueAmount", bill ? dues.value((*v)["id"].get<qint64>()) : 0.0},
+                 {"dueAmount", bill ? dues.value((*v)["id"].get<qint64>()) : std::max(balance, 0.0)},
                  {"referenceId", (*v)["id"]},
-                 {"referenceNo", (*v)["no"]},
+                 {"referenceNo", bill ? (*v)["no"] : DemoJson(numbers.value(settledBillOf(*v)))},
                  {"mode", v->value("mode", std::string())},
                  {"bankName", v->value("bank", std::string())}});
         }

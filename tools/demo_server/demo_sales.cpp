@@ -186,7 +186,7 @@ void moveStock(DemoJson &d, const DemoJson &v, int sign)
     for (const auto &l : v.value("lines", DemoJson::array())) {
         DemoJson *p = product(d, l.value("productId", qint64(0)));
         if (p && p->contains("stock") && (*p)["stock"].is_number())
-            (*p)["stock"] = round2((*p)["stock"].get<double>() + sign * direction * num(l, "qty"));
+            (*p)["stock"] = pieceExact(*p, (*p)["stock"].get<double>() + sign * direction * num(l, "qty"));
     }
 }
 

@@ -114,7 +114,7 @@ double netOf(const QList<Move> &moves)
 
 double openingOf(const DemoJson &d, const DemoJson &p)
 {
-    return round2(p.value("stock", 0.0) - netOf(movesOf(d, p.value("id", qint64(0)))));
+    return pieceExact(p, p.value("stock", 0.0) - netOf(movesOf(d, p.value("id", qint64(0)))));
 }
 
 QString statusOf(double qty)
@@ -204,8 +204,12 @@ DemoJson summaryRow(const DemoJson &d, const DemoJson &p, const QDate &to, const
         else
             salesReturnQty += m.in;
     }
+    purchaseQty = pieceExact(p, purchaseQty);
+    purchaseReturnQty = pieceExact(p, purchaseReturnQty);
+    salesQty = pieceExact(p, salesQty);
+    salesReturnQty = pieceExact(p, salesReturnQty);
     const double opening = openingOf(d, p);
-    const double current = round2(opening + purchaseQty - purchaseReturnQty - salesQty + salesReturnQty);
+    const double current = pieceExact(p, opening + purchaseQty - purchaseReturnQty - salesQty + salesReturnQty);
     // What one unit on hand cost, GST excluded: the average of the goods held, or the product's
     // own cost while none are.
     const double cost = held.qty > 0 && held.value > 0 ? round2(double(held.value) / 100.0 / held.qty) : unitCost(p);
@@ -341,10 +345,10 @@ StubReply saveItem(DemoCall &c, DemoStore &st, qint64 id)
     p["gstRate"] = bodyNumber(c, "gstRate");
     p["rate"] = bodyNumber(c, "saleRate");
     p["purchaseRate"] = bodyNumber(c, "purchaseRate");
-    // The form edits the opening stock; the current stock follows from it and the movements.
-    p["stock"] = round2(bodyNumber(c, "openingStock") + netOf(movesOf(d, itemId)));
     p["subUnit"] = str(subUnit);
     p["qtyPerUnit"] = subUnit.isEmpty() ? 0.0 : std::max(1.0, qtyPerUnit);
+    // The form edits the opening stock; the current stock follows from it and the movements.
+    p["stock"] = pieceExact(p, bodyNumber(c, "openingStock") + netOf(movesOf(d, itemId)));
     p["isActive"] = !(c.body.contains("isActive") && c.body["isActive"] == false);
     p["commission"] = bodyNumber(c, "commission");
     p["commissionType"] =
@@ -492,7 +496,7 @@ StubReply transactions(DemoCall &c, DemoStore &st)
                    {"referenceId", 0},
                    {"reference", "opening"}});
     for (const Move &m : moves) {
-        balance = round2(balance + m.in - m.out);
+        balance = pieceExact(*p, balance + m.in - m.out);
         const double rate = m.line->value("rate", 0.0);
         out.push_back({{"date", m.voucher->value("date", std::string())},
                        {"transactionType", str(m.type)},

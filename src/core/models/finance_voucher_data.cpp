@@ -66,7 +66,6 @@ FinanceVoucherData financeVoucherDataFromPaymentReportItem(const Session &sessio
     d.bankId = item.bankId;
     d.accountName = item.bankName;
     d.billNo = item.referenceNo;
-    d.billAmount = item.amount;
     // The report carries no balance of the party or the account: the voucher shows none.
     d.amount = item.amount;
     d.narration = item.narration;
@@ -98,7 +97,6 @@ FinanceVoucherData financeVoucherDataFromCashBankRow(const Session &session, con
     d.bankId = row.bankId;
     d.accountName = row.bankName.isEmpty() ? row.accountName : row.bankName;
     d.billNo = row.referenceNo;
-    d.billAmount = amount;
     d.balanceBefore = row.runningBalance - row.netAmount;
     d.balanceAfter = row.runningBalance;
     d.amount = amount;
@@ -134,7 +132,6 @@ FinanceVoucherData financeVoucherDataFromStatementRow(const Session &session, co
     d.mode = row.mode;
     d.accountName = row.bankName;
     d.billNo = row.referenceNo;
-    d.billAmount = amount;
     d.balanceBefore = row.balance - row.amount;
     d.balanceAfter = row.balance;
     d.amount = amount;

@@ -34,7 +34,10 @@ struct FinanceVoucherData
     std::optional<qint64> bankId;
     QString accountName;
     QString billNo;
-    double billAmount = 0;
+    // The amount of the bill the voucher settles, where the producer knows it apart from the
+    // voucher (the entry's picked bill). Absent, the views show the voucher's own amount, so that
+    // an edit of the amount moves it too.
+    std::optional<double> billAmount;
     // The balance around the voucher and the party's outstanding due after it, each only when the
     // producer read it from the books (an account's running balance, a statement row, the
     // balances the entry was shown). Where absent, every view leaves out its line rather than
@@ -47,6 +50,8 @@ struct FinanceVoucherData
 
     // "RECEIPT VOUCHER"
     QString heading() const { return title + QStringLiteral(" VOUCHER"); }
+    // "Bill Amount" as every view shows it.
+    double shownBillAmount() const { return billAmount.value_or(amount); }
 };
 
 // The printed number of a voucher: prefix, the year of the voucher date, the id padded with "0"

@@ -531,7 +531,8 @@ FinanceVoucherData FinanceEntryScreenState::voucherData(qint64 id, double amount
     d.bankId = m_mode.needsMode() ? settlementBankId() : std::nullopt;
     d.accountName = m_mode.needsMode() ? accountName() : QString();
     d.billNo = m_bill ? m_bill->billNo : QString();
-    d.billAmount = m_bill ? std::abs(m_bill->dueAmount) : amount;
+    if (m_bill)
+        d.billAmount = std::abs(m_bill->dueAmount);
     d.balanceBefore = balanceBefore();
     d.balanceAfter = balanceAfter(amount);
     d.amount = amount;

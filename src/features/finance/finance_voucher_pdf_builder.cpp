@@ -169,7 +169,7 @@ Block FinanceVoucherPdfBuilder::rollVoucher() const
         b << plain(QStringLiteral("Balance After"), money(*d.balanceAfter));
 
     b << rollSection(QStringLiteral("BILL ADJUSTMENT")) << plain(QStringLiteral("Bill No"), orDash(d.billNo))
-      << plain(QStringLiteral("Bill Amount"), money(d.billAmount));
+      << plain(QStringLiteral("Bill Amount"), money(d.shownBillAmount()));
 
     if (!d.narration.isEmpty())
         b << rollSection(QStringLiteral("NARRATION")) << text(d.narration, style(9));
@@ -227,7 +227,9 @@ Block billTable(const Look &k, const FinanceVoucherData &d)
     return table({TableColumn::relative(1.2), TableColumn::relative(1.5), TableColumn::relative(1.5)},
                  {{{cell(QStringLiteral("Bill No"), head), cell(QStringLiteral("Bill Amount"), head),
                     cell(QStringLiteral("Adjusted Amount"), head)}}},
-                 {{{cell(orDash(d.billNo), body), cell(money(d.billAmount), body), cell(money(d.amount), body)}}}, st);
+                 {{{cell(orDash(d.billNo), body), cell(money(d.shownBillAmount()), body),
+                    cell(money(d.amount), body)}}},
+                 st);
 }
 
 Block signature(const Look &k, const QString &caption)

@@ -246,7 +246,7 @@ void FinanceVoucherPreviewScreen::buildDetailCard()
         add(QStringLiteral("Account"), d.accountName);
     if (!d.billNo.isEmpty())
         add(QStringLiteral("Bill No"), d.billNo);
-    add(QStringLiteral("Bill Amount"), AppFormatters::currency(d.billAmount));
+    add(QStringLiteral("Bill Amount"), AppFormatters::currency(d.shownBillAmount()));
     if (d.balanceBefore)
         add(QStringLiteral("Balance Before"), AppFormatters::currency(*d.balanceBefore));
     if (d.balanceAfter)

@@ -175,7 +175,7 @@ ThermalBytes FinanceVoucherThermalBuilder::build() const
 
     section(out, QStringLiteral("BILL ADJUSTMENT"));
     twoCol(out, QStringLiteral("Bill No:"), d.billNo.isEmpty() ? QStringLiteral("-") : d.billNo);
-    twoCol(out, QStringLiteral("Bill Amount:"), money(d.billAmount));
+    twoCol(out, QStringLiteral("Bill Amount:"), money(d.shownBillAmount()));
     if (d.outstandingAfter)
         twoCol(out, QStringLiteral("Outstanding:"), money(*d.outstandingAfter));
 
