@@ -484,7 +484,10 @@ private slots:
         const ReceiptBill bill = shopSizeReceipt(c);
         const QList<PdfWordPage> pages = pdfWordBoxes(buildPdf(bill, paper));
         QCOMPARE(pages.size(), 1);
-        const QStringList clashes = pdfWordClashes(pages);
+        QStringList quantities;
+        for (const ShopSizeLine &l : c.lines)
+            quantities << l.quantityText;
+        const QStringList clashes = pdfWordClashes(pages, quantities);
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
 
         QStringList expected;
