@@ -459,6 +459,55 @@ private slots:
                  qPrintable(wordsOf(pages)));
     }
 
+    // Bills of ordinary shop sizes and a weighed one, on every paper: one page, no two words
+    // meeting, and every figure whole as a word of its own: each line's quantity as sold (to the
+    // gram), rate and amount, the GST table's figures, the totals.
+    void shopSizeBillsPrintWhole_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<PaperSize>("paper");
+        const QList<std::pair<const char *, PaperSize>> papers{{"58 mm", PaperSize::mm58},
+                                                               {"80 mm", PaperSize::mm80},
+                                                               {"A5", PaperSize::a5},
+                                                               {"A4", PaperSize::a4}};
+        const auto bills = shopSizeBills();
+        for (const auto &[paperName, paper] : papers) {
+            for (int i = 0; i < bills.size(); ++i)
+                QTest::addRow("%s, %s", paperName, bills[i].first) << i << paper;
+        }
+    }
+    void shopSizeBillsPrintWhole()
+    {
+        QFETCH(int, index);
+        QFETCH(PaperSize, paper);
+        const ShopSizeBill c = shopSizeBills().at(index).second;
+        const ReceiptBill bill = shopSizeReceipt(c);
+        const QList<PdfWordPage> pages = pdfWordBoxes(buildPdf(bill, paper));
+        QCOMPARE(pages.size(), 1);
+        QStringList quantities;
+        for (const ShopSizeLine &l : c.lines)
+            quantities << l.quantityText;
+        const QStringList clashes = pdfWordClashes(pages, quantities);
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
+
+        QStringList expected;
+        for (const ShopSizeLine &l : c.lines)
+            expected << l.quantityText << ReceiptBuilder::amount(l.rate)
+                     << ReceiptBuilder::paiseText(std::llround(l.quantity * l.rate * 100));
+        // The GST table shows each row's taxable value, its halves and its total.
+        auto rowTotal = [](const QString &taxable, const QString &gst) {
+            return ReceiptBuilder::paiseText(shownPaise(taxable) + shownPaise(gst));
+        };
+        for (const QStringList &row : c.summary)
+            expected << row[0] << row[2] << row[3] << row[4] << rowTotal(row[2], row[5]);
+        expected << c.summaryTotal[0] << c.summaryTotal[3] << ReceiptBuilder::amount(bill.grandTotal);
+        QStringList words;
+        for (const PdfWord &w : pages.first().words)
+            words << w.text;
+        for (const QString &e : std::as_const(expected))
+            QVERIFY2(words.contains(e), qPrintable(e + QStringLiteral("\n---\n") + wordsOf(pages)));
+    }
+
     void firstPageToPngOfA5()
     {
         const QByteArray png = pdfFirstPageToPng(buildPdf(sampleBill(), PaperSize::a5));

@@ -106,6 +106,33 @@ ReceiptBill withDataText(const QString &field, const QString &text)
     return b;
 }
 
+// The GST summary of a slip read back, its words that carry digits in order, against the
+// figures it must print: each row's HSN code, rate, taxable value, CGST, SGST and GST, the
+// total's empty code and rate, then its figures. The narrow summary prints no heads.
+void verifyGstSummaryReadsBack(const QStringList &out, PaperSize paper, const QList<QStringList> &rows)
+{
+    const int w = PrinterConfig{paper}.thermalLineWidth();
+    const QString all = out.join(u'\n');
+    const qsizetype from = out.indexOf(QStringLiteral("GST SUMMARY"));
+    QVERIFY2(from > 0, qPrintable(all));
+    QStringList printed;
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    for (const QString &l : out.mid(from + 1, out.indexOf(QString(w, u'='), from) - from - 1)) {
+        for (const QString &word : l.split(u' ', Qt::SkipEmptyParts)) {
+            if (word.contains(digit))
+                printed << (word.endsWith(u'%') ? word.chopped(1) : word);
+        }
+    }
+    QStringList expected;
+    for (const QStringList &row : rows) {
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (!row[i].isEmpty() && (paper != PaperSize::mm58 || i < 3 || i == 5))
+                expected << row[i];
+        }
+    }
+    QVERIFY2(printed == expected, qPrintable(printed.join(u'|') + QStringLiteral("\n---\n") + all));
+}
+
 } // namespace
 
 class TestReceiptBuilder : public QObject
@@ -644,6 +671,9 @@ private slots:
         QTest::newRow("amount no grouping") << ReceiptBuilder::amount(1234567.891) << "1234567.89";
         QTest::newRow("quantity whole") << ReceiptBuilder::quantityText(2) << "2";
         QTest::newRow("quantity part") << ReceiptBuilder::quantityText(1.5) << "1.50";
+        QTest::newRow("quantity to the gram") << ReceiptBuilder::quantityText(2.345) << "2.345";
+        QTest::newRow("quantity of a gram") << ReceiptBuilder::quantityText(0.001) << "0.001";
+        QTest::newRow("quantity, third decimal nought") << ReceiptBuilder::quantityText(2.340) << "2.34";
         QTest::newRow("percent whole") << ReceiptBuilder::percentText(18) << "18";
         QTest::newRow("percent part") << ReceiptBuilder::percentText(12.5) << "12.5";
         QTest::newRow("two columns fit") << ReceiptBuilder::twoColumns("ab", "cd", 6) << "ab  cd";
@@ -769,6 +799,96 @@ private slots:
             if (paper == PaperSize::mm58 && !c.igst.isEmpty())
                 QVERIFY2(out.contains(ReceiptBuilder::twoColumns(QStringLiteral("IGST:"), c.igst, w)), qPrintable(all));
         }
+    }
+
+    // Bills of ordinary shop sizes keep every figure whole: the GST summary read back gives its
+    // figures one by one, no line runs over the roll (the printer would break it), and each
+    // item's quantity, as sold, times its rate makes the amount printed beside it.
+    void shopSizeBillsPrintWhole_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<PaperSize>("paper");
+        const auto bills = shopSizeBills();
+        for (int i = 0; i < bills.size(); ++i) {
+            QTest::addRow("%s, 80 mm", bills[i].first) << i << PaperSize::mm80;
+            QTest::addRow("%s, 58 mm", bills[i].first) << i << PaperSize::mm58;
+        }
+    }
+    void shopSizeBillsPrintWhole()
+    {
+        QFETCH(int, index);
+        QFETCH(PaperSize, paper);
+        const ShopSizeBill c = shopSizeBills().at(index).second;
+        const int w = PrinterConfig{paper}.thermalLineWidth();
+        const QStringList out = lines(shopSizeReceipt(c), paper);
+        const QString all = out.join(u'\n');
+        for (const QString &l : out) {
+            if (!l.startsWith(QStringLiteral("Bill No:"))) // the date may run over, as it always has
+                QVERIFY2(l.size() <= w, qPrintable(l + QStringLiteral("\n---\n") + all));
+        }
+
+        verifyGstSummaryReadsBack(out, paper,
+                                  c.summary + QList<QStringList>{QStringList{QString(), QString()} + c.summaryTotal});
+
+        // Each item: its amount line, then its quantity, unit and rate.
+        static const QRegularExpression amountLine(QStringLiteral("^\\d+\\. .* (\\d+\\.\\d\\d)$"));
+        static const QRegularExpression detailLine(
+            QStringLiteral("^   (\\d+(?:\\.\\d+)?) \\S+ x (\\d+\\.\\d\\d)( |$)"));
+        QList<qint64> amounts;
+        QStringList quantities;
+        QList<qint64> made;
+        for (const QString &l : out) {
+            if (const auto m = amountLine.match(l); m.hasMatch())
+                amounts << shownPaise(m.captured(1));
+            if (const auto m = detailLine.match(l); m.hasMatch()) {
+                quantities << m.captured(1);
+                made << std::llround(m.captured(1).toDouble() * double(shownPaise(m.captured(2))));
+            }
+        }
+        QStringList sold;
+        for (const ShopSizeLine &l : c.lines)
+            sold << l.quantityText;
+        QVERIFY2(quantities == sold, qPrintable(quantities.join(u'|') + QStringLiteral("\n---\n") + all));
+        QVERIFY2(made == amounts, qPrintable(all));
+    }
+
+    // Figures too long even for two lines a row (beyond any shop's books, yet what a stored bill
+    // may hold) are listed under their heads, whole.
+    void gstFiguresBeyondTheTableStayWhole_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::newRow("80 mm") << PaperSize::mm80;
+        QTest::newRow("58 mm") << PaperSize::mm58;
+    }
+    void gstFiguresBeyondTheTableStayWhole()
+    {
+        QFETCH(PaperSize, paper);
+        ReceiptBill b = sampleBill();
+        b.storedTax = {StoredLineTax{QStringLiteral("7113"), 18, 1e14, 9e12, 9e12, 0, 1.8e13}};
+        const QStringList out = lines(b, paper);
+        const int w = PrinterConfig{paper}.thermalLineWidth();
+        for (const QString &l : out) {
+            if (!l.startsWith(QStringLiteral("Bill No:")))
+                QVERIFY2(l.size() <= w, qPrintable(l));
+        }
+        const QStringList figures{"100000000000000.00", "9000000000000.00", "9000000000000.00", "18000000000000.00"};
+        verifyGstSummaryReadsBack(out, paper,
+                                  {QStringList{"7113", "18"} + figures, QStringList{QString(), QString()} + figures});
+    }
+
+    // A payment row whose label and amount would overrun the roll prints the amount under it,
+    // whole at the right edge, never broken over two lines by the printer.
+    void longPaymentLabelKeepsItsAmountWhole()
+    {
+        ReceiptBill b = sampleBill();
+        b.cashPaid = 0;
+        b.onlinePaid = 1200;
+        b.onlineBankName = QStringLiteral("HDFC Bank Current");
+        const QStringList out = lines(b, PaperSize::mm58);
+        const qsizetype at = out.indexOf(QStringLiteral("Online (HDFC Bank Current):"));
+        QVERIFY2(at > 0, qPrintable(out.join(u'\n')));
+        QCOMPARE(out.at(at + 1), QStringLiteral("1200.00").rightJustified(32));
+        QCOMPARE(out.at(at + 2), ReceiptBuilder::twoColumns(QStringLiteral("Change:"), QStringLiteral("1000.00"), 32));
     }
 
     // One amount reads the same to the paisa on screen, on the receipt (its lines and its GST

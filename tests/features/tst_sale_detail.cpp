@@ -906,6 +906,10 @@ private slots:
         const SaleDetailItem item = SaleDetailItem::fromJson(disc);
         QCOMPARE(SaleDetailScreenState::quantityLine(item), QString::fromUtf8("1.50 Kg  ×  120.00   Disc: 5%"));
         QCOMPARE(SaleDetailScreenState::hsnLine(item), QString());
+        // A weighed line shows the weight sold, to the gram.
+        QCOMPARE(SaleDetailScreenState::quantityLine(
+                     SaleDetailItem::fromJson(line("Dal", "", 2.345, 120, 0, 281.4, 0))),
+                 QString::fromUtf8("2.345 Kg  ×  120.00"));
         QCOMPARE(SaleDetailScreenState::pct(2.5), QStringLiteral("2.5%"));
         QCOMPARE(SaleDetailScreenState::pct(0.1), QStringLiteral("0.1%"));
         QCOMPARE(SaleDetailScreenState::pct(28), QStringLiteral("28%"));

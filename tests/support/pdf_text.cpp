@@ -108,7 +108,7 @@ QList<PdfWordPage> pdfWordBoxes(const QByteArray &pdf)
     return pages;
 }
 
-QStringList pdfWordClashes(const QList<PdfWordPage> &pages)
+QStringList pdfWordClashes(const QList<PdfWordPage> &pages, const QStringList &quantities)
 {
     // Two figures run together: a point with three digits after it ("118.00103.25" holds ".001"),
     // or two points in one run of digits.
@@ -130,7 +130,7 @@ QStringList pdfWordClashes(const QList<PdfWordPage> &pages)
             const PdfWord &a = page.words[i];
             if (!sheet.contains(a.box))
                 faults << where + describe(a) + QStringLiteral(" leaves the page");
-            if (a.text.contains(twoFigures))
+            if (a.text.contains(twoFigures) && !quantities.contains(a.text))
                 faults << where + describe(a) + QStringLiteral(" holds two figures");
             for (qsizetype j = i + 1; j < page.words.size(); ++j) {
                 const PdfWord &b = page.words[j];

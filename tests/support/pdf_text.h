@@ -36,8 +36,9 @@ struct PdfWordPage
 QList<PdfWordPage> pdfWordBoxes(const QByteArray &pdf);
 // What is wrong with the words of a page as a reader sees them, one line a fault: two words that
 // overlap or touch, a word that leaves the page, a word that holds two figures run together
-// ("118.00103.25"). Empty when there is nothing.
-QStringList pdfWordClashes(const QList<PdfWordPage> &pages);
+// ("118.00103.25"). Empty when there is nothing. Words of quantities, given, stand whole with their
+// three decimals ("2.345").
+QStringList pdfWordClashes(const QList<PdfWordPage> &pages, const QStringList &quantities = {});
 // Every word of a PDF that stands out less than 4.5:1 from what it is printed on (the paper, a
 // band, a table's header), as the page shows it printed: one line a word, naming its page, its ink
 // and its ground.

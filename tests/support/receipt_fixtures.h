@@ -356,3 +356,67 @@ inline Json storedBillJson(const StoredBill &c, qint64 productId)
                 {"items", items},
                 {"payments", Json::array({Json{{"mode", "Cash"}, {"amount", grandTotal}}})}};
 }
+
+// Bills of ordinary shop sizes whose figures run long on a roll, and a weighed one: each line as
+// sold, its quantity as it must print, and the GST summary every paper must print whole.
+struct ShopSizeLine
+{
+    QString name;
+    double quantity = 1;
+    double rate = 0; // GST-inclusive
+    double gstRate = 0;
+    QString hsn;
+    QString unit;
+    QString quantityText; // as printed
+};
+
+struct ShopSizeBill
+{
+    QList<ShopSizeLine> lines;
+    QList<QStringList> summary; // each row: HSN, rate, taxable value, CGST, SGST, GST
+    QStringList summaryTotal; // taxable value, CGST, SGST, GST
+};
+
+inline QList<std::pair<const char *, ShopSizeBill>> shopSizeBills()
+{
+    const QString rice = QStringLiteral("Sona Masoori Rice 25 kg");
+    return {
+        {"a TV at 1.2 lakh",
+         {{{QStringLiteral("LED TV 55 inch"), 1, 120000, 18, QStringLiteral("8528"), QStringLiteral("PCS"), "1"}},
+          {{"8528", "18", "101694.92", "9152.54", "9152.54", "18305.08"}},
+          {"101694.92", "9152.54", "9152.54", "18305.08"}}},
+        {"1,000 bags of rice",
+         {{{rice, 1000, 120, 5, QStringLiteral("1006"), QStringLiteral("BAG"), "1000"}},
+          {{"1006", "5", "114285.71", "2857.15", "2857.14", "5714.29"}},
+          {"114285.71", "2857.15", "2857.14", "5714.29"}}},
+        {"10,000 bags of rice",
+         {{{rice, 10000, 120, 5, QStringLiteral("1006"), QStringLiteral("BAG"), "10000"}},
+          {{"1006", "5", "1142857.14", "28571.43", "28571.43", "57142.86"}},
+          {"1142857.14", "28571.43", "28571.43", "57142.86"}}},
+        {"2.345 kg of dal and a gram of saffron",
+         {{{QStringLiteral("Toor Dal"), 2.345, 120, 5, QStringLiteral("0713"), QStringLiteral("KG"), "2.345"},
+           {QStringLiteral("Saffron"), 0.001, 250000, 5, QStringLiteral("0910"), QStringLiteral("KG"), "0.001"}},
+          {{"0713", "5", "268.00", "6.70", "6.70", "13.40"}, {"0910", "5", "238.10", "5.95", "5.95", "11.90"}},
+          {"506.10", "12.65", "12.65", "25.30"}}},
+        {"1,200 bundles wholesale",
+         {{{QStringLiteral("Steel Rods"), 1200, 14999, 18, QStringLiteral("7214"), QStringLiteral("BUNDLE"), "1200"}},
+          {{"7214", "18", "15253220.34", "1372789.83", "1372789.83", "2745579.66"}},
+          {"15253220.34", "1372789.83", "1372789.83", "2745579.66"}}},
+    };
+}
+
+// The shop-size bill as a sale prints it, paid in full in cash.
+inline ReceiptBill shopSizeReceipt(const ShopSizeBill &c)
+{
+    ReceiptBill b = sampleBill();
+    b.items.clear();
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+        const ShopSizeLine &l = c.lines[i];
+        PosProduct p = sampleProduct(60 + i, l.name, l.rate, l.gstRate, l.hsn);
+        p.unit = l.unit;
+        b.items.append(CartItem(p, l.quantity, l.rate));
+    }
+    b.grandTotal = b.linesTotal().rupees();
+    b.cashPaid = b.grandTotal;
+    return b;
+}

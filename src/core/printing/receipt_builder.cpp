@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <utility>
 
 namespace {
 
@@ -52,6 +54,88 @@ ReceiptBill thermalSafeBill(ReceiptBill b)
     for (StoredLineTax &line : b.storedTax)
         makeThermalSafe({&line.hsn});
     return b;
+}
+
+// A label and its figure on one line of the width, the figure at the right edge, when they fit
+// with a blank between them; otherwise the label on a line of its own and the figure at the right
+// edge of the next: a line longer than the width would have the printer break the figure in two.
+QStringList figureLines(const QString &label, const QString &figure, int width)
+{
+    if (label.size() + figure.size() < width)
+        return {ReceiptBuilder::twoColumns(label, figure, width)};
+    return {label, ReceiptBuilder::padLeft(figure, std::max(width, int(figure.size())))};
+}
+
+// A column of the GST summary and its width when the figures fit it.
+struct SummaryColumn
+{
+    QString head;
+    int width = 0;
+    bool right = true;
+};
+
+// How the GST summary lays its columns (the HSN code, the rate, then the figures) out: their
+// widths, and where a row goes on to a second line.
+struct SummaryLayout
+{
+    QList<int> widths; // none: no table fits the line
+    qsizetype secondLine = 0; // the first column of a row's second line; the columns' count for none
+};
+
+// Every text whole and a blank before each figure. A summary whose figures fit keeps its
+// columns' own widths; longer figures widen their columns, then the columns close up to their
+// texts, then each row goes on to a second line after its taxable value, with the heads and the
+// GST at the right edge. None when not even that fits.
+SummaryLayout summaryLayout(const QList<SummaryColumn> &columns, const QList<QStringList> &body,
+                            const QStringList &total, int lineWidth)
+{
+    const qsizetype n = columns.size();
+    QList<int> grown;
+    QList<int> tight;
+    for (qsizetype i = 0; i < n; ++i) {
+        qsizetype longest = columns[i].head.size();
+        for (const QStringList &r : body)
+            longest = std::max(longest, r[i].size());
+        if (i >= 2)
+            longest = std::max(longest, total[i].size());
+        const int gap = i >= 2 ? 1 : 0; // the code's column is left-aligned, the rate's meets it
+        grown << std::max(columns[i].width, int(longest) + gap);
+        // "Total" spans the code's column and the rate's, empty on its line.
+        tight << (i == 0 ? std::max(int(longest) + 1, int(total[0].size())) : int(longest) + gap);
+    }
+    auto sum = [](const QList<int> &widths, qsizetype from, qsizetype to) {
+        return std::accumulate(widths.cbegin() + from, widths.cbegin() + to, 0);
+    };
+    if (sum(grown, 0, n) <= lineWidth)
+        return {grown, n};
+    if (sum(tight, 0, n) <= lineWidth)
+        return {tight, n};
+    const qsizetype second = 3;
+    QList<int> widths;
+    for (const auto &[from, to] : {std::pair{qsizetype(0), second}, std::pair{second, n}}) {
+        const QList<int> &part = sum(grown, from, to) <= lineWidth ? grown : tight;
+        if (sum(part, from, to) > lineWidth)
+            return {};
+        widths << part.mid(from, to - from);
+    }
+    return {widths, second};
+}
+
+// One row of the summary as its lines: its columns in their widths, the second line's at the
+// right edge.
+QStringList summaryRow(const QList<SummaryColumn> &columns, const SummaryLayout &layout, const QStringList &cells,
+                       int lineWidth)
+{
+    QString first;
+    QString second;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        QString &out = i < layout.secondLine ? first : second;
+        out += columns[i].right ? ReceiptBuilder::padLeft(cells[i], layout.widths[i])
+                                : ReceiptBuilder::padRight(cells[i], layout.widths[i]);
+    }
+    if (second.isEmpty())
+        return {first};
+    return {first, QString(lineWidth - second.size(), u' ') + second};
 }
 
 } // namespace
@@ -145,9 +229,18 @@ QString ReceiptBuilder::paiseText(qint64 paise)
 
 QString ReceiptBuilder::quantityText(double quantity)
 {
-    if (std::isfinite(quantity) && quantity == std::floor(quantity) && std::abs(quantity) < 1e15)
+    if (!std::isfinite(quantity) || std::abs(quantity) >= 1e15)
+        return amount(quantity);
+    if (quantity == std::floor(quantity))
         return QString::number(qint64(quantity));
-    return amount(quantity);
+    // A weighed quantity to the gram: 2.345 kg prints as weighed, or the line would not make its
+    // amount. Two decimals as always when the third is nought.
+    const qint64 thousandths = std::llround(quantity * 1000);
+    if (thousandths % 10 == 0)
+        return amount(quantity);
+    const qint64 whole = std::llabs(thousandths);
+    const QString s = QString::number(whole / 1000) + u'.' + QString::number(whole % 1000).rightJustified(3, u'0');
+    return thousandths < 0 ? u'-' + s : s;
 }
 
 QString ReceiptBuilder::percentText(double percent)
@@ -265,16 +358,32 @@ ThermalBytes ReceiptBuilder::build() const
     for (const CartItem &item : b.items) {
         ++n;
         const PosProduct &p = item.product();
-        const QStringList nameLines = wrap(QString::number(n) + QStringLiteral(". ") + p.name, w - 12);
-        line(out, twoColumns(nameLines.value(0), amount(ReceiptBill::lineAmount(item)), w));
+        // The name gives way to an amount too long for its twelve characters, with a blank between.
+        const QString lineAmount = amount(ReceiptBill::lineAmount(item));
+        const QStringList nameLines =
+            wrap(QString::number(n) + QStringLiteral(". ") + p.name, w - std::max(12, int(lineAmount.size()) + 1));
+        line(out, twoColumns(nameLines.value(0), lineAmount, w));
         for (qsizetype i = 1; i < nameLines.size(); ++i)
             line(out, QStringLiteral("   ") + nameLines.at(i));
         const QString unit = item.useSubUnit() ? p.subUnit : p.unit;
-        const QString detail = QStringLiteral("   ") + quantityText(item.quantity()) + u' ' + unit
-            + QStringLiteral(" x ") + amount(item.rate());
+        const QString quantity = QStringLiteral("   ") + quantityText(item.quantity()) + u' ' + unit;
+        const QString rate = QStringLiteral(" x ") + amount(item.rate());
         const QString suffix =
             (tax && p.gstRate > 0) ? QStringLiteral(" GST ") + percentText(p.gstRate) + u'%' : QString();
-        line(out, padRight(detail, w - int(suffix.size())) + suffix);
+        if (quantity.size() + rate.size() + suffix.size() <= w) {
+            line(out, padRight(quantity + rate, w - int(suffix.size())) + suffix);
+        } else {
+            // No figure is cut to make room: the rate goes under the quantity when the two overrun
+            // the line, and the GST rate to the right edge of a line of its own.
+            if (quantity.size() + rate.size() <= w) {
+                line(out, quantity + rate);
+            } else {
+                line(out, quantity);
+                line(out, QStringLiteral("  ") + rate);
+            }
+            if (!suffix.isEmpty())
+                line(out, padLeft(suffix.trimmed(), w));
+        }
         if (b.showGstDetails && tax && !p.hsn.isEmpty())
             line(out, QStringLiteral("   HSN: ") + p.hsn);
         if (item.discountPercent() > 0)
@@ -282,21 +391,32 @@ ThermalBytes ReceiptBuilder::build() const
     }
 
     divider(out, u'-');
-    line(out, twoColumns(QStringLiteral("Items:"), QString::number(b.items.size()), w));
+    auto figureLine = [&out, w](const QString &label, const QString &figure) {
+        for (const QString &l : figureLines(label, figure, w))
+            line(out, l);
+    };
+    figureLine(QStringLiteral("Items:"), QString::number(b.items.size()));
     // Subtotal + GST - discount + round off = grand total, as printed: on a tax invoice the
     // subtotal is the taxable value and the GST is the GST summary's, as the server stored them.
     const BillTotals totals = b.totals();
-    line(out, twoColumns(QStringLiteral("Subtotal:"), amount(totals.subtotal), w));
+    figureLine(QStringLiteral("Subtotal:"), amount(totals.subtotal));
     if (totals.gst.sign() > 0)
-        line(out, twoColumns(QStringLiteral("GST:"), amount(totals.gst), w));
+        figureLine(QStringLiteral("GST:"), amount(totals.gst));
     if (totals.discount.sign() > 0)
-        line(out, twoColumns(QStringLiteral("Discount:"), u'-' + amount(totals.discount), w));
+        figureLine(QStringLiteral("Discount:"), u'-' + amount(totals.discount));
     if (!totals.roundOff.isZero())
-        line(out, twoColumns(QStringLiteral("Round Off:"), amount(totals.roundOff), w));
+        figureLine(QStringLiteral("Round Off:"), amount(totals.roundOff));
     divider(out, u'-');
 
+    // The grand total at the right edge; under its label when the two would meet.
     const QString grand = amount(b.grandTotal);
-    text(out, padRight(QStringLiteral("GRAND TOTAL:"), w - int(grand.size())));
+    const QString grandLabel = QStringLiteral("GRAND TOTAL:");
+    if (grandLabel.size() + grand.size() < w) {
+        text(out, padRight(grandLabel, w - int(grand.size())));
+    } else {
+        line(out, grandLabel);
+        text(out, QString(std::max(0, w - int(grand.size())), u' '));
+    }
     bytes(out, {0x1D, 0x21, 0x01});
     line(out, grand);
     bytes(out, kNormalSize);
@@ -307,26 +427,26 @@ ThermalBytes ReceiptBuilder::build() const
         // What a return pays back; nothing here when nothing was, and no change or due: what is
         // not refunded stays on the party's account.
         if (Money::fromRupees(b.cashPaid).sign() > 0)
-            line(out, twoColumns(QStringLiteral("Refund (Cash):"), amount(b.cashPaid), w));
+            figureLine(QStringLiteral("Refund (Cash):"), amount(b.cashPaid));
         if (Money::fromRupees(b.onlinePaid).sign() > 0) {
             const QString bank = b.onlineBankName.isEmpty() ? QStringLiteral("Online") : b.onlineBankName;
-            line(out, twoColumns(QStringLiteral("Refund (") + bank + QStringLiteral("):"), amount(b.onlinePaid), w));
+            figureLine(QStringLiteral("Refund (") + bank + QStringLiteral("):"), amount(b.onlinePaid));
         }
     } else {
         if (Money::fromRupees(b.cashPaid).sign() > 0)
-            line(out, twoColumns(QStringLiteral("Cash Paid:"), amount(b.cashPaid), w));
+            figureLine(QStringLiteral("Cash Paid:"), amount(b.cashPaid));
         if (Money::fromRupees(b.onlinePaid).sign() > 0) {
             const QString label = b.onlineBankName.isEmpty()
                 ? QStringLiteral("Online Paid:")
                 : QStringLiteral("Online (") + b.onlineBankName + QStringLiteral("):");
-            line(out, twoColumns(label, amount(b.onlinePaid), w));
+            figureLine(label, amount(b.onlinePaid));
         }
         const Money change =
             Money::fromRupees(b.cashPaid) + Money::fromRupees(b.onlinePaid) - Money::fromRupees(b.grandTotal);
         if (change.sign() > 0)
-            line(out, twoColumns(QStringLiteral("Change:"), amount(change), w));
+            figureLine(QStringLiteral("Change:"), amount(change));
         else if (change.sign() < 0)
-            line(out, twoColumns(QStringLiteral("Due:"), amount(-change), w));
+            figureLine(QStringLiteral("Due:"), amount(-change));
     }
 
     if (b.showGstDetails && tax) {
@@ -353,6 +473,7 @@ void ReceiptBuilder::buildGstTable(ThermalBytes &out) const
 
     line(out, QStringLiteral("GST SUMMARY"));
     const int w = m_w;
+    const bool wide = w >= 48;
     const GstSummaryRow sum = GstSummaryRow::sum(rows);
     bool split = false;
     bool integrated = false;
@@ -364,50 +485,88 @@ void ReceiptBuilder::buildGstTable(ThermalBytes &out) const
     // (never made by one save) shows all three heads in narrower columns.
     split = split || !integrated;
     auto hsnOf = [](const GstSummaryRow &r) { return r.hsn.isEmpty() ? QStringLiteral("-") : r.hsn; };
-    if (w >= 48) {
+
+    // The columns: the HSN code (left-aligned), the rate, then the figures. The narrow summary
+    // has no room for the heads.
+    QList<SummaryColumn> columns;
+    if (wide) {
         const int headWidth = 7;
-        const int gstWidth = split && integrated ? 7 : 8; // all three heads fill 48 characters
-        const int rateWidth = 5;
-        auto heads = [&](const QString &cgst, const QString &sgst, const QString &igst) {
-            QString s;
-            if (split)
-                s += padLeft(cgst, headWidth) + padLeft(sgst, headWidth);
-            if (integrated)
-                s += padLeft(igst, split ? headWidth : 2 * headWidth);
-            return s;
-        };
-        line(out,
-             padRight(QStringLiteral("HSN"), 6) + padLeft(QStringLiteral("Rate"), rateWidth)
-                 + padLeft(QStringLiteral("Taxable"), 9)
-                 + heads(QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("IGST"))
-                 + padLeft(QStringLiteral("GST"), gstWidth));
-        for (const GstSummaryRow &r : rows)
-            line(out,
-                 padRight(hsnOf(r), 6) + padLeft(percentText(r.rate) + u'%', rateWidth) + padLeft(amount(r.taxable), 9)
-                     + heads(amount(r.cgst), amount(r.sgst), amount(r.igst)) + padLeft(amount(r.gst()), gstWidth));
-        line(out, QString(w, u'-'));
-        line(out,
-             padRight(QStringLiteral("Total"), 6 + rateWidth) + padLeft(amount(sum.taxable), 9)
-                 + heads(amount(sum.cgst), amount(sum.sgst), amount(sum.igst)) + padLeft(amount(sum.gst()), gstWidth));
+        columns = {{QStringLiteral("HSN"), 6, false},
+                   {QStringLiteral("Rate"), 5, true},
+                   {QStringLiteral("Taxable"), 9, true}};
+        if (split)
+            columns << SummaryColumn{QStringLiteral("CGST"), headWidth, true}
+                    << SummaryColumn{QStringLiteral("SGST"), headWidth, true};
+        if (integrated)
+            columns << SummaryColumn{QStringLiteral("IGST"), split ? headWidth : 2 * headWidth, true};
+        columns << SummaryColumn{QStringLiteral("GST"), split && integrated ? 7 : 8, true}; // three heads fill 48
     } else {
-        line(out,
-             padRight(QStringLiteral("HSN"), 5) + padLeft(QStringLiteral("%"), 4)
-                 + padLeft(QStringLiteral("Taxable"), 10) + padLeft(QStringLiteral("GST"), 9));
-        for (const GstSummaryRow &r : rows)
-            line(out,
-                 padRight(hsnOf(r), 5) + padLeft(percentText(r.rate), 4) + padLeft(amount(r.taxable), 10)
-                     + padLeft(amount(r.gst()), 9));
-        line(out, QString(w, u'-'));
-        line(out,
-             padRight(QStringLiteral("Total"), 9) + padLeft(amount(sum.taxable), 10) + padLeft(amount(sum.gst()), 9));
-        // The narrow summary has no room for the heads: integrated tax is named under it, since a
-        // reader would otherwise take the GST for central and state halves.
-        if (integrated) {
-            if (split) {
-                line(out, twoColumns(QStringLiteral("CGST:"), amount(sum.cgst), w));
-                line(out, twoColumns(QStringLiteral("SGST:"), amount(sum.sgst), w));
-            }
-            line(out, twoColumns(QStringLiteral("IGST:"), amount(sum.igst), w));
+        columns = {{QStringLiteral("HSN"), 5, false},
+                   {QStringLiteral("%"), 4, true},
+                   {QStringLiteral("Taxable"), 10, true},
+                   {QStringLiteral("GST"), 9, true}};
+    }
+    auto figuresOf = [&](const GstSummaryRow &r) {
+        QStringList figures{amount(r.taxable)};
+        if (wide) {
+            if (split)
+                figures << amount(r.cgst) << amount(r.sgst);
+            if (integrated)
+                figures << amount(r.igst);
         }
+        return figures << amount(r.gst());
+    };
+    QList<QStringList> body;
+    for (const GstSummaryRow &r : rows) {
+        // The HSN code keeps to its column, cut as it always was; the rate and the figures never are.
+        body.append(
+            QStringList{hsnOf(r).left(columns[0].width), percentText(r.rate) + (wide ? QStringLiteral("%") : QString())}
+            + figuresOf(r));
+    }
+    const QStringList total = QStringList{QStringLiteral("Total"), QString()} + figuresOf(sum);
+
+    const SummaryLayout layout = summaryLayout(columns, body, total, w);
+    if (!layout.widths.isEmpty()) {
+        auto rowLines = [&](const QStringList &cells) {
+            for (const QString &l : summaryRow(columns, layout, cells, w))
+                line(out, l);
+        };
+        QStringList header;
+        for (const SummaryColumn &c : std::as_const(columns))
+            header << c.head;
+        rowLines(header);
+        for (const QStringList &r : std::as_const(body))
+            rowLines(r);
+        line(out, QString(w, u'-'));
+        rowLines(total);
+    } else {
+        // Figures too long for any table of this width: each row as its heads beside their figures.
+        auto listed = [&](const QStringList &cells) {
+            for (qsizetype i = 2; i < columns.size(); ++i) {
+                for (const QString &l : figureLines(QStringLiteral("  ") + columns[i].head + u':', cells[i], w))
+                    line(out, l);
+            }
+        };
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            line(out,
+                 QStringLiteral("HSN: ") + hsnOf(rows[i]) + QStringLiteral("  Rate: ") + percentText(rows[i].rate)
+                     + u'%');
+            listed(body[i]);
+        }
+        line(out, QString(w, u'-'));
+        line(out, QStringLiteral("Total"));
+        listed(total);
+    }
+    // The narrow summary has no room for the heads: integrated tax is named under it, since a
+    // reader would otherwise take the GST for central and state halves.
+    if (!wide && integrated) {
+        if (split) {
+            for (const QString &l : figureLines(QStringLiteral("CGST:"), amount(sum.cgst), w))
+                line(out, l);
+            for (const QString &l : figureLines(QStringLiteral("SGST:"), amount(sum.sgst), w))
+                line(out, l);
+        }
+        for (const QString &l : figureLines(QStringLiteral("IGST:"), amount(sum.igst), w))
+            line(out, l);
     }
 }

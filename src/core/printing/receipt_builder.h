@@ -56,7 +56,7 @@ public:
     // An amount in whole paise as amount() writes it: "4.58", "-0.01".
     static QString paiseText(qint64 paise);
     static QString amount(Money value) { return paiseText(value.paise()); }
-    // "2" for a whole quantity, else "1.50".
+    // "2" for a whole quantity, "2.345" for one with a third decimal, else "1.50".
     static QString quantityText(double quantity);
     // "18" for a whole rate, else the shortest text that reads back the same ("12.5").
     static QString percentText(double percent);
