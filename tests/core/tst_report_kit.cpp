@@ -519,8 +519,9 @@ private slots:
         QCOMPARE(sent, expected);
     }
 
-    // The export's rows: no request when all are loaded; the fetched rows otherwise; the loaded
-    // rows, as they were when the export began, when the fetch brings nothing.
+    // The export's rows: no request when all are loaded and the books have not changed since; the
+    // fetched rows otherwise; the loaded rows, as they were when the export began, when the fetch
+    // brings nothing.
     void rowsForExport_data()
     {
         QTest::addColumn<int>("loaded");
@@ -529,12 +530,15 @@ private slots:
         QTest::addColumn<int>("requests");
         QTest::addColumn<int>("rows");
         QTest::addColumn<qint64>("firstRowId"); // loaded rows are numbered from 1000, fetched ones from 1
-        QTest::newRow("all 40 loaded") << 40 << qint64(40) << QList<PageSpec>{} << 0 << 40 << qint64(1000);
-        QTest::newRow("nothing to export") << 0 << qint64(0) << QList<PageSpec>{} << 0 << 0 << qint64(0);
-        QTest::newRow("30 of 65 loaded") << 30 << qint64(65) << QList<PageSpec>{{65, false, 65}} << 1 << 65
-                                         << qint64(1);
+        QTest::addColumn<bool>("behindBooks");
+        QTest::newRow("all 40 loaded") << 40 << qint64(40) << QList<PageSpec>{} << 0 << 40 << qint64(1000) << false;
+        QTest::newRow("all 40 loaded, a voucher saved since")
+            << 40 << qint64(40) << QList<PageSpec>{{41, false, 41}} << 1 << 41 << qint64(1) << true;
+        QTest::newRow("nothing to export") << 0 << qint64(0) << QList<PageSpec>{} << 0 << 0 << qint64(0) << false;
+        QTest::newRow("30 of 65 loaded") << 30 << qint64(65) << QList<PageSpec>{{65, false, 65}} << 1 << 65 << qint64(1)
+                                         << false;
         QTest::newRow("first page empty")
-            << 30 << qint64(65) << QList<PageSpec>{{0, true, 65}} << 1 << 30 << qint64(1000);
+            << 30 << qint64(65) << QList<PageSpec>{{0, true, 65}} << 1 << 30 << qint64(1000) << false;
     }
     void rowsForExport()
     {
@@ -544,6 +548,7 @@ private slots:
         QFETCH(int, requests);
         QFETCH(int, rows);
         QFETCH(qint64, firstRowId);
+        QFETCH(bool, behindBooks);
         FakePosServer server;
         int firstId = 1;
         for (const PageSpec &p : pages) {
@@ -556,7 +561,7 @@ private slots:
         const PosApi api(server.baseUrl());
         const Session session = shop();
         auto task = ::rowsForExport(
-            onScreen, totalCount,
+            onScreen, totalCount, behindBooks,
             [&api, session](qint64 page, qint64 size) {
                 return api.cashBankBook(session, QStringLiteral("2026-04-01"), QStringLiteral("2026-04-30"),
                                         QStringLiteral("all"), page, size);

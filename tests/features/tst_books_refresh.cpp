@@ -165,6 +165,44 @@ QString rowText(const ReportListView *list, const QString &billNo)
     return row < 0 ? QString() : list->model()->index(row, 0).data().toString();
 }
 
+// The bill of a row of the list, and what the reader sees: the bill of the first row in view and
+// the top of that row in the viewport.
+QString billOf(const ReportListView *list, int row)
+{
+    return row < 0 ? QString() : list->model()->index(row, 0).data().toString().section(QStringLiteral(", "), 0, 0);
+}
+std::pair<QString, int> firstInView(const ReportListView *list)
+{
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        if (rect.bottom() >= 0)
+            return {billOf(list, row), rect.top()};
+    }
+    return {};
+}
+
+// The sale report's vouchers, newest first, 20 a page: S-1 to S-count, and once returned is set,
+// the return SR-1 of S-90 above them.
+StubReply salePages(const StubRequest &r, int count, bool returned)
+{
+    QList<Json> all;
+    if (returned)
+        all << reportfixtures::sale::voucher(1000, QStringLiteral("SR-1"), QStringLiteral("salereturn"));
+    for (int n = count; n >= 1; --n)
+        all << reportfixtures::sale::voucher(n, QStringLiteral("S-%1").arg(n));
+    const int page = std::max(1, queryValue(r, QStringLiteral("page")).toInt());
+    Json items = Json::array();
+    for (qsizetype i = (page - 1) * 20; i < std::min<qsizetype>(all.size(), page * 20); ++i)
+        items.push_back(all.at(i));
+    return jsonReply(Json{{"items", items},
+                          {"totalSale", 1180.0 * double(all.size())},
+                          {"totalTaxable", 1000.0 * double(all.size())},
+                          {"totalGst", 180.0 * double(all.size())},
+                          {"totalCount", all.size()},
+                          {"hasMore", page * 20 < all.size()},
+                          {"parties", Json::array()}});
+}
+
 // The account ledger's selection: this month's movements of every account.
 CashBankLedgerArgs thisMonth()
 {
@@ -211,6 +249,7 @@ private slots:
     {
         App app;
         app.server.enqueueJson("GET", kSaleReport, salePage(10397, 38, 64048, false));
+        app.server.enqueueJson("GET", kSaleReport, salePage(10397, 38, 64048, false));
         app.server.onJson("GET", kSaleReport, salePage(0, 39, 53651, true));
         app.server.onJson("GET", QStringLiteral("/api/pos/sales/90"),
                           Json{{"saleId", 90},
@@ -238,11 +277,11 @@ private slots:
         QCOMPARE(queryValue(asked, QStringLiteral("dueStatus")), QStringLiteral("due"));
         list->setFocus();
         list->setCurrentIndex(list->model()->index(rowOf(list, QStringLiteral("S-90")), 0));
-        const int currentRow = list->currentIndex().row();
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
-        const int scrolled = list->verticalScrollBar()->value();
+        const std::pair<QString, int> inView = firstInView(list);
         const int headerOffset = report->page()->headerOffset();
-        QVERIFY(scrolled > 0);
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        QVERIFY(!inView.first.isEmpty());
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(app.router.location(), QStringLiteral("/sale/90"));
         QVERIFY(!report->isVisible());
@@ -266,10 +305,85 @@ private slots:
         QCOMPARE(report->findChild<QLabel *>(QStringLiteral("totalValue"))->text(), QStringLiteral("₹53,651.00"));
         QVERIFY(!rowText(list, QStringLiteral("S-90")).contains(QStringLiteral("Voucher Due")));
         QVERIFY(!rowText(list, QStringLiteral("SR-1")).isEmpty());
-        // The reader is where they were.
-        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        // The reader is where they were: on S-90, now a row further down under the return, with the
+        // bills they read in view where they were on screen.
         QCOMPARE(report->page()->headerOffset(), headerOffset);
-        QCOMPARE(list->currentIndex().row(), currentRow);
+        QCOMPARE(billOf(list, list->currentIndex().row()), QStringLiteral("S-90"));
+        QCOMPARE(firstInView(list), inView);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(app.router.location(), QStringLiteral("/sale/90"));
+    }
+
+    // A reader deep in a long list (row 137 of the 160 loaded of 300, on S-163) comes back there
+    // after a return was saved: the refresh's page 1 does not reach the bill, so further pages are
+    // asked for until they do, and no more.
+    void aDeepPlaceIsFoundAgain()
+    {
+        App app;
+        auto returned = std::make_shared<bool>(false);
+        app.server.onHandler("GET", kSaleReport,
+                             [returned](const StubRequest &r) { return salePages(r, 300, *returned); });
+        auto *report = app.open<SaleReportScreen>(QStringLiteral("/sale-report"), kSaleReport);
+        QVERIFY(report);
+        ReportListView *list = report->list();
+        SaleReportPaging *paging = report->state()->report();
+        while (paging->rows().size() < 160)
+            syncWait(paging->loadMore());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(list->model()->rowCount(), 160);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(137, 0));
+        list->scrollTo(list->currentIndex(), QAbstractItemView::PositionAtCenter);
+        QCOMPARE(billOf(list, 137), QStringLiteral("S-163"));
+        const std::pair<QString, int> inView = firstInView(list);
+        const int asked = app.countTo(kSaleReport);
+
+        app.cover();
+        app.saveReceipt();
+        *returned = true;
+        app.router.pop();
+        QTRY_COMPARE(billOf(list, list->currentIndex().row()), QStringLiteral("S-163"));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(list->currentIndex().row(), 138);
+        QCOMPARE(firstInView(list), inView);
+        QVERIFY(list->visualRect(list->currentIndex()).intersects(list->viewport()->rect()));
+        // Pages 1 to 8 hold the rows in view again, and the list is read no further.
+        QCOMPARE(list->model()->rowCount(), 160);
+        QCOMPARE(app.countTo(kSaleReport) - asked, 8);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(app.router.location(), QStringLiteral("/sale/163"));
+    }
+
+    // Every bill was loaded, then one was saved; an export started while the list reloads as it
+    // is shown holds the 46 bills the books hold, not the 45 on screen.
+    void anExportDuringTheReloadHoldsTheNewBill()
+    {
+        App app;
+        auto returned = std::make_shared<bool>(false);
+        app.server.onHandler("GET", kSaleReport,
+                             [returned](const StubRequest &r) { return salePages(r, 45, *returned); });
+        auto *report = app.open<SaleReportScreen>(QStringLiteral("/sale-report"), kSaleReport);
+        QVERIFY(report);
+        SaleReportPaging *paging = report->state()->report();
+        while (paging->hasMore())
+            syncWait(paging->loadMore());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(paging->rows().size(), 45);
+        const int asked = app.countTo(kSaleReport);
+
+        app.cover();
+        app.saveReceipt();
+        *returned = true;
+        app.router.pop();
+        QVERIFY(paging->isRefreshingShown());
+        QCOMPARE(paging->rows().size(), 45);
+        const std::function<QCoro::Task<QByteArray>()> build =
+            report->state()->documentBuild(SaleReportDocument::SummaryCsv);
+        const QString csv = QString::fromUtf8(syncWait(build()));
+        QVERIFY(csv.contains(QStringLiteral("SR-1")));
+        QCOMPARE(csv.count(QStringLiteral("Ravi Traders")), 46);
+        QVERIFY(waitForClientIdle());
+        QVERIFY(app.countTo(kSaleReport) > asked + 3);
     }
 
     // The tester's case with the reply lost: the server stores the whole-bill return SR-1 of S-90,

@@ -1,3 +1,4 @@
+#include "core/api/books_changed.h"
 #include "core/base/money.h"
 #include "core/reports/fetch_all_pages.h"
 #include "fake_pos_server.h"
@@ -556,18 +557,47 @@ Json invoice(qint64 id, double amount)
                 {"invoiceAmount", amount}};
 }
 
+// Record n of each list that exports, of ₹10 × n, distinct from every other record n.
+std::map<QString, std::function<Json(int)>> numberedRecords()
+{
+    const auto bank = [](int n) { return bankLine({{"rowId", n}, {"credit", 10.0 * n}, {"balance", 100.0 * n}}); };
+    return {{QStringLiteral("cash and bank book"),
+             [](int n) {
+                 return cash(
+                     {{"rowId", n}, {"amountIn", 10.0 * n}, {"netAmount", 10.0 * n}, {"runningBalance", 100.0 * n}});
+             }},
+            {QStringLiteral("bank statement, one account"), bank},
+            {QStringLiteral("bank statement, all accounts"), bank},
+            {QStringLiteral("day book"),
+             [](int n) {
+                 return dayLine({{"id", n}, {"amount", 10.0 * n}});
+             }},
+            {QStringLiteral("party statement"),
+             [](int n) {
+                 return statementRow({{"id", n}, {"amount", 10.0 * n}, {"balance", 100.0 * n}});
+             }},
+            {QStringLiteral("expense and income"), [](int n) { return expense(n, 10.0 * n); }},
+            {QStringLiteral("ledgers"), [](int n) { return ledger(n, 10.0 * n); }},
+            {QStringLiteral("dues"), [](int n) { return due(n, 10.0 * n); }},
+            {QStringLiteral("sale report"), [](int n) { return voucher(n, 10.0 * n); }},
+            {QStringLiteral("GST invoices"), [](int n) { return invoice(n, 10.0 * n); }}};
+}
+
 // The pages of a case: each the positions, in the case's records, of the rows it holds. A position
 // on two pages is a row a shift of the pages repeats.
 using Pages = QList<QList<int>>;
+// The total the server gives with each page; none: the rows it holds, on every page.
+using Totals = QList<int>;
 
 // A row of the table through the list and, when it has one, through its export.
-void addCase(const QString &list, const QString &name, const Json &records, const Pages &pages)
+void addCase(const QString &list, const QString &name, const Json &records, const Pages &pages,
+             const Totals &totals = {})
 {
     QTest::newRow(qPrintable(list + QStringLiteral(": ") + name + QStringLiteral(", list")))
-        << list << false << records << pages;
+        << list << false << records << pages << totals;
     if (pagedLists().at(list).exported)
         QTest::newRow(qPrintable(list + QStringLiteral(": ") + name + QStringLiteral(", export")))
-            << list << true << records << pages;
+            << list << true << records << pages << totals;
 }
 
 } // namespace
@@ -628,6 +658,7 @@ private slots:
         QTest::addColumn<bool>("exporting");
         QTest::addColumn<Json>("records");
         QTest::addColumn<Pages>("pages");
+        QTest::addColumn<Totals>("totals");
 
         const QString cashBook = QStringLiteral("cash and bank book");
         const Json sale40 = cash({{"rowId", 40},
@@ -733,13 +764,108 @@ private slots:
             addCase(list, QStringLiteral("a shifted page repeats a row"),
                     Json::array({record(43, 430), record(42, 420), record(41, 410)}), {{0, 1}, {1, 2}});
         }
+
+        // Twins: two rows equal in every field (a sale paid in two equal cash payments) are two
+        // rows, on one page or either side of a page boundary, unless the pages show that the
+        // books moved between them (the total grew); so are two equal amounts whose running
+        // balances differ. Each list's row of an amount and a balance (a day book line has none).
+        using Line = std::function<Json(double amount, double balance)>;
+        const QList<std::pair<QString, Line>>
+            twinLists{{cashBook,
+                       [](double a, double b) {
+                           return cash({{"amountIn", a}, {"netAmount", a}, {"runningBalance", b}});
+                       }},
+                      {QStringLiteral("account ledger"),
+                       [](double a, double b) {
+                           return cash({{"amountIn", a}, {"netAmount", a}, {"runningBalance", b}});
+                       }},
+                      {QStringLiteral("bank statement, one account"),
+                       [](double a, double b) {
+                           return bankLine({{"credit", a}, {"balance", b}});
+                       }},
+                      {QStringLiteral("bank statement, all accounts"),
+                       [](double a, double b) {
+                           return bankLine({{"credit", a}, {"balance", b}});
+                       }},
+                      {dayBook,
+                       [](double a, double) {
+                           return dayLine({{"amount", a}});
+                       }},
+                      {statement, [](double a, double b) {
+                           return statementRow({{"credit", a}, {"amount", a}, {"balance", b}});
+                       }}};
+        for (const auto &[list, line] : twinLists) {
+            const Json lead = line(830, 830);
+            const Json twin = line(250, 1080);
+            addCase(list, QStringLiteral("twins on one page"), Json::array({lead, twin, twin}), {{0, 1, 2}});
+            addCase(list, QStringLiteral("twins either side of a boundary"), Json::array({lead, twin, twin}),
+                    {{0, 1}, {2}});
+            addCase(list, QStringLiteral("three twins, two on the first page"), Json::array({lead, twin, twin, twin}),
+                    {{0, 1, 2}, {3}});
+            if (list != dayBook)
+                addCase(list, QStringLiteral("equal amounts, balances apart, either side of a boundary"),
+                        Json::array({lead, twin, line(250, 1330)}), {{0, 1}, {2}});
+            // One record stored before page 2 pushed the twin on page 1 down onto it.
+            addCase(list, QStringLiteral("a grown total repeats one of the twins"),
+                    Json::array({lead, twin, twin, line(90, 1420)}), {{0, 1}, {1, 2}, {3}}, {4, 5, 5});
+        }
     }
+    // The list held every row the server held when it loaded, and a voucher was stored after its
+    // page 1 was asked for (the screen reloads as it is shown, or is reloading now): an export
+    // holds the rows the books hold now, read again, not the rows loaded before.
+    void anExportAfterTheBooksChangedHoldsThem_data()
+    {
+        QTest::addColumn<QString>("list");
+        for (const auto &[list, record] : numberedRecords()) {
+            Q_UNUSED(record);
+            QTest::newRow(qPrintable(list)) << list;
+        }
+    }
+    void anExportAfterTheBooksChangedHoldsThem()
+    {
+        QFETCH(QString, list);
+        const PagedList paged = pagedLists().at(list);
+        QVERIFY(paged.exported);
+        const std::function<Json(int)> record = numberedRecords().at(list);
+        FakePosServer server;
+        auto stored = std::make_shared<int>(3);
+        server.onHandler("GET", paged.route, [paged, record, stored](const StubRequest &r) {
+            const qsizetype page = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toLongLong();
+            Json reply = paged.envelope;
+            reply["items"] = Json::array();
+            if (page <= 1)
+                for (int n = *stored; n >= 1; --n)
+                    reply["items"].push_back(record(n));
+            reply["totalCount"] = *stored;
+            reply["hasMore"] = false;
+            if (*stored == 3) {
+                // A bill saved on this client while the page was on its way.
+                *stored = 4;
+                BooksChanged::raise();
+            }
+            return jsonReply(reply);
+        });
+        for (const auto &[route, body] : std::as_const(paged.others))
+            server.onJson("GET", route, body);
+
+        const Amounts rows = syncWait(paged.exported(PosApi(server.baseUrl()), shop()));
+        QList<qint64> shown;
+        for (const Money &amount : rows)
+            shown << amount.paise();
+        QList<qint64> expected;
+        for (int n = 4; n >= 1; --n)
+            expected << paged.amountOf(record(n)).paise();
+        QCOMPARE(shown, expected);
+        QCOMPARE(server.countTo(paged.route), 2);
+    }
+
     void listsAndExportsHoldEveryRow()
     {
         QFETCH(QString, list);
         QFETCH(bool, exporting);
         QFETCH(Json, records);
         QFETCH(Pages, pages);
+        QFETCH(Totals, totals);
         const PagedList paged = pagedLists().at(list);
 
         // What the server holds: each record once, in the order of the pages.
@@ -749,17 +875,21 @@ private slots:
                 if (!held.contains(at))
                     held << at;
         FakePosServer server;
-        server.onHandler("GET", paged.route, [paged, records, pages, count = held.size()](const StubRequest &r) {
-            const qsizetype page = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toLongLong();
-            Json reply = paged.envelope;
-            reply["items"] = Json::array();
-            if (page >= 1 && page <= pages.size())
-                for (int at : pages.at(page - 1))
-                    reply["items"].push_back(records.at(at));
-            reply["totalCount"] = count;
-            reply["hasMore"] = page < pages.size();
-            return jsonReply(reply);
-        });
+        server.onHandler("GET", paged.route,
+                         [paged, records, pages, totals, count = held.size()](const StubRequest &r) {
+                             const qsizetype page =
+                                 QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toLongLong();
+                             Json reply = paged.envelope;
+                             reply["items"] = Json::array();
+                             if (page >= 1 && page <= pages.size())
+                                 for (int at : pages.at(page - 1))
+                                     reply["items"].push_back(records.at(at));
+                             reply["totalCount"] = totals.isEmpty()
+                                 ? count
+                                 : totals.at(std::clamp<qsizetype>(page, 1, totals.size()) - 1);
+                             reply["hasMore"] = page < pages.size();
+                             return jsonReply(reply);
+                         });
         for (const auto &[route, body] : std::as_const(paged.others))
             server.onJson("GET", route, body);
 

@@ -121,7 +121,8 @@ struct Awaiter
 // back to the rows on screen when nothing came back is the caller's choice. fetchPage must hold
 // copies of what its requests read: a dropped page's request runs on after the fetch returned.
 // With a row key, a row of a page that repeats a row of an earlier page (newer records pushed it
-// down meanwhile) is taken once (unseenRows); rows of one page are all taken.
+// down meanwhile) is taken once (ListedRows::unseen, with each page's totalCount); rows of one page
+// are all taken.
 template<typename FetchPage, typename Reply = typename std::invoke_result_t<FetchPage &, qint64, qint64>::value_type>
 QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pageSize, PageStopRule rule,
                                                   int maxPages = maxExportPages,
@@ -131,7 +132,7 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
     const std::shared_ptr<ExportRun> run = ExportRun::current();
     const int inFlight = std::max(1, pagesInFlight());
     decltype(Reply::items) rows;
-    ListedKeys listed;
+    ListedRows listed;
     // Pages asked for and not yet taken, from page `page` on, in page order.
     std::deque<std::shared_ptr<pagewait::Page<Reply>>> asked;
     qint64 lastAsked = 0;
@@ -153,7 +154,7 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
         if (next->error)
             std::rethrow_exception(next->error);
         const Reply reply = std::move(*next->reply);
-        rows.append(unseenRows(reply.items, rowKey, listed));
+        rows.append(listed.unseen(reply.items, rowKey, qint64(reply.totalCount)));
         if (pageEndsFetch(rule, reply.items.size(), reply.hasMore, reply.totalCount, rows.size()))
             break;
         // The cap cut the rows short: the export says so rather than pass for the whole list,
@@ -182,18 +183,20 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
 }
 
 // The rows an export writes (ledger, party statement, dues, cash and bank book, bank statement):
-// the loaded rows when they already number at least totalCount, without a request; else every
-// page fetched afresh by fetchAllPages; and when that brings no row at all, the loaded rows again.
+// the loaded rows when they already number at least totalCount and the books have not changed
+// since they were asked for (loadedBehindBooks, PagedReportRows::behindBooks), without a request;
+// else every page fetched afresh by fetchAllPages; and when that brings no row at all, the loaded
+// rows again.
 // `loaded` is taken by value on purpose: the screen may reload, or go, while the pages come, and
 // neither may change the rows of an export already running. For the same reason fetchPage should
 // hold copies (or a QPointer check) of what it reads from the screen. Exports that keep only what
 // the fetch gathered (day book, GST invoices) check the loaded rows themselves and call
 // fetchAllPages.
 template<typename Row, typename FetchPage>
-QCoro::Task<QList<Row>> rowsForExport(QList<Row> loaded, qint64 totalCount, FetchPage fetchPage, qint64 pageSize,
-                                      PageStopRule rule, std::type_identity_t<RowKey<Row>> rowKey = {})
+QCoro::Task<QList<Row>> rowsForExport(QList<Row> loaded, qint64 totalCount, bool loadedBehindBooks, FetchPage fetchPage,
+                                      qint64 pageSize, PageStopRule rule, std::type_identity_t<RowKey<Row>> rowKey = {})
 {
-    if (loaded.size() >= totalCount)
+    if (loaded.size() >= totalCount && !loadedBehindBooks)
         co_return loaded;
     QList<Row> fetched =
         co_await fetchAllPages(std::move(fetchPage), pageSize, rule, maxExportPages, std::move(rowKey));

@@ -83,6 +83,11 @@ bool PagedReportBase::isBehindBooks() const
     return m_ticket > 0 && m_booksEdition != BooksChanged::edition();
 }
 
+bool PagedReportBase::rowsBehindBooks() const
+{
+    return m_shownEdition != BooksChanged::edition();
+}
+
 void PagedReportBase::refreshInPlace(const std::function<void()> &load)
 {
     m_inPlace = true;
@@ -113,6 +118,7 @@ PagedReportBase::Ticket PagedReportBase::startReload(bool keepShown)
 
 void PagedReportBase::finishReload(qint64 page, bool hasMore)
 {
+    m_shownEdition = m_booksEdition;
     m_answered = true;
     m_loading = false;
     m_refreshing = false;

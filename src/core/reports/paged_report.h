@@ -69,6 +69,9 @@ public:
     // The books changed (the server accepted a voucher) after the newest page 1 was asked for: what
     // the report shows may no longer be what the books hold.
     bool isBehindBooks() const;
+    // The books changed after page 1 of the rows on screen was asked for (a reload may be under
+    // way): an export reads those rows from the server again rather than reuse them.
+    bool rowsBehindBooks() const;
     // Runs load, the state's own load of page 1 (with its filters, period and search as they stand),
     // as a refresh in place: whatever the reload mode, the rows shown stay until its page 1 comes
     // and the list is not sent back to its top, so the reader keeps their place where the new rows
@@ -76,6 +79,30 @@ public:
     void refreshInPlace(const std::function<void()> &load);
     // A page 1 runs that is not such a refresh (a first load too).
     bool isReloadingAnew() const { return m_loading || (m_refreshing && m_inPlaceTicket != m_ticket); }
+
+    // A loaded row by its record, for a reader's place that outlasts a reload: the row's key
+    // (RowKey) and, among the loaded rows of that key, which one (the second of two equal lines).
+    // An empty key: the row has none, and only its position names it.
+    struct RowMark
+    {
+        QString key;
+        int nth = 0;
+    };
+    // The rows of the report on screen (the model of its list, under any proxies).
+    virtual const ReportListModelBase *listModel() const { return nullptr; }
+    virtual RowMark markOf(int row) const
+    {
+        Q_UNUSED(row);
+        return {};
+    }
+    // The loaded row of mark, or -1 when none is loaded (yet).
+    virtual int rowOf(const RowMark &mark) const
+    {
+        Q_UNUSED(mark);
+        return -1;
+    }
+    // The next page, as the list nearing its end asks for it (nothing while it may not).
+    virtual void loadNextPage() {}
 
 signals:
     // After every change of rows, flags or error.
@@ -125,6 +152,7 @@ private:
     Ticket m_ticket = 0;
     Ticket m_inPlaceTicket = 0;
     quint64 m_booksEdition = 0; // the books' edition when the newest page 1 was asked for
+    quint64 m_shownEdition = 0; // and when page 1 of the rows on screen was
     bool m_inPlace = false;
     Reload m_mode = Reload::ClearRows;
     bool m_loading = true;
@@ -137,13 +165,16 @@ private:
 };
 
 // The rows of a report as the user saw them when an export started, with the query they were
-// loaded with (not one a running reload asks for), and whether the server has more.
+// loaded with (not one a running reload asks for), whether the server has more, and whether the
+// books changed since they were asked for (a voucher saved meanwhile, while the list lay under
+// another page or reloads now): rows behind the books are never an export's rows as they stand.
 template<typename Query, typename Row>
 struct PagedReportRows
 {
     Query query;
     QList<Row> rows;
     bool complete = true;
+    bool behindBooks = false;
 };
 
 // A paged report of Query -> Reply pages whose rows are Row. The screen's state holds one, gives
@@ -179,7 +210,9 @@ public:
 
     // Lists each row once while newer records shift the pages: a row of a further page that
     // repeats, by key, a row of an earlier page (pushed down onto the next page) is not listed
-    // again (unseenRows). Nothing of a page is ever dropped for another row of the same page.
+    // again (ListedRows::unseen, with the total each reply gives). Nothing of a page is ever
+    // dropped for another row of the same page, nor an equal line of a later page while the
+    // pages show that the books stood still.
     void dedupeBy(RowKey<Row> key) { m_rowKey = std::move(key); }
 
     // Page 1 of query: start, F5, "Retry", a new period, filter or type.
@@ -215,7 +248,7 @@ public:
             co_return;
         }
         const QList<Row> pageRows = m_rowsOf(*reply);
-        m_model->append(unseenRows(pageRows, m_rowKey, m_listed));
+        m_model->append(m_listed.unseen(pageRows, m_rowKey, listTotal(*reply)));
         const bool more = m_hasMoreRule(*reply, PageFacts{next, int(pageRows.size()), m_model->rowCount()});
         m_reply = std::move(reply);
         if (m_onPage)
@@ -228,6 +261,31 @@ public:
     {
         if (canLoadMore())
             loadMore();
+    }
+    void loadNextPage() override { onNearEnd(); }
+
+    const ReportListModelBase *listModel() const override { return m_model; }
+    RowMark markOf(int row) const override
+    {
+        if (!m_rowKey || row < 0 || row >= m_model->rowCount())
+            return {};
+        RowMark mark{m_rowKey(m_model->at(row)), 0};
+        if (mark.key.isEmpty())
+            return {};
+        for (int before = 0; before < row; ++before)
+            mark.nth += m_rowKey(m_model->at(before)) == mark.key ? 1 : 0;
+        return mark;
+    }
+    int rowOf(const RowMark &mark) const override
+    {
+        if (!m_rowKey || mark.key.isEmpty())
+            return -1;
+        int seen = 0;
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            if (m_rowKey(m_model->at(row)) == mark.key && seen++ == mark.nth)
+                return row;
+        }
+        return -1;
     }
 
     // For a state that fetches page 1 together with other requests under one ticket: begin, then
@@ -254,7 +312,7 @@ public:
         const QList<Row> pageRows = m_rowsOf(reply);
         m_listed.clear();
         m_model->clear();
-        m_model->append(unseenRows(pageRows, m_rowKey, m_listed));
+        m_model->append(m_listed.unseen(pageRows, m_rowKey, listTotal(reply)));
         const bool more = m_hasMoreRule(reply, PageFacts{1, int(pageRows.size()), m_model->rowCount()});
         m_loaded = m_query;
         m_first = reply;
@@ -285,7 +343,7 @@ public:
 
     // A copy of the rows on screen with their query, for an export that must not change while
     // further pages or a reload arrive during it.
-    Rows exportRows() const { return Rows{m_loaded.value_or(m_query), m_model->rows(), !hasMore()}; }
+    Rows exportRows() const { return Rows{m_loaded.value_or(m_query), m_model->rows(), !hasMore(), rowsBehindBooks()}; }
 
 private:
     // A page asked for: the query it was asked with (the fetch may read it until it ends), then its
@@ -341,7 +399,7 @@ private:
     HasMore m_hasMoreRule;
     PageApplied m_onPage;
     RowKey<Row> m_rowKey;
-    ListedKeys m_listed; // the keys of the rows listed, counted
+    ListedRows m_listed; // the keys of the rows listed, counted
     ReportListModel<Row> *m_model;
     Query m_query{};
     std::optional<Query> m_loaded;

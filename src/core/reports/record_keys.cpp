@@ -78,11 +78,7 @@ private:
     QString m_key;
 };
 
-} // namespace
-
-namespace RecordKeys {
-
-QString cashBankBook(const CashBankBookRow &row)
+QString cashBankBookFields(const CashBankBookRow &row)
 {
     return (FieldKey(row.rowId) << row.sourceType << row.date << row.accountScope << row.bankId << row.bankName
                                 << row.accountName << row.transactionType << row.title << row.partyId << row.partyName
@@ -91,7 +87,7 @@ QString cashBankBook(const CashBankBookRow &row)
         .text();
 }
 
-QString bankStatement(const BankStatementRow &row)
+QString bankStatementFields(const BankStatementRow &row)
 {
     return (FieldKey(row.rowId) << row.sourceType << row.date << row.entryType << row.mode << row.partyName
                                 << row.referenceNo << row.narration << row.branchName << row.debit << row.credit
@@ -99,17 +95,33 @@ QString bankStatement(const BankStatementRow &row)
         .text();
 }
 
-QString ledger(const LedgerParty &row)
-{
-    return recordKey(row.id);
-}
-
-QString partyStatement(const PartyStatementRow &row)
+QString partyStatementFields(const PartyStatementRow &row)
 {
     return (FieldKey(row.id) << row.date << row.rowType << row.voucherNo << row.title << row.subtitle << row.narration
                              << row.debit << row.credit << row.amount << row.balance << row.dueAmount << row.referenceId
                              << row.referenceNo << row.mode << row.bankName)
         .text();
+}
+
+QString dayBookFields(const AccountingDayBookItem &row)
+{
+    return (FieldKey(row.id) << row.sourceType << row.date << row.voucherType << row.voucherLabel << row.voucherNo
+                             << row.name << row.narration << row.amount << row.referenceId)
+        .text();
+}
+
+} // namespace
+
+namespace RecordKeys {
+
+const RowKey<CashBankBookRow> cashBankBook{cashBankBookFields, RowKey<CashBankBookRow>::Names::Copy};
+const RowKey<BankStatementRow> bankStatement{bankStatementFields, RowKey<BankStatementRow>::Names::Copy};
+const RowKey<PartyStatementRow> partyStatement{partyStatementFields, RowKey<PartyStatementRow>::Names::Copy};
+const RowKey<AccountingDayBookItem> dayBook{dayBookFields, RowKey<AccountingDayBookItem>::Names::Copy};
+
+QString ledger(const LedgerParty &row)
+{
+    return recordKey(row.id);
 }
 
 QString due(const DueSummaryItem &row)
@@ -120,13 +132,6 @@ QString due(const DueSummaryItem &row)
 QString expenseIncome(const ExpenseIncomeItem &row)
 {
     return recordKey(row.id, row.type);
-}
-
-QString dayBook(const AccountingDayBookItem &row)
-{
-    return (FieldKey(row.id) << row.sourceType << row.date << row.voucherType << row.voucherLabel << row.voucherNo
-                             << row.name << row.narration << row.amount << row.referenceId)
-        .text();
 }
 
 QString gstInvoice(const GstInvoiceItem &row)

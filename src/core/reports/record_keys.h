@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/reports/row_key.h"
+
 #include <QString>
 
 struct AccountingDayBookItem;
@@ -25,18 +27,20 @@ struct SaleReportItem;
 // given back), a voucher several day-book lines, a bill several payments on a party's statement.
 // Those rows are real and each counts, so their key is the id with every field the row holds
 // (everything the screen and the exports show: date, kind, party, mode, amounts, running balance,
-// narration): only an exact copy of a row is that row again.
+// narration): it names a copy (RowKey::Names::Copy), and only an exact copy of a row on a later
+// page can be that row again, where the pages say that the books moved between them. Two equal
+// lines (a sale paid in two equal cash payments) stay two lines.
 //
 // A row without an id has no key and is always listed.
 namespace RecordKeys {
 
-QString cashBankBook(const CashBankBookRow &row);
-QString bankStatement(const BankStatementRow &row);
+extern const RowKey<CashBankBookRow> cashBankBook;
+extern const RowKey<BankStatementRow> bankStatement;
 QString ledger(const LedgerParty &row);
-QString partyStatement(const PartyStatementRow &row);
+extern const RowKey<PartyStatementRow> partyStatement;
 QString due(const DueSummaryItem &row);
 QString expenseIncome(const ExpenseIncomeItem &row);
-QString dayBook(const AccountingDayBookItem &row);
+extern const RowKey<AccountingDayBookItem> dayBook;
 QString gstInvoice(const GstInvoiceItem &row);
 QString saleReport(const SaleReportItem &row);
 

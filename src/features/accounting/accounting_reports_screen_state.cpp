@@ -299,7 +299,7 @@ QCoro::Task<QList<AccountingDayBookItem>> AccountingReportsScreenState::dayBookR
         co_return QList<AccountingDayBookItem>{};
     // Copies only: the screen may reload or go while the pages come.
     const DayBookPaging::Rows taken = m_dayBook->exportRows();
-    if (taken.rows.size() >= m_dayBook->reply()->totalCount)
+    if (taken.rows.size() >= m_dayBook->reply()->totalCount && !taken.behindBooks)
         co_return taken.rows;
     const PosApi api = m_api.forExport();
     const Session session = m_session;

@@ -266,7 +266,8 @@ std::optional<BankStatementExport> BankStatementScreenState::beginExport()
     m_exporting = true;
     emit changed();
     const BankStatementReport::Rows shown = m_report->exportRows();
-    return BankStatementExport{shownQuery(), m_entryType, *m_report->reply(), shown.rows, m_session.companyName};
+    return BankStatementExport{shownQuery(), m_entryType,           *m_report->reply(),
+                               shown.rows,   m_session.companyName, shown.behindBooks};
 }
 
 void BankStatementScreenState::endExport()
@@ -281,7 +282,7 @@ QCoro::Task<QList<BankStatementRow>> BankStatementScreenState::exportRows(PosApi
     const BankStatementQuery q = what.query;
     const QString from = ReportText::isoDate(q.from), to = ReportText::isoDate(q.to);
     const QList<BankStatementRow> rows = co_await rowsForExport(
-        what.loaded, what.statement.totalCount,
+        what.loaded, what.statement.totalCount, what.loadedBehindBooks,
         [api = api.forExport(), session, q, from, to](qint64 page, qint64 size) {
             return api.bankStatement(session, from, to, q.search, page, size, q.bankId);
         },

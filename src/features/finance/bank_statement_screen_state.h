@@ -42,6 +42,8 @@ struct BankStatementExport
     BankStatementResponse statement;
     QList<BankStatementRow> loaded;
     QString companyName;
+    bool loadedBehindBooks =
+        false; // the books changed after the rows shown were asked for: the export reads them again
 
     QString accountTitle() const;
     // "BankStatement-Main-Current-A-c-2026-12-01-2026-12-13-Deposit-Filtered"

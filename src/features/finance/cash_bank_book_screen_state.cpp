@@ -318,7 +318,8 @@ std::optional<CashBankBookExport> CashBankBookScreenState::beginExport()
         return std::nullopt;
     m_exporting = true;
     emit changed();
-    return CashBankBookExport{shownQuery(), m_typeFilter, *book(), m_session.companyName, m_exportCache};
+    return CashBankBookExport{shownQuery(),          m_typeFilter,  *book(),
+                              m_session.companyName, m_exportCache, m_report->rowsBehindBooks()};
 }
 
 void CashBankBookScreenState::endExport()
@@ -336,7 +337,7 @@ QCoro::Task<QList<CashBankBookRow>> CashBankBookScreenState::exportRows(PosApi a
     QList<CashBankBookRow> rows =
         co_await ExportRowsCache<CashBankBookRow>::rows(what.cache, key, [what, api, session, q, from, to] {
             return rowsForExport(
-                what.book.items, what.book.totalCount,
+                what.book.items, what.book.totalCount, what.loadedBehindBooks,
                 [api = api.forExport(), session, q, from, to](qint64 page, qint64 size) {
                     return api.cashBankBook(session, from, to, q.scope, page, size, q.search, q.bankId);
                 },

@@ -41,6 +41,8 @@ struct CashBankBookExport
     QString companyName;
     // The rows an earlier export of the same query fetched, kept until the screen reloads.
     std::shared_ptr<ExportRowsCache<CashBankBookRow>> cache;
+    bool loadedBehindBooks =
+        false; // the books changed after the rows shown were asked for: the export reads them again
 
     // "CashBankBook-2026-12-01-2026-12-13", "BankBook-Main-Bank-...-Deposite-Filtered"
     QString fileName() const;

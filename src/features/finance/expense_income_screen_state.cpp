@@ -262,7 +262,7 @@ std::optional<ExpenseIncomeExport> ExpenseIncomeScreenState::beginExport()
     m_exporting = true;
     emit changed();
     const ExpenseIncomeReport::Rows shown = m_report->exportRows();
-    return ExpenseIncomeExport{shown.query, *m_report->reply(), shown.rows, m_session.companyName};
+    return ExpenseIncomeExport{shown.query, *m_report->reply(), shown.rows, m_session.companyName, shown.behindBooks};
 }
 
 void ExpenseIncomeScreenState::endExport()
@@ -277,7 +277,7 @@ QCoro::Task<QList<ExpenseIncomeItem>> ExpenseIncomeScreenState::exportRows(PosAp
     const ExpenseIncomeQuery q = what.query;
     const QString from = ReportText::isoDate(q.from), to = ReportText::isoDate(q.to);
     co_return co_await rowsForExport(
-        what.loaded, what.reply.totalCount,
+        what.loaded, what.reply.totalCount, what.loadedBehindBooks,
         [api = api.forExport(), session, q, from, to](qint64 page, qint64 size) {
             return api.expenseIncomeReport(session, from, to, q.type, q.mode, q.search, page, size);
         },

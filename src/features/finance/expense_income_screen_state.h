@@ -57,6 +57,8 @@ struct ExpenseIncomeExport
     ExpenseIncomeResponse reply;
     QList<ExpenseIncomeItem> loaded;
     QString companyName;
+    bool loadedBehindBooks =
+        false; // the books changed after the rows shown were asked for: the export reads them again
 };
 
 // The expense and income book's filters, rows and paging; nothing here draws. Only the newest

@@ -195,7 +195,14 @@ void GstReportScreenState::setExporting(bool exporting)
 GstReportScreenState::ExportJob GstReportScreenState::exportJob() const
 {
     const std::optional<GstReportResponse> &data = m_report->reply();
-    ExportJob job{m_api, m_session, {}, {}, data.has_value(), data ? data->totalCount : 0, m_exportCache};
+    ExportJob job{m_api,
+                  m_session,
+                  {},
+                  {},
+                  data.has_value(),
+                  data ? data->totalCount : 0,
+                  m_exportCache,
+                  m_report->rowsBehindBooks()};
     gstexport::Content &c = job.content;
     c.tab = m_tab;
     c.companyName = m_session.companyName;
@@ -221,7 +228,7 @@ QCoro::Task<QList<GstInvoiceItem>> GstReportScreenState::allRows(ExportJob job)
 {
     if (!job.hasData)
         co_return QList<GstInvoiceItem>();
-    if (job.content.invoices.size() >= job.totalCount)
+    if (job.content.invoices.size() >= job.totalCount && !job.loadedBehindBooks)
         co_return job.content.invoices;
     const PosApi api = job.api.forExport();
     const Session session = job.session;

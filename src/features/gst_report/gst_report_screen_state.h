@@ -78,10 +78,12 @@ public:
         bool hasData = false;
         qint64 totalCount = 0;
         std::shared_ptr<ExportRowsCache<GstInvoiceItem>> cache;
+        bool loadedBehindBooks =
+            false; // the books changed after the rows shown were asked for: the export reads them again
     };
     ExportJob exportJob() const;
     // Every invoice of the job's period, scope and search: the loaded rows when they are all
-    // there, else every page fetched, 200 rows a page, once until the screen reloads.
+    // there and the books have not changed since they were asked for, else every page fetched, 200 rows a page, once until the screen reloads.
     static QCoro::Task<QList<GstInvoiceItem>> allRows(ExportJob job);
     // The job's document, fetching the invoices first on the Invoices tab.
     static QCoro::Task<QByteArray> buildCsv(ExportJob job);

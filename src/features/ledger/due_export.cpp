@@ -149,7 +149,8 @@ DueExportJob DueExportJob::from(const DueScreenState &state)
                         state.report()->loadedQuery().value_or(state.currentQuery()),
                         state.groups(),
                         state.report()->rows(),
-                        state.report()->reply() ? state.report()->reply()->totalCount : 0};
+                        state.report()->reply() ? state.report()->reply()->totalCount : 0,
+                        state.report()->rowsBehindBooks()};
 }
 
 QCoro::Task<QList<DueSummaryItem>> dueExportRows(DueExportJob job)
@@ -160,8 +161,8 @@ QCoro::Task<QList<DueSummaryItem>> dueExportRows(DueExportJob job)
         return api.dueSummary(session, type, ReportText::isoDate(query.from), ReportText::isoDate(query.to),
                               query.groupId, query.status, query.search, page, size);
     };
-    co_return co_await rowsForExport(job.loaded, job.totalCount, std::move(fetch), kExportPageSize,
-                                     PageStopRule::emptyPageOrComplete, RecordKeys::due);
+    co_return co_await rowsForExport(job.loaded, job.totalCount, job.loadedBehindBooks, std::move(fetch),
+                                     kExportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::due);
 }
 
 QString dueFileName(const DueExportJob &job, const QString &extension)

@@ -31,12 +31,15 @@ struct LedgerExportJob
     QList<LedgerGroup> groups;
     QList<LedgerParty> loaded; // the ledgers on screen
     qint64 totalCount = 0;
+    bool loadedBehindBooks =
+        false; // the books changed after the rows shown were asked for: the export reads them again
 
     // "CustomerLedger"
     QString baseName() const { return type + QStringLiteral("Ledger"); }
 };
 
-// The export's ledgers: the loaded ones when they number at least totalCount (or it is 0); else
+// The export's ledgers: the loaded ones when they number at least totalCount (or it is 0) and the
+// books have not changed since they were asked for; else
 // every page of 500 fetched again with the job's filters (at most 200), or the loaded ones when
 // that brings none. A failed page raises its error.
 QCoro::Task<QList<LedgerParty>> ledgerExportRows(LedgerExportJob job);

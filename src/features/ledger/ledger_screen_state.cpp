@@ -115,8 +115,8 @@ void LedgerScreenState::endExport()
 LedgerExportJob LedgerScreenState::exportJob() const
 {
     const LedgerPaging::Rows shown = m_report->exportRows();
-    return LedgerExportJob{m_api,    m_session,  m_type,      m_report->loadedQuery().value_or(currentQuery()),
-                           m_groups, shown.rows, m_totalCount};
+    return LedgerExportJob{m_api,    m_session,  m_type,       m_report->loadedQuery().value_or(currentQuery()),
+                           m_groups, shown.rows, m_totalCount, shown.behindBooks};
 }
 
 QString LedgerScreenState::accessibleText(const LedgerParty &l)

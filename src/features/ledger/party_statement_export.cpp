@@ -76,7 +76,8 @@ StatementExportJob StatementExportJob::from(const PartyStatementScreenState &sta
                            state.partyId(),
                            state.report()->reply().value_or(PartyStatementResponse()),
                            state.report()->loadedQuery().value_or(state.currentQuery()),
-                           state.report()->rows()};
+                           state.report()->rows(),
+                           state.report()->rowsBehindBooks()};
     return job;
 }
 
@@ -88,8 +89,8 @@ QCoro::Task<QList<PartyStatementRow>> statementExportRows(StatementExportJob job
         return api.partyStatement(session, partyId, ReportText::isoDate(query.from), ReportText::isoDate(query.to),
                                   query.tab, query.search, page, size);
     };
-    co_return co_await rowsForExport(job.loaded, job.statement.totalCount, std::move(fetch), kExportPageSize,
-                                     PageStopRule::emptyPageOrComplete, RecordKeys::partyStatement);
+    co_return co_await rowsForExport(job.loaded, job.statement.totalCount, job.loadedBehindBooks, std::move(fetch),
+                                     kExportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::partyStatement);
 }
 
 QString statementFileName(const QString &partyName, const QString &extension, std::optional<qint64> partyId)

@@ -22,12 +22,15 @@ struct StatementExportJob
     PartyStatementResponse statement; // the last reply shown: party, figures, totalCount
     StatementQuery query; // what the rows shown were asked with
     QList<PartyStatementRow> loaded; // the rows shown
+    bool loadedBehindBooks =
+        false; // the books changed after the rows shown were asked for: the export reads them again
 
     // The job for what the screen shows now.
     static StatementExportJob from(const PartyStatementScreenState &state);
 };
 
-// The export's rows: the loaded ones when they number at least totalCount; else every page of
+// The export's rows: the loaded ones when they number at least totalCount and the books have not
+// changed since they were asked for; else every page of
 // 200 fetched again with the job's query (at most 200 pages), or the loaded rows when the fetch
 // brings none. A failed page raises its error.
 QCoro::Task<QList<PartyStatementRow>> statementExportRows(StatementExportJob job);

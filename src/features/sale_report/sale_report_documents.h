@@ -22,6 +22,7 @@ struct SaleReportSnapshot
     double totalGst = 0;
     double totalSale = 0;
     bool hasMore = false; // the server holds more vouchers than are loaded
+    bool behindBooks = false; // the books changed after the vouchers loaded were asked for
     QString companyName;
     QString companyGst;
     QString branchName;

@@ -136,6 +136,7 @@ SaleReportSnapshot SaleReportScreenState::snapshot() const
     s.totalGst = m_totalGst;
     s.totalSale = m_totalSale;
     s.hasMore = !taken.complete;
+    s.behindBooks = taken.behindBooks;
     s.companyName = m_session.companyName;
     s.companyGst = m_session.companyGst;
     s.branchName = m_session.branchName;
@@ -163,7 +164,7 @@ QByteArray SaleReportScreenState::defaultBuild(SaleReportDocument which, const S
 QCoro::Task<SaleReportSnapshot> SaleReportScreenState::wholePeriod(PosApi api, Session session, SaleReportQuery query,
                                                                    SaleReportSnapshot snapshot)
 {
-    if (!snapshot.hasMore)
+    if (!snapshot.hasMore && !snapshot.behindBooks)
         co_return snapshot;
     // The server's pages hold 20 vouchers each: the cap allows as many vouchers as the other
     // exports allow rows.
@@ -181,6 +182,7 @@ QCoro::Task<SaleReportSnapshot> SaleReportScreenState::wholePeriod(PosApi api, S
         20, PageStopRule::lastPageOrCountReached, maxPages, RecordKeys::saleReport);
     if (!rows.isEmpty()) {
         snapshot.rows = std::move(rows);
+        snapshot.behindBooks = false;
         if (*firstPage) {
             const SaleReportResponse &totals = **firstPage;
             snapshot.totalCount = totals.totalCount;

@@ -74,14 +74,15 @@ public:
     // The loaded vouchers, the period, the server's totals and the session's texts as they are
     // now, stamped with the clock's time.
     SaleReportSnapshot snapshot() const;
-    // The document of the whole period the screen shows: when vouchers are still on the server,
+    // The document of the whole period the screen shows: when vouchers are still on the server, or
+    // the books changed since the vouchers on screen were asked for (a list reloading now too),
     // every page is fetched afresh (with the filters the rows on screen were loaded with) and the
     // document is made of them, off the window's thread. It holds copies of all it needs, so the
     // screen may go or reload while it runs. A failed page fails the document: an accountant is
     // never handed a part of the month as the month.
     std::function<QCoro::Task<QByteArray>()> documentBuild(SaleReportDocument which) const;
-    // The snapshot with every voucher of its period: as it is when nothing is missing, else with
-    // the rows of every page fetched afresh.
+    // The snapshot with every voucher of its period: as it is when nothing is missing and it is
+    // not behind the books, else with the rows of every page fetched afresh.
     static QCoro::Task<SaleReportSnapshot> wholePeriod(PosApi api, Session session, SaleReportQuery query,
                                                        SaleReportSnapshot snapshot);
     void setDocumentBuilder(DocumentBuilder builder) { m_builder = std::move(builder); }

@@ -10,9 +10,12 @@ class QWidget;
 // made from there, a payment edited in a preview), the screen loads page 1 again as it is shown,
 // through its own load (load), so with its filters, period and search as they stand. The load runs
 // in place: the rows shown stay until the new ones come, and the reader is left where they were
-// (each scrolling area's offset, a list's current row, a page's header) as far as the new rows
-// reach. Nothing is asked when nothing changed, nor when the screen has loaded again since the
-// change. A screen in view when the books change is left to itself: the lists that save a voucher
+// (a page's header, each scrolling area's offset). In the report's list the current row stays on
+// its record and the first row in view stays where it was on screen, wherever the new rows put
+// them (by their row keys; rows without one keep their positions); a place deeper than page 1
+// reaches is returned to once further pages, asked for as scrolling there would, bring it, never
+// more pages than were loaded before and one more. Nothing is asked when nothing changed, nor
+// when the screen has loaded again since the change. A screen in view when the books change is left to itself: the lists that save a voucher
 // in view (a bank entry, an expense) load again after their own save.
 //
 //     refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
