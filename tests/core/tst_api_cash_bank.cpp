@@ -59,6 +59,15 @@ private slots:
                 + R"("type":"Withdraw","bankId":3,"fromBankId":null,"toBankId":null,"amount":10.5,)"
                   R"("date":"2026-04-01T10:15:00.000","narration":"petty"})"
                                           << saved;
+        // A body carries the amount to the paisa: a sum a hair off in binary goes as it reads.
+        QTest::newRow("transfer, to the paisa") << ApiCall([s](const PosApi &a) {
+            syncWait(a.saveBankTransfer(s, "Deposite", 3, std::nullopt, std::nullopt, 0.1 + 0.2, tenFifteen(), ""));
+        }) << QByteArray("POST") << "/api/pos/cash-bank/bank-transfers"
+                                                << ""
+                                                << head
+                + R"("type":"Deposite","bankId":3,"fromBankId":null,"toBankId":null,"amount":0.3,)"
+                  R"("date":"2026-04-01T10:15:00.000","narration":""})"
+                                                << saved;
         QTest::newRow("transfer, delete") << ApiCall([s](const PosApi &a) { syncWait(a.deleteBankTransfer(88, s)); })
                                           << QByteArray("DELETE") << "/api/pos/cash-bank/bank-transfers/88"
                                           << "companyId=5&branchId=2" << QByteArray() << QByteArray();

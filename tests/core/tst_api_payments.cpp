@@ -102,6 +102,15 @@ private slots:
                 + R"("partyId":4,"partyType":"creditor","transactionKind":"payment","mode":"Cash","bankId":null,)"
                   R"("amount":99.5,"date":"2026-04-01T10:15:00.000","narration":"","referenceId":null})"
                                            << saved;
+        QTest::newRow("save, to the paisa") << ApiCall([s](const PosApi &a) {
+            syncWait(a.savePayment(s, 4, "creditor", "payment", "Cash", std::nullopt, 125.999, tenFifteen(), "",
+                                   std::nullopt));
+        }) << QByteArray("POST") << "/api/pos/payments"
+                                            << ""
+                                            << head
+                + R"("partyId":4,"partyType":"creditor","transactionKind":"payment","mode":"Cash","bankId":null,)"
+                  R"("amount":126.0,"date":"2026-04-01T10:15:00.000","narration":"","referenceId":null})"
+                                            << saved;
         QTest::newRow("update sends no referenceId") << ApiCall([s](const PosApi &a) {
             syncWait(a.updatePayment(77, s, 9, "customer", "refund", "Online", 3, 20, tenFifteen(), "back"));
         }) << QByteArray("PUT") << "/api/pos/payments/77"

@@ -452,6 +452,50 @@ private slots:
         QCOMPARE((Money::fromRupees(10) - Money::fromRupees(10.25)).abs(), Money::fromPaise(25));
         QVERIFY((Money::fromRupees(100.004) - Money::fromRupees(100)).isZero());
     }
+
+    // Money holds every paisa up to 2^53 either way and refuses in words what lies beyond, never
+    // capping it nor wrapping a sum round.
+    void moneyRange()
+    {
+        const qint64 largest = Money::kLargestPaise;
+        const Money top = Money::fromPaise(largest);
+        QCOMPARE(top.paise(), largest);
+        QCOMPARE(Money::fromRupees(double(largest) / 100.0).paise(), largest);
+        QCOMPARE((-top).paise(), -largest);
+        QCOMPARE((top - Money::fromPaise(1) + Money::fromPaise(1)).paise(), largest);
+        QCOMPARE(Money::fromRupees(90'000'000'000'000.0).times(1.0).paise(), qint64(9'000'000'000'000'000));
+
+        const auto refuses = [](const auto &make) {
+            try {
+                make();
+            } catch (const AmountRangeError &) {
+                return !errorText(std::current_exception()).isEmpty();
+            }
+            return false;
+        };
+        QVERIFY(refuses([&] { return Money::fromPaise(largest + 1); }));
+        QVERIFY(refuses([&] { return Money::fromPaise(-largest - 1); }));
+        QVERIFY(refuses([] { return Money::fromRupees(1e15); }));
+        QVERIFY(refuses([] { return Money::fromRupees(-1.2345678901234567e19); }));
+        QVERIFY(refuses([] { return Money::fromRupees(1e300); }));
+        QVERIFY(refuses([] { return Money::fromRupees(std::numeric_limits<double>::infinity()); }));
+        QVERIFY(refuses([&] { return top + Money::fromPaise(1); }));
+        QVERIFY(refuses([&] { return -top - Money::fromPaise(1); }));
+        QVERIFY(refuses([&] {
+            Money m = top;
+            m += top;
+            return m;
+        }));
+        QVERIFY(refuses([&] {
+            Money m = -top;
+            m -= top;
+            return m;
+        }));
+        QVERIFY(refuses([&] { return top.times(2); }));
+        QVERIFY(refuses([] { return Money::fromRupees(999'999'999.99).times(999'999.999); }));
+        QVERIFY(refuses([&] { return top.percent(150); }));
+        QVERIFY(refuses([] { return Money::wholeRupeesOf(1e14); }));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCartTotals)

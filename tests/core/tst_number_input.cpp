@@ -90,6 +90,71 @@ private slots:
             QVERIFY(numberRefusalText(QStringLiteral("Rate"), r).startsWith(u"Rate"));
         }
     }
+
+    // Each kind of field takes what a shop's books carry and refuses, in words that name the field
+    // and what it takes, a scanned code, a figure beyond its largest or more decimals than it has.
+    void limits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("words");
+        const auto row = [](const char *name, const char *kind, const QString &text, bool reads, double value,
+                            const QString &words = {}) {
+            QTest::newRow(name) << QString::fromLatin1(kind) << text << reads << value << words;
+        };
+        const QString tooLargeMoney = QString::fromUtf8("Field can be at most ₹99,99,99,999.99.");
+        const QString paise = QStringLiteral("Field takes rupees and paise: at most 2 decimals.");
+        row("money: a 13-digit code", "money", "8901234500059", false, 0, tooLargeMoney);
+        row("money: 1e15", "money", "1e15", false, 0,
+            QStringLiteral("Field: type a number, like 1200, 1,200 or 1,20,000."));
+        row("money: 99999999.999", "money", "99999999.999", false, 0, paise);
+        row("money: 0.001", "money", "0.001", false, 0, paise);
+        row("money: 125.999", "money", "125.999", false, 0, paise);
+        row("money: zeros after the paise", "money", "125.990", true, 125.99);
+        row("money: -5", "money", "-5", false, 0, QStringLiteral("Field cannot be below 0."));
+        row("money: Indian grouping", "money", "1,23,45,678.90", true, 12345678.9);
+        row("money: pasted with the sign", "money", QString::fromUtf8("₹ 1,234.50"), true, 1234.5);
+        row("money: the largest", "money", "99,99,99,999.99", true, 999999999.99);
+        row("money: a paisa more", "money", "1,00,00,00,000.00", false, 0, tooLargeMoney);
+        row("signed money: -5", "signedMoney", "-5", true, -5);
+        row("signed money: below the largest", "signedMoney", "-1,00,00,00,000", false, 0, tooLargeMoney);
+        row("quantity: 2.345", "quantity", "2.345", true, 2.345);
+        row("quantity: four decimals", "quantity", "0.0001", false, 0,
+            QStringLiteral("Field takes at most 3 decimals."));
+        row("quantity: 13-digit code", "quantity", "8901234500059", false, 0,
+            QStringLiteral("Field can be at most 9,99,999.999."));
+        row("quantity: the largest", "quantity", "9,99,999.999", true, 999999.999);
+        row("percent: 18", "percent", "18", true, 18);
+        row("percent: 100", "percent", "100", true, 100);
+        row("percent: 150", "percent", "150", false, 0, QStringLiteral("Field can be at most 100."));
+        row("percent: 7.777", "percent", "7.777", false, 0, QStringLiteral("Field takes at most 2 decimals."));
+        row("port: 9100", "port", "9100", true, 9100);
+        row("port: 70000", "port", "70000", false, 0, QStringLiteral("Field can be at most 65535."));
+        row("port: 9100.5", "port", "9100.5", false, 0,
+            QStringLiteral("Field takes a whole number, without decimals."));
+    }
+    void limits()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(bool, reads);
+        QFETCH(double, value);
+        QFETCH(QString, words);
+        const QHash<QString, NumberInputRules> kinds{
+            {QStringLiteral("money"), NumberFields::money},
+            {QStringLiteral("signedMoney"), NumberFields::signedMoney},
+            {QStringLiteral("quantity"), NumberFields::quantity},
+            {QStringLiteral("percent"), NumberFields::percent},
+            {QStringLiteral("port"), NumberFields::port},
+        };
+        const NumberReading r = readNumberInput(text, kinds.value(kind));
+        QCOMPARE(r.ok(), reads);
+        if (reads)
+            QCOMPARE(*r.value, value);
+        QCOMPARE(numberRefusalText(QStringLiteral("Field"), r), words);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestNumberInput)

@@ -1108,6 +1108,16 @@ private slots:
         QTest::newRow("1,000") << "1,000" << QString() << 1000.0;
         QTest::newRow("1,20,000") << "1,20,000" << QString() << 120000.0;
         QTest::newRow("12,000.50") << "12,000.50" << QString() << 12000.5;
+        // Paise, up to ₹99,99,99,999.99; more is refused in words and never sent.
+        const QString paise = QStringLiteral("Amount takes rupees and paise: at most 2 decimals.");
+        QTest::newRow("a scanned code") << "8901234500059" << QStringLiteral("Amount can be at most ₹99,99,99,999.99.")
+                                        << 0.0;
+        QTest::newRow("1e15") << "1e15" << QStringLiteral("Amount: type a number, like 1200, 1,200 or 1,20,000.")
+                              << 0.0;
+        QTest::newRow("99999999.999") << "99999999.999" << paise << 0.0;
+        QTest::newRow("0.001") << "0.001" << paise << 0.0;
+        QTest::newRow("125.999") << "125.999" << paise << 0.0;
+        QTest::newRow("pasted with the sign") << QString::fromUtf8("₹ 1,234.50") << QString() << 1234.5;
     }
     void editorReadsAmounts()
     {

@@ -617,6 +617,18 @@ private slots:
         QTest::newRow("digits and letters") << "12a" << true << notNumber << 0.0;
         QTest::newRow("bad grouping") << "1,2,00" << true << notNumber << 0.0;
         QTest::newRow("negative") << "-50" << true << QStringLiteral("Amount cannot be below 0.") << 0.0;
+        // What the books carry: paise, up to ₹99,99,99,999.99; a 13-digit scan or a third decimal
+        // is refused in the client's words, never sent.
+        const QString paise = QStringLiteral("Amount takes rupees and paise: at most 2 decimals.");
+        QTest::newRow("a scanned code") << "8901234500059" << true
+                                        << QStringLiteral("Amount can be at most ₹99,99,99,999.99.") << 0.0;
+        QTest::newRow("1e15") << "1e15" << true << notNumber << 0.0;
+        QTest::newRow("99999999.999") << "99999999.999" << true << paise << 0.0;
+        QTest::newRow("0.001") << "0.001" << true << paise << 0.0;
+        QTest::newRow("125.999") << "125.999" << true << paise << 0.0;
+        QTest::newRow("-5") << "-5" << true << QStringLiteral("Amount cannot be below 0.") << 0.0;
+        QTest::newRow("Indian crore") << "1,23,45,678.90" << true << QString() << 12345678.9;
+        QTest::newRow("pasted with the sign") << QString::fromUtf8("₹ 1,234.50") << true << QString() << 1234.5;
     }
 
     void checks()

@@ -881,26 +881,54 @@ private slots:
         QCOMPARE(QString::fromStdString(body["transactionKind"].get<std::string>()), kind);
     }
 
+    // The amount takes paise, up to ₹99,99,99,999.99; anything else is refused at the field in
+    // words, and the sheet stays open with nothing sent.
     void editRefusesBadAmounts_data()
     {
         QTest::addColumn<QString>("amount");
-        QTest::newRow("zero") << "0";
-        QTest::newRow("negative") << "-5";
-        QTest::newRow("not a number") << "abc";
-        QTest::newRow("empty") << "";
+        QTest::addColumn<QString>("message");
+        const QString notNumber = QStringLiteral("Amount: type a number, like 1200, 1,200 or 1,20,000.");
+        const QString paise = QStringLiteral("Amount takes rupees and paise: at most 2 decimals.");
+        QTest::newRow("zero") << "0"
+                              << "Enter amount";
+        QTest::newRow("negative") << "-5"
+                                  << "Amount cannot be below 0.";
+        QTest::newRow("not a number") << "abc" << notNumber;
+        QTest::newRow("empty") << ""
+                               << "Enter amount";
+        QTest::newRow("a scanned code") << "8901234500059"
+                                        << "Amount can be at most ₹99,99,99,999.99.";
+        QTest::newRow("1e15") << "1e15" << notNumber;
+        QTest::newRow("99999999.999") << "99999999.999" << paise;
+        QTest::newRow("0.001") << "0.001" << paise;
+        QTest::newRow("125.999") << "125.999" << paise;
     }
 
     void editRefusesBadAmounts()
     {
         QFETCH(QString, amount);
+        QFETCH(QString, message);
         PageHost host;
         FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
         BottomSheet *sheet = editAndSave(screen, amount, QStringLiteral("x"));
         QVERIFY(sheet);
+        QCOMPARE(sheet->findChild<TextField *>()->error(), message);
         QVERIFY(waitForClientIdle());
         QCOMPARE(BottomSheet::current(screen), sheet); // still open
         QVERIFY(m_server->requests().isEmpty());
         QCOMPARE(m_changed, 0);
+    }
+
+    // What the field takes goes to the server as it shows: a pasted sign and Indian grouping.
+    void editTakesAPastedAmount()
+    {
+        m_server->onJson("PUT", "/api/pos/payments/77", Json{{"id", 77}, {"message", "Updated"}});
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
+        QVERIFY(editAndSave(screen, QString::fromUtf8("₹ 1,23,456.50"), QStringLiteral("x")));
+        QVERIFY(m_server->waitForRequests(QStringLiteral("/api/pos/payments/77")));
+        const Json body = FakePosServer::bodyJson(m_server->lastTo(QStringLiteral("/api/pos/payments/77")));
+        QCOMPARE(body["amount"], Json(123456.5));
     }
 
     void editFailureKeepsValues()

@@ -731,6 +731,17 @@ private slots:
         QTest::newRow("empty") << "" << 0.0 << QString();
         QTest::newRow("NaN") << "NaN" << 0.0 << notNumber;
         QTest::newRow("bad grouping") << "1,2,00" << 0.0 << notNumber;
+        // Paise, up to ₹99,99,99,999.99 either way; more is refused in words and never sent.
+        const QString paise = QStringLiteral("Opening balance takes rupees and paise: at most 2 decimals.");
+        const QString largest = QStringLiteral("Opening balance can be at most ₹99,99,99,999.99.");
+        QTest::newRow("a scanned code") << "8901234500059" << 0.0 << largest;
+        QTest::newRow("a scanned code below 0") << "-8901234500059" << 0.0 << largest;
+        QTest::newRow("1e15") << "1e15" << 0.0 << notNumber;
+        QTest::newRow("99999999.999") << "99999999.999" << 0.0 << paise;
+        QTest::newRow("0.001") << "0.001" << 0.0 << paise;
+        QTest::newRow("125.999") << "125.999" << 0.0 << paise;
+        QTest::newRow("-5") << "-5" << -5.0 << QString();
+        QTest::newRow("pasted with the sign") << QString::fromUtf8("₹ 1,234.50") << 1234.5 << QString();
     }
 
     void theOpeningBalanceReadsGroupingAndRefusesTheRest()

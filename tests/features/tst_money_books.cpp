@@ -673,6 +673,15 @@ private slots:
             QTest::newRow(a) << QString::fromUtf8(a) << notNumber << 0.0;
         QTest::newRow("1,000") << "1,000" << QString() << 1000.0;
         QTest::newRow("1,20,000.50") << "1,20,000.50" << QString() << 120000.5;
+        // Paise, up to ₹99,99,99,999.99: 0.001 is never "Saved." as an entry of ₹0.00.
+        const QString paise = QStringLiteral("Amount takes rupees and paise: at most 2 decimals.");
+        QTest::newRow("a scanned code") << "8901234500059" << QStringLiteral("Amount can be at most ₹99,99,99,999.99.")
+                                        << 0.0;
+        QTest::newRow("1e15") << "1e15" << notNumber << 0.0;
+        QTest::newRow("99999999.999") << "99999999.999" << paise << 0.0;
+        QTest::newRow("0.001") << "0.001" << paise << 0.0;
+        QTest::newRow("125.999") << "125.999" << paise << 0.0;
+        QTest::newRow("pasted with the sign") << QString::fromUtf8("₹ 1,234.50") << QString() << 1234.5;
     }
     void editorReadsAmounts()
     {
@@ -1280,52 +1289,84 @@ private slots:
         QTest::addColumn<double>("expected");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("difference"); // as the tile shows it, empty when not read
         QTest::newRow("empty") << 100.0 << ""
-                               << "Enter physical cash count";
-        // The count matches while it lies less than a paisa from the expected closing, as both
-        // amounts read: half a paisa either way is matched, a whole paisa is not.
-        QTest::newRow("less than half a paisa over") << 100.0 << "100.004"
-                                                     << "Cash matched";
-        QTest::newRow("half a paisa over") << 100.0 << "100.005"
-                                           << "Cash matched";
-        QTest::newRow("half a paisa under") << 100.0 << "99.995"
-                                            << "Cash matched";
-        QTest::newRow("just under a paisa over") << 100.0 << "100.0099"
-                                                 << "Cash matched";
-        QTest::newRow("just under a paisa under") << 100.0 << "99.9901"
-                                                  << "Cash matched";
+                               << "Enter physical cash count"
+                               << "-₹100.00";
+        // The count is whole paise; it matches while it lies less than a paisa from the expected
+        // closing as the books keep it: half a paisa either way is matched, and the difference
+        // shown is the one the status reads.
+        QTest::newRow("half a paisa over") << 99.995 << "100"
+                                           << "Cash matched"
+                                           << "₹0.00";
+        QTest::newRow("half a paisa under") << 100.005 << "100"
+                                            << "Cash matched"
+                                            << "₹0.00";
+        QTest::newRow("less than a paisa over, shown as none") << 100.004 << "100.01"
+                                                               << "Cash matched"
+                                                               << "₹0.00";
+        QTest::newRow("just under a paisa over") << 99.9901 << "100"
+                                                 << "Cash matched"
+                                                 << "₹0.00";
+        QTest::newRow("just under a paisa under") << 100.0099 << "100"
+                                                  << "Cash matched"
+                                                  << "₹0.00";
         // 0.03 - 0.02 is 0.009999999999999998 in binary, and still a whole paisa.
         QTest::newRow("a paisa over, a hair under in binary") << 0.02 << "0.03"
-                                                              << "Excess cash";
+                                                              << "Excess cash"
+                                                              << "₹0.01";
         QTest::newRow("a paisa under, a hair under in binary") << 0.03 << "0.02"
-                                                               << "Cash short";
+                                                               << "Cash short"
+                                                               << "-₹0.01";
         QTest::newRow("an expected sum a hair off in binary") << 0.1 + 0.2 << "0.3"
-                                                              << "Cash matched";
+                                                              << "Cash matched"
+                                                              << "₹0.00";
         QTest::newRow("over") << 100.0 << "100.5"
-                              << "Excess cash";
+                              << "Excess cash"
+                              << "₹0.50";
         QTest::newRow("under") << 100.0 << "99.5"
-                               << "Cash short";
+                               << "Cash short"
+                               << "-₹0.50";
         // A count reads as people write it; one that does not read says so and is never taken as 0.
-        QTest::newRow("not a number") << 100.0 << "abc"
-                                      << "Physical Cash Count: type a number, like 1200, 1,200 or 1,20,000.";
-        QTest::newRow("bad grouping") << 100.0 << "1,00"
-                                      << "Physical Cash Count: type a number, like 1200, 1,200 or 1,20,000.";
+        const QString notNumber = QStringLiteral("Physical Cash Count: type a number, like 1200, 1,200 or 1,20,000.");
+        const QString paise = QStringLiteral("Physical Cash Count takes rupees and paise: at most 2 decimals.");
+        QTest::newRow("not a number") << 100.0 << "abc" << notNumber << "";
+        QTest::newRow("bad grouping") << 100.0 << "1,00" << notNumber << "";
         QTest::newRow("below 0") << 100.0 << "-5"
-                                 << "Physical Cash Count cannot be below 0.";
+                                 << "Physical Cash Count cannot be below 0."
+                                 << "";
         QTest::newRow("grouped") << 100.0 << "1,000"
-                                 << "Excess cash";
-        QTest::newRow("grouped the Indian way") << 120000.0 << QString::fromUtf8("₹ 1,20,000.00") << "Cash matched";
+                                 << "Excess cash"
+                                 << "₹900.00";
+        QTest::newRow("grouped the Indian way") << 120000.0 << QString::fromUtf8("₹ 1,20,000.00") << "Cash matched"
+                                                << "₹0.00";
+        QTest::newRow("pasted with the sign") << 1234.5 << QString::fromUtf8("₹ 1,234.50") << "Cash matched"
+                                              << "₹0.00";
         QTest::newRow("one paisa over") << 1234.56 << "1234.57"
-                                        << "Excess cash";
+                                        << "Excess cash"
+                                        << "₹0.01";
         QTest::newRow("one paisa under") << 1234.56 << "1234.55"
-                                         << "Cash short";
+                                         << "Cash short"
+                                         << "-₹0.01";
+        // The count takes paise, up to ₹99,99,99,999.99: a third decimal or a scanned code is refused.
+        QTest::newRow("half a paisa typed") << 100.0 << "100.005" << paise << "";
+        QTest::newRow("0.001") << 0.0 << "0.001" << paise << "";
+        QTest::newRow("125.999") << 126.0 << "125.999" << paise << "";
+        QTest::newRow("99999999.999") << 100.0 << "99999999.999" << paise << "";
+        QTest::newRow("a scanned code") << 100.0 << "8901234500059"
+                                        << "Physical Cash Count can be at most ₹99,99,99,999.99."
+                                        << "";
+        QTest::newRow("1e15") << 100.0 << "1e15" << notNumber << "";
     }
     void closingStatus()
     {
         QFETCH(double, expected);
         QFETCH(QString, count);
         QFETCH(QString, status);
+        QFETCH(QString, difference);
         QCOMPARE(DailyClosingScreenState::statusOf(count, expected).text, status);
+        if (!difference.isEmpty())
+            QCOMPARE(AppFormatters::currency(DailyClosingScreenState::difference(count, expected)), difference);
     }
 
     void closingStatusFollowsTheTyping()

@@ -559,15 +559,37 @@ private slots:
         QTest::addColumn<double>("value"); // the line's rate or quantity afterwards
         QTest::addColumn<QString>("message"); // empty: taken
         const QString notRate = QStringLiteral("Rate: type a number, like 1200, 1,200 or 1,20,000.");
+        const QString notQty = QStringLiteral("Quantity: type a number, like 1200, 1,200 or 1,20,000.");
+        const QString ratePaise = QStringLiteral("Rate takes rupees and paise: at most 2 decimals.");
+        const QString largestRate = QStringLiteral("Rate can be at most ₹99,99,99,999.99.");
+        const QString largestQty = QStringLiteral("Quantity can be at most 9,99,999.999.");
         QTest::newRow("rate thousand") << true << "1,200" << 1200.0 << QString();
         QTest::newRow("rate Indian lakh") << true << "1,20,000" << 120000.0 << QString();
         QTest::newRow("rate Western with paise") << true << "12,000.50" << 12000.5 << QString();
         QTest::newRow("rate negative") << true << "-50" << 118.0 << QStringLiteral("Rate cannot be below 0.");
         QTest::newRow("rate bad grouping") << true << "1,2,00" << 118.0 << notRate;
         QTest::newRow("rate letters") << true << "12a" << 118.0 << notRate;
+        QTest::newRow("rate, a scanned code") << true << "8901234500059" << 118.0 << largestRate;
+        QTest::newRow("rate 1e15") << true << "1e15" << 118.0 << notRate;
+        QTest::newRow("rate 99999999.999") << true << "99999999.999" << 118.0 << ratePaise;
+        QTest::newRow("rate 0.001") << true << "0.001" << 118.0 << ratePaise;
+        QTest::newRow("rate 125.999") << true << "125.999" << 118.0 << ratePaise;
+        QTest::newRow("rate -5") << true << "-5" << 118.0 << QStringLiteral("Rate cannot be below 0.");
+        QTest::newRow("rate Indian crore") << true << "1,23,45,678.90" << 12345678.9 << QString();
+        QTest::newRow("rate pasted with the sign") << true << "₹ 1,234.50" << 1234.5 << QString();
+        QTest::newRow("rate, the largest") << true << "99,99,99,999.99" << 999999999.99 << QString();
         QTest::newRow("quantity grouped") << false << "1,200" << 1200.0 << QString();
-        QTest::newRow("quantity letters")
-            << false << "2a" << 1.0 << QStringLiteral("Quantity: type a number, like 1200, 1,200 or 1,20,000.");
+        QTest::newRow("quantity letters") << false << "2a" << 1.0 << notQty;
+        QTest::newRow("quantity, a scanned code") << false << "8901234500059" << 1.0 << largestQty;
+        QTest::newRow("quantity 1e15") << false << "1e15" << 1.0 << notQty;
+        QTest::newRow("quantity 99999999.999") << false << "99999999.999" << 1.0 << largestQty;
+        QTest::newRow("quantity 0.001") << false << "0.001" << 0.001 << QString();
+        QTest::newRow("quantity 125.999") << false << "125.999" << 125.999 << QString();
+        QTest::newRow("quantity 2.3456") << false << "2.3456" << 1.0
+                                         << QStringLiteral("Quantity takes at most 3 decimals.");
+        QTest::newRow("quantity -5") << false << "-5" << 1.0 << QStringLiteral("Quantity cannot be below 0.");
+        QTest::newRow("quantity Indian lakh") << false << "1,00,000" << 100000.0 << QString();
+        QTest::newRow("quantity pasted with the sign") << false << "₹ 1,234.50" << 1.0 << notQty;
     }
     void lineFieldsReadGroupingAndRefuseTheRest()
     {
@@ -610,6 +632,61 @@ private slots:
         QCOMPARE(rate ? s->state()->cart().at(0).rate() : s->state()->cart().at(0).quantity(), 2.0);
         QVERIFY(!card->fieldErrorLabel()->isVisible());
         QVERIFY(card->balanceLabel()->isVisible());
+    }
+
+    // A rate and a quantity each within their fields can still make a line, or a bill, that no
+    // money field carries: the cart refuses it in words and keeps what it had.
+    void linesAndBillsBeyondTheLargestAmountAreRefused()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(12);
+        CartLineCard *first = f.cart()->cardAt(0);
+        CartLineCard *second = f.cart()->cardAt(1);
+        const auto paste = [](QLineEdit *field, const QString &text) {
+            field->setFocus();
+            field->selectAll();
+            field->insert(text);
+        };
+        paste(first->rateField(), QStringLiteral("50,00,00,000"));
+        QCOMPARE(s->state()->cart().at(0).rate(), 500000000.0);
+        paste(first->qtyField(), QStringLiteral("2"));
+        QCOMPARE(first->fieldErrorLabel()->text(), QStringLiteral("A line's amount can be at most ₹99,99,99,999.99."));
+        QCOMPARE(s->state()->cart().at(0).quantity(), 1.0);
+        // The stepper is refused alike.
+        PosFixture::click(first->plusButton());
+        QCOMPARE(s->state()->cart().at(0).quantity(), 1.0);
+        QVERIFY(first->fieldErrorLabel()->isVisible());
+        paste(first->qtyField(), QStringLiteral("1"));
+        QVERIFY(!first->fieldErrorLabel()->isVisible());
+        paste(second->rateField(), QStringLiteral("50,00,00,000"));
+        QCOMPARE(second->fieldErrorLabel()->text(),
+                 QStringLiteral("The bill's total can be at most ₹99,99,99,999.99."));
+        QCOMPARE(s->state()->cart().at(1).rate(), 118.0);
+        // A tap on the product would add one more past it: refused, in words.
+        f.tapProduct(11);
+        QCOMPARE(s->state()->cart().at(0).quantity(), 1.0);
+        QTRY_COMPARE(f.snackText(), QStringLiteral("A line's amount can be at most ₹99,99,99,999.99."));
+    }
+
+    // A weighed quantity shows as the line holds it, to the gram, and goes to the server so.
+    void weighedQuantityShowsWhatTheLineHolds()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        f.search();
+        f.tapProduct(12);
+        CartLineCard *card = f.cart()->cardAt(0);
+        card->qtyField()->setFocus();
+        card->qtyField()->selectAll();
+        card->qtyField()->insert(QStringLiteral("2.345"));
+        card->rateField()->setFocus();
+        QCOMPARE(card->qtyField()->text(), QStringLiteral("2.345"));
+        QCOMPARE(s->state()->cart().at(0).quantity(), 2.345);
+        QCOMPARE(PosScreenState::fmtQty(2.5), QStringLiteral("2.50"));
+        QCOMPARE(PosScreenState::fmtQty(0.001), QStringLiteral("0.001"));
     }
 
     void swipeRemovesALine()
@@ -848,13 +925,14 @@ private slots:
         QTest::newRow("exact") << "150"
                                << ""
                                << "";
-        // Amounts are compared to the paisa: a fraction of one over or short is neither change nor due.
+        // Cash takes paise: a fraction of one is not read (the save names the field), so the cash
+        // counts for nothing meanwhile rather than for an amount the field does not show.
         QTest::newRow("a fraction of a paisa over") << "150.004"
                                                     << ""
-                                                    << "";
+                                                    << "₹150.00";
         QTest::newRow("a fraction of a paisa short") << "149.996"
                                                      << ""
-                                                     << "";
+                                                     << "₹150.00";
         QTest::newRow("a paisa over") << "150.01"
                                       << "₹0.01"
                                       << "";
@@ -1286,7 +1364,7 @@ private slots:
         f.server.onJson("GET", salesPath + QStringLiteral("/5"), stored);
         PosScreen *s = edit ? f.openReady({.editSaleId = 5}) : f.openReady();
         if (edit)
-            QTRY_COMPARE(cardNames(f.cart()), QStringList{"Soap Bar|118.00|1.13"});
+            QTRY_COMPARE(cardNames(f.cart()), QStringList{"Soap Bar|118.00|1.125"});
         else
             s->state()->addToCart(PosProduct::fromJson(milk()));
         QTRY_VERIFY(f.cart()->cardAt(0));

@@ -372,6 +372,82 @@ private slots:
         QCOMPARE(f.server.countTo(productsPath), 0);
     }
 
+    // Each number takes what the books carry (rates in paise up to ₹99,99,99,999.99, stock to
+    // the gram, GST from 0 to 100 %): what it cannot take is said under its field in words and
+    // nothing is sent; what it takes goes as shown.
+    void numbersTakeWhatTheBooksCarry_data()
+    {
+        QTest::addColumn<int>("field"); // 0 sale rate, 1 GST, 2 purchase rate, 3 opening stock, 4 qty per unit
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error"); // empty: sent
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<double>("sent");
+        const auto row = [](const char *name, int field, const QString &typed, const QString &error,
+                            const char *key = "", double sent = 0) {
+            QTest::newRow(name) << field << typed << error << QString::fromLatin1(key) << sent;
+        };
+        const QString ratePaise = QStringLiteral("Sale rate takes rupees and paise: at most 2 decimals.");
+        row("rate, a scanned code", 0, "8901234500059", QStringLiteral("Sale rate can be at most ₹99,99,99,999.99."));
+        row("rate 1e15", 0, "1e15", QStringLiteral("Invalid"));
+        row("rate 99999999.999", 0, "99999999.999", ratePaise);
+        row("rate 0.001", 0, "0.001", ratePaise);
+        row("rate 125.999", 0, "125.999", ratePaise);
+        row("rate -5", 0, "-5", QStringLiteral("Invalid"));
+        row("rate Indian crore", 0, "1,23,45,678.90", {}, "rate", 12345678.9);
+        row("rate pasted with the sign", 0, QString::fromUtf8("₹ 1,234.50"), {}, "rate", 1234.5);
+        row("GST 150", 1, "150", QStringLiteral("GST % can be at most 100."));
+        row("GST 7.777", 1, "7.777", QStringLiteral("GST % takes at most 2 decimals."));
+        row("GST, a scanned code", 1, "8901234500059", QStringLiteral("GST % can be at most 100."));
+        row("GST 100", 1, "100", {}, "gstRate", 100);
+        row("purchase rate 125.999", 2, "125.999",
+            QStringLiteral("Purchase rate takes rupees and paise: at most 2 decimals."));
+        row("purchase rate, a scanned code", 2, "8901234500059",
+            QStringLiteral("Purchase rate can be at most ₹99,99,99,999.99."));
+        row("stock, a scanned code", 3, "8901234500059", QStringLiteral("Opening stock can be at most 9,99,999.999."));
+        row("stock 125.999", 3, "125.999", {}, "openingStock", 125.999);
+        row("stock -5", 3, "-5", {}, "openingStock", -5);
+        row("qty per unit 0.001", 4, "0.001", {}, "qtyPerUnit", 0.001);
+        row("qty per unit 99999999.999", 4, "99999999.999",
+            QStringLiteral("Qty per unit can be at most 9,99,999.999."));
+    }
+    void numbersTakeWhatTheBooksCarry()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        QFETCH(QString, key);
+        QFETCH(double, sent);
+        QuickAddFixture f;
+        f.server.onJson("POST", productsPath, kCreatedProduct);
+        AddProductSheet sheet(f.api(), 3, {item(3, "BOX")}, {}, QStringLiteral("Soap"), &f.window);
+        sheet.show();
+        f.type(sheet.rateInput(), QStringLiteral("480"));
+        sheet.multiUnitSwitch()->setChecked(true);
+        f.type(sheet.subUnitInput(), QStringLiteral("PCS"));
+        f.type(sheet.qtyPerUnitInput(), QStringLiteral("10"));
+        QLineEdit *inputs[] = {sheet.rateInput(), sheet.gstInput(), sheet.purchaseRateInput(),
+                               sheet.openingStockInput(), sheet.qtyPerUnitInput()};
+        // Pasted over what the field holds: one edit, the rupee sign included.
+        inputs[field]->setFocus();
+        inputs[field]->selectAll();
+        inputs[field]->insert(typed);
+        auto task = sheet.save();
+        if (error.isEmpty()) {
+            syncWait(std::move(task));
+            QTRY_COMPARE(f.server.countTo(productsPath), 1);
+            QCOMPARE(FakePosServer::bodyJson(f.server.lastTo(productsPath, "POST"))[key.toStdString()], Json(sent));
+            return;
+        }
+        syncWait(std::move(task));
+        SheetField *holder = nullptr;
+        for (QWidget *w = inputs[field]->parentWidget(); w && !holder; w = w->parentWidget())
+            holder = qobject_cast<SheetField *>(w);
+        QVERIFY(holder);
+        QCOMPARE(holder->error(), error);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(productsPath), 0);
+    }
+
     void multiUnitNeedsNameAndQuantity_data()
     {
         QTest::addColumn<QString>("qty");

@@ -794,6 +794,31 @@ private slots:
                                            << "" << true << "Cash: type a number, like 1200, 1,200 or 1,20,000." << 0.0;
         QTest::newRow("online negative") << qint64(7) << ""
                                          << "-50" << false << "UPI / Card cannot be below 0." << 0.0;
+        // Each takes what the books carry: paise, up to ₹99,99,99,999.99; what it cannot take is
+        // refused in words and nothing is sent.
+        const QString cashPaise = QStringLiteral("Cash takes rupees and paise: at most 2 decimals.");
+        const QString onlinePaise = QStringLiteral("UPI / Card takes rupees and paise: at most 2 decimals.");
+        QTest::newRow("cash, a scanned code") << qint64(7) << "8901234500059"
+                                              << "" << false << "Cash can be at most ₹99,99,99,999.99." << 0.0;
+        QTest::newRow("cash 1e15") << qint64(7) << "1e15"
+                                   << "" << false << "Cash: type a number, like 1200, 1,200 or 1,20,000." << 0.0;
+        QTest::newRow("cash 99999999.999") << qint64(7) << "99999999.999"
+                                           << "" << false << cashPaise << 0.0;
+        QTest::newRow("cash 0.001") << qint64(7) << "0.001"
+                                    << "" << false << cashPaise << 0.0;
+        QTest::newRow("cash 125.999") << qint64(7) << "125.999"
+                                      << "" << false << cashPaise << 0.0;
+        QTest::newRow("cash -5") << qint64(7) << "-5"
+                                 << "" << false << "Cash cannot be below 0." << 0.0;
+        QTest::newRow("cash pasted with the sign") << qint64(7) << "₹ 1,234.50"
+                                                   << "" << false << "" << 1234.5;
+        QTest::newRow("online, a scanned code")
+            << qint64(7) << ""
+            << "8901234500059" << false << "UPI / Card can be at most ₹99,99,99,999.99." << 0.0;
+        QTest::newRow("online 125.999") << qint64(7) << ""
+                                        << "125.999" << false << onlinePaise << 0.0;
+        QTest::newRow("online Indian grouping") << qint64(7) << ""
+                                                << "1,23,456.75" << false << "" << 123456.75;
     }
     void paymentChecks()
     {
@@ -817,10 +842,20 @@ private slots:
         else
             f.state()->setCustomer(f.state()->customers().at(customer == 1 ? 0 : 1));
         PaymentSheet *sheet = f.openPayment();
+        // Typed, or pasted when it holds the rupee sign (no key types it).
+        const auto enter = [](QLineEdit *field, const QString &text) {
+            if (text.contains(u'₹')) {
+                field->setFocus();
+                field->selectAll();
+                field->insert(text);
+            } else {
+                PosFixture::type(field, text);
+            }
+        };
         if (!cash.isEmpty())
-            PosFixture::type(sheet->cashField(), cash);
+            enter(sheet->cashField(), cash);
         if (!online.isEmpty())
-            PosFixture::type(sheet->onlineField(), online);
+            enter(sheet->onlineField(), online);
         PosFixture::click(sheet->saveButton());
         if (!error.isEmpty()) {
             QTRY_VERIFY(sheet->errorBox()->isVisible());

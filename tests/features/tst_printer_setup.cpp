@@ -6,6 +6,7 @@
 #include "features/pos/printer_settings_screen.h"
 #include "features/pos/printer_settings_screen_state.h"
 #include "features/pos/settings_card.h"
+#include "client_idle.h"
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
 
@@ -348,6 +349,60 @@ private slots:
         QCOMPARE(PreferenceStore::instance().getString(QStringLiteral("printer_network_ip")),
                  std::optional<QString>(savedIp));
         QVERIFY(!PreferenceStore::instance().contains(QStringLiteral("printer_mac")));
+    }
+
+    // A port is a whole number from 1 to 65535: any other number is refused in words and nothing
+    // is stored (70000 would reach the printer as port 4464); text that is no number stands for
+    // the usual 9100.
+    void portOutsideItsRangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("message"); // empty: saved
+        QTest::addColumn<int>("savedPort");
+        const QString largest = QStringLiteral("Port can be at most 65535.");
+        const QString whole = QStringLiteral("Port takes a whole number, without decimals.");
+        QTest::newRow("70000") << "70000" << largest << 0;
+        QTest::newRow("a scanned code") << "8901234500059" << largest << 0;
+        QTest::newRow("99999999.999") << "99999999.999" << whole << 0;
+        QTest::newRow("0.001") << "0.001" << whole << 0;
+        QTest::newRow("125.999") << "125.999" << whole << 0;
+        QTest::newRow("-5") << "-5" << QStringLiteral("Port cannot be below 0.") << 0;
+        QTest::newRow("0") << "0" << QStringLiteral("Port must be from 1 to 65535.") << 0;
+        QTest::newRow("1e15") << "1e15" << QString() << 9100;
+        QTest::newRow("pasted with the sign") << QString::fromUtf8("₹ 1,234.50") << QString() << 9100;
+        QTest::newRow("grouped") << "9,101" << QString() << 9101;
+        QTest::newRow("the largest") << "65535" << QString() << 65535;
+    }
+    void portOutsideItsRangeIsRefused()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, message);
+        QFETCH(int, savedPort);
+        PageHost host;
+        PrinterSettingsScreen *screen = open(host, 7);
+        click(screen->pill(QStringLiteral("WiFi / Network")));
+        setText(screen->field(QStringLiteral("IP Address")), QStringLiteral("10.0.0.5"));
+        // Pasted over what the field holds: one edit, the rupee sign included.
+        QLineEdit *portField = screen->field(QStringLiteral("Port"));
+        portField->setFocus();
+        portField->selectAll();
+        portField->insert(port);
+        click(screen->saveButton());
+        if (message.isEmpty()) {
+            QTRY_COMPARE(snackText(screen), QStringLiteral("Printer settings saved"));
+            const Json body = FakePosServer::bodyJson(m_server->lastTo("/api/pos/printer-settings", "POST"));
+            QCOMPARE(body["networkPort"], Json(savedPort));
+            return;
+        }
+        QTRY_COMPARE(snackText(screen), message);
+        QCOMPARE(SnackBar::current(screen)->style(), SnackBar::Error);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(m_server->countTo("/api/pos/printer-settings", "POST"), 0);
+        // Nor does the sample go to it.
+        SnackBar::current(screen)->dismiss();
+        QTRY_VERIFY(snackText(screen).isEmpty());
+        click(screen->printSampleButton());
+        QTRY_COMPARE(snackText(screen), message);
     }
 
     void saveServerFailure()

@@ -775,7 +775,7 @@ private slots:
     {
         Fixture f;
         Json stored = item(9, "Wireless Mouse");
-        stored["saleRate"] = 120.456;
+        stored["saleRate"] = 120.45;
         stored["commissionType"] = "Slab";
         stored["stockTrackingType"] = "Serial";
         stored["qtyPerUnit"] = 0.125;
@@ -789,13 +789,13 @@ private slots:
         QTRY_VERIFY(f.form());
         StockItemFormSheet *form = f.form();
         QCOMPARE(form->title(), QStringLiteral("Edit Stock Item"));
-        QCOMPARE(form->saleRateInput()->text(), QStringLiteral("120.456"));
+        QCOMPARE(form->saleRateInput()->text(), QStringLiteral("120.45"));
         QCOMPARE(form->commissionTypeBox()->currentText(), QStringLiteral("Fixed"));
         QCOMPARE(form->stockTrackingBox()->currentText(), QStringLiteral("None"));
         click(form->saveButton());
         QTRY_COMPARE(f.server.countTo(itemsPath + QStringLiteral("/9"), "PUT"), 1);
         const Json body = FakePosServer::bodyJson(f.server.lastTo(itemsPath + QStringLiteral("/9"), "PUT"));
-        QCOMPARE(body["saleRate"], Json(120.456));
+        QCOMPARE(body["saleRate"], Json(120.45));
         QCOMPARE(body["commissionType"], Json("Slab"));
         QCOMPARE(body["stockTrackingType"], Json("Serial"));
         QCOMPARE(body["qtyPerUnit"], Json(0.125));
@@ -812,8 +812,8 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("key");
-        QTest::addColumn<double>("sent"); // -1: refused, nothing sent
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<double>("sent");
+        QTest::addColumn<QString>("message"); // empty: sent
         const QString notNumber = QStringLiteral("Sale rate: type a number, like 1200, 1,200 or 1,20,000.");
         QTest::newRow("thousand") << "Sale rate"
                                   << "1,200"
@@ -837,6 +837,44 @@ private slots:
             << "Commission"
             << "5%"
             << "commission" << -1.0 << QStringLiteral("Commission: type a number, like 1200, 1,200 or 1,20,000.");
+        // Each field takes what its kind carries: rates in paise up to ₹99,99,99,999.99, stock to
+        // the gram up to 9,99,999.999 (below 0 allowed), GST from 0 to 100 %.
+        const QString ratePaise = QStringLiteral("Sale rate takes rupees and paise: at most 2 decimals.");
+        const auto row = [](const char *name, const char *field, const QString &typed, const char *key, double sent,
+                            const QString &message = {}) {
+            QTest::newRow(name) << QString::fromLatin1(field) << typed << QString::fromLatin1(key) << sent << message;
+        };
+        row("rate, a scanned code", "Sale rate", "8901234500059", "saleRate", -1,
+            QStringLiteral("Sale rate can be at most ₹99,99,99,999.99."));
+        row("rate 1e15", "Sale rate", "1e15", "saleRate", -1, notNumber);
+        row("rate 99999999.999", "Sale rate", "99999999.999", "saleRate", -1, ratePaise);
+        row("rate 0.001", "Sale rate", "0.001", "saleRate", -1, ratePaise);
+        row("rate 125.999", "Sale rate", "125.999", "saleRate", -1, ratePaise);
+        row("rate -5", "Sale rate", "-5", "saleRate", -1, QStringLiteral("Sale rate cannot be below 0."));
+        row("rate Indian crore", "Sale rate", "1,23,45,678.90", "saleRate", 12345678.9);
+        row("rate pasted with the sign", "Sale rate", QString::fromUtf8("₹ 1,234.50"), "saleRate", 1234.5);
+        row("purchase rate 125.999", "Purchase rate", "125.999", "purchaseRate", -1,
+            QStringLiteral("Purchase rate takes rupees and paise: at most 2 decimals."));
+        row("purchase rate, a scanned code", "Purchase rate", "8901234500059", "purchaseRate", -1,
+            QStringLiteral("Purchase rate can be at most ₹99,99,99,999.99."));
+        const QString largestStock = QStringLiteral("Opening stock can be at most 9,99,999.999.");
+        row("stock, a scanned code", "Opening stock", "8901234500059", "openingStock", -1, largestStock);
+        row("stock 99999999.999", "Opening stock", "99999999.999", "openingStock", -1, largestStock);
+        row("stock 0.001", "Opening stock", "0.001", "openingStock", 0.001);
+        row("stock 125.999", "Opening stock", "125.999", "openingStock", 125.999);
+        row("stock -5", "Opening stock", "-5", "openingStock", -5);
+        row("stock Indian grouping", "Opening stock", "1,20,000", "openingStock", 120000);
+        row("stock to a tenth of a gram", "Opening stock", "2.3456", "openingStock", -1,
+            QStringLiteral("Opening stock takes at most 3 decimals."));
+        const QString largestGst = QStringLiteral("GST rate % can be at most 100.");
+        row("GST 18", "GST rate %", "18", "gstRate", 18);
+        row("GST 150", "GST rate %", "150", "gstRate", -1, largestGst);
+        row("GST, a scanned code", "GST rate %", "8901234500059", "gstRate", -1, largestGst);
+        row("GST 7.777", "GST rate %", "7.777", "gstRate", -1, QStringLiteral("GST rate % takes at most 2 decimals."));
+        row("GST -5", "GST rate %", "-5", "gstRate", -1, QStringLiteral("GST rate % cannot be below 0."));
+        row("qty per unit 0.125", "Qty per unit", "0.125", "qtyPerUnit", 0.125);
+        row("qty per unit, a scanned code", "Qty per unit", "8901234500059", "qtyPerUnit", -1,
+            QStringLiteral("Qty per unit can be at most 9,99,999.999."));
     }
     void numberFieldsReadGroupingAndRefuseTheRest()
     {
@@ -856,7 +894,7 @@ private slots:
         QVERIFY(edit);
         edit->setText(typed);
         click(form->saveButton());
-        if (sent >= 0) {
+        if (message.isEmpty()) {
             QTRY_COMPARE(f.server.countTo(itemsPath, "POST"), 1);
             QCOMPARE(FakePosServer::bodyJson(f.server.lastTo(itemsPath, "POST"))[key.toStdString()], Json(sent));
             return;

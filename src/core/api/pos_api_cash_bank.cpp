@@ -39,7 +39,7 @@ Json bankTransferBody(const Session &session, const QString &type, std::optional
     body["bankId"] = jsonwrite::optionalWhole(bankId);
     body["fromBankId"] = jsonwrite::optionalWhole(fromBankId);
     body["toBankId"] = jsonwrite::optionalWhole(toBankId);
-    body["amount"] = amount;
+    body["amount"] = jsonwrite::amount(amount);
     body["date"] = jsonwrite::date(date);
     body["narration"] = jsonwrite::text(narration);
     return body;
@@ -52,7 +52,7 @@ Json expenseIncomeBody(const Session &session, const QString &type, const QStrin
     body["type"] = jsonwrite::text(type);
     body["mode"] = jsonwrite::text(mode);
     body["bankId"] = jsonwrite::optionalWhole(bankId);
-    body["amount"] = amount;
+    body["amount"] = jsonwrite::amount(amount);
     body["date"] = jsonwrite::date(date);
     body["category"] = jsonwrite::text(category);
     body["narration"] = jsonwrite::text(narration);

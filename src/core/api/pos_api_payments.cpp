@@ -29,7 +29,7 @@ Json paymentBody(const Session &session, qint64 partyId, const QString &partyTyp
     body["transactionKind"] = jsonwrite::text(transactionKind);
     body["mode"] = jsonwrite::text(mode);
     body["bankId"] = jsonwrite::optionalWhole(bankId);
-    body["amount"] = amount;
+    body["amount"] = jsonwrite::amount(amount);
     body["date"] = jsonwrite::date(date);
     body["narration"] = jsonwrite::text(narration);
     return body;
@@ -74,7 +74,7 @@ QCoro::Task<PaymentSaveResponse> PosApi::dueAdjust(const Session &session, qint6
     Json body = writerBody(session);
     body["partyId"] = partyId;
     body["partyType"] = jsonwrite::text(partyType);
-    body["amount"] = amount;
+    body["amount"] = jsonwrite::amount(amount);
     body["date"] = jsonwrite::date(date);
     body["narration"] = jsonwrite::text(narration);
     const auto reply = co_await postVoucher(u"payments/due-adjust"_s, body);

@@ -86,6 +86,18 @@ public:
     {}
 };
 
+// An amount beyond what Money counts to the paisa (see Money::kLargestPaise): a sum, a product or a
+// figure from the server that no shop's books carry. Refused in the client's words, never capped.
+class AmountRangeError : public AppError
+{
+public:
+    AmountRangeError()
+        : AppError(QStringLiteral("An amount is larger than the client can count to the paisa "
+                                  "(\u20B990,07,19,92,54,740.92 at most)."),
+                   QStringLiteral("RangeError"))
+    {}
+};
+
 // The text to show for a failure caught as std::current_exception(): an AppError's own text (a
 // refusal's is the server's message alone), another exception's what(), or "Unknown error"; a
 // plea to try again in place of a blank. The one place a failure becomes words.

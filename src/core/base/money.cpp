@@ -68,9 +68,17 @@ Money Money::fromRupees(double rupees, Rounding rounding)
 {
     if (std::isnan(rupees))
         return Money();
-    constexpr qint64 kLargestPaise = 9'000'000'000'000'000'000;
-    const qint64 paise = shortestDecimalUnits(rupees, 2, rounding).value_or(kLargestPaise);
-    return Money(rupees < 0 ? -paise : paise);
+    const std::optional<qint64> paise = shortestDecimalUnits(rupees, 2, rounding);
+    if (!paise)
+        throw AmountRangeError();
+    return Money(checked(rupees < 0 ? -*paise : *paise));
+}
+
+int Money::signOf(double rupees, Rounding rounding)
+{
+    if (std::fabs(rupees) >= double(kLargestPaise) / 100.0)
+        return rupees < 0 ? -1 : 1;
+    return fromRupees(rupees, rounding).sign();
 }
 
 Money Money::difference(double minuend, double subtrahend, Rounding rounding)
@@ -94,7 +102,7 @@ Money Money::difference(double minuend, double subtrahend, Rounding rounding)
     qint64 paise = magnitude / 10'000;
     if (roundsUp(int(remainder / 1'000), remainder % 1'000 != 0, rounding))
         ++paise;
-    return Money(d < 0 ? -paise : paise);
+    return Money(checked(d < 0 ? -paise : paise));
 }
 
 Money Money::wholeRupeesOf(double rupees)
@@ -107,14 +115,14 @@ Money Money::wholeRupeesOf(double rupees)
     if (!millionths)
         return fromRupees(rupees).roundedToRupee();
     const qint64 whole = (*millionths + 500'000) / 1'000'000;
-    return Money(rupees < 0 ? -whole * 100 : whole * 100);
+    return Money(checked(rupees < 0 ? -whole * 100 : whole * 100));
 }
 
 Money Money::roundedToRupee() const
 {
     const qint64 magnitude = m_paise < 0 ? -m_paise : m_paise;
     const qint64 rupees = (magnitude + 50) / 100;
-    return Money(m_paise < 0 ? -rupees * 100 : rupees * 100);
+    return Money(checked(m_paise < 0 ? -rupees * 100 : rupees * 100));
 }
 
 Money Money::times(double factor) const

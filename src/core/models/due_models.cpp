@@ -16,7 +16,7 @@ std::optional<double> optionalNumber(const JsonReader &in, const char *key)
 int DueSummaryItem::statusSign() const
 {
     // To the paisa, half a paisa either way still counting as settled.
-    return Money::fromRupees(totalDue, Money::Rounding::HalfTowardZero).sign();
+    return Money::signOf(totalDue, Money::Rounding::HalfTowardZero);
 }
 
 QString DueSummaryItem::statusLabel() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "core/models/date_time.h"
 
 #include <QList>
@@ -126,5 +127,11 @@ inline Json optionalWhole(const std::optional<qint64> &v)
 inline Json optionalDate(const std::optional<DateTime> &d)
 {
     return d ? date(*d) : Json(nullptr);
+}
+// An amount of money as a body sends it: to the paisa, as its field shows it (never 0.001 where
+// ₹0.00 shows). Beyond what Money counts it throws AmountRangeError, so nothing is sent.
+inline Json amount(double rupees)
+{
+    return Money::fromRupees(rupees).rupees();
 }
 } // namespace jsonwrite

@@ -8,7 +8,9 @@
 #include "core/models/sale_report_models.h"
 #include "core/reports/row_key.h"
 
+#include <QLocale>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -48,6 +50,12 @@ public:
     }
     FieldKey &operator<<(double amount)
     {
+        // Beyond what Money counts (a report may hold such a figure), the amount's own shortest
+        // digits, marked apart from a count of paise.
+        if (std::fabs(amount) >= double(Money::kLargestPaise) / 100.0) {
+            *this << (u'~' + QString::number(amount, 'g', QLocale::FloatingPointShortest));
+            return *this;
+        }
         number(Money::fromRupees(amount).paise());
         return *this;
     }

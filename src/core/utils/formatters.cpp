@@ -29,6 +29,10 @@ QString twoDecimals(double value)
     // Beyond what paise count a double holds no fraction at all: its digits as they read.
     if (value >= 9e16)
         return QString::number(value, 'f', QLocale::FloatingPointShortest) + QStringLiteral(".00");
+    // Beyond what Money counts (no shop's figure, but a report may sum one) the double's own two
+    // decimals, so that showing it never throws.
+    if (value >= double(Money::kLargestPaise) / 100.0)
+        return QString::number(value, 'f', 2);
     const qint64 paise = Money::fromRupees(value).paise();
     return QString::number(paise / 100) + u'.' + QString::number(paise % 100).rightJustified(2, u'0');
 }

@@ -1,6 +1,9 @@
 #include "core/utils/number_input.h"
 
+#include "core/utils/formatters.h"
+
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -46,6 +49,7 @@ bool wholePartReads(const QString &whole)
 NumberReading readNumberInput(const QString &text, NumberInputRules rules)
 {
     NumberReading reading;
+    reading.rules = rules;
     QString t = text.trimmed();
     if (rules.rupee && t.startsWith(u'₹'))
         t = t.mid(1).trimmed();
@@ -78,18 +82,58 @@ NumberReading readNumberInput(const QString &text, NumberInputRules rules)
         reading.refusal = NumberRefusal::Negative;
         return reading;
     }
+    if (rules.decimals >= 0) {
+        qsizetype places = fraction.size();
+        while (places > 0 && fraction.at(places - 1) == u'0')
+            --places;
+        if (places > rules.decimals) {
+            reading.refusal = NumberRefusal::TooManyDecimals;
+            return reading;
+        }
+    }
+    if (magnitude > rules.largest) {
+        reading.refusal = NumberRefusal::TooLarge;
+        return reading;
+    }
     reading.value = negative && magnitude != 0.0 ? -magnitude : magnitude;
     return reading;
 }
 
-QString numberRefusalText(const QString &field, NumberRefusal refusal)
+QString numberRefusalText(const QString &field, NumberRefusal refusal, NumberInputRules rules)
 {
-    if (refusal == NumberRefusal::Negative)
+    switch (refusal) {
+    case NumberRefusal::Negative:
         return QStringLiteral("%1 cannot be below 0.").arg(field);
+    case NumberRefusal::TooManyDecimals:
+        if (rules.decimals == 0)
+            return QStringLiteral("%1 takes a whole number, without decimals.").arg(field);
+        if (rules.rupee && rules.decimals == 2)
+            return QStringLiteral("%1 takes rupees and paise: at most 2 decimals.").arg(field);
+        return QStringLiteral("%1 takes at most %2 decimals.").arg(field).arg(rules.decimals);
+    case NumberRefusal::TooLarge: {
+        // The largest as the field would show it: without zeros after the point, grouped the
+        // Indian way unless it is a whole-number field such as a port.
+        QString fixed = QString::number(rules.largest, 'f', std::max(rules.decimals, 0));
+        if (fixed.contains(u'.')) {
+            while (fixed.endsWith(u'0'))
+                fixed.chop(1);
+            if (fixed.endsWith(u'.'))
+                fixed.chop(1);
+        }
+        const qsizetype point = fixed.indexOf(u'.');
+        const QString whole = point < 0 ? fixed : fixed.left(point);
+        const QString shown = (rules.decimals == 0 ? whole : AppFormatters::groupIndian(whole))
+            + (point < 0 ? QString() : fixed.mid(point));
+        return QStringLiteral("%1 can be at most %2%3.")
+            .arg(field, rules.rupee ? QStringLiteral("\u20B9") : QString(), shown);
+    }
+    case NumberRefusal::NotANumber:
+        break;
+    }
     return QStringLiteral("%1: type a number, like 1200, 1,200 or 1,20,000.").arg(field);
 }
 
 QString numberRefusalText(const QString &field, const NumberReading &reading)
 {
-    return reading.ok() ? QString() : numberRefusalText(field, reading.refusal);
+    return reading.ok() ? QString() : numberRefusalText(field, reading.refusal, reading.rules);
 }

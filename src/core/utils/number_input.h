@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <limits>
 #include <optional>
 
 // The one reader of amounts and quantities typed into a field. It takes a number as people write
@@ -15,11 +16,35 @@ struct NumberInputRules
     bool negative = false;
     // The field holds money and may be typed with the rupee sign before the number ("₹ 1,200").
     bool rupee = false;
+    // The most decimals the field takes (zeros at the end do not count: "1.500" is 1.5); -1 for
+    // any. More are refused, never rounded away, so that what is sent is what the field shows.
+    int decimals = -1;
+    // The largest value the field takes either way; larger is refused.
+    double largest = std::numeric_limits<double>::infinity();
 };
+
+// The kinds of field and what each takes, so that every field of a kind takes the same: money
+// (an amount, a rate, cash, a count) in paise up to ₹99,99,99,999.99; a quantity to the gram up to
+// 9,99,999.999; a GST rate from 0 to 100 %; a network printer's port, a whole number.
+namespace NumberFields {
+inline constexpr double kLargestAmount = 999'999'999.99;
+inline constexpr double kLargestQuantity = 999'999.999;
+inline constexpr NumberInputRules money{.rupee = true, .decimals = 2, .largest = kLargestAmount};
+// An opening balance, which may stand on either side.
+inline constexpr NumberInputRules signedMoney{.negative = true,
+                                              .rupee = true,
+                                              .decimals = 2,
+                                              .largest = kLargestAmount};
+inline constexpr NumberInputRules quantity{.decimals = 3, .largest = kLargestQuantity};
+inline constexpr NumberInputRules percent{.decimals = 2, .largest = 100};
+inline constexpr NumberInputRules port{.decimals = 0, .largest = 65535};
+} // namespace NumberFields
 
 enum class NumberRefusal {
     NotANumber, // letters, a wrong grouping, several points
     Negative, // a minus sign where the field takes none
+    TooManyDecimals, // more decimals than the field takes
+    TooLarge, // beyond the largest value the field takes
 };
 
 struct NumberReading
@@ -28,6 +53,8 @@ struct NumberReading
     std::optional<double> value;
     NumberRefusal refusal = NumberRefusal::NotANumber;
     bool empty = false;
+    // The rules it was read by, for the words of a refusal.
+    NumberInputRules rules;
 
     bool ok() const { return value.has_value(); }
 };
@@ -36,6 +63,6 @@ NumberReading readNumberInput(const QString &text, NumberInputRules rules = {});
 
 // The message a field shows under or above itself when it refuses its text: names the field and
 // says what it takes.
-QString numberRefusalText(const QString &field, NumberRefusal refusal);
+QString numberRefusalText(const QString &field, NumberRefusal refusal, NumberInputRules rules = {});
 // The same message for a reading, or an empty text when the reading is fine.
 QString numberRefusalText(const QString &field, const NumberReading &reading);

@@ -64,9 +64,18 @@ void DailyClosingScreenState::setCountText(const QString &text)
 
 namespace {
 
+// Cash counted in the drawer: money, to the paisa.
 NumberReading readCount(const QString &countText)
 {
-    return readNumberInput(countText, {.rupee = true});
+    return readNumberInput(countText, NumberFields::money);
+}
+
+// The count less the expected cash, to the paisa toward zero: the count is whole paise, and an
+// expected figure the server keeps unrounded is short or over by a paisa only once it is a whole
+// paisa apart. The one figure both the difference shown and the status read.
+Money countDifference(double counted, double expected)
+{
+    return Money::difference(counted, expected, Money::Rounding::TowardZero);
 }
 
 } // namespace
@@ -85,7 +94,7 @@ double DailyClosingScreenState::countedCash(const QString &countText)
 
 double DailyClosingScreenState::difference(const QString &countText, double expected)
 {
-    return (Money::fromRupees(countedCash(countText)) - Money::fromRupees(expected)).rupees();
+    return countDifference(countedCash(countText), expected).rupees();
 }
 
 ClosingStatus DailyClosingScreenState::statusOf(const QString &countText, double expected)
@@ -96,8 +105,8 @@ ClosingStatus DailyClosingScreenState::statusOf(const QString &countText, double
     if (r.empty)
         return {tr("Enter physical cash count"), Tone::Accent};
     // Matched while the two lie less than a paisa apart, either way: half a paisa over is still
-    // matched, a whole paisa over is excess.
-    const Money diff = Money::difference(countedCash(countText), expected, Money::Rounding::TowardZero);
+    // matched (and shows a difference of ₹0.00), a whole paisa over is excess.
+    const Money diff = countDifference(countedCash(countText), expected);
     if (diff.isZero())
         return {tr("Cash matched"), Tone::Success};
     if (diff > Money())

@@ -1,5 +1,7 @@
 #include "features/finance/entry_editor_sheet.h"
 
+#include "core/base/money.h"
+#include "core/utils/number_input.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/widgets/busy_button.h"
 
@@ -43,7 +45,7 @@ QCoro::Task<> EntryEditorSheet::pickDate()
 
 NumberReading EntryEditorSheet::amountReading() const
 {
-    return readNumberInput(m_amount ? m_amount->text() : QString(), {.rupee = true});
+    return readNumberInput(m_amount ? m_amount->text() : QString(), NumberFields::money);
 }
 
 QCoro::Task<> EntryEditorSheet::save()
@@ -57,7 +59,7 @@ QCoro::Task<> EntryEditorSheet::save()
         co_return;
     }
     const double amount = *typed.value;
-    if (!(amount > 0)) {
+    if (Money::fromRupees(amount) <= Money()) {
         toast(tr("Enter amount"));
         SnackBar::markField(m_amount);
         co_return;

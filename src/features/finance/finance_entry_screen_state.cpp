@@ -3,6 +3,7 @@
 #include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
 #include "core/utils/formatters.h"
+#include "core/base/money.h"
 #include "core/utils/number_input.h"
 
 #include <QPointer>
@@ -453,14 +454,14 @@ QCoro::Task<> FinanceEntryScreenState::save(bool printAfter)
 {
     if (m_saving)
         co_return;
-    const NumberReading typed = readNumberInput(m_amountText, {.rupee = true});
+    const NumberReading typed = readNumberInput(m_amountText, NumberFields::money);
     if (!typed.ok()) {
         emit toast(numberRefusalText(QStringLiteral("Amount"), typed));
         emit amountRefused();
         co_return;
     }
     const double amount = *typed.value;
-    if (!m_party || !(amount > 0)) {
+    if (!m_party || Money::fromRupees(amount) <= Money()) {
         emit toast(QStringLiteral("Select party and enter amount."));
         co_return;
     }

@@ -2,6 +2,7 @@
 
 #include "nav/router.h"
 #include "core/base/app_error.h"
+#include "core/base/money.h"
 #include "core/printing/printer_prefs.h"
 #include "core/printing/saved_printer_print.h"
 #include "core/printing/thermal_network_io.h"
@@ -461,15 +462,18 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
         dialog->present();
     });
     connect(save, &QPushButton::clicked, sheet, [=] {
-        const NumberReading typed = readNumberInput(amount->text(), {.rupee = true});
+        const NumberReading typed = readNumberInput(amount->text(), NumberFields::money);
         amount->setError(numberRefusalText(QStringLiteral("Amount"), typed));
         if (!typed.ok()) {
             amount->input()->setFocus(Qt::OtherFocusReason);
             return;
         }
         const double value = *typed.value;
-        if (!(value > 0))
+        if (Money::fromRupees(value) <= Money()) {
+            amount->setError(QStringLiteral("Enter amount"));
+            amount->input()->setFocus(Qt::OtherFocusReason);
             return;
+        }
         const QString mode = group->checkedButton() ? group->checkedButton()->text() : startMode;
         *result =
             FinanceVoucherPreviewScreenState::editedCopy(data, *chosenDate, mode, value, narration->toPlainText());

@@ -342,7 +342,7 @@ void DueDetailSheet::refresh()
     m_metrics[0]->setValue(AppFormatters::currency(r.openingBalance));
     m_metrics[1]->setValue(AppFormatters::currency(r.totalDebit));
     m_metrics[2]->setValue(AppFormatters::currency(r.totalCredit));
-    const bool advance = Money::fromRupees(r.closingBalance).sign() < 0;
+    const bool advance = Money::signOf(r.closingBalance) < 0;
     m_metrics[3]->setValue(AppFormatters::currency(std::abs(r.closingBalance)));
     m_metrics[3]->setSecondLine(advance ? tr("Advance") : tr("Due"));
     m_metrics[3]->setTone(advance ? ThemeRole::Tone::Accent : ThemeRole::Tone::Warning);

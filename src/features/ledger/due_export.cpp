@@ -100,8 +100,8 @@ const Columns &dueColumns()
          // Orange for what is due, blue for an advance.
          .pdfStyle =
              [](const Row &r, const pdf::TextStyle &style) {
-                 return style.colored(Money::fromRupees(r.totalDue).sign() >= 0 ? ReportPdf::rgb(0.96, 0.44, 0.08)
-                                                                                : ReportPdf::rgb(0.07, 0.47, 0.78));
+                 return style.colored(Money::signOf(r.totalDue) >= 0 ? ReportPdf::rgb(0.96, 0.44, 0.08)
+                                                                     : ReportPdf::rgb(0.07, 0.47, 0.78));
              }},
         csvAmount(QStringLiteral("Advance"), &Row::advanceAmount),
         {.title = QStringLiteral("Bills"),

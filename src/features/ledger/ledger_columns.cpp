@@ -38,7 +38,7 @@ QString block(const QList<std::pair<QString, QString>> &pairs)
 // The PDF's colour for a balance: orange when due, blue in advance, grey when clear.
 QColor statusColor(const Row &r)
 {
-    const int sign = Money::fromRupees(r.currentBalance).sign();
+    const int sign = Money::signOf(r.currentBalance);
     return sign > 0 ? ReportPdf::rgb(0.96, 0.44, 0.08)
         : sign < 0  ? ReportPdf::rgb(0.07, 0.47, 0.78)
                     : ReportPdf::rgb(0.42, 0.45, 0.5);
@@ -95,7 +95,7 @@ QString ledgerSignedAmount(double value)
 {
     // In brackets only when it reads below nothing: never "(₹0.00)".
     const QString text = ReportText::money(std::abs(value));
-    return Money::fromRupees(value).sign() < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
+    return Money::signOf(value) < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
 }
 
 const ReportColumns<LedgerParty> &ledgerColumns()

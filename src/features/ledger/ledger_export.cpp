@@ -36,7 +36,7 @@ QCoro::Task<QList<LedgerParty>> ledgerExportRows(LedgerExportJob job)
 QString ledgerStatus(const LedgerParty &ledger)
 {
     // To the paisa: a balance that reads 0.00 is clear.
-    const int sign = Money::fromRupees(ledger.currentBalance).sign();
+    const int sign = Money::signOf(ledger.currentBalance);
     if (sign == 0)
         return QStringLiteral("Clear");
     if (sign > 0)

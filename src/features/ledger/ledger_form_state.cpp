@@ -17,7 +17,7 @@ LedgerFormState::LedgerFormState(PosApi api, Session session, QString type, std:
 NumberReading LedgerFormState::readOpening(const QString &text)
 {
     // The opening balance may be below 0 (money the shop owes the party).
-    return readNumberInput(text, {.negative = true, .rupee = true});
+    return readNumberInput(text, NumberFields::signedMoney);
 }
 
 QCoro::Task<> LedgerFormState::save()

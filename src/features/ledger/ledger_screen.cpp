@@ -76,8 +76,8 @@ QString contactLine(const LedgerParty &l)
 
 QColor balanceColor(const LedgerParty &l)
 {
-    return Money::fromRupees(l.currentBalance).sign() > 0 ? AppColors::color(AppColors::warning)
-                                                          : AppColors::color(AppColors::accent);
+    return Money::signOf(l.currentBalance) > 0 ? AppColors::color(AppColors::warning)
+                                               : AppColors::color(AppColors::accent);
 }
 
 void drawIcon(QPainter *p, const QRect &rect, const QString &name, const QColor &color, qreal dpr)

@@ -411,8 +411,8 @@ protected:
         p->setBrush(state.hovered ? AppColors::color(AppColors::surfaceMuted) : AppColors::color(AppColors::surface));
         p->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
         p->setPen(Qt::NoPen);
-        p->setBrush(Money::fromRupees(r.credit).sign() > 0 ? AppColors::color(AppColors::accent)
-                                                           : AppColors::color(AppColors::warning));
+        p->setBrush(Money::signOf(r.credit) > 0 ? AppColors::color(AppColors::accent)
+                                                : AppColors::color(AppColors::warning));
         p->drawRoundedRect(QRectF(rect.x() + 8, rect.y() + 10, 4, rect.height() - 20), 2, 2);
 
         const int right = 150;
@@ -433,7 +433,7 @@ protected:
 
         const QRect column(rect.right() - kTilePad - right + 1, y, right, titleH);
         p->setFont(amount);
-        const bool debit = Money::fromRupees(r.debit).sign() > 0;
+        const bool debit = Money::signOf(r.debit) > 0;
         p->setPen(debit ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::accent));
         p->drawText(column, Qt::AlignRight | Qt::AlignVCenter,
                     debit ? AppFormatters::currency(r.debit) : QStringLiteral("-") + AppFormatters::currency(r.credit));
@@ -631,8 +631,8 @@ QString LedgerDetailSheet::accessibleText(const LedgerStatementItem &r)
         parts << date;
     if (!r.narration.trimmed().isEmpty())
         parts << r.narration.trimmed();
-    parts << (Money::fromRupees(r.debit).sign() > 0 ? AppFormatters::currency(r.debit)
-                                                    : QStringLiteral("-") + AppFormatters::currency(r.credit))
+    parts << (Money::signOf(r.debit) > 0 ? AppFormatters::currency(r.debit)
+                                         : QStringLiteral("-") + AppFormatters::currency(r.credit))
           << QStringLiteral("Bal ") + AppFormatters::currency(r.balance);
     return parts.join(QStringLiteral(", "));
 }

@@ -438,7 +438,7 @@ void PartyStatementScreen::refresh()
         m_metrics[0]->set(tr("Opening"), st->openingBalance);
         m_metrics[1]->set(tr("Bills"), st->totalBills);
         m_metrics[2]->set(tr("Payments"), st->totalPayments);
-        const bool advance = Money::fromRupees(st->closingBalance).sign() < 0;
+        const bool advance = Money::signOf(st->closingBalance) < 0;
         m_metrics[3]->set(advance ? tr("Advance") : tr("Closing"), std::abs(st->closingBalance),
                           advance ? ThemeRole::Tone::Accent : ThemeRole::Tone::Highlight);
     }

@@ -38,10 +38,16 @@ QString rateText(double rate)
     return rate == 0.0 ? QString() : AppFormatters::fixed2(rate);
 }
 
-// A rate or quantity as typed on a line: grouping allowed, no sign.
-NumberReading readLineField(const QString &text)
+// A rate (money, to the paisa, a pasted rupee sign allowed) or a quantity (to the gram) as typed
+// on a line: grouping allowed, no sign.
+NumberReading readRate(const QString &text)
 {
-    return readNumberInput(text);
+    return readNumberInput(text, NumberFields::money);
+}
+
+NumberReading readQty(const QString &text)
+{
+    return readNumberInput(text, NumberFields::quantity);
 }
 
 QToolButton *stepperButton(const QString &icon, const QString &name, bool primary, QWidget *parent)
@@ -315,7 +321,9 @@ void CartLineCard::refreshTexts(bool rateChanged, bool qtyChanged)
     m_unit->setText(u'/' + (m_item.useSubUnit() ? p.subUnit : p.unit));
     // A field being typed in keeps the user's text while it already means the line's value
     // ("2." for 2); a value changed from elsewhere (a step, a scan) shows at once.
-    const auto shows = [](const QLineEdit *field, double value) { return readLineField(field->text()).value == value; };
+    const auto shows = [this](const QLineEdit *field, double value) {
+        return (field == m_rate ? readRate(field->text()) : readQty(field->text())).value == value;
+    };
     if (rateChanged && (!m_rate->hasFocus() || !shows(m_rate, m_item.rate()))) {
         m_rate->setText(rateText(m_item.rate()));
         setRefusal(m_rate, {});
@@ -337,20 +345,28 @@ void CartLineCard::refreshTexts(bool rateChanged, bool qtyChanged)
 void CartLineCard::updateRate(const QString &text)
 {
     // An empty field keeps the line's last rate while it is typed over.
-    const NumberReading reading = readLineField(text);
+    const NumberReading reading = readRate(text);
     setRefusal(m_rate, numberRefusalText(QStringLiteral("Rate"), reading));
     if (!reading.ok() || reading.empty)
         return;
-    m_state->replaceLine(index(), m_item.copyWith(std::nullopt, *reading.value));
+    const CartItem line = m_item.copyWith(std::nullopt, *reading.value);
+    const QString refusal = m_state->lineRefusal(index(), line);
+    setRefusal(m_rate, refusal);
+    if (refusal.isEmpty())
+        m_state->replaceLine(index(), line);
 }
 
 void CartLineCard::updateQty(const QString &text)
 {
-    const NumberReading reading = readLineField(text);
+    const NumberReading reading = readQty(text);
     setRefusal(m_qty, numberRefusalText(QStringLiteral("Quantity"), reading));
     if (!reading.ok() || !(*reading.value > 0))
         return;
-    m_state->replaceLine(index(), m_item.copyWith(*reading.value));
+    const CartItem line = m_item.copyWith(*reading.value);
+    const QString refusal = m_state->lineRefusal(index(), line);
+    setRefusal(m_qty, refusal);
+    if (refusal.isEmpty())
+        m_state->replaceLine(index(), line);
 }
 
 void CartLineCard::setRefusal(QLineEdit *field, const QString &message)
@@ -376,9 +392,15 @@ void CartLineCard::changeQty(int delta)
     // The step wins over anything typed: the field shows the stepped value even while it has the
     // focus, so leaving it afterwards does not write the old number back.
     const double q = std::max(1.0, m_item.quantity() + delta);
+    const CartItem line = m_item.copyWith(q);
+    const QString refusal = m_state->lineRefusal(index(), line);
+    if (!refusal.isEmpty()) {
+        setRefusal(m_qty, refusal);
+        return;
+    }
     m_qty->setText(PosScreenState::fmtQty(q));
     setRefusal(m_qty, {});
-    m_state->replaceLine(index(), m_item.copyWith(q));
+    m_state->replaceLine(index(), line);
 }
 
 void CartLineCard::commitQty()
@@ -391,10 +413,12 @@ void CartLineCard::commitQty()
         return;
     }
     // What the field cannot read stays on show with its message; empty or 0 counts as 1.
-    const NumberReading reading = readLineField(m_qty->text());
+    const NumberReading reading = readQty(m_qty->text());
     if (!reading.ok())
         return;
     const double q = *reading.value > 0 ? *reading.value : 1.0;
+    if (!m_state->lineRefusal(index(), m_item.copyWith(q)).isEmpty())
+        return;
     setRefusal(m_qty, {});
     m_qty->setText(PosScreenState::fmtQty(q));
     m_state->replaceLine(index(), m_item.copyWith(q));

@@ -121,7 +121,7 @@ void CustomerTypeahead::update(const QList<LookupItem> &customers, const std::op
 
 QString CustomerTypeahead::balanceTextFor(double n, const QString &voucherType)
 {
-    const int sign = Money::fromRupees(n).sign();
+    const int sign = Money::signOf(n);
     if (sign > 0)
         return (isPurchaseKind(voucherType) ? QStringLiteral("Payable ") : QStringLiteral("Due "))
             + AppFormatters::currency(n);
@@ -198,7 +198,7 @@ void CustomerTypeahead::refresh()
             const double n = *balance;
             const QString text = balanceTextFor(n, m_voucherType);
             QWidget *c2 = nullptr;
-            const int sign = Money::fromRupees(n).sign();
+            const int sign = Money::signOf(n);
             if (sign > 0)
                 c2 = chip(QStringLiteral("arrow_upward"), text, AppColors::danger, ThemeRole::Tone::Danger, m_chips);
             else if (sign == 0)

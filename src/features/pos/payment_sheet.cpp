@@ -33,8 +33,8 @@
 
 namespace {
 
-// Cash and online amounts: money, never below 0.
-constexpr NumberInputRules kPaidRules{.rupee = true};
+// Cash and online amounts: money to the paisa, never below 0.
+constexpr NumberInputRules kPaidRules = NumberFields::money;
 
 QFrame *divider(QWidget *parent)
 {

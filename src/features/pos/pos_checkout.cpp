@@ -7,6 +7,7 @@
 #include "core/printing/saved_printer_print.h"
 #include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
+#include "core/utils/number_input.h"
 
 #include <QPointer>
 
@@ -74,6 +75,16 @@ void PosCheckout::checkPayment() const
                 SaleTotals::discountError(m_state.discountIsPercent(), m_state.discountValue()))
             throw RequestError(*error);
     }
+    // A paid amount the field refuses is never saved as 0.
+    for (const auto &[text, name] : {std::pair{m_state.cashText(), QStringLiteral("Cash")},
+                                     std::pair{m_state.onlineText(), QStringLiteral("UPI / Card")}}) {
+        const NumberReading reading = readNumberInput(text, NumberFields::money);
+        if (!reading.ok())
+            throw RequestError(numberRefusalText(name, reading));
+    }
+    const QString refusal = PosScreenState::cartRefusal(m_state.cart());
+    if (!refusal.isEmpty())
+        throw RequestError(refusal);
     const Money paid = Money::fromRupees(m_state.cashAmount()) + Money::fromRupees(m_state.onlineAmount());
     if (paid.isZero() && m_state.isCashByName())
         throw RequestError(QStringLiteral("Enter cash or online payment amount"));
@@ -101,12 +112,15 @@ SaleVoucherArgs PosCheckout::voucherArgs(const SaleTotals &totals) const
         a.narration = m_state.narration();
     if (Money::fromRupees(totals.discountAmount) > Money())
         a.discount = totals.discountAmount;
-    // Each amount goes as typed; their sum is made in paise, so 0.1 and 0.2 are paid 0.3.
-    a.paidAmount = (Money::fromRupees(cash) + Money::fromRupees(online)).rupees();
-    if (Money::fromRupees(cash) > Money())
-        a.cashAmount = cash;
-    if (Money::fromRupees(online) > Money()) {
-        a.onlineAmount = online;
+    // Each amount goes to the paisa, as its field shows it; their sum is made in paise, so 0.1
+    // and 0.2 are paid 0.3.
+    const Money cashPaid = Money::fromRupees(cash);
+    const Money onlinePaid = Money::fromRupees(online);
+    a.paidAmount = (cashPaid + onlinePaid).rupees();
+    if (cashPaid > Money())
+        a.cashAmount = cashPaid.rupees();
+    if (onlinePaid > Money()) {
+        a.onlineAmount = onlinePaid.rupees();
         if (m_state.selectedBank())
             a.bankId = m_state.selectedBank()->id;
     }

@@ -537,7 +537,13 @@ void PosScreen::addProduct(const PosProduct &product)
     if (product.hasSubUnit())
         showUnitPicker(product);
     else
-        m_state->addToCart(product, false);
+        refuseInCart(m_state->addToCart(product, false));
+}
+
+void PosScreen::refuseInCart(const QString &refusal)
+{
+    if (!refusal.isEmpty())
+        SnackBar::show(this, refusal, SnackBar::Error);
 }
 
 void PosScreen::showUnitPicker(const PosProduct &product)
@@ -572,10 +578,11 @@ void PosScreen::showUnitPicker(const PosProduct &product)
         b->setMinimumHeight(84);
         b->setCursor(Qt::PointingHandCursor);
         ThemeRole::set(b, QStringLiteral("option"));
-        QObject::connect(b, &QPushButton::clicked, sheet, [sheet, state, product, sub] {
+        QPointer<PosScreen> self(this);
+        QObject::connect(b, &QPushButton::clicked, sheet, [sheet, state, self, product, sub] {
             sheet->done(1);
-            if (state)
-                state->addToCart(product, sub);
+            if (state && self)
+                self->refuseInCart(state->addToCart(product, sub));
         });
         row->addWidget(b, 1);
     };

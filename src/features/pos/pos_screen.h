@@ -75,6 +75,8 @@ public:
     // A tap on a product: the unit picker for a product with a sub-unit, else one main unit.
     void addProduct(const PosProduct &product);
     void showUnitPicker(const PosProduct &product);
+    // Shows why the cart refused a line, if it did.
+    void refuseInCart(const QString &refusal);
 
     // ---- payment and save ----
     void showPaymentSheet();

@@ -1,5 +1,6 @@
 #include "features/pos/pos_screen_state.h"
 
+#include "core/utils/formatters.h"
 #include "core/utils/number_input.h"
 #include "core/base/app_error.h"
 #include "core/services/role_permissions.h"
@@ -218,9 +219,42 @@ QCoro::Task<> PosScreenState::readPartyBalance()
         autoFillCash();
 }
 
-void PosScreenState::addToCart(const PosProduct &product, bool useSubUnit)
+QString PosScreenState::addToCart(const PosProduct &product, bool useSubUnit)
 {
-    setCart(m_cart.withOneMore(product, useSubUnit, isPurchaseMode()));
+    QList<CartItem> lines = m_cart.withOneMore(product, useSubUnit, isPurchaseMode());
+    QString refusal = cartRefusal(lines);
+    if (refusal.isEmpty())
+        setCart(std::move(lines));
+    return refusal;
+}
+
+QString PosScreenState::cartRefusal(const QList<CartItem> &lines)
+{
+    const QString largest = AppFormatters::currency(NumberFields::kLargestAmount);
+    const QString lineText = QStringLiteral("A line's amount can be at most %1.").arg(largest);
+    const QString billText = QStringLiteral("The bill's total can be at most %1.").arg(largest);
+    const Money limit = Money::fromRupees(NumberFields::kLargestAmount);
+    Money total;
+    for (const CartItem &line : lines) {
+        // An amount beyond what Money counts is far beyond the limit.
+        Money gross;
+        try {
+            gross = Money::fromRupees(line.gross());
+        } catch (const AmountRangeError &) {
+            return lineText;
+        }
+        if (gross.abs() > limit)
+            return lineText;
+        total += gross;
+        if (total.abs() > limit)
+            return billText;
+    }
+    return {};
+}
+
+QString PosScreenState::lineRefusal(int index, const CartItem &item) const
+{
+    return m_cart.hasLine(index) ? cartRefusal(m_cart.withLine(index, item)) : QString();
 }
 
 void PosScreenState::replaceLine(int index, const CartItem &item)
@@ -506,12 +540,12 @@ void PosScreenState::setCashAddress(const QString &text)
 // text counts for nothing.
 double PosScreenState::cashAmount() const
 {
-    return readNumberInput(m_cashText, {.rupee = true}).value.value_or(0.0);
+    return readNumberInput(m_cashText, NumberFields::money).value.value_or(0.0);
 }
 
 double PosScreenState::onlineAmount() const
 {
-    return readNumberInput(m_onlineText, {.rupee = true}).value.value_or(0.0);
+    return readNumberInput(m_onlineText, NumberFields::money).value.value_or(0.0);
 }
 
 ReceiptBill PosScreenState::draftBill() const
@@ -554,7 +588,11 @@ QString PosScreenState::fmtQty(double value)
 {
     if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
         return QString::number(qint64(value));
-    return QString::number(value, 'f', 2);
+    // Two decimals unless the quantity has a third (a weight to the gram): never a quantity
+    // rounded to one the line does not hold.
+    const QString two = QString::number(value, 'f', 2);
+    const QString three = QString::number(value, 'f', 3);
+    return three.endsWith(u'0') ? two : three;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -712,6 +750,12 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
     for (qsizetype i = 0; i < d.items.size(); ++i) {
         lines.append(cartLineOf(d.items[i]));
         stored.append({lines.last(), storedTax[i]});
+    }
+    // A stored voucher with figures no money field carries is told, not half loaded.
+    if (const QString refusal = cartRefusal(lines); !refusal.isEmpty()) {
+        emit loadFailed((isReturn ? QStringLiteral("Return load failed: ") : QStringLiteral("Invoice load failed: "))
+                        + refusal);
+        co_return;
     }
 
     const Money cash = Money::fromRupees(d.cashAmount());

@@ -68,7 +68,14 @@ public:
     const QList<CartItem> &cart() const { return m_cart.lines(); }
     void setCart(QList<CartItem> cart);
     // One more of the product in the given unit: a new line at the unit's rate, or quantity + 1.
-    void addToCart(const PosProduct &product, bool useSubUnit = false);
+    // Returns why the cart refused it (cartRefusal), empty when the line was added.
+    QString addToCart(const PosProduct &product, bool useSubUnit = false);
+    // Why the cart cannot hold these lines, in the client's words: a line's amount or the bill's
+    // total beyond what a money field carries (a rate and a quantity each within their limits
+    // can still multiply past it). Empty when it can.
+    static QString cartRefusal(const QList<CartItem> &lines);
+    // The same for the cart with the line at index replaced by item.
+    QString lineRefusal(int index, const CartItem &item) const;
     // Replaces / removes the line at index (nothing when index is out of range).
     void replaceLine(int index, const CartItem &item);
     void removeLine(int index);
@@ -192,7 +199,8 @@ public:
     // edit keeps it and refreshes the loaded voucher from the reply.
     void resetAfterSave(const SavedBill &saved);
 
-    // "12" for 12.0, "2.50" for 2.5.
+    // "12" for 12.0, "2.50" for 2.5, "2.345" for 2.345: the quantity a line holds, to the three
+    // decimals a quantity field takes.
     static QString fmtQty(double value);
 
 signals:

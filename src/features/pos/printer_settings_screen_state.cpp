@@ -1,5 +1,7 @@
 #include "features/pos/printer_settings_screen_state.h"
 
+#include "core/utils/number_input.h"
+
 #include "core/base/app_error.h"
 #include "core/printing/printer_prefs.h"
 
@@ -119,9 +121,21 @@ void PrinterSettingsScreenState::selectDevice(const BluetoothPrinterDevice &devi
 
 int PrinterSettingsScreenState::portValue(const QString &text)
 {
-    bool ok = false;
-    const int port = text.trimmed().toInt(&ok);
-    return ok ? port : 9100;
+    const NumberReading reading = readNumberInput(text, NumberFields::port);
+    return reading.ok() && !reading.empty && *reading.value >= 1 ? int(*reading.value) : 9100;
+}
+
+QString PrinterSettingsScreenState::portRefusal(const QString &text)
+{
+    // Text that is no number at all stands for the usual port, 9100; a number is a port only
+    // from 1 to 65535.
+    const NumberReading reading = readNumberInput(text, NumberFields::port);
+    if (!reading.ok())
+        return reading.refusal == NumberRefusal::NotANumber ? QString()
+                                                            : numberRefusalText(QStringLiteral("Port"), reading);
+    if (!reading.empty && *reading.value < 1)
+        return QStringLiteral("Port must be from 1 to 65535.");
+    return {};
 }
 
 QString PrinterSettingsScreenState::footerValue(const QString &text)
@@ -217,6 +231,13 @@ QCoro::Task<> PrinterSettingsScreenState::save()
 {
     if (!canSave())
         co_return;
+    // A port the printer cannot have is never stored (it would wrap round to another port).
+    if (m_connection == ThermalConnection::network) {
+        if (const QString refusal = portRefusal(m_portText); !refusal.isEmpty()) {
+            emit message(refusal, true);
+            co_return;
+        }
+    }
     QPointer<PrinterSettingsScreenState> self(this);
     m_busy = true;
     emit busyChanged();
@@ -328,6 +349,8 @@ QCoro::Task<> PrinterSettingsScreenState::printSample()
             const QString host = m_ipText.trimmed();
             if (host.isEmpty())
                 throw RequestError(QStringLiteral("Enter printer IP address."));
+            if (const QString refusal = portRefusal(m_portText); !refusal.isEmpty())
+                throw RequestError(refusal);
             const int port = portValue(m_portText);
             co_await dispatcher.printNetworkReceipt(bill, config, host, port);
         } else {

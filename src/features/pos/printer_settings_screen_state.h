@@ -71,8 +71,11 @@ public:
     QCoro::Task<> save();
     QCoro::Task<> printSample();
 
-    // The port text trimmed and read as a whole number; 9100 when empty or not a number.
+    // The port text read as a whole number; 9100 when empty, not a number or not a port.
     static int portValue(const QString &text);
+    // Why a number is no port (not from 1 to 65535, decimals), in words; empty for a port and
+    // for a text that is no number (9100).
+    static QString portRefusal(const QString &text);
     // The footer text trimmed; the default footer when that is empty.
     static QString footerValue(const QString &text);
     Session sampleSession() const;

@@ -547,18 +547,29 @@ QCoro::Task<> AddProductSheet::save()
     // A number field reads grouping ("1,200", "1,20,000"); what it cannot read is marked, never
     // sent as 0. The sale rate must be given.
     const bool multi = m_multiUnit->isChecked();
-    const auto number = [](SheetField *field, const QLineEdit *edit, bool required, NumberInputRules rules) {
+    // A number beyond what the field takes (a scanned code, a third decimal of a rupee, a GST
+    // rate over 100 %) is told in words: what the field takes.
+    const auto number = [](SheetField *field, const QString &name, const QLineEdit *edit, bool required,
+                           NumberInputRules rules) {
         const NumberReading reading = readNumberInput(edit->text(), rules);
         const bool ok = reading.ok() && !(required && reading.empty);
-        field->setError(ok ? QString() : QStringLiteral("Invalid"));
+        const bool beyond =
+            reading.refusal == NumberRefusal::TooLarge || reading.refusal == NumberRefusal::TooManyDecimals;
+        field->setError(ok ? QString() : (beyond ? numberRefusalText(name, reading) : QStringLiteral("Invalid")));
         return ok ? reading.value : std::nullopt;
     };
-    const std::optional<double> rate = number(m_rateField, m_rate, true, {.rupee = true});
-    const std::optional<double> gst = number(m_gstField, m_gst, false, {});
-    const std::optional<double> purchaseRate = number(m_purchaseRateField, m_purchaseRate, false, {.rupee = true});
-    const std::optional<double> openingStock = number(m_openingStockField, m_openingStock, false, {.negative = true});
-    const std::optional<double> qtyPerUnit =
-        multi ? number(m_qtyPerUnitField, m_qtyPerUnit, false, {}) : std::optional<double>(0.0);
+    NumberInputRules signedQuantity = NumberFields::quantity;
+    signedQuantity.negative = true;
+    const std::optional<double> rate =
+        number(m_rateField, QStringLiteral("Sale rate"), m_rate, true, NumberFields::money);
+    const std::optional<double> gst = number(m_gstField, QStringLiteral("GST %"), m_gst, false, NumberFields::percent);
+    const std::optional<double> purchaseRate =
+        number(m_purchaseRateField, QStringLiteral("Purchase rate"), m_purchaseRate, false, NumberFields::money);
+    const std::optional<double> openingStock =
+        number(m_openingStockField, QStringLiteral("Opening stock"), m_openingStock, false, signedQuantity);
+    const std::optional<double> qtyPerUnit = multi
+        ? number(m_qtyPerUnitField, QStringLiteral("Qty per unit"), m_qtyPerUnit, false, NumberFields::quantity)
+        : std::optional<double>(0.0);
     if (!multi)
         m_qtyPerUnitField->setError(QString());
     const std::optional<LookupItem> chosenUnit = unit();

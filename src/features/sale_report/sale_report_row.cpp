@@ -153,7 +153,7 @@ Geometry layout(const SaleReportItem &r, const QRect &rect)
         x += w + kGap;
     }
     y += kPillHeight;
-    if (Money::fromRupees(r.balance).sign() > 0) {
+    if (Money::signOf(r.balance) > 0) {
         y += 6;
         g.due = QRect(mx, y, mw, 18);
         y += 18;

@@ -26,7 +26,7 @@ QString rowText(const SaleReportItem &r)
     parts << QStringLiteral("Amount ") + AppFormatters::currency(r.amount)
           << QStringLiteral("Taxable ") + AppFormatters::currency(r.taxable)
           << QStringLiteral("GST ") + AppFormatters::currency(r.gstTotal);
-    if (Money::fromRupees(r.balance).sign() > 0)
+    if (Money::signOf(r.balance) > 0)
         parts << QStringLiteral("Voucher Due ") + AppFormatters::currency(r.balance);
     parts << ReportText::shortDate(r.date) + QLatin1Char(' ') + ReportText::time(r.date);
     return parts.join(QStringLiteral(", "));

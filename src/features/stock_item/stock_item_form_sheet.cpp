@@ -433,18 +433,25 @@ QCoro::Task<> StockItemFormSheet::save()
     SaveStockItemArgs args;
     // Every number field reads as the user wrote it, grouping included; the first one that does
     // not read is pointed out and nothing is sent.
+    // Each takes what its kind takes: rates to the paisa, stock to the gram (below 0 allowed),
+    // GST from 0 to 100 %.
+    NumberInputRules stock = NumberFields::quantity;
+    stock.negative = true;
     const struct
     {
         QLineEdit *edit;
         double *value;
-        bool negative;
+        NumberInputRules rules;
     } numbers[] = {
-        {m_saleRate, &args.saleRate, false},        {m_purchaseRate, &args.purchaseRate, false},
-        {m_openingStock, &args.openingStock, true}, {m_gstRate, &args.gstRate, false},
-        {m_qtyPerUnit, &args.qtyPerUnit, false},    {m_commission, &args.commission, false},
+        {m_saleRate, &args.saleRate, NumberFields::money},
+        {m_purchaseRate, &args.purchaseRate, NumberFields::money},
+        {m_openingStock, &args.openingStock, stock},
+        {m_gstRate, &args.gstRate, NumberFields::percent},
+        {m_qtyPerUnit, &args.qtyPerUnit, NumberFields::quantity},
+        {m_commission, &args.commission, {}},
     };
     for (const auto &field : numbers) {
-        const NumberReading reading = readNumberInput(field.edit->text(), {.negative = field.negative});
+        const NumberReading reading = readNumberInput(field.edit->text(), field.rules);
         if (!reading.ok()) {
             if (!field.edit->isVisibleTo(this))
                 setShowOptional(true);
