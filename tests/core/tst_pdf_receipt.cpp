@@ -494,9 +494,9 @@ private slots:
         const QByteArray pdf = buildPdf(shopBill(), paper);
         QVERIFY2(pdfPageCount(pdf) == 1, qPrintable(pdfText(pdf, 2, 2)));
         const QString page = pdfTextSimplified(pdf);
-        for (const QString &text : {QStringLiteral("Vale Traders"), QStringLiteral("Asha Traders"),
-                                    QStringLiteral("Tea Powder 250 g"), QStringLiteral("0902"),
-                                    QStringLiteral("Thank you for shopping with us")})
+        for (const QString &text :
+             {QStringLiteral("Vale Traders"), QStringLiteral("Asha Traders"), QStringLiteral("Tea Powder 250 g"),
+              QStringLiteral("0902"), QStringLiteral("Thank you for shopping with us")})
             QVERIFY2(page.contains(text), qPrintable(text + QStringLiteral("\n---\n") + page));
         const QList<PdfWordPage> words = pdfWordBoxes(pdf);
         const QStringList clashes = pdfWordClashes(words);
@@ -510,8 +510,9 @@ private slots:
         QTest::addColumn<PaperSize>("paper");
         QTest::addColumn<bool>("customer");
         QTest::addColumn<bool>("valueBeside"); // else under its label: the narrowest roll
-        for (const auto &[name, paper] : QList<std::pair<const char *, PaperSize>>{
-                 {"58 mm", PaperSize::mm58}, {"80 mm", PaperSize::mm80}, {"A5", PaperSize::a5}}) {
+        for (const auto &[name, paper] : QList<std::pair<const char *, PaperSize>>{{"58 mm", PaperSize::mm58},
+                                                                                   {"80 mm", PaperSize::mm80},
+                                                                                   {"A5", PaperSize::a5}}) {
             QTest::addRow("%s, no customer", name) << paper << false << (paper != PaperSize::mm58);
             QTest::addRow("%s, customer", name) << paper << true << (paper != PaperSize::mm58);
         }
@@ -548,8 +549,9 @@ private slots:
     {
         QTest::addColumn<PaperSize>("paper");
         QTest::addColumn<QString>("mark");
-        const QList<std::pair<const char *, PaperSize>> papers{
-            {"58 mm", PaperSize::mm58}, {"80 mm", PaperSize::mm80}, {"A5", PaperSize::a5}};
+        const QList<std::pair<const char *, PaperSize>> papers{{"58 mm", PaperSize::mm58},
+                                                               {"80 mm", PaperSize::mm80},
+                                                               {"A5", PaperSize::a5}};
         const QList<std::pair<const char *, char16_t>> marks{{"right-to-left override", 0x202E},
                                                              {"right-to-left embedding", 0x202B},
                                                              {"right-to-left isolate", 0x2067}};
