@@ -103,6 +103,27 @@ ReceiptBill billOf(const QList<std::tuple<QString, double, double, double, QStri
     return b;
 }
 
+// A bill as a shop of the demo prints it: the shop block with its headings and GSTIN, a customer
+// with phone, address and GSTIN, three lines of their own HSN codes, paid in cash and online, and
+// the shop's footer.
+ReceiptBill shopBill()
+{
+    ReceiptBill b = billOf({{QStringLiteral("Bath Soap 100 g"), 3, 35, 18, QStringLiteral("3401")},
+                            {QStringLiteral("Basmati Rice 5 kg"), 1, 549, 5, QStringLiteral("1006")},
+                            {QStringLiteral("Tea Powder 250 g"), 2, 118, 12, QStringLiteral("0902")}});
+    b.session.companyName = QStringLiteral("Vale Traders");
+    b.session.companyGst = QStringLiteral("29ABCDE1234F1Z5");
+    b.session.billHeading1 = QStringLiteral("Vale Traders");
+    b.session.billHeading2 = QStringLiteral("12 Market Road, Bengaluru");
+    b.session.billHeading3 = QStringLiteral("Ph: 98765 43210");
+    b.session.pageFooter = QStringLiteral("Thank you for shopping with us");
+    b.customerName = QStringLiteral("Asha Traders");
+    b.cashPaid = 500;
+    b.onlinePaid = b.grandTotal - 500;
+    b.onlineBankName = QStringLiteral("HDFC Current");
+    return b;
+}
+
 // The words of a page in the order pdftotext read them, joined by blanks.
 QString wordsOf(const QList<PdfWordPage> &pages)
 {
@@ -506,6 +527,105 @@ private slots:
             words << w.text;
         for (const QString &e : std::as_const(expected))
             QVERIFY2(words.contains(e), qPrintable(e + QStringLiteral("\n---\n") + wordsOf(pages)));
+    }
+
+    // A short bill keeps to one page: its last lines (the shop's footer) are not put alone on a
+    // second one.
+    void shortBillIsOnePage_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::newRow("A5") << PaperSize::a5;
+        QTest::newRow("A4") << PaperSize::a4;
+    }
+    void shortBillIsOnePage()
+    {
+        QFETCH(PaperSize, paper);
+        const QByteArray pdf = buildPdf(shopBill(), paper);
+        QVERIFY2(pdfPageCount(pdf) == 1, qPrintable(pdfText(pdf, 2, 2)));
+        const QString page = pdfTextSimplified(pdf);
+        for (const QString &text :
+             {QStringLiteral("Vale Traders"), QStringLiteral("Asha Traders"), QStringLiteral("Tea Powder 250 g"),
+              QStringLiteral("0902"), QStringLiteral("Thank you for shopping with us")})
+            QVERIFY2(page.contains(text), qPrintable(text + QStringLiteral("\n---\n") + page));
+        const QList<PdfWordPage> words = pdfWordBoxes(pdf);
+        const QStringList clashes = pdfWordClashes(words);
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
+    }
+
+    // Each label of the bill's details keeps to one line beside its value where the row has room
+    // ("Bill No" never "Bill" over "No"), with a customer or without.
+    void billInfoLabelsKeepToOneLine_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::addColumn<bool>("customer");
+        QTest::addColumn<bool>("valueBeside"); // else under its label: the narrowest roll
+        for (const auto &[name, paper] : QList<std::pair<const char *, PaperSize>>{{"58 mm", PaperSize::mm58},
+                                                                                   {"80 mm", PaperSize::mm80},
+                                                                                   {"A5", PaperSize::a5}}) {
+            QTest::addRow("%s, no customer", name) << paper << false << (paper != PaperSize::mm58);
+            QTest::addRow("%s, customer", name) << paper << true << (paper != PaperSize::mm58);
+        }
+    }
+    void billInfoLabelsKeepToOneLine()
+    {
+        QFETCH(PaperSize, paper);
+        QFETCH(bool, customer);
+        QFETCH(bool, valueBeside);
+        ReceiptBill bill = sampleBill();
+        bill.billNo = QStringLiteral("S-1042");
+        if (!customer)
+            bill.customerName.reset();
+        const QList<PdfWordPage> pages = pdfWordBoxes(buildPdf(bill, paper));
+        QVERIFY(!pages.isEmpty());
+        const QList<PdfWord> &w = pages.first().words;
+        qsizetype at = -1;
+        for (qsizetype i = 0; i + 2 < w.size() && at < 0; ++i) {
+            if (w[i].text == u"Bill" && w[i + 1].text == u"No")
+                at = i;
+        }
+        QVERIFY2(at >= 0, qPrintable(wordsOf(pages)));
+        // "Bill No", then its value on the same line.
+        QVERIFY2(qAbs(w[at].box.top() - w[at + 1].box.top()) < 1 && w[at].box.right() < w[at + 1].box.left(),
+                 qPrintable(wordsOf(pages)));
+        QCOMPARE(w[at + 2].text, QStringLiteral("S-1042"));
+        const bool beside = qAbs(w[at + 2].box.center().y() - w[at].box.center().y()) < 3;
+        QVERIFY2(beside == valueBeside, qPrintable(wordsOf(pages)));
+    }
+
+    // A mark that reorders text, in any text of the bill's data, is left off the paper: the
+    // figures after it read as written, on the rolls and on the pages.
+    void bidiControlsLeftOffThePaper_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::addColumn<QString>("mark");
+        const QList<std::pair<const char *, PaperSize>> papers{{"58 mm", PaperSize::mm58},
+                                                               {"80 mm", PaperSize::mm80},
+                                                               {"A5", PaperSize::a5}};
+        const QList<std::pair<const char *, char16_t>> marks{{"right-to-left override", 0x202E},
+                                                             {"right-to-left embedding", 0x202B},
+                                                             {"right-to-left isolate", 0x2067}};
+        for (const auto &[paperName, paper] : papers) {
+            for (const auto &[markName, mark] : marks)
+                QTest::addRow("%s, %s", paperName, markName) << paper << QString(QChar(mark));
+        }
+    }
+    void bidiControlsLeftOffThePaper()
+    {
+        QFETCH(PaperSize, paper);
+        QFETCH(QString, mark);
+        ReceiptBill bill = sampleBill();
+        bill.customerName = QStringLiteral("Asha ") + mark + QStringLiteral("00.05");
+        bill.customerAddress = QStringLiteral("Door ") + mark + QStringLiteral("12-34");
+        PosProduct p = bill.items.first().product();
+        p.name = QStringLiteral("Soap ") + mark + QStringLiteral("75 g");
+        bill.items.first() = CartItem(p, 1, 80);
+        bill.billNo = QStringLiteral("S-") + mark + QStringLiteral("1042");
+        const QByteArray pdf = buildPdf(bill, paper);
+        const QString text = pdfTextSimplified(pdf);
+        for (const QString &shown : {QStringLiteral("Asha 00.05"), QStringLiteral("Door 12-34"),
+                                     QStringLiteral("Soap 75 g"), QStringLiteral("S-1042")})
+            QVERIFY2(text.contains(shown), qPrintable(shown + QStringLiteral("\n---\n") + text));
+        QVERIFY2(!text.contains(mark), qPrintable(text));
     }
 
     void firstPageToPngOfA5()

@@ -685,6 +685,8 @@ private slots:
         QTest::newRow("wrap cuts a long word") << ReceiptBuilder::wrap("x abcdefgh y", 4).join(u'|') << "x|abcd|y";
         QTest::newRow("wrap leading blank") << ReceiptBuilder::wrap("  abc def", 4).join(u'|') << "abc|def";
         QTest::newRow("controls of data dropped") << thermalSafeText(commandLadenText()) << commandLadenTextAsPrinted();
+        QTest::newRow("marks that reorder dropped")
+            << thermalSafeText(QStringLiteral("S-\u202E1042 \u2067Asha\u2069 \u200F")) << "S-1042 Asha ";
         QTest::newRow("breaks of data are blanks") << thermalSafeText("a\r\nb\fc") << "a  b c";
         QTest::newRow("printable text kept") << thermalSafeText(" éक~") << " éक~";
     }

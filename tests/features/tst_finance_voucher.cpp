@@ -14,12 +14,15 @@
 #include "pdf_text.h"
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/focus_ring.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_field.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QImage>
 #include <QLabel>
@@ -27,7 +30,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QListView>
-#include <QPdfView>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -480,17 +484,61 @@ private slots:
         QVERIFY(snackText(screen).isEmpty());
     }
 
+    // The preview sheet shows the voucher's page whole in its view, at a size that fills it, and
+    // rings the focus on that page, never as a frame round the whole view across the sheet's
+    // corners.
     void previewPdfSheet()
     {
-        PageHost host(900, 700);
+        Accessibility::install();
+        PageHost host(1366, 768);
         FinanceVoucherPreviewScreen *screen = open(host, financeVoucher());
-        click(screen->previewPdfButton());
+        host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        screen->previewPdfButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(screen->previewPdfButton(), Qt::Key_Space);
         QTRY_VERIFY(BottomSheet::current(screen));
-        auto *view = BottomSheet::current(screen)->findChild<QPdfView *>();
-        QVERIFY(view && view->document());
-        QCOMPARE(view->document()->pageCount(), 1);
-        QCOMPARE(view->parentWidget()->height(), int(700 * 0.86));
+        BottomSheet *sheet = BottomSheet::current(screen);
         QVERIFY(screen->state()->hasPdf());
+        auto *pane = sheet->findChild<QWidget *>(QStringLiteral("voucherPdfPreview"));
+        QVERIFY(pane);
+        QCOMPARE(pane->height(), int(768 * 0.86));
+        auto *view = sheet->findChild<QAbstractScrollArea *>(QStringLiteral("pdfView"));
+        QVERIFY(view);
+        QTRY_VERIFY(view->hasFocus());
+
+        // One page, drawn, whole in view and as large as the view lets it be.
+        const auto pages = sheet->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^pdfPage")));
+        QCOMPARE(pages.size(), 1);
+        QLabel *page = pages.first();
+        QCOMPARE(page->accessibleName(), QStringLiteral("Page 1 of 1"));
+        QTRY_VERIFY(!page->pixmap().isNull());
+        QWidget *viewport = view->viewport();
+        const QRect onView(page->mapTo(viewport, QPoint(0, 0)), page->size());
+        QVERIFY2(viewport->rect().contains(onView),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                .arg(onView.x())
+                                .arg(onView.y())
+                                .arg(onView.width())
+                                .arg(onView.height())
+                                .arg(viewport->width())
+                                .arg(viewport->height())));
+        QVERIFY(onView.height() > viewport->height() * 0.8 || onView.width() > viewport->width() * 0.8);
+        // An A5 page keeps its shape.
+        QVERIFY(qAbs(double(page->height()) / page->width() - 595.0 / 420.0) < 0.02);
+
+        // The focus ring goes round the page, not round the view.
+        const auto shownRing = [] {
+            QWidget *ring = nullptr;
+            for (QWidget *w : QApplication::allWidgets())
+                if (w->objectName() == u"focusRing" && w->isVisible())
+                    ring = w;
+            return ring;
+        };
+        QTRY_VERIFY2(shownRing(),
+                     qPrintable(FocusRing::target() ? FocusRing::target()->objectName() : QString("none")));
+        QWidget *ring = shownRing();
+        QCOMPARE(ring->parentWidget(), page);
+        QCOMPARE(containerFocusProblems(sheet), QStringList());
     }
 
     // ---- the preview: the detail card ----

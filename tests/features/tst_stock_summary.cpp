@@ -302,6 +302,42 @@ private slots:
         QCOMPARE(values, (QStringList{"₹5,000.00", "1", "42.50", "₹3,000.00", "₹5,000.00", "3", "1"}));
     }
 
+    // With a search the totals are the found items': each tile still shows its figure whole, at the
+    // shop's window sizes, and is no wider than its words need.
+    void tilesShowTheirFiguresWholeWithASearch_data()
+    {
+        QTest::addColumn<double>("saleValue");
+        QTest::addColumn<double>("purchaseValue");
+        QTest::addColumn<QString>("closingShown");
+        QTest::newRow("thousands") << 9561.6 << 7171.2 << QStringLiteral("₹9,561.60");
+        QTest::newRow("crores") << 123456789.5 << 98765432.1 << QStringLiteral("₹12,34,56,789.50");
+    }
+    void tilesShowTheirFiguresWholeWithASearch()
+    {
+        QFETCH(double, saleValue);
+        QFETCH(double, purchaseValue);
+        QFETCH(QString, closingShown);
+        Summary t;
+        t.server.onJson("GET", kSummary,
+                        summary(Json::array({item(42, "Bath Soap"), item(43, "Neem Soap")}), saleValue, purchaseValue));
+        QTest::keyClicks(t.screen->searchField(), QStringLiteral("soap"));
+        QTest::keyClick(t.screen->searchField(), Qt::Key_Return);
+        QTRY_COMPARE(t.server.countTo(kSummary), 2);
+        t.settle();
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080), QSize(900, 800)}) {
+            t.screen->resize(size);
+            QCoreApplication::processEvents();
+            for (stock::SummaryTile *tile : t.screen->tiles()) {
+                QVERIFY(tile->isVisible());
+                const QStringList painted = paintedTexts(tile);
+                QVERIFY2(painted == (QStringList{tile->label(), tile->value()}),
+                         qPrintable(QStringLiteral("%1 x %2: ").arg(size.width()).arg(size.height())
+                                    + painted.join(QStringLiteral(" | "))));
+            }
+        }
+        QCOMPARE(t.screen->tiles().first()->value(), closingShown);
+    }
+
     void quantitiesAndColours()
     {
         QCOMPARE(stock::qty(12.0), QStringLiteral("12"));

@@ -352,6 +352,53 @@ private slots:
         QCOMPARE(containerFocusProblems(&window), QStringList());
     }
 
+    // An area of items closed while it has the focus, alone or with its window (a screen closing
+    // under the user): on its way out it still sends events (the focus going, its viewport going),
+    // which the focus filter must take without asking the half-destroyed area for anything. The
+    // sanitizer run sees a call on it.
+    void itemAreaClosesWithTheFocus_data()
+    {
+        QTest::addColumn<bool>("wholeWindow");
+        QTest::newRow("the area") << false;
+        QTest::newRow("its window") << true;
+    }
+    void itemAreaClosesWithTheFocus()
+    {
+        QFETCH(bool, wholeWindow);
+        Accessibility::install();
+        auto window = std::make_unique<QWidget>();
+        window->resize(300, 120);
+        auto *col = new QVBoxLayout(window.get());
+        auto *strip = new QScrollArea(window.get());
+        auto *row = new QWidget;
+        auto *tiles = new QHBoxLayout(row);
+        QList<QWidget *> items;
+        for (int i = 0; i < 4; ++i) {
+            auto *tile = new QLabel(QStringLiteral("Tile %1").arg(i), row);
+            tile->setFixedSize(120, 50);
+            tiles->addWidget(tile);
+            items << tile;
+        }
+        strip->setWidget(row);
+        ItemFocus::install(strip, [items] { return items; });
+        col->addWidget(strip);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        strip->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(strip, Qt::Key_Right);
+        QVERIFY(strip->hasFocus());
+        QCOMPARE(ItemFocus::current(strip), items.at(1));
+
+        QPointer<QScrollArea> area(strip);
+        if (wholeWindow)
+            window.reset();
+        else
+            delete strip;
+        QVERIFY(!area);
+        QCoreApplication::processEvents();
+        QVERIFY(!FocusRing::target());
+    }
+
     // A caller awaiting a dialog hears how it ended even when deferred deletions are swept right
     // after the end (QTest::qWait does that; so does a nested event loop): the wait is a queued call
     // to the dialog, which would be dropped with it.

@@ -1421,3 +1421,18 @@ QStringList containerFocusProblems(QWidget *widget)
     QCoreApplication::processEvents();
     return problems;
 }
+
+QStringList paintedTexts(QWidget *widget)
+{
+    TextDevice device(widget->size());
+    {
+        PaintingWidget painting(device.recorder());
+        widget->render(&device, QPoint(), QRegion(), {});
+    }
+    QStringList out;
+    for (const DrawnText &t : std::as_const(device.recorder().texts)) {
+        if (t.widget == widget)
+            out << t.text;
+    }
+    return out;
+}

@@ -103,6 +103,10 @@ QStringList placeholderProblems(QWidget *widget);
         QVERIFY2(problems_.isEmpty(), qPrintable(QStringLiteral("\n") + problems_.join(QLatin1Char('\n'))));           \
     } while (false)
 
+// The runs of text the widget paints itself (not its children), each as drawn: an elided run with
+// its "…".
+QStringList paintedTexts(QWidget *widget);
+
 // The containers in the part of the window the user works in (a list, a scroll area of widgets)
 // that Tab stops at and that show the keyboard focus as a frame around themselves instead of on
 // their current row or item. A list without rows is exempt; a text box, a PDF view and a scroll

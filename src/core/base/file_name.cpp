@@ -1,16 +1,13 @@
 #include "core/base/file_name.h"
 
+#include "core/base/bidi_controls.h"
+
 #include <QStringList>
 
 namespace {
 
 // Most bytes of one name on the common file systems (ext4, NTFS as UTF-16 is longer).
 constexpr qsizetype kMaxNameBytes = 255;
-
-bool isReorderMark(char16_t u)
-{
-    return u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-}
 
 bool isRefused(char16_t u)
 {
@@ -90,7 +87,7 @@ QString fileNameForDisk(const QString &offered)
         const char16_t u = c.unicode();
         if (u == u'\n' || u == u'\r' || u == u'\t')
             out.append(u'-');
-        else if (u < 0x20 || (u >= 0x7F && u < 0xA0) || isReorderMark(u))
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0) || isBidiControl(c))
             continue;
         else
             out.append(isRefused(u) ? QChar(u'-') : c);

@@ -5,9 +5,8 @@
 // The name a file is saved under, made from a name offered with it (an export's name built from
 // a party, a ledger, a bill number): one that every desktop file system takes and that shows as
 // what it is.
-// - Control characters (DEL too) and the marks that reorder text (U+200E/F, U+202A-U+202E,
-//   U+2066-U+2069) are dropped: "Invoice<U+202E>fdp.exe" must not show as "Invoiceexe.pdf".
-//   A line break or a tab between words becomes "-".
+// - Control characters (DEL too) and the marks that reorder text (isBidiControl) are dropped:
+//   "Invoice<U+202E>fdp.exe" must not show as "Invoiceexe.pdf". A line break or a tab between words becomes "-".
 // - Path separators and the characters Windows refuses (\ / : * ? " < > |) become "-".
 // - Leading and trailing dots and blanks go (a leading dot hides a file, Windows drops the
 //   trailing ones); nothing left gives "file".

@@ -1,6 +1,7 @@
 #include "core/printing/pdf_receipt_builder.h"
 
 #include "core/printing/receipt_builder.h"
+#include "core/base/bidi_controls.h"
 #include "core/base/money.h"
 #include "core/pdf/pdf_document.h"
 #include "core/theme/app_theme.h"
@@ -83,7 +84,10 @@ constexpr double kItemMinWidth = 52;
 } // namespace
 
 PdfReceiptBuilder::PdfReceiptBuilder(ReceiptBill bill, PaperSize paperSize)
-    : m_bill(std::move(bill)),
+    // A right-to-left override in a text of the data would turn what follows it around ("00.05"
+    // printed as "50.00"): the data's texts lose the marks that reorder text before anything is
+    // measured, as on the slip.
+    : m_bill(cleanedBill(std::move(bill), withoutBidiControls)),
       m_paperSize(paperSize)
 {}
 
@@ -95,27 +99,45 @@ QCoro::Task<QByteArray> PdfReceiptBuilder::build() const
 QByteArray PdfReceiptBuilder::buildNow() const
 {
     const PageFormat format = PrinterConfig{m_paperSize}.pdfPageFormat().withMargins(marginsFor(m_paperSize));
-    PdfDocument doc(format);
-    doc.setTitle(QStringLiteral("Bill ") + m_bill.billNo);
-    QList<Block> blocks;
-    if (m_bill.showShopDetails)
-        blocks << buildHeader();
-    // A sale is an invoice under its tag; a return or a purchase is headed with its kind alone.
-    const bool sale = m_bill.kindHeading().isEmpty();
-    if (!sale || !m_bill.documentTag.isEmpty())
-        blocks << spacer(8) << buildDocumentTag();
-    if (sale)
-        blocks << spacer(8) << invoiceTitle();
-    blocks << spacer(12);
-    blocks << buildBillInfo() << spacer(10);
-    blocks << buildItemsTable() << spacer(8);
-    blocks << buildTotals() << spacer(8);
-    blocks << buildPayments();
-    if (m_bill.showGstDetails && m_bill.isTaxInvoice())
-        blocks << spacer(8) << buildGstTable();
-    blocks << spacer(12) << buildFooter();
-    doc.add(blocks);
-    return doc.toPdf();
+    // gap: the share of the designed space kept between the bill's blocks.
+    auto write = [&](double gap, int *pages) {
+        PdfDocument doc(format);
+        doc.setTitle(QStringLiteral("Bill ") + m_bill.billNo);
+        QList<Block> blocks;
+        if (m_bill.showShopDetails)
+            blocks << buildHeader();
+        // A sale is an invoice under its tag; a return or a purchase is headed with its kind alone.
+        const bool sale = m_bill.kindHeading().isEmpty();
+        if (!sale || !m_bill.documentTag.isEmpty())
+            blocks << spacer(8 * gap) << buildDocumentTag();
+        if (sale)
+            blocks << spacer(8 * gap) << invoiceTitle();
+        blocks << spacer(12 * gap);
+        blocks << buildBillInfo() << spacer(10 * gap);
+        blocks << buildItemsTable() << spacer(8 * gap);
+        blocks << buildTotals() << spacer(8 * gap);
+        blocks << buildPayments();
+        if (m_bill.showGstDetails && m_bill.isTaxInvoice())
+            blocks << spacer(8 * gap) << buildGstTable();
+        blocks << spacer(12 * gap) << buildFooter();
+        doc.add(blocks);
+        QByteArray out = doc.toPdf();
+        *pages = doc.pageCount();
+        return out;
+    };
+    int pages = 0;
+    QByteArray pdf = write(1, &pages);
+    // A short bill whose last lines (the shop's footer, the GST table) run onto a second page is
+    // set again with its blocks closer together, and kept so where that holds it on one page: a
+    // second sheet for a line or two is what the shop least wants to print. A longer bill keeps
+    // the designed spacing over its pages.
+    if (pages == 2 && !isRollPaper(m_paperSize)) {
+        int tighter = 0;
+        QByteArray closer = write(0.25, &tighter);
+        if (tighter == 1)
+            return closer;
+    }
+    return pdf;
 }
 
 Block PdfReceiptBuilder::buildHeader() const
@@ -187,11 +209,13 @@ Block PdfReceiptBuilder::buildBillInfo() const
     plain.cellVerticalAlign = Qt::AlignVCenter;
     plain.repeatHeader = false;
     // The label beside its value: in a column of 70 on a page, as wide as the widest label on a
-    // roll; where a value that keeps to one line has no room beside it, under its label.
+    // roll, each label on one line ("Bill No" never broken over two); where a value that keeps to
+    // one line has no room beside it, under its label.
+    const TextStyle wholeLabel = label.shrinking();
     QList<TableRow> beside;
     QList<TableRow> stacked;
     for (const Info &i : std::as_const(infos)) {
-        beside.append({{cell(i.label, label), cell(i.value, i.style)}});
+        beside.append({{cell(i.label, wholeLabel), cell(i.value, i.style)}});
         stacked.append({{blockCell(column({text(i.label, label), text(i.value, i.style)}, 1))}});
     }
     const TableColumn labels = isRollPaper(m_paperSize) ? TableColumn::fitting() : TableColumn::fixed(70);

@@ -7,6 +7,32 @@
 #include <algorithm>
 #include <cmath>
 
+void cleanSessionTexts(Session &s, QString (*clean)(const QString &))
+{
+    for (QString *t : {&s.companyName, &s.companyGst, &s.userName, &s.billHeading1, &s.billHeading2, &s.billHeading3,
+                       &s.billHeading4, &s.billHeading5, &s.pageFooter, &s.pageFooter2})
+        *t = clean(*t);
+}
+
+ReceiptBill cleanedBill(ReceiptBill b, QString (*clean)(const QString &))
+{
+    cleanSessionTexts(b.session, clean);
+    for (QString *t : {&b.billNo, &b.onlineBankName, &b.customerPhone, &b.customerAddress, &b.customerGst,
+                       &b.documentTag, &b.againstBillNo, &b.footerText})
+        *t = clean(*t);
+    if (b.customerName)
+        *b.customerName = clean(*b.customerName);
+    for (CartItem &item : b.items) {
+        PosProduct p = item.product();
+        for (QString *t : {&p.name, &p.unit, &p.subUnit, &p.hsn})
+            *t = clean(*t);
+        item = CartItem(p, item.quantity(), item.rate(), item.discountPercent(), item.useSubUnit());
+    }
+    for (StoredLineTax &line : b.storedTax)
+        line.hsn = clean(line.hsn);
+    return b;
+}
+
 BillKind billKindOf(const QString &voucherType, bool returnFlag)
 {
     const QString type = voucherType.toLower();

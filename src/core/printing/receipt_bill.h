@@ -138,6 +138,15 @@ struct ReceiptBill
     QString personLabel() const;
 };
 
+// The texts of a session that paper prints, each through `clean`: the shop's name, GSTIN,
+// headings and footers and the user's name.
+void cleanSessionTexts(Session &session, QString (*clean)(const QString &));
+// The bill with every text of its data through `clean`: its session's (cleanSessionTexts), its
+// number, bank, customer, tag, the bill it returns and footer, each line's product texts and the
+// stored HSN codes. The one list of them, which the slip and the PDF clean before they measure
+// anything.
+ReceiptBill cleanedBill(ReceiptBill bill, QString (*clean)(const QString &));
+
 // A finished bill, whole as its opener prints it (rates of the items include GST), and the paper
 // to show it on.
 struct BillOnPaper

@@ -1,5 +1,6 @@
 #include "core/printing/receipt_builder.h"
 
+#include "core/base/bidi_controls.h"
 #include "core/base/money.h"
 #include "core/utils/formatters.h"
 
@@ -41,19 +42,7 @@ const auto kNormalSize = {0x1D, 0x21, 0x00};
 // measured.
 ReceiptBill thermalSafeBill(ReceiptBill b)
 {
-    makeThermalSafe(b.session);
-    makeThermalSafe({&b.billNo, &b.onlineBankName, &b.customerPhone, &b.customerAddress, &b.customerGst, &b.documentTag,
-                     &b.againstBillNo, &b.footerText});
-    if (b.customerName)
-        makeThermalSafe({&*b.customerName});
-    for (CartItem &item : b.items) {
-        PosProduct p = item.product();
-        makeThermalSafe({&p.name, &p.unit, &p.subUnit, &p.hsn});
-        item = CartItem(p, item.quantity(), item.rate(), item.discountPercent(), item.useSubUnit());
-    }
-    for (StoredLineTax &line : b.storedTax)
-        makeThermalSafe({&line.hsn});
-    return b;
+    return cleanedBill(std::move(b), thermalSafeText);
 }
 
 // A label and its figure on one line of the width, the figure at the right edge, when they fit
@@ -142,7 +131,7 @@ QStringList summaryRow(const QList<SummaryColumn> &columns, const SummaryLayout 
 
 QString thermalSafeText(const QString &text)
 {
-    auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F || isBidiControl(c); };
     if (std::none_of(text.cbegin(), text.cend(), isControl))
         return text;
     QString out;
@@ -172,8 +161,7 @@ void makeThermalSafe(std::initializer_list<QString *> texts)
 
 void makeThermalSafe(Session &s)
 {
-    makeThermalSafe({&s.companyName, &s.companyGst, &s.userName, &s.billHeading1, &s.billHeading2, &s.billHeading3,
-                     &s.billHeading4, &s.billHeading5, &s.pageFooter, &s.pageFooter2});
+    cleanSessionTexts(s, thermalSafeText);
 }
 
 QByteArray thermalWireBytes(const ThermalBytes &stream)

@@ -16,8 +16,10 @@ using ThermalBytes = QList<int>;
 // A text from data (names, addresses, headings, footers, numbers) as a thermal printer may take
 // it. A control character would reach the printer as a command of its own: ESC p opens the cash
 // drawer, GS V cuts the paper, ESC @ resets the printer. So tab, line and page breaks become one
-// blank each and every other C0 control and DEL is dropped; everything else is kept. Every text
-// of the thermal layouts passes through it on its way into the stream.
+// blank each and every other C0 control and DEL is dropped, and so are the marks that reorder
+// text (isBidiControl), which would turn the figures after them on the slip's preview and reach
+// the printer as "?"; everything else is kept. Every text of the thermal layouts passes through it
+// on its way into the stream.
 QString thermalSafeText(const QString &text);
 
 // The one cleaning step of a thermal layout's data, taken before anything is measured: each text

@@ -20,6 +20,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/item_focus.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
@@ -37,18 +38,22 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPdfDocument>
-#include <QPdfView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// The on-screen PDF of the preview sheet. The viewer lets go of the document, and the document
-// goes before the buffer it reads.
+// The on-screen PDF of the preview sheet: each page drawn on the sheet's well, fitted to the room
+// (a page of a page size whole in view; a roll, as long as it runs, to the width and never above
+// its printed size), in a scroll area that is one stop of Tab and rings the page in view, as a
+// list rings its row, never the whole view across the sheet's corners. The document goes before
+// the buffer it reads.
 class PdfPreviewPane : public QWidget
 {
 public:
@@ -62,28 +67,86 @@ public:
         m_buffer->open(QIODevice::ReadOnly);
         m_document = new QPdfDocument;
         m_document->load(m_buffer);
-        m_view = new QPdfView(this);
-        m_view->setObjectName(QStringLiteral("pdfView"));
-        m_view->setAccessibleName(QStringLiteral("Voucher PDF"));
-        m_view->setPageMode(QPdfView::PageMode::MultiPage);
-        m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-        m_view->setDocument(m_document);
+        m_area = new QScrollArea(this);
+        m_area->setObjectName(QStringLiteral("pdfView"));
+        m_area->setAccessibleName(QStringLiteral("Voucher PDF"));
+        m_area->setFrameShape(QFrame::NoFrame);
+        m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_area->setWidgetResizable(true);
+        ThemeRole::set(m_area, QStringLiteral("well"));
+        auto *content = new QWidget;
+        auto *pages = new QVBoxLayout(content);
+        pages->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+        pages->setSpacing(kMargin);
+        const int count = m_document->pageCount();
+        for (int i = 0; i < count; ++i) {
+            auto *page = new QLabel(content);
+            page->setObjectName(QStringLiteral("pdfPage%1").arg(i + 1));
+            page->setAccessibleName(QStringLiteral("Page %1 of %2").arg(i + 1).arg(count));
+            pages->addWidget(page, 0, Qt::AlignHCenter);
+            m_pages << page;
+        }
+        pages->addStretch(1);
+        m_area->setWidget(content);
+        content->setAutoFillBackground(false);
+        m_area->viewport()->setAutoFillBackground(false);
+        ItemFocus::install(m_area, [this] {
+            QList<QWidget *> out;
+            for (QLabel *page : std::as_const(m_pages))
+                out << page;
+            return out;
+        });
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_view);
+        layout->addWidget(m_area);
     }
     ~PdfPreviewPane() override
     {
-        m_view->setDocument(nullptr);
         delete m_document;
         delete m_buffer;
     }
     QPdfDocument *document() const { return m_document; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        drawPages();
+    }
+
 private:
+    static constexpr int kMargin = 16;
+
+    // Each page at the size that fits the pane's room, drawn for the screen's pixel ratio.
+    void drawPages()
+    {
+        const qreal ratio = devicePixelRatioF();
+        const qreal printed = logicalDpiX() / 72.0; // pixels a point at the printed size
+        for (int i = 0; i < m_pages.size(); ++i) {
+            const QSizeF points = m_document->pagePointSize(i);
+            if (points.isEmpty())
+                continue;
+            const bool roll = points.height() > 2 * points.width();
+            // A roll scrolls: the room beside the scroll bar it will show.
+            const qreal roomWidth = width() - 2 * kMargin
+                - (roll ? m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_area) : 0);
+            const qreal roomHeight = height() - 2 * kMargin;
+            const qreal scale = roll ? qMin(roomWidth / points.width(), printed)
+                                     : qMin(roomWidth / points.width(), roomHeight / points.height());
+            const QSize size = (points * qMax<qreal>(scale, 0.05)).toSize();
+            if (m_pages[i]->size() == size && !m_pages[i]->pixmap().isNull())
+                continue;
+            QImage image = m_document->render(i, (QSizeF(size) * ratio).toSize());
+            image.setDevicePixelRatio(ratio);
+            m_pages[i]->setPixmap(QPixmap::fromImage(image));
+            m_pages[i]->setFixedSize(size);
+        }
+    }
+
     QBuffer *m_buffer;
     QPdfDocument *m_document;
-    QPdfView *m_view;
+    QScrollArea *m_area;
+    QList<QLabel *> m_pages;
 };
 
 QLabel *label(const QString &text, const QString &role, QWidget *parent, ThemeRole::Tone tone = ThemeRole::Tone::None)

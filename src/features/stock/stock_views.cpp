@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QTextLayout>
+#include <QtMath>
 #include <QVBoxLayout>
 
 namespace stock {
@@ -129,9 +130,11 @@ void SummaryTile::setData(const SummaryData &data)
 
 QSize SummaryTile::sizeHint() const
 {
-    const int text = qMax(QFontMetrics(tileLabelFont(font())).horizontalAdvance(m_data.label),
-                          QFontMetrics(tileValueFont(font())).horizontalAdvance(m_data.value));
-    return {qBound(128, kTileText + text + kTilePad, 180), 64};
+    // Measured to the fraction of a pixel and rounded up: a figure whole to the rounded pixel may
+    // still be a fraction too wide to be drawn unelided.
+    const qreal text = qMax(QFontMetricsF(tileLabelFont(font())).horizontalAdvance(m_data.label),
+                            QFontMetricsF(tileValueFont(font())).horizontalAdvance(m_data.value));
+    return {qMax(128, kTileText + qCeil(text) + kTilePad), 64};
 }
 
 void SummaryTile::paintEvent(QPaintEvent *)

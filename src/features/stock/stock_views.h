@@ -35,7 +35,8 @@ struct SummaryData
 };
 
 // A tile: a small tinted icon, the label in small grey text and the value in large bold text
-// under it, both on one line cut with an ellipsis. Its object and accessible name are the label;
+// under it, each on one line, cut with an ellipsis only where the tile is given less room than it
+// asks for (sizeHint). Its object and accessible name are the label;
 // the value, which changes, is its accessible description.
 class SummaryTile : public QFrame
 {
@@ -49,7 +50,7 @@ public:
     QString value() const { return m_data.value; }
     QColor accent() const { return m_data.color; }
 
-    // As wide as label and value need, from 128 to 180 pixels.
+    // As wide as label and value need, at least 128 pixels: the figures stand whole.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {128, 64}; }
 

@@ -21,6 +21,8 @@ public:
     ItemFocusFilter(QScrollArea *area, std::function<QList<QWidget *>()> items)
         : QObject(area),
           m_area(area),
+          m_watchedArea(area),
+          m_watchedViewport(area->viewport()),
           m_items(std::move(items))
     {
         setObjectName(QLatin1String(kName));
@@ -50,13 +52,17 @@ public:
     }
 
 protected:
+    // The area still sends events while it is destroyed (its focus cleared, its viewport going),
+    // when it is a scroll area no more: what was watched is told apart by the addresses kept as
+    // plain objects, and the area is neither asked nor cast to anything until a key is pressed on
+    // it.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_area && event->type() == QEvent::KeyPress) {
+        if (watched == m_watchedArea && event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
             if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && move(key->key()))
                 return true;
-        } else if (watched == m_area->viewport() && event->type() == QEvent::ChildAdded) {
+        } else if (watched == m_watchedViewport && event->type() == QEvent::ChildAdded) {
             // The items were built again under a new content widget while the area has the focus:
             // the ring went with the old item and comes back on the new current one.
             QPointer<QScrollArea> area(m_area);
@@ -127,7 +133,10 @@ private:
         return true;
     }
 
-    QScrollArea *m_area;
+    // The filter is a child of the area and goes with it.
+    QScrollArea *const m_area;
+    const QObject *const m_watchedArea;
+    const QObject *const m_watchedViewport;
     std::function<QList<QWidget *>()> m_items;
     QPointer<QWidget> m_current;
 };
