@@ -6,6 +6,7 @@
 
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/window_overlay.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -232,6 +233,13 @@ void Router::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
+    // A sheet or dialog open over the pages is one step above them: Escape that reached a page
+    // (the focus left there under it) closes that first, and the page stays.
+    if (WindowOverlay *overlay = WindowOverlay::topmost(this)) {
+        if (!overlay->dismiss())
+            FocusReturn::restore(overlay->panel()->focusWidget(), overlay->panel());
+        return;
+    }
     // The page's own back control asks what it asks (a bill with lines, a typed form) first.
     if (QAbstractButton *back = AppBar::backControlOf(currentPage()))
         back->click();

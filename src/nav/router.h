@@ -86,7 +86,8 @@ signals:
     void locationChanged(const QString &location);
 
 protected:
-    // Escape that nothing on the page used goes back as the page's back arrow does.
+    // Escape that nothing on the page used closes the topmost sheet or dialog open over the
+    // pages, else goes back as the page's back arrow does.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -5,7 +5,10 @@
 #include "app_test_support.h"
 #include "shared/widgets/bottom_sheet.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 
 using apptest::Root;
@@ -252,6 +255,43 @@ private slots:
         auto *content = new QLabel(QStringLiteral("sheet"));
         new BottomSheet(router, content);
         QCOMPARE(Router::of(content), router);
+    }
+
+    // Escape that reaches a page while a sheet is open over it (the focus left on the page) closes
+    // the sheet and keeps the page; the next one leaves the page. A sheet hidden under a page laid
+    // over it is out of the count: Escape leaves that page, and the sheet comes back.
+    void escapeClosesAnOpenSheetBeforeThePage()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        auto *router = new Router(&window);
+        router->resize(800, 600);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        router->pushPage(new QPushButton(QStringLiteral("Home")));
+        auto *page = new QPushButton(QStringLiteral("Ledgers"));
+        router->pushPage(page);
+        QPointer<BottomSheet> sheet = new BottomSheet(router, new QPushButton(QStringLiteral("Add")));
+        sheet->present();
+        page->setFocus();
+
+        QTest::keyClick(page, Qt::Key_Escape);
+        QVERIFY(!sheet || !sheet->isOpen());
+        QCOMPARE(router->currentPage(), page);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(router->depth(), 1);
+
+        auto *under = new BottomSheet(router, new QPushButton(QStringLiteral("Full Statement")));
+        under->present();
+        under->hide();
+        auto *statement = new QPushButton(QStringLiteral("Statement"));
+        router->pushPage(statement);
+        QCOMPARE(QApplication::focusWidget(), statement);
+        QTest::keyClick(statement, Qt::Key_Escape);
+        QCOMPARE(router->depth(), 1);
+        QVERIFY(under->isOpen());
+        under->done();
     }
 
     // A page waited for and then dropped, by go() (a sign-out goes the same way), by going to the

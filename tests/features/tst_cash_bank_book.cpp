@@ -972,7 +972,12 @@ private slots:
         editor->amountField()->setText(QStringLiteral("5"));
         editor->save();
         QCOMPARE(snackText(&screen), QStringLiteral("Create a bank account first"));
+        // The typed amount goes only once "Discard" is pressed.
         BottomSheet::current(&screen)->dismiss();
+        OverlayDialog *asked = OverlayDialog::current(&screen);
+        QVERIFY(asked);
+        asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+        QTRY_VERIFY(!BottomSheet::current(&screen));
         QVERIFY(waitForClientIdle());
         QCOMPARE(server.countTo(kBook), 1); // dismissing does not reload
 

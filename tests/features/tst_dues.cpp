@@ -24,6 +24,7 @@
 #include "sync_wait.h"
 #include "theme_checks.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <algorithm>
 #include <QAccessible>
@@ -561,6 +562,45 @@ private slots:
         QCOMPARE(f.server.countTo(kVouchers), 1); // the sheet keeps its reply
         sheet->closeButton()->click();
         QTRY_VERIFY(!f.screen->detailSheet());
+    }
+
+    // Full Statement from the keyboard: the statement takes the focus over the hidden sheet. One
+    // Esc leaves the statement with the sheet back and its focus on Full Statement, the next
+    // closes the sheet, and the one after leaves the dues.
+    void escapeFromTheFullStatementGoesBackOneStepAtATime()
+    {
+        Fixture f;
+        f.server.onJson("GET", kDues, duesPage(Json::array({party(7, "Asha Traders")}), 1));
+        f.server.onJson("GET", kVouchers, vouchersReply(3, 3, false, 100));
+        f.server.onJson("GET", "/api/pos/ledgers/7/statement-pro", Json{{"partyName", "Asha Traders"}});
+        QWidget *home = f.host.push(new QPushButton(QStringLiteral("Home")));
+        f.openReady();
+        f.host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.host.window));
+        QTRY_VERIFY(f.screen->list()->partRect(0, {}).isValid());
+        QTest::mouseClick(f.screen->list()->viewport(), Qt::LeftButton, {}, f.screen->list()->partRect(0, {}).center());
+        QPointer<DueDetailSheet> sheet = f.screen->detailSheet();
+        QVERIFY(sheet);
+        QTRY_COMPARE(sheet->bodyView(), QStringLiteral("content"));
+        QToolButton *full = sheet->statementButton();
+        full->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(full, Qt::Key_Space);
+        auto *statement = qobject_cast<PartyStatementScreen *>(f.host.top());
+        QVERIFY(statement);
+        QTRY_VERIFY(QApplication::focusWidget() && statement->isAncestorOf(QApplication::focusWidget()));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(f.host.top(), static_cast<QWidget *>(f.screen.data()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(full));
+        QVERIFY(BottomSheet::current(f.screen)->isVisible());
+
+        QTest::keyClick(full, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(f.host.top(), static_cast<QWidget *>(f.screen.data()));
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(focused && f.screen->isAncestorOf(focused), "the focus is not back on the dues");
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QTRY_COMPARE(f.host.top(), home);
     }
 
     void theDetailClosingDue_data()

@@ -1,4 +1,9 @@
+#include "fake_platform.h"
 #include "fake_pos_server.h"
+#include "features/ledger/ledger_screen.h"
+#include "print_screens_support.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "sync_wait.h"
 #include "features/finance/bank_transfer_editor_sheet.h"
 #include "features/finance/expense_income_editor_sheet.h"
 #include "features/ledger/ledger_sheets.h"
@@ -12,6 +17,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -19,7 +26,7 @@
 
 // Scrolling a form with the mouse wheel passes over its drop-downs, spin boxes and date fields
 // without changing them; only one that has the focus turns with the wheel. By keys, a form starts
-// on its first field and Ctrl+Enter presses its save.
+// on its first field, Ctrl+Enter presses its save, and Esc asks before it throws typed input away.
 namespace {
 
 Session shop()
@@ -137,6 +144,81 @@ private slots:
         QTest::keyClick(focused, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(pressed.count(), 1);
         sheet->done();
+    }
+
+    // Each editor, opened as its screen opens it: with something typed, Esc asks first, "Keep
+    // editing" leaves the text and the focus where they were, and "Discard" closes; untouched, one
+    // Esc closes at once.
+    void escapeAsksBeforeTypedInputIsLost_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("typed");
+        for (const char *form : {"ledger", "expense or income", "bank transfer"}) {
+            QTest::addRow("%s, typed", form) << QString::fromLatin1(form) << true;
+            QTest::addRow("%s, untouched", form) << QString::fromLatin1(form) << false;
+        }
+    }
+    void escapeAsksBeforeTypedInputIsLost()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, typed);
+        FakePosServer server;
+        server.onJson("GET", "/api/pos/ledgers", Json{{"items", Json::array()}, {"totalCount", 0}, {"hasMore", false}});
+        server.onJson("GET", "/api/pos/ledger-groups", Json::array({Json{{"id", 1}, {"name", "Retail"}}}));
+        FakePlatform fake;
+        printtest::PageHost host(1366, 768);
+        host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        const PosApi api(server.baseUrl());
+        std::optional<QCoro::Task<bool>> opening;
+        if (form == u"ledger") {
+            auto *screen = host.push(new LedgerScreen(api, shop(), fake.platform(), QStringLiteral("Customer"),
+                                                      [] { return QDateTime::currentDateTime(); }));
+            screen->openForm(std::nullopt);
+        } else if (form == u"expense or income") {
+            ExpenseIncomeEditorSheet::Input input;
+            input.banks = items({"HDFC Current"});
+            opening = ExpenseIncomeEditorSheet::open(host.router, api, shop(), input);
+        } else {
+            BankTransferEditorSheet::Input input;
+            input.accounts = {account("cash", std::nullopt, "Cash in Hand"), account("bank", 1, "Main Bank")};
+            opening = BankTransferEditorSheet::open(host.router, api, shop(), input);
+        }
+        QPointer<BottomSheet> sheet = BottomSheet::current(&host.window);
+        QVERIFY(sheet);
+        auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(field && sheet->isAncestorOf(field));
+        if (typed) {
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, QStringLiteral("12"));
+        }
+        const QString text = field->text();
+        QTest::keyClick(field, Qt::Key_Escape);
+        if (!typed) {
+            QVERIFY(!OverlayDialog::current(&host.window));
+            QTRY_VERIFY(!sheet);
+            if (opening)
+                QCOMPARE(syncWait(std::move(*opening)), false);
+            return;
+        }
+
+        OverlayDialog *asked = OverlayDialog::current(&host.window);
+        QVERIFY(asked);
+        QCOMPARE(asked->titleLabel()->text(), QStringLiteral("Discard your changes?"));
+        QVERIFY(sheet->isOpen());
+        asked->findChild<QPushButton *>(QStringLiteral("Keep editing"))->click();
+        QTRY_VERIFY(!OverlayDialog::current(&host.window));
+        QVERIFY(sheet && sheet->isOpen());
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->text(), text);
+
+        QTest::keyClick(field, Qt::Key_Escape);
+        asked = OverlayDialog::current(&host.window);
+        QVERIFY(asked);
+        asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+        QTRY_VERIFY(!sheet);
+        if (opening)
+            QCOMPARE(syncWait(std::move(*opening)), false);
     }
 
     void wheelScrollsPastUnfocusedChoices_data()

@@ -853,6 +853,54 @@ private slots:
         QCOMPARE(f.server.countTo(kGroups, "GET"), 1);
     }
 
+    // After a group is added or renamed from the keyboard, the focus is back on the manager's Add
+    // or on that group's Edit: one Esc closes only the manager, the next leaves the page.
+    void theGroupManagerKeepsTheKeyboardAfterASave_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::newRow("add") << false;
+        QTest::newRow("rename") << true;
+    }
+    void theGroupManagerKeepsTheKeyboardAfterASave()
+    {
+        QFETCH(bool, rename);
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(1), 1));
+        f.server.onJson("POST", kGroups, Json{{"id", 9}, {"name", "Cash Buyers"}});
+        f.server.onJson("PUT", kGroups + QStringLiteral("/3"), Json{{"id", 3}, {"name", "Cash Buyers"}});
+        QWidget *home = f.host.push(new QPushButton(QStringLiteral("Home")));
+        f.openReady();
+        f.host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.host.window));
+        f.screen->groupsButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.screen->groupsButton(), Qt::Key_Space);
+        QTRY_VERIFY(f.screen->groupSheet());
+        LedgerGroupManagerSheet *groups = f.screen->groupSheet();
+        QAbstractButton *opener = rename ? static_cast<QAbstractButton *>(groups->editButton(0)) : groups->addButton();
+        QVERIFY(opener);
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Space);
+        auto *mini = qobject_cast<LedgerMiniSheet *>(BottomSheet::current(f.screen)->content());
+        QVERIFY(mini);
+        QCOMPARE(QApplication::focusWidget(), mini->field());
+        mini->field()->clear();
+        f.server.clearRequests();
+        QTest::keyClicks(mini->field(), QStringLiteral("Cash Buyers"));
+        QTest::keyClick(mini->field(), Qt::Key_Return);
+        QTRY_VERIFY(!groups->isBusy() && f.server.countTo(kGroups, "GET") == 1);
+        QCOMPARE(f.server.countTo(rename ? kGroups + QStringLiteral("/3") : kGroups, rename ? "PUT" : "POST"), 1);
+
+        QWidget *back = rename ? static_cast<QWidget *>(groups->editButton(0)) : groups->addButton();
+        QTRY_COMPARE(QApplication::focusWidget(), back);
+        QTest::keyClick(back, Qt::Key_Escape);
+        QTRY_VERIFY(!f.screen->groupSheet());
+        QCOMPARE(f.host.top(), static_cast<QWidget *>(f.screen));
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(focused && f.screen->isAncestorOf(focused), "the focus is not back on the page");
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QTRY_COMPARE(f.host.top(), home);
+    }
+
     void aFailedGroupSaveClearsTheRing()
     {
         Fixture f;

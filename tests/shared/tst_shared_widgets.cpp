@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRawFont>
 #include <QDirIterator>
@@ -229,6 +230,112 @@ private slots:
         QTest::mouseClick(OverlayDialog::current(&window), Qt::LeftButton, {}, QPoint(2, 2)); // the scrim
         QTRY_VERIFY(answer.has_value());
         QVERIFY(!*answer);
+    }
+
+    // A dialog opened from a sheet gives the keyboard back into the sheet when the control that
+    // opened it has gone meanwhile (a list rebuilt under it), never to the page beneath: one Esc
+    // then closes the sheet, and the focus is back on the page.
+    void aDialogOverASheetReturnsIntoTheSheet()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *onPage = new QPushButton(QStringLiteral("Groups"), &window);
+        onPage->show();
+        onPage->setFocus();
+        auto *content = new QWidget;
+        auto *col = new QVBoxLayout(content);
+        auto *add = new QPushButton(QStringLiteral("Add"), content);
+        auto *edit = new QPushButton(QStringLiteral("Edit Retail"), content);
+        col->addWidget(add);
+        col->addWidget(edit);
+        QPointer<BottomSheet> sheet = new BottomSheet(&window, content);
+        sheet->present();
+        edit->setFocus();
+        QPointer<OverlayDialog> dialog = new OverlayDialog(&window, QStringLiteral("Edit Group"));
+        dialog->addCloseButton(QStringLiteral("Save"));
+        dialog->present();
+        delete edit;
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!dialog || !dialog->isOpen());
+        QVERIFY(sheet->isOpen());
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(focused && content->isAncestorOf(focused), "the focus is not back in the sheet");
+
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QVERIFY(!sheet || !sheet->isOpen());
+        QCOMPARE(QApplication::focusWidget(), onPage);
+    }
+
+    // A sheet hidden while open (a page laid over it) gives the focus up to what is in sight and
+    // ignores Esc; shown again, it takes the focus back where it was.
+    void aHiddenSheetGivesUpTheFocus()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *onPage = new QPushButton(QStringLiteral("Search"), &window);
+        onPage->show();
+        auto *content = new QWidget;
+        auto *col = new QVBoxLayout(content);
+        col->addWidget(new QPushButton(QStringLiteral("Close"), content));
+        auto *statement = new QPushButton(QStringLiteral("Full Statement"), content);
+        col->addWidget(statement);
+        auto *sheet = new BottomSheet(&window, content);
+        sheet->present();
+        statement->setFocus();
+
+        sheet->hide();
+        QCOMPARE(QApplication::focusWidget(), onPage);
+        QTest::keyClick(statement, Qt::Key_Escape); // a key that still reached it
+        QVERIFY(sheet->isOpen());
+        QCOMPARE(WindowOverlay::topmost(&window), nullptr);
+
+        sheet->show();
+        QCOMPARE(QApplication::focusWidget(), statement);
+        QCOMPARE(WindowOverlay::topmost(&window), sheet);
+        QTest::keyClick(statement, Qt::Key_Escape);
+        QVERIFY(!sheet->isOpen());
+        QCOMPARE(QApplication::focusWidget(), onPage);
+    }
+
+    // With a discard check that finds typed input, Esc asks before closing: "Keep editing" (or Esc
+    // on the question) leaves the sheet and its text with the focus in the field, "Discard" closes.
+    void aSheetWithTypedInputAsksBeforeEscClosesIt()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *field = new QLineEdit;
+        field->setAccessibleName(QStringLiteral("Amount"));
+        WindowOverlay::markFirstField(field);
+        QPointer<BottomSheet> sheet = new BottomSheet(&window, field);
+        sheet->setDiscardCheck([field] { return !field->text().isEmpty(); });
+        sheet->present();
+        QTest::keyClicks(field, QStringLiteral("50"));
+
+        QTest::keyClick(field, Qt::Key_Escape);
+        OverlayDialog *asked = OverlayDialog::current(&window);
+        QVERIFY(asked);
+        QCOMPARE(asked->titleLabel()->text(), QStringLiteral("Discard your changes?"));
+        QVERIFY(sheet->isOpen());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!OverlayDialog::current(&window));
+        QVERIFY(sheet && sheet->isOpen());
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->text(), QStringLiteral("50"));
+
+        QTest::keyClick(field, Qt::Key_Escape); // right after the answer: asked again
+        QVERIFY(OverlayDialog::current(&window));
+        OverlayDialog::current(&window)->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+        QTRY_VERIFY(!sheet || !sheet->isOpen());
     }
 
     // Under the theme the way back of a confirmation ("Keep editing") is a button as tall as the

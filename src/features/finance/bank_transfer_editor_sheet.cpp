@@ -177,6 +177,20 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     WindowOverlay::markFirstField(m_amount);
 
     refresh();
+    markUnchanged();
+}
+
+QString BankTransferEditorSheet::fingerprint() const
+{
+    const auto id = [](std::optional<qint64> v) { return v ? QString::number(*v) : QString(); };
+    const QStringList fields{m_type,
+                             id(m_bankId),
+                             id(m_fromBankId),
+                             id(m_toBankId),
+                             m_amount->text(),
+                             m_date.value().date().toString(Qt::ISODate),
+                             m_narration->toPlainText()};
+    return fields.join(QChar(0x1f));
 }
 
 QCoro::Task<bool> BankTransferEditorSheet::open(QWidget *anchor, PosApi api, Session session, Input input)
@@ -186,6 +200,8 @@ QCoro::Task<bool> BankTransferEditorSheet::open(QWidget *anchor, PosApi api, Ses
     sheet->setMaxHeightFactor(0.86);
     auto *editor = new BankTransferEditorSheet(std::move(api), std::move(session), std::move(input), sheet);
     QObject::connect(editor, &BankTransferEditorSheet::saved, sheet, [sheet] { sheet->finish(1); });
+    sheet->setDiscardCheck(
+        [editor = QPointer<BankTransferEditorSheet>(editor)] { return editor && editor->hasChanges(); });
     sheet->bodyLayout()->addWidget(editor);
     const int result = co_await sheet->exec(anchor);
     co_return result == 1;

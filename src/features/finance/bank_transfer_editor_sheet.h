@@ -76,6 +76,7 @@ public:
 protected:
     void refresh() override;
     bool takeFields(double amount) override;
+    QString fingerprint() const override;
 
 private:
     QList<CashBankAccountSummary> banks() const;

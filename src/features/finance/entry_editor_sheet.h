@@ -27,6 +27,8 @@ public:
     QCoro::Task<> save();
     // The amount field's text as a rupee amount.
     NumberReading amountReading() const;
+    // Something was typed or chosen since the editor opened that no save has sent.
+    bool hasChanges() const { return fingerprint() != m_unchanged; }
 
 signals:
     void saved();
@@ -42,6 +44,9 @@ protected:
     // The editor's own checks on top of the amount, which reads and is above 0. False after telling
     // the user what is missing; true once the state holds the fields to send.
     virtual bool takeFields(double amount) = 0;
+    // Every field as the user sees it; the editor calls markUnchanged() once it is filled.
+    virtual QString fingerprint() const = 0;
+    void markUnchanged() { m_unchanged = fingerprint(); }
 
     DateTime m_date;
     QLineEdit *m_amount = nullptr;
@@ -49,4 +54,5 @@ protected:
 private:
     SnackBar::Style m_toastStyle;
     EntrySaveStateBase *m_saveState = nullptr;
+    QString m_unchanged;
 };

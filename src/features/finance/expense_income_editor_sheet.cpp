@@ -161,6 +161,19 @@ ExpenseIncomeEditorSheet::ExpenseIncomeEditorSheet(PosApi api, Session session, 
     // The type is chosen already (Expense, or the one the book asked for): the amount is typed first.
     WindowOverlay::markFirstField(m_amount);
     refresh();
+    markUnchanged();
+}
+
+QString ExpenseIncomeEditorSheet::fingerprint() const
+{
+    const QStringList fields{m_type,
+                             m_mode,
+                             m_bankId ? QString::number(*m_bankId) : QString(),
+                             m_amount->text(),
+                             m_category->text(),
+                             m_narration->toPlainText(),
+                             m_date.value().date().toString(Qt::ISODate)};
+    return fields.join(QChar(0x1f));
 }
 
 QCoro::Task<bool> ExpenseIncomeEditorSheet::open(QWidget *anchor, PosApi api, Session session, Input input)
@@ -170,6 +183,8 @@ QCoro::Task<bool> ExpenseIncomeEditorSheet::open(QWidget *anchor, PosApi api, Se
     sheet->setMaxHeightFactor(1.0);
     auto *editor = new ExpenseIncomeEditorSheet(std::move(api), std::move(session), std::move(input), sheet);
     QObject::connect(editor, &ExpenseIncomeEditorSheet::saved, sheet, [sheet] { sheet->finish(1); });
+    sheet->setDiscardCheck(
+        [editor = QPointer<ExpenseIncomeEditorSheet>(editor)] { return editor && editor->hasChanges(); });
     sheet->bodyLayout()->addWidget(editor);
     const int result = co_await sheet->exec(anchor);
     co_return result == 1;

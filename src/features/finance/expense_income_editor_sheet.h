@@ -61,6 +61,7 @@ public:
 protected:
     void refresh() override;
     bool takeFields(double amount) override;
+    QString fingerprint() const override;
 
 private:
     ExpenseIncomeSaveState *m_state;

@@ -605,6 +605,8 @@ void LedgerScreen::openForm(const std::optional<LedgerParty> &ledger)
 {
     auto *form = new LedgerFormSheet(m_state->api(), m_state->session(), m_state->type(), m_state->groups(), ledger);
     BottomSheet *sheet = presentSheet(form, 0.92);
+    // Esc (or a click beside the sheet) asks before it throws typed input away.
+    sheet->setDiscardCheck([form = QPointer<LedgerFormSheet>(form)] { return form && form->hasChanges(); });
     // Only a save reloads; a sheet dragged down or dismissed changes nothing.
     connect(form, &LedgerFormSheet::saved, this, [this, sheet] {
         sheet->done(1);

@@ -29,6 +29,7 @@
 #include "core/theme/app_text_styles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,6 +51,9 @@ QLabel *sheetTitle(const QString &text, QWidget *parent)
     ThemeRole::setTone(label, ThemeRole::Tone::Deep);
     return label;
 }
+
+// The group a card's Edit button renames.
+constexpr const char *kGroupIdProperty = "groupId";
 
 QString joinDot(const QStringList &parts)
 {
@@ -207,6 +211,22 @@ LedgerFormSheet::LedgerFormSheet(PosApi api, Session session, QString type, QLis
     connect(m_state, &LedgerFormState::changed, this, &LedgerFormSheet::showState);
     connect(m_state, &LedgerFormState::saved, this, &LedgerFormSheet::saved);
     m_name->setFocus();
+    m_unchanged = fingerprint();
+}
+
+QString LedgerFormSheet::fingerprint() const
+{
+    const QStringList fields{m_name->text(),
+                             m_mobile->text(),
+                             m_opening->text(),
+                             m_address->text(),
+                             m_gst->text(),
+                             m_location->text(),
+                             m_pan->text(),
+                             m_pincode->text(),
+                             m_groupId ? QString::number(*m_groupId) : QString(),
+                             m_billByBill->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
+    return fields.join(QChar(0x1f));
 }
 
 void LedgerFormSheet::showOptional(bool shown)
@@ -312,6 +332,19 @@ LedgerGroupManagerSheet::LedgerGroupManagerSheet(PosApi api, qint64 companyId, Q
 void LedgerGroupManagerSheet::refresh()
 {
     const bool busy = m_state->isBusy();
+    // A save disables Add and rebuilds the cards, the focused Edit button with them: the keyboard
+    // waits on the ring meanwhile (Esc still closes only this sheet) and comes back to the control
+    // it was on, Add or the Edit of the same group, once the groups show again.
+    QWidget *focused = QApplication::focusWidget();
+    const bool hadFocus = focused && (focused == this || isAncestorOf(focused));
+    if (hadFocus && focused != m_ring) {
+        const QVariant id = focused->property(kGroupIdProperty);
+        m_focusGroup = id.isValid() ? std::optional<qint64>(id.value<qint64>()) : std::nullopt;
+    }
+    if (hadFocus && busy) {
+        m_ring->setVisible(true);
+        m_ring->setFocus(Qt::OtherFocusReason);
+    }
     m_add->setEnabled(!busy);
     m_ring->setVisible(busy);
     m_listHost->setVisible(!busy);
@@ -340,10 +373,19 @@ void LedgerGroupManagerSheet::refresh()
         editButton->setToolTip(plainToolTip(tr("Edit ") + g.name));
         editButton->setAccessibleName(tr("Edit ") + g.name);
         editButton->setObjectName(tr("Edit ") + g.name);
+        editButton->setProperty(kGroupIdProperty, QVariant::fromValue<qint64>(g.id));
         connect(editButton, &QToolButton::clicked, this, [this, g] { edit(g); });
         row->addWidget(editButton);
         m_editButtons << editButton;
         m_list->addWidget(card);
+    }
+    if (hadFocus && !busy) {
+        QWidget *back = m_add;
+        for (QToolButton *b : std::as_const(m_editButtons)) {
+            if (m_focusGroup && b->property(kGroupIdProperty).value<qint64>() == *m_focusGroup)
+                back = b;
+        }
+        back->setFocus(Qt::OtherFocusReason);
     }
 }
 

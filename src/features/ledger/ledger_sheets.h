@@ -60,11 +60,15 @@ public:
     bool isSaving() const { return m_state->isSaving(); }
     std::optional<qint64> groupId() const { return m_groupId; }
     LedgerFormState *state() const { return m_state; }
+    // Something was typed or chosen since the form opened that no save has sent.
+    bool hasChanges() const { return fingerprint() != m_unchanged; }
 
 signals:
     void saved();
 
 private:
+    // Every field as the user sees it, to tell an untouched form from a changed one.
+    QString fingerprint() const;
     void showOptional(bool shown);
     void setError(const std::optional<QString> &text);
     void showState();
@@ -74,6 +78,7 @@ private:
     std::optional<LedgerParty> m_ledger;
     std::optional<qint64> m_groupId;
     bool m_optionalShown = false;
+    QString m_unchanged;
 
     QLabel *m_title = nullptr;
     QLabel *m_error = nullptr;
@@ -140,6 +145,8 @@ private:
     QWidget *m_listHost = nullptr;
     QVBoxLayout *m_list = nullptr;
     QList<QToolButton *> m_editButtons;
+    // The group whose Edit button had the focus before a rebuild; none: Add had it.
+    std::optional<qint64> m_focusGroup;
 };
 
 using LedgerStatementModel = ReportListModel<LedgerStatementItem>;

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QScrollArea>
 #include <QWidget>
+#include <functional>
 
 class BottomSheet;
 class QPushButton;
@@ -102,6 +103,9 @@ public:
 
     // The share of the window's height the sheet may take.
     void setMaxHeightFactor(qreal factor) { m_maxHeight = factor; }
+    // Given to the bottom sheet it opens in (WindowOverlay::setDiscardCheck): a dismissal asks
+    // first while this answers true.
+    void setDiscardCheck(std::function<bool()> changed) { m_discardCheck = std::move(changed); }
 
     // Opens the sheet over the anchor's window and completes with finish's result, or -1 when
     // it was closed (close button, Esc, a click outside). The sheet deletes itself after it.
@@ -118,4 +122,5 @@ private:
     QPushButton *m_apply = nullptr;
     BottomSheet *m_sheet = nullptr;
     qreal m_maxHeight = 0.9;
+    std::function<bool()> m_discardCheck;
 };

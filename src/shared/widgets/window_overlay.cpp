@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "shared/widgets/focus_return.h"
+#include "shared/widgets/overlay_dialog.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -134,7 +135,11 @@ WindowOverlay::WindowOverlay(QWidget *anchor)
         parentWidget()->installEventFilter(this);
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, &WindowOverlay::dismiss);
+    // A sheet hidden under a page laid over it is out of sight, and Esc there is the page's.
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (!isHidden())
+            dismiss();
+    });
     hide();
 }
 
@@ -147,6 +152,21 @@ QCoro::Task<std::optional<int>> WindowOverlay::waitForResult(WindowOverlay *over
 QWidget *WindowOverlay::hostOf(QWidget *anchor)
 {
     return anchor ? anchor->window() : nullptr;
+}
+
+WindowOverlay *WindowOverlay::topmost(QWidget *anchor, const WindowOverlay *except)
+{
+    QWidget *host = hostOf(anchor);
+    if (!host)
+        return nullptr;
+    // raise() moves a widget to the end of its parent's children: the last one is on top.
+    const QObjectList &children = host->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        auto *overlay = qobject_cast<WindowOverlay *>(*it);
+        if (overlay && overlay != except && overlay->isOpen() && !overlay->isHidden())
+            return overlay;
+    }
+    return nullptr;
 }
 
 void WindowOverlay::present()
@@ -185,10 +205,17 @@ void WindowOverlay::done(int result)
     m_open = false;
     m_result = result;
     hide();
-    // Back to where the user was; when that control has gone (or hides now), to the window's
-    // first control, so that the keyboard is never left with nothing focused.
-    if (m_previousFocus && m_previousFocus->isVisible() && m_previousFocus->isEnabled())
+    // Back to where the user was, inside the topmost sheet still open when there is one: when
+    // that control has gone (or hides now), or lies outside that sheet, to the sheet's last
+    // focused or first control, else to the window's first control (on the page), so that the
+    // keyboard is never left with nothing focused and one Esc is one step back.
+    WindowOverlay *below = topmost(parentWidget(), this);
+    const bool previousUsable = m_previousFocus && m_previousFocus->isVisible() && m_previousFocus->isEnabled()
+        && (!below || below->panel()->isAncestorOf(m_previousFocus));
+    if (previousUsable)
         m_previousFocus->setFocus(Qt::PopupFocusReason);
+    else if (below)
+        FocusReturn::restore(below->panel()->focusWidget(), below->panel());
     else if (!QApplication::focusWidget() || QApplication::focusWidget() == this
              || isAncestorOf(QApplication::focusWidget()))
         FocusReturn::restore(nullptr, parentWidget());
@@ -205,8 +232,32 @@ bool WindowOverlay::dismiss()
 {
     if (!m_dismissible)
         return false;
-    done(-1);
+    if (m_discardCheck && m_discardCheck())
+        askToDiscard();
+    else
+        done(-1);
     return true;
+}
+
+void WindowOverlay::askToDiscard()
+{
+    // One question at a time: an Esc while it is asked closes the question, not the overlay.
+    if (m_asking || !m_open)
+        return;
+    // The question's own answer is not awaited here: its end is heard at once, so that an Esc
+    // right after it asks again rather than falling between the two.
+    QCoro::Task<bool> asked =
+        OverlayDialog::confirm(this, tr("Discard your changes?"), tr("What you typed is not saved and will be lost."),
+                               tr("Discard"), tr("Keep editing"));
+    OverlayDialog *question = OverlayDialog::current(this);
+    if (!question)
+        return;
+    m_asking = true;
+    connect(question, &WindowOverlay::finished, this, [this](int answer) {
+        m_asking = false;
+        if (answer == 1)
+            done(-1);
+    });
 }
 
 void WindowOverlay::relayout()
@@ -228,6 +279,13 @@ bool WindowOverlay::eventFilter(QObject *watched, QEvent *event)
 
 bool WindowOverlay::focusNextPrevChild(bool next)
 {
+    // Hidden with the focus inside (Qt moves it on from here): an open overlay gives it up to
+    // what is in sight; a closing one leaves it to done().
+    if (!isVisible()) {
+        if (m_open && m_hiddenWhileOpen)
+            giveUpFocus();
+        return true;
+    }
     QList<QWidget *> stops;
     for (QWidget *w = m_panel->nextInFocusChain(); w && w != m_panel; w = w->nextInFocusChain()) {
         if (m_panel->isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) && w->isVisible()
@@ -257,12 +315,43 @@ void WindowOverlay::keyPressEvent(QKeyEvent *event)
 {
     // Esc that no control inside used (the shortcut needs an active window, which a key sent
     // straight to a field does not have).
-    if (event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape && !isHidden()) {
         dismiss();
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void WindowOverlay::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden while still open (a page laid over it, the overlay coming back when the page goes):
+    // the keyboard leaves it, so that the page takes the focus and Esc never closes what is out
+    // of sight. Hidden with its window, it keeps what it has.
+    if (!m_open || !isHidden())
+        return;
+    // Qt then moves a focus held inside on through focusNextPrevChild(), which gives it up.
+    m_hiddenWhileOpen = true;
+    m_hiddenFocus = FocusReturn::current(m_panel);
+}
+
+void WindowOverlay::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Back in sight after it was hidden while open: the focus comes back where it was.
+    if (!m_open || !m_hiddenWhileOpen)
+        return;
+    m_hiddenWhileOpen = false;
+    FocusReturn::restore(m_hiddenFocus, m_panel);
+}
+
+void WindowOverlay::giveUpFocus()
+{
+    if (WindowOverlay *below = topmost(parentWidget(), this))
+        FocusReturn::restore(below->panel()->focusWidget(), below->panel());
+    else
+        FocusReturn::restore(nullptr, parentWidget());
 }
 
 void WindowOverlay::paintEvent(QPaintEvent *)

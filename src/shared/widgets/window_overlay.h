@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 // The common part of bottom sheets and dialogs: a layer over the whole window with a dimmed
@@ -22,6 +23,9 @@ public:
     void setClosesOnScrimClick(bool closes) { m_scrimCloses = closes; }
     bool isOpen() const { return m_open; }
     int result() const { return m_result; }
+    // What the overlay holds would be lost on a dismissal when this answers true (typed input not
+    // saved): Esc, a click on the scrim or a back action then ask first, and close on "Discard".
+    void setDiscardCheck(std::function<bool()> changed) { m_discardCheck = std::move(changed); }
 
     // Shows the overlay on top of everything else in the window and focuses its first field: the
     // control marked with markFirstField(), else its first control.
@@ -32,6 +36,9 @@ public:
 
     // The window (top-level widget) an overlay for this anchor covers.
     static QWidget *hostOf(QWidget *anchor);
+    // The topmost overlay of the anchor's window that is open and in sight (one hidden under a
+    // page laid over it does not count), other than `except`; none when there is none.
+    static WindowOverlay *topmost(QWidget *anchor, const WindowOverlay *except = nullptr);
 
     // Waits for the overlay to finish and gives the result passed to done(), or none when the
     // overlay is destroyed without finishing (its window closing): the waiter is never left
@@ -41,7 +48,8 @@ public:
 public slots:
     // Closes the overlay (emits finished and closed) whatever dismissible says.
     void done(int result = 0);
-    // Closes it only when it is dismissible (Esc, a click on the scrim, a back action).
+    // Closes it only when it is dismissible (Esc, a click on the scrim, a back action), after
+    // asking when the discard check says something would be lost. False when not dismissible.
     bool dismiss();
 
 signals:
@@ -58,10 +66,21 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void askToDiscard();
+    // Gives the focus to what is in sight once this overlay is hidden while open.
+    void giveUpFocus();
+
     QFrame *m_panel;
     QPointer<QWidget> m_previousFocus;
+    // The control that had the focus when the open overlay was hidden, for its return.
+    QPointer<QWidget> m_hiddenFocus;
+    bool m_hiddenWhileOpen = false;
+    std::function<bool()> m_discardCheck;
+    bool m_asking = false;
     bool m_dismissible = true;
     bool m_scrimCloses = true;
     bool m_open = false;
