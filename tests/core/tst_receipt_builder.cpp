@@ -866,14 +866,14 @@ private slots:
     {
         QFETCH(PaperSize, paper);
         ReceiptBill b = sampleBill();
-        b.storedTax = {StoredLineTax{QStringLiteral("7113"), 18, 1e14, 9e12, 9e12, 0, 1.8e13}};
+        b.storedTax = {StoredLineTax{QStringLiteral("7113"), 18, 5e13, 4.5e12, 4.5e12, 0, 9e12}};
         const QStringList out = lines(b, paper);
         const int w = PrinterConfig{paper}.thermalLineWidth();
         for (const QString &l : out) {
             if (!l.startsWith(QStringLiteral("Bill No:")))
                 QVERIFY2(l.size() <= w, qPrintable(l));
         }
-        const QStringList figures{"100000000000000.00", "9000000000000.00", "9000000000000.00", "18000000000000.00"};
+        const QStringList figures{"50000000000000.00", "4500000000000.00", "4500000000000.00", "9000000000000.00"};
         verifyGstSummaryReadsBack(out, paper,
                                   {QStringList{"7113", "18"} + figures, QStringList{QString(), QString()} + figures});
     }

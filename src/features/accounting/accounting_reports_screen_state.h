@@ -173,5 +173,5 @@ private:
     AccountingFilterSnapshot m_dayBookFilters; // until the day book has loaded
     quint64 m_overviewVersion = 0;
     // A load that asks for the overview began and none has been applied since.
-    bool m_overviewOwed = true;
+    bool m_overviewOwed = false;
 };
