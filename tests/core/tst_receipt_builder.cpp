@@ -804,9 +804,9 @@ private slots:
         }
     }
 
-    // Bills of ordinary shop sizes keep every figure whole: the GST summary read back gives its
-    // figures one by one, no line runs over the roll (the printer would break it), and each
-    // item's quantity, as sold, times its rate makes the amount printed beside it.
+    // Bills of ordinary shop sizes, up to the largest a counter makes, keep every figure whole: the
+    // GST summary read back gives its figures one by one, no line runs over the roll (the printer
+    // would break it), and each item's quantity, as sold, times its rate makes the amount beside it.
     void shopSizeBillsPrintWhole_data()
     {
         QTest::addColumn<int>("index");
