@@ -480,9 +480,9 @@ private slots:
                  qPrintable(wordsOf(pages)));
     }
 
-    // Bills of ordinary shop sizes and a weighed one, on every paper: one page, no two words
-    // meeting, and every figure whole as a word of its own: each line's quantity as sold (to the
-    // gram), rate and amount, the GST table's figures, the totals.
+    // Bills of ordinary shop sizes, a weighed one and the largest a counter makes, on every paper:
+    // one page, no two words meeting, and every figure whole as a word of its own: each line's
+    // quantity as sold (to the gram), rate and amount, the GST table's figures, the totals.
     void shopSizeBillsPrintWhole_data()
     {
         QTest::addColumn<int>("index");
@@ -527,6 +527,74 @@ private slots:
             words << w.text;
         for (const QString &e : std::as_const(expected))
             QVERIFY2(words.contains(e), qPrintable(e + QStringLiteral("\n---\n") + wordsOf(pages)));
+    }
+
+    // The largest bill the counter can make, one line at 99,99,99,999.99 twice, on every paper
+    // the PDF bill offers: one page, no two words meeting, every figure and every label whole as
+    // words of their own ("Grand Total", never "Gra" over "nd").
+    void largestBillPrintsWhole_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::addColumn<double>("gstRate");
+        const QList<std::pair<const char *, PaperSize>> papers{{"58 mm", PaperSize::mm58},
+                                                               {"80 mm", PaperSize::mm80},
+                                                               {"112 mm", PaperSize::mm112},
+                                                               {"A5", PaperSize::a5},
+                                                               {"A4", PaperSize::a4}};
+        for (const auto &[name, paper] : papers) {
+            QTest::addRow("%s, 18 %% GST", name) << paper << 18.0;
+            QTest::addRow("%s, no GST", name) << paper << 0.0;
+        }
+    }
+    void largestBillPrintsWhole()
+    {
+        QFETCH(PaperSize, paper);
+        QFETCH(double, gstRate);
+        const ReceiptBill bill =
+            billOf({{QStringLiteral("Gold Bars"), 2, 999999999.99, gstRate, QStringLiteral("7108")}});
+        const QByteArray pdf = buildPdf(bill, paper);
+        const QString layout = pdfText(pdf);
+        const QList<PdfWordPage> pages = pdfWordBoxes(pdf);
+        QCOMPARE(pages.size(), 1);
+        const QStringList clashes = pdfWordClashes(pages);
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n') + QStringLiteral("\n---\n") + layout));
+
+        QStringList expected{QStringLiteral("Bill"),
+                             QStringLiteral("No"),
+                             QStringLiteral("S-24-25/10427"),
+                             QStringLiteral("28-May-2026"),
+                             QStringLiteral("Qty"),
+                             QStringLiteral("Rate"),
+                             QStringLiteral("Amount"),
+                             QStringLiteral("Gold"),
+                             QStringLiteral("Bars"),
+                             QStringLiteral("2"),
+                             QStringLiteral("999999999.99"),
+                             QStringLiteral("1999999999.98"),
+                             QStringLiteral("Subtotal"),
+                             QStringLiteral("Grand"),
+                             QStringLiteral("Total"),
+                             QStringLiteral("Cash"),
+                             QStringLiteral("Paid"),
+                             QStringLiteral("Payment"),
+                             bill.customerGst};
+        const BillTotals totals = bill.totals();
+        expected << ReceiptBuilder::amount(totals.subtotal);
+        if (totals.gst.sign() > 0)
+            expected << QStringLiteral("GST") << ReceiptBuilder::amount(totals.gst);
+        for (const GstSummaryRow &r : bill.gstSummary())
+            expected << QStringLiteral("HSN") << QStringLiteral("Taxable") << QStringLiteral("CGST")
+                     << QStringLiteral("SGST") << r.hsn << ReceiptBuilder::amount(r.taxable)
+                     << ReceiptBuilder::amount(r.cgst) << ReceiptBuilder::amount(r.sgst)
+                     << ReceiptBuilder::amount(r.total());
+        QStringList words;
+        for (const PdfWord &w : pages.first().words)
+            words << w.text;
+        for (const QString &e : std::as_const(expected))
+            QVERIFY2(words.contains(e), qPrintable(e + QStringLiteral("\n---\n") + layout));
+        // Each amount as often as the bill prints it: the line's and the grand total, whole.
+        QVERIFY2(words.count(QStringLiteral("1999999999.98")) >= 2, qPrintable(layout));
+        QVERIFY2(layout.contains(QStringLiteral("Grand Total")), qPrintable(layout));
     }
 
     // A short bill keeps to one page: its last lines (the shop's footer) are not put alone on a

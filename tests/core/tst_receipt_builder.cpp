@@ -220,7 +220,8 @@ private slots:
             Line{"TAX INVOICE"},
             Cmd{0x1B, 0x61, 0x00},
             Line{"================================"},
-            Line{"Bill No: SAMPLE 05-Mar-2025 02:07 PM"},
+            Line{"Bill No: SAMPLE"},
+            Line{"            05-Mar-2025 02:07 PM"},
             Line{"Cashier:                  Sample"},
             Line{"--------------------------------"},
             Line{"Bill To:"},
@@ -469,8 +470,8 @@ private slots:
         QVERIFY(second > 0);
         QCOMPARE(wide.at(second + 1), QStringLiteral("   Supercalifragilisticexpialidocious-e"));
         QCOMPARE(wide.at(second + 2), QStringLiteral("   2 PCS x 10.00").leftJustified(48));
-        QVERIFY(wide.contains(QStringLiteral("09023012.5%    14.40   0.90   0.90    1.80")));
-        QVERIFY(lines(b, PaperSize::mm58).contains(QStringLiteral("0902312.5     14.40     1.80")));
+        QVERIFY(wide.contains(QStringLiteral("090230 12.5%    14.40   0.90   0.90    1.80")));
+        QVERIFY(lines(b, PaperSize::mm58).contains(QStringLiteral("09023 12.5     14.40     1.80")));
     }
 
     void customerBlock()
@@ -803,9 +804,9 @@ private slots:
         }
     }
 
-    // Bills of ordinary shop sizes keep every figure whole: the GST summary read back gives its
-    // figures one by one, no line runs over the roll (the printer would break it), and each
-    // item's quantity, as sold, times its rate makes the amount printed beside it.
+    // Bills of ordinary shop sizes, up to the largest a counter makes, keep every figure whole: the
+    // GST summary read back gives its figures one by one, no line runs over the roll (the printer
+    // would break it), and each item's quantity, as sold, times its rate makes the amount beside it.
     void shopSizeBillsPrintWhole_data()
     {
         QTest::addColumn<int>("index");
@@ -824,10 +825,8 @@ private slots:
         const int w = PrinterConfig{paper}.thermalLineWidth();
         const QStringList out = lines(shopSizeReceipt(c), paper);
         const QString all = out.join(u'\n');
-        for (const QString &l : out) {
-            if (!l.startsWith(QStringLiteral("Bill No:"))) // the date may run over, as it always has
-                QVERIFY2(l.size() <= w, qPrintable(l + QStringLiteral("\n---\n") + all));
-        }
+        for (const QString &l : out)
+            QVERIFY2(l.size() <= w, qPrintable(l + QStringLiteral("\n---\n") + all));
 
         verifyGstSummaryReadsBack(out, paper,
                                   c.summary + QList<QStringList>{QStringList{QString(), QString()} + c.summaryTotal});
@@ -869,10 +868,8 @@ private slots:
         b.storedTax = {StoredLineTax{QStringLiteral("7113"), 18, 5e13, 4.5e12, 4.5e12, 0, 9e12}};
         const QStringList out = lines(b, paper);
         const int w = PrinterConfig{paper}.thermalLineWidth();
-        for (const QString &l : out) {
-            if (!l.startsWith(QStringLiteral("Bill No:")))
-                QVERIFY2(l.size() <= w, qPrintable(l));
-        }
+        for (const QString &l : out)
+            QVERIFY2(l.size() <= w, qPrintable(l));
         const QStringList figures{"50000000000000.00", "4500000000000.00", "4500000000000.00", "9000000000000.00"};
         verifyGstSummaryReadsBack(out, paper,
                                   {QStringList{"7113", "18"} + figures, QStringList{QString(), QString()} + figures});
@@ -891,6 +888,137 @@ private slots:
         QVERIFY2(at > 0, qPrintable(out.join(u'\n')));
         QCOMPARE(out.at(at + 1), QStringLiteral("1200.00").rightJustified(32));
         QCOMPARE(out.at(at + 2), ReceiptBuilder::twoColumns(QStringLiteral("Change:"), QStringLiteral("1000.00"), 32));
+    }
+
+    // An HSN code that fills its column keeps a blank before its rate on every roll: "710231
+    // 0.25%", never "7102310.25%", which reads as one amount. The code is cut to its column as
+    // before; the rate and the figures stand whole, and no line runs over the roll.
+    void hsnCodeStandsApartFromItsRate_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::addColumn<QString>("hsn");
+        QTest::addColumn<double>("rate");
+        const QList<std::pair<const char *, PaperSize>> papers{{"80 mm", PaperSize::mm80},
+                                                               {"58 mm", PaperSize::mm58},
+                                                               {"112 mm", PaperSize::mm112}};
+        for (const auto &[name, paper] : papers) {
+            QTest::addRow("%s, 0.25 %%", name) << paper << QStringLiteral("71023100") << 0.25;
+            QTest::addRow("%s, 12.5 %%", name) << paper << QStringLiteral("83024212") << 12.5;
+        }
+    }
+    void hsnCodeStandsApartFromItsRate()
+    {
+        QFETCH(PaperSize, paper);
+        QFETCH(QString, hsn);
+        QFETCH(double, rate);
+        ReceiptBill b = sampleBill();
+        b.items = {CartItem(sampleProduct(1, QStringLiteral("Diamond"), 25062.5, rate, hsn), 1, 25062.5),
+                   CartItem(sampleProduct(2, QStringLiteral("Ring"), 118, 18, QStringLiteral("7113")), 1, 118)};
+        b.grandTotal = b.linesTotal().rupees();
+        b.cashPaid = b.grandTotal;
+        const QStringList out = lines(b, paper);
+        const int codeWidth = paper == PaperSize::mm58 ? 5 : 6;
+        QList<QStringList> rows;
+        for (const GstSummaryRow &r : b.gstSummary())
+            rows << QStringList{r.hsn.left(codeWidth),
+                                ReceiptBuilder::percentText(r.rate),
+                                ReceiptBuilder::amount(r.taxable),
+                                ReceiptBuilder::amount(r.cgst),
+                                ReceiptBuilder::amount(r.sgst),
+                                ReceiptBuilder::amount(r.gst())};
+        const GstSummaryRow sum = GstSummaryRow::sum(b.gstSummary());
+        rows << QStringList{QString(),
+                            QString(),
+                            ReceiptBuilder::amount(sum.taxable),
+                            ReceiptBuilder::amount(sum.cgst),
+                            ReceiptBuilder::amount(sum.sgst),
+                            ReceiptBuilder::amount(sum.gst())};
+        QCOMPARE(rows.first().first(), hsn.left(codeWidth));
+        verifyGstSummaryReadsBack(out, paper, rows);
+        const int w = PrinterConfig{paper}.thermalLineWidth();
+        for (const QString &l : out)
+            QVERIFY2(l.size() <= w, qPrintable(l + QStringLiteral("\n---\n") + out.join(u'\n')));
+    }
+
+    // The bill's number and its date stand whole: beside each other where they fit with a blank
+    // between, else the date at the right edge of a line of its own (the printer would break a
+    // longer line in the time, "02:07 P" over "M"); a number too long for its label's line goes
+    // on under it.
+    void billNumberAndDateStandWhole_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::addColumn<QString>("billNo");
+        QTest::addColumn<QStringList>("expected");
+        const QString date = AppFormatters::receiptDate(sampleDate());
+        const QString longNo = QStringLiteral("BR-KORAMANGALA/2026-27/001001");
+        QTest::newRow("80 mm, beside") << PaperSize::mm80 << QStringLiteral("S-1001")
+                                       << QStringList{ReceiptBuilder::twoColumns("Bill No: S-1001", date, 48)};
+        QTest::newRow("58 mm") << PaperSize::mm58 << QStringLiteral("S-1001")
+                               << QStringList{"Bill No: S-1001", date.rightJustified(32)};
+        QTest::newRow("80 mm, long number")
+            << PaperSize::mm80 << longNo << QStringList{"Bill No: " + longNo, date.rightJustified(48)};
+        QTest::newRow("58 mm, long number")
+            << PaperSize::mm58 << longNo << QStringList{"Bill No:", longNo, date.rightJustified(32)};
+    }
+    void billNumberAndDateStandWhole()
+    {
+        QFETCH(PaperSize, paper);
+        QFETCH(QString, billNo);
+        QFETCH(QStringList, expected);
+        ReceiptBill b = sampleBill();
+        b.billNo = billNo;
+        const QStringList out = lines(b, paper);
+        const QString all = out.join(u'\n');
+        const qsizetype at = out.indexOf(expected.first());
+        QVERIFY2(at > 0 && out.mid(at, expected.size()) == expected, qPrintable(all));
+        QVERIFY2(out.at(at + expected.size()).startsWith(QStringLiteral("Cashier:")), qPrintable(all));
+        const int w = PrinterConfig{paper}.thermalLineWidth();
+        for (const QString &l : out)
+            QVERIFY2(l.size() <= w, qPrintable(l + QStringLiteral("\n---\n") + all));
+    }
+
+    // The shop's footer and headings wrap at their words on a roll too narrow for them, each line
+    // centred; a word longer than the roll goes on over the next line rather than lose its rest.
+    void centredTextsWrapAtWords_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        const QString goods = QStringLiteral("Goods once sold will not be taken back");
+        QTest::newRow("58 mm, printer footer")
+            << PaperSize::mm58 << "printer footer" << goods << QStringList{"Goods once sold will not be", "taken back"};
+        QTest::newRow("58 mm, page footer")
+            << PaperSize::mm58 << "page footer" << goods << QStringList{"Goods once sold will not be", "taken back"};
+        QTest::newRow("80 mm, printer footer fits")
+            << PaperSize::mm80 << "printer footer" << goods << QStringList{goods};
+        QTest::newRow("58 mm, a word longer than the roll")
+            << PaperSize::mm58 << "printer footer" << QStringLiteral("See valetradersofbengaluru.example/returns")
+            << QStringList{"See", "valetradersofbengaluru.example/r", "eturns"};
+        QTest::newRow("58 mm, heading") << PaperSize::mm58 << "heading"
+                                        << QStringLiteral("No 42, Second Cross, Malleshwaram West")
+                                        << QStringList{"No 42, Second Cross,", "Malleshwaram West"};
+    }
+    void centredTextsWrapAtWords()
+    {
+        QFETCH(PaperSize, paper);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        ReceiptBill b = sampleBill();
+        if (field == u"page footer")
+            b.session.pageFooter = text;
+        else if (field == u"heading")
+            b.session.billHeading1 = text;
+        else
+            b.footerText = text;
+        const ThermalBytes s = build(b, paper);
+        const QString r = renderThermal(s);
+        const QString before = field == u"heading" ? QStringLiteral("Sample Store\n") : QStringLiteral("[1B 61 01]");
+        QVERIFY2(r.contains(before + expected.join(u'\n') + QStringLiteral("\n[1B 61 00]")), qPrintable(r));
+        const int w = PrinterConfig{paper}.thermalLineWidth();
+        for (const QString &l : thermalLines(s))
+            QVERIFY2(l.size() <= w, qPrintable(l + QStringLiteral("\n---\n") + r));
     }
 
     // One amount reads the same to the paisa on screen, on the receipt (its lines and its GST

@@ -96,6 +96,15 @@ private slots:
         QCOMPARE(device.connections(), 1);
         QVERIFY(expected.startsWith(QByteArray("\x1B@\x1DL\x00\x00", 6))
                 && expected.endsWith(QByteArray("\x1DV\x42\x00", 4)));
+        // No line the printer receives runs over the 32 characters of its roll: it would break it
+        // wherever the roll ends, in a figure or the bill's time.
+        ThermalBytes received;
+        for (const char c : device.received())
+            received << int(uchar(c));
+        const QStringList lines = thermalLines(received);
+        QVERIFY(lines.contains(QStringLiteral("05-Mar-2025 02:07 PM").rightJustified(32)));
+        for (const QString &l : lines)
+            QVERIFY2(l.size() <= 32, qPrintable(l + QStringLiteral("\n---\n") + lines.join(u'\n')));
     }
 
     void closedPortRaisesTheSocketError()

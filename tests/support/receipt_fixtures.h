@@ -357,8 +357,9 @@ inline Json storedBillJson(const StoredBill &c, qint64 productId)
                 {"payments", Json::array({Json{{"mode", "Cash"}, {"amount", grandTotal}}})}};
 }
 
-// Bills of ordinary shop sizes whose figures run long on a roll, and a weighed one: each line as
-// sold, its quantity as it must print, and the GST summary every paper must print whole.
+// Bills of ordinary shop sizes whose figures run long on a roll, a weighed one and the largest a
+// counter can make (a line at 99,99,99,999.99, twice): each line as sold, its quantity as it must
+// print, and the GST summary every paper must print whole.
 struct ShopSizeLine
 {
     QString name;
@@ -402,6 +403,10 @@ inline QList<std::pair<const char *, ShopSizeBill>> shopSizeBills()
          {{{QStringLiteral("Steel Rods"), 1200, 14999, 18, QStringLiteral("7214"), QStringLiteral("BUNDLE"), "1200"}},
           {{"7214", "18", "15253220.34", "1372789.83", "1372789.83", "2745579.66"}},
           {"15253220.34", "1372789.83", "1372789.83", "2745579.66"}}},
+        {"the largest bill the counter makes",
+         {{{QStringLiteral("Gold Bars"), 2, 999999999.99, 18, QStringLiteral("7108"), QStringLiteral("PCS"), "2"}},
+          {{"7108", "18", "1694915254.22", "152542372.88", "152542372.88", "305084745.76"}},
+          {"1694915254.22", "152542372.88", "152542372.88", "305084745.76"}}},
     };
 }
 

@@ -142,10 +142,11 @@ private:
 class RowNode : public Node
 {
 public:
-    RowNode(QList<RowItem> items, double spacing, Qt::Alignment valign)
+    RowNode(QList<RowItem> items, double spacing, Qt::Alignment valign, bool oneLine = false)
         : m_items(std::move(items)),
           m_spacing(spacing),
-          m_valign(valign)
+          m_valign(valign),
+          m_oneLine(oneLine)
     {}
 
     void layout(LayoutContext &ctx, double width, SliceList &out) const override
@@ -220,10 +221,13 @@ public:
         return w;
     }
 
+    double minimumWidth(LayoutContext &ctx) const override { return m_oneLine ? naturalWidth(ctx) : 0; }
+
 private:
     QList<RowItem> m_items;
     double m_spacing;
     Qt::Alignment m_valign;
+    bool m_oneLine;
 };
 
 class BoxNode : public Node
@@ -452,6 +456,10 @@ Block column(const QList<Block> &children, double spacing)
 Block row(const QList<RowItem> &items, double spacing, Qt::Alignment verticalAlign)
 {
     return std::make_shared<RowNode>(items, spacing, verticalAlign);
+}
+Block oneLineRow(const QList<RowItem> &items, double spacing, Qt::Alignment verticalAlign)
+{
+    return std::make_shared<RowNode>(items, spacing, verticalAlign, true);
 }
 Block box(const Block &child, const BoxStyle &style)
 {

@@ -63,6 +63,10 @@ Block spacer(double height);
 Block column(const QList<Block> &children, double spacing = 0);
 // Children side by side; the row is kept on one page. verticalAlign: Qt::AlignTop, AlignVCenter, AlignBottom.
 Block row(const QList<RowItem> &items, double spacing = 0, Qt::Alignment verticalAlign = Qt::AlignVCenter);
+// The same row, whole only with every item on one line at its natural width: that is its minimum
+// width, so that firstFitting takes the next choice (the label over its figure) where the row's
+// label would have to break beside its figure.
+Block oneLineRow(const QList<RowItem> &items, double spacing = 0, Qt::Alignment verticalAlign = Qt::AlignVCenter);
 Block box(const Block &child, const BoxStyle &style);
 Block padded(const Block &child, const Insets &padding);
 // A horizontal rule across the width.

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <cmath>
+#include <functional>
 
 using namespace pdf;
 
@@ -42,15 +43,24 @@ QString money(double v)
     return QStringLiteral("₹ ") + ReceiptBuilder::amount(v);
 }
 
-// Label at the left in grey, "₹ amount" at the right.
-Block totalRow(const QString &label, double value, bool bold = false,
+// Label at the left in grey, "₹ amount" at the right: beside each other on one line, or stacked,
+// the label over the figure.
+Block totalRow(bool stacked, const QString &labelText, double value, bool bold = false,
                const QColor &valueColor = AppColors::color(AppColors::ink))
 {
-    // The figure as wide as it is, whole on its line; the label takes the rest.
-    return padded(row({flex(text(label, style(9, AppColors::color(AppColors::mutedInk), bold))),
-                       fit(text(money(value), style(10, valueColor, bold, Qt::AlignRight)))},
-                      6),
+    const Block label = text(labelText, style(9, AppColors::color(AppColors::mutedInk), bold));
+    const Block figure = text(money(value), style(10, valueColor, bold, Qt::AlignRight));
+    return padded(stacked ? column({label, figure}, 1) : oneLineRow({flex(label), fit(figure)}, 6),
                   Insets{0, 1.5, 0, 1.5});
+}
+
+// A box of total rows (rowsOf(stacked) gives them), each figure as wide as it is, whole on its
+// line, and its label beside it on one line; where any of them does not fit so (a crore on the
+// narrowest roll), every label over its figure, rather than a label broken in its letters ("Gra"
+// over "nd") or rows of the one box laid out two ways.
+Block totalsBox(const std::function<QList<Block>(bool stacked)> &rowsOf)
+{
+    return box(firstFitting({column(rowsOf(false)), column(rowsOf(true))}), outlined(Insets::all(8)));
 }
 
 double marginsFor(PaperSize paper)
@@ -234,8 +244,12 @@ Block PdfReceiptBuilder::buildItemsTable() const
     const TextStyle centred = style(size, ink, false, Qt::AlignHCenter).shrinking();
     const TextStyle left = style(size);
     const TextStyle itemHead = style(size, ink, true);
+    const TableStyle st = gridStyle(m_paperSize);
+    const TextStyle label = style(size, AppColors::color(AppColors::mutedInk));
+    const TextStyle figure = style(size, ink, false, Qt::AlignRight).shrinking();
     QList<TableRow> rows;
     QList<TableRow> rateUnder;
+    QList<TableRow> listed;
     rows.reserve(m_bill.items.size());
     rateUnder.reserve(m_bill.items.size());
     int n = 0;
@@ -245,9 +259,11 @@ Block PdfReceiptBuilder::buildItemsTable() const
             name += QStringLiteral(" (-") + QString::number(qint64(std::round(item.discountPercent())))
                 + QStringLiteral("%)");
         const Cell number = cell(QString::number(++n), centred);
-        const Cell quantity = cell(ReceiptBuilder::quantityText(item.quantity()), centred);
+        const QString quantityText = ReceiptBuilder::quantityText(item.quantity());
+        const Cell quantity = cell(quantityText, centred);
         const QString rate = ReceiptBuilder::amount(item.rate());
-        const Cell amount = cell(ReceiptBuilder::amount(ReceiptBill::lineAmount(item)), centred);
+        const QString amountText = ReceiptBuilder::amount(ReceiptBill::lineAmount(item));
+        const Cell amount = cell(amountText, centred);
         rows.append({{number, cell(name, left), quantity, cell(rate, centred), amount}});
         rateUnder.append(
             {{number,
@@ -255,11 +271,15 @@ Block PdfReceiptBuilder::buildItemsTable() const
                   column({text(name, left), text(rate, style(size, AppColors::color(AppColors::mutedInk)).shrinking())},
                          1)),
               quantity, amount}});
+        listed.append(
+            TableRow({spanned(QString::number(n) + QStringLiteral(". ") + name, 2, itemHead)}, st.headerFill));
+        listed.append(TableRow({cell(QStringLiteral("Qty"), label), cell(quantityText, figure)}));
+        listed.append(TableRow({cell(QStringLiteral("Rate"), label), cell(rate, figure)}));
+        listed.append(TableRow({cell(QStringLiteral("Amount"), label), cell(amountText, figure)}));
     }
     // The figures' columns are never narrower than their widest figure; the item's column gives
     // way, and where it would have no room left the rate goes on a line of its own under the name.
     const TableColumn itemColumn = TableColumn::relative(3.5).atLeast(kItemMinWidth);
-    const TableStyle st = gridStyle(m_paperSize);
     const Block whole = table({TableColumn::fitting(0.5), itemColumn, TableColumn::fitting(1.0),
                                TableColumn::fitting(1.2), TableColumn::fitting(1.3)},
                               {{{cell(QStringLiteral("#"), head), cell(QStringLiteral("Item"), itemHead),
@@ -267,7 +287,8 @@ Block PdfReceiptBuilder::buildItemsTable() const
                                  cell(QStringLiteral("Amount"), head)}}},
                               rows, st);
     const Block folded =
-        table({TableColumn::fitting(0.5), itemColumn, TableColumn::fitting(1.0), TableColumn::fitting(1.3)},
+        table({TableColumn::fitting(0.5), TableColumn::fitting(3.5).atLeast(kItemMinWidth), TableColumn::fitting(1.0),
+               TableColumn::fitting(1.3)},
               {{{cell(QStringLiteral("#"), head),
                  blockCell(
                      column({text(QStringLiteral("Item"), itemHead),
@@ -275,7 +296,11 @@ Block PdfReceiptBuilder::buildItemsTable() const
                             1)),
                  cell(QStringLiteral("Qty"), head), cell(QStringLiteral("Amount"), head)}}},
               rateUnder, st);
-    return firstFitting({whole, folded});
+    // Where the folded table has no room for its figures whole either (a crore on the narrowest
+    // roll), each line as its heads beside their figures, under its number and name. The folded
+    // table's item column keeps the rate whole, so it gives way to this one rather than break it.
+    const Block list = table({TableColumn::fitting(1), TableColumn::fitting(1)}, {}, listed, st);
+    return firstFitting({whole, folded, list});
 }
 
 Block PdfReceiptBuilder::buildTotals() const
@@ -284,41 +309,49 @@ Block PdfReceiptBuilder::buildTotals() const
     // of the GST table (as the server stored them, when known), and the round-off that takes
     // them, less the discount, to the grand total.
     const BillTotals totals = m_bill.totals();
-    QList<Block> rows{totalRow(QStringLiteral("Subtotal"), totals.subtotal.rupees())};
-    if (totals.gst.sign() > 0)
-        rows << totalRow(QStringLiteral("GST"), totals.gst.rupees());
-    if (totals.discount.sign() > 0)
-        rows << totalRow(QStringLiteral("Discount"), -totals.discount.rupees());
-    if (!totals.roundOff.isZero())
-        rows << totalRow(QStringLiteral("Round Off"), totals.roundOff.rupees());
-    rows << padded(divider(1, AppColors::color(AppColors::border)), Insets{0, 3, 0, 3});
-    rows << totalRow(QStringLiteral("Grand Total"), m_bill.grandTotal, true, AppColors::color(AppColors::accent));
-    return box(column(rows), outlined(Insets::all(8)));
+    return totalsBox([&](bool stacked) {
+        QList<Block> rows{totalRow(stacked, QStringLiteral("Subtotal"), totals.subtotal.rupees())};
+        if (totals.gst.sign() > 0)
+            rows << totalRow(stacked, QStringLiteral("GST"), totals.gst.rupees());
+        if (totals.discount.sign() > 0)
+            rows << totalRow(stacked, QStringLiteral("Discount"), -totals.discount.rupees());
+        if (!totals.roundOff.isZero())
+            rows << totalRow(stacked, QStringLiteral("Round Off"), totals.roundOff.rupees());
+        rows << padded(divider(1, AppColors::color(AppColors::border)), Insets{0, 3, 0, 3});
+        rows << totalRow(stacked, QStringLiteral("Grand Total"), m_bill.grandTotal, true,
+                         AppColors::color(AppColors::accent));
+        return rows;
+    });
 }
 
 Block PdfReceiptBuilder::buildPayments() const
 {
     // A return pays back: its box is the refund, by mode, with no change.
     const bool refund = m_bill.isReturn();
-    QList<Block> rows;
-    if (Money::fromRupees(m_bill.cashPaid).sign() > 0)
-        rows << totalRow(refund ? QStringLiteral("Cash") : QStringLiteral("Cash Paid"), m_bill.cashPaid);
-    if (Money::fromRupees(m_bill.onlinePaid).sign() > 0) {
-        const QString label = m_bill.onlineBankName.isEmpty()
-            ? QStringLiteral("Online")
-            : QStringLiteral("Online (") + m_bill.onlineBankName + u')';
-        rows << totalRow(label, m_bill.onlinePaid);
-    }
+    const bool cash = Money::fromRupees(m_bill.cashPaid).sign() > 0;
+    const bool online = Money::fromRupees(m_bill.onlinePaid).sign() > 0;
     const Money change = Money::fromRupees(m_bill.cashPaid) + Money::fromRupees(m_bill.onlinePaid)
         - Money::fromRupees(m_bill.grandTotal);
-    if (change.sign() > 0 && !refund)
-        rows << totalRow(QStringLiteral("Change"), change.rupees(), false, AppColors::color(AppColors::accent));
-    if (rows.isEmpty())
+    const bool changeRow = change.sign() > 0 && !refund;
+    if (!cash && !online && !changeRow)
         return column({});
-    rows.prepend(spacer(4));
-    rows.prepend(text(refund ? QStringLiteral("Refund") : QStringLiteral("Payment"),
-                      style(9, AppColors::color(AppColors::mutedInk), true)));
-    return box(column(rows), outlined(Insets::all(8)));
+    return totalsBox([&](bool stacked) {
+        QList<Block> rows{text(refund ? QStringLiteral("Refund") : QStringLiteral("Payment"),
+                               style(9, AppColors::color(AppColors::mutedInk), true)),
+                          spacer(4)};
+        if (cash)
+            rows << totalRow(stacked, refund ? QStringLiteral("Cash") : QStringLiteral("Cash Paid"), m_bill.cashPaid);
+        if (online) {
+            const QString label = m_bill.onlineBankName.isEmpty()
+                ? QStringLiteral("Online")
+                : QStringLiteral("Online (") + m_bill.onlineBankName + u')';
+            rows << totalRow(stacked, label, m_bill.onlinePaid);
+        }
+        if (changeRow)
+            rows << totalRow(stacked, QStringLiteral("Change"), change.rupees(), false,
+                             AppColors::color(AppColors::accent));
+        return rows;
+    });
 }
 
 Block PdfReceiptBuilder::buildGstTable() const

@@ -45,14 +45,51 @@ ReceiptBill thermalSafeBill(ReceiptBill b)
     return cleanedBill(std::move(b), thermalSafeText);
 }
 
+// Where the word wrap breaks a text: tabs, line breaks and no-break spaces count as blanks.
+const QRegularExpression &blankRuns()
+{
+    static const QRegularExpression blanks(QStringLiteral("[\\s\\x{00A0}]+"));
+    return blanks;
+}
+
+// A text of the data on lines of the width, broken at its blanks as the word wrap breaks it; a
+// word longer than the width goes on over the next lines rather than lose its rest. The printer
+// would break a longer line wherever the roll ends, in the middle of a word or a figure.
+QStringList wholeLines(const QString &text, int width)
+{
+    if (text.size() <= width)
+        return {text};
+    QStringList lines;
+    QString current;
+    for (QString piece : text.split(blankRuns(), Qt::SkipEmptyParts)) {
+        if (!current.isEmpty() && current.size() + 1 + piece.size() <= width) {
+            current += u' ' + piece;
+            continue;
+        }
+        if (!current.isEmpty())
+            lines.append(current);
+        while (piece.size() > width) {
+            lines.append(piece.left(width));
+            piece.remove(0, width);
+        }
+        current = piece;
+    }
+    if (!current.isEmpty())
+        lines.append(current);
+    return lines;
+}
+
 // A label and its figure on one line of the width, the figure at the right edge, when they fit
-// with a blank between them; otherwise the label on a line of its own and the figure at the right
+// with a blank between them; otherwise the label on lines of its own and the figure at the right
 // edge of the next: a line longer than the width would have the printer break the figure in two.
 QStringList figureLines(const QString &label, const QString &figure, int width)
 {
     if (label.size() + figure.size() < width)
         return {ReceiptBuilder::twoColumns(label, figure, width)};
-    return {label, ReceiptBuilder::padLeft(figure, std::max(width, int(figure.size())))};
+    QStringList out = wholeLines(label, width);
+    for (const QString &part : wholeLines(figure, width))
+        out << ReceiptBuilder::padLeft(part, width);
+    return out;
 }
 
 // A column of the GST summary and its width when the figures fit it.
@@ -88,7 +125,14 @@ SummaryLayout summaryLayout(const QList<SummaryColumn> &columns, const QList<QSt
         if (i >= 2)
             longest = std::max(longest, total[i].size());
         const int gap = i >= 2 ? 1 : 0; // the code's column is left-aligned, the rate's meets it
-        grown << std::max(columns[i].width, int(longest) + gap);
+        int least = int(longest) + gap;
+        // A code that fills its column and a rate that fills its own would run together
+        // ("7102310.25%" reads as one amount): the rate's column widens to keep a blank between.
+        if (i == 1) {
+            for (const QStringList &r : body)
+                least = std::max(least, int(r[0].size() + 1 + r[1].size()) - columns[0].width);
+        }
+        grown << std::max(columns[i].width, least);
         // "Total" spans the code's column and the rate's, empty on its line.
         tight << (i == 0 ? std::max(int(longest) + 1, int(total[0].size())) : int(longest) + gap);
     }
@@ -242,8 +286,7 @@ QStringList ReceiptBuilder::wrap(const QString &text, int width)
 {
     if (text.size() <= width)
         return {text};
-    static const QRegularExpression blanks(QStringLiteral("[\\s\\x{00A0}]+"));
-    const QStringList pieces = text.split(blanks);
+    const QStringList pieces = text.split(blankRuns());
     QStringList lines;
     QString current;
     for (const QString &piece : pieces) {
@@ -290,10 +333,13 @@ ThermalBytes ReceiptBuilder::build() const
             line(out, name);
             bytes(out, kNormalSize);
         } else {
-            line(out, name);
+            for (const QString &l : wholeLines(name, w))
+                line(out, l);
         }
-        for (const QString &heading : b.session.billHeadingLines())
-            line(out, heading);
+        for (const QString &heading : b.session.billHeadingLines()) {
+            for (const QString &l : wholeLines(heading, w))
+                line(out, l);
+        }
         if (!b.session.companyGst.isEmpty())
             line(out, QStringLiteral("GSTIN: ") + b.session.companyGst.trimmed());
         bytes(out, kAlignLeft);
@@ -315,11 +361,26 @@ ThermalBytes ReceiptBuilder::build() const
         centredBlock(tax ? QStringLiteral("TAX INVOICE") : QStringLiteral("RETAIL INVOICE"));
     }
 
-    line(out, twoColumns(QStringLiteral("Bill No: ") + b.billNo, AppFormatters::receiptDate(b.billDate), w));
+    auto dataLine = [&out, w](const QString &text) {
+        for (const QString &l : wholeLines(text, w))
+            line(out, l);
+    };
+    auto figureLine = [&out, w](const QString &label, const QString &figure) {
+        for (const QString &l : figureLines(label, figure, w))
+            line(out, l);
+    };
+    // The bill's number and its date side by side where they fit with a blank between; else the
+    // date at the right edge of a line of its own, whole: on a line longer than the roll the
+    // printer would break the time ("02:34 A" over "M").
+    QStringList billNoLines = wholeLines(QStringLiteral("Bill No: ") + b.billNo, w);
+    const QString billNoLast = billNoLines.takeLast();
+    for (const QString &l : std::as_const(billNoLines))
+        line(out, l);
+    figureLine(billNoLast, AppFormatters::receiptDate(b.billDate));
     if (const QString against = b.againstText(); !against.isEmpty())
-        line(out, QStringLiteral("Against: ") + against);
+        dataLine(QStringLiteral("Against: ") + against);
     if (!b.session.userName.isEmpty())
-        line(out, twoColumns(b.personLabel(), b.session.userName, w));
+        figureLine(b.personLabel(), b.session.userName);
 
     if (b.hasCustomer()) {
         divider(out, u'-');
@@ -327,9 +388,9 @@ ThermalBytes ReceiptBuilder::build() const
         for (const QString &l : wrap(*b.customerName, w - 2))
             line(out, QStringLiteral("  ") + l);
         if (!b.customerPhone.isEmpty())
-            line(out, QStringLiteral("Phone: ") + b.customerPhone);
+            dataLine(QStringLiteral("Phone: ") + b.customerPhone);
         if (!b.customerGst.isEmpty())
-            line(out, QStringLiteral("GSTIN: ") + b.customerGst);
+            dataLine(QStringLiteral("GSTIN: ") + b.customerGst);
         if (!b.customerAddress.isEmpty()) {
             for (const QString &l : wrap(b.customerAddress, w - 6))
                 line(out, QStringLiteral("Addr: ") + l);
@@ -373,16 +434,12 @@ ThermalBytes ReceiptBuilder::build() const
                 line(out, padLeft(suffix.trimmed(), w));
         }
         if (b.showGstDetails && tax && !p.hsn.isEmpty())
-            line(out, QStringLiteral("   HSN: ") + p.hsn);
+            dataLine(QStringLiteral("   HSN: ") + p.hsn);
         if (item.discountPercent() > 0)
             line(out, QStringLiteral("   Discount: ") + percentText(item.discountPercent()) + u'%');
     }
 
     divider(out, u'-');
-    auto figureLine = [&out, w](const QString &label, const QString &figure) {
-        for (const QString &l : figureLines(label, figure, w))
-            line(out, l);
-    };
     figureLine(QStringLiteral("Items:"), QString::number(b.items.size()));
     // Subtotal + GST - discount + round off = grand total, as printed: on a tax invoice the
     // subtotal is the taxable value and the GST is the GST summary's, as the server stored them.
@@ -444,8 +501,9 @@ ThermalBytes ReceiptBuilder::build() const
     divider(out, u'=');
 
     bytes(out, kAlignCentre);
+    // Footer lines wrap at their words: the printer would break a longer one in a word.
     for (const QString &l : b.footerLines())
-        line(out, l);
+        dataLine(l);
     bytes(out, kAlignLeft);
     divider(out, u'=');
 
