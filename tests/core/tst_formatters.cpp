@@ -73,6 +73,36 @@ private slots:
         QCOMPARE(AppFormatters::currency(amount), text);
     }
 
+    // One rule for a quantity wherever it shows: to the gram, whole without decimals, otherwise two
+    // decimals unless the third is not nought; a count a hair off whole shows whole.
+    void quantity_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 12.0 << "12";
+        QTest::newRow("pieces of boxes a hair above whole") << 19.9166667 * 12 << "239";
+        QTest::newRow("a hair below whole") << 238.9999996 << "239";
+        QTest::newRow("boxes to the gram") << 30.9166667 << "30.917";
+        QTest::newRow("half") << 2.5 << "2.50";
+        QTest::newRow("weighed") << 2.345 << "2.345";
+        QTest::newRow("a third") << 0.333 << "0.333";
+        QTest::newRow("a gram") << 0.001 << "0.001";
+        QTest::newRow("a gram short of whole") << 2.999 << "2.999";
+        QTest::newRow("half a gram rounds up as it reads") << 2.3455 << "2.346";
+        QTest::newRow("below half a gram") << 0.0004 << "0";
+        QTest::newRow("negative whole") << -3.0 << "-3";
+        QTest::newRow("negative half") << -2.5 << "-2.50";
+        QTest::newRow("negative, rounds to 0") << -0.0004 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("beyond thousandths") << 1e15 << "1000000000000000";
+    }
+    void quantity()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(AppFormatters::quantity(value), text);
+    }
+
     void dates_data()
     {
         QTest::addColumn<QDateTime>("value");

@@ -482,6 +482,35 @@ private slots:
         QTRY_COMPARE(f.cart()->cardAt(1)->rateField()->selectedText(), QStringLiteral("120.00"));
     }
 
+    // A stock shows as the product list and the stock summary show it: to the gram, and a count a
+    // hair off whole (239 pieces kept as 19.9166667 boxes of 12) as whole.
+    void stockShowsOneFigure_data()
+    {
+        QTest::addColumn<double>("boxes");
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("pieces");
+        QTest::newRow("239 pieces as boxes") << 19.9166667 << "19.917 BOX  ·  239 PCS"
+                                             << "239 PCS";
+        QTest::newRow("boxes to the gram") << 30.9166667 << "30.917 BOX  ·  371 PCS"
+                                           << "371 PCS";
+    }
+    void stockShowsOneFigure()
+    {
+        QFETCH(double, boxes);
+        QFETCH(QString, listed);
+        QFETCH(QString, pieces);
+        PosFixture f;
+        f.server.onJson("GET", productsPath, Json::array({product(13, "Soap Box", 120, 18, boxes, "BOX", "PCS", 12)}));
+        f.openReady();
+        f.search();
+        QCOMPARE(f.products()->model()->index(f.rowOf(13)).data(ProductListModel::StockTextRole).toString(), listed);
+        f.tapProduct(13);
+        QTRY_VERIFY(BottomSheet::current(&f.router));
+        f.pickUnit(QStringLiteral("PCS"));
+        QTRY_COMPARE(f.cart()->cards().size(), 1);
+        QCOMPARE(f.cart()->cardAt(0)->balanceLabel()->accessibleName(), QStringLiteral("Balance Qty : ") + pieces);
+    }
+
     // ---- cart lines ----
 
     // A line of a stored voucher shows its product's stock on hand, as a new line does: the

@@ -8,6 +8,7 @@
 #include "features/stock_item/stock_item_screen.h"
 #include "features/stock_item/stock_item_screen_state.h"
 #include "features/stock_item/stock_item_texts.h"
+#include "nav/router.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scroll_page.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -157,6 +159,17 @@ struct Fixture
         BottomSheet *sheet = BottomSheet::current(const_cast<QWidget *>(&window));
         return sheet ? qobject_cast<StockItemFormSheet *>(sheet->content()) : nullptr;
     }
+    // The list loaded and the form of a new product open, named "Tea"; its save is answered.
+    StockItemFormSheet *openNewTea()
+    {
+        server.onJson("POST", itemsPath, item(77, "Tea"));
+        openReady();
+        QTest::mouseClick(screen->newItemButton(), Qt::LeftButton);
+        [&] { QTRY_VERIFY(form()); }();
+        if (StockItemFormSheet *sheet = form())
+            QTest::keyClicks(sheet->nameInput(), QStringLiteral("Tea"));
+        return form();
+    }
     int requestsTo(const QString &path, const QByteArray &method = "GET") const { return server.countTo(path, method); }
 };
 
@@ -185,24 +198,32 @@ class TestStockItems : public QObject
 
 private slots:
     // ---- texts and small rules ----
+    // A rate opens to the paisa; a quantity opens as stored, so that it reads back as it was.
     void numText_data()
     {
+        QTest::addColumn<bool>("quantity");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("zero is empty") << 0.0 << "";
-        QTest::newRow("whole") << 18.0 << "18.00";
-        QTest::newRow("one decimal") << 120.5 << "120.50";
-        QTest::newRow("three decimals kept") << 120.456 << "120.456";
-        QTest::newRow("eighth") << 0.125 << "0.125";
-        QTest::newRow("negative") << -2.5 << "-2.50";
+        QTest::newRow("zero is empty") << false << 0.0 << "";
+        QTest::newRow("whole") << false << 18.0 << "18.00";
+        QTest::newRow("one decimal") << false << 120.5 << "120.50";
+        QTest::newRow("three decimals to the paisa") << false << 120.456 << "120.46";
+        QTest::newRow("four decimals to the paisa") << false << 33.3333 << "33.33";
+        QTest::newRow("negative") << false << -2.5 << "-2.50";
+        QTest::newRow("quantity zero is empty") << true << 0.0 << "";
+        QTest::newRow("quantity one") << true << 1.0 << "1.00";
+        QTest::newRow("quantity eighth") << true << 0.125 << "0.125";
+        QTest::newRow("quantity of boxes of 12") << true << 19.9166667 << "19.9166667";
+        QTest::newRow("quantity negative") << true << -2.5 << "-2.50";
     }
     void numText()
     {
+        QFETCH(bool, quantity);
         QFETCH(double, value);
         QFETCH(QString, text);
-        QCOMPARE(stockitem::numText(value), text);
-        // What the form opens with reads back as the stored value.
-        QCOMPARE(readNumberInput(stockitem::numText(value), {.negative = true}).value, std::optional<double>(value));
+        QCOMPARE(quantity ? stockitem::quantityFieldText(value) : stockitem::numText(value), text);
+        if (quantity) // reads back as the stored value
+            QCOMPARE(readNumberInput(text, {.negative = true}).value, std::optional<double>(value));
     }
 
     void imageUrl_data()
@@ -263,6 +284,28 @@ private slots:
         QCOMPARE(stockitem::qty(12), QStringLiteral("12"));
         QCOMPARE(stockitem::qty(2.5), QStringLiteral("2.50"));
         QCOMPARE(stockitem::qty(0), QStringLiteral("0"));
+    }
+
+    // One stock reads as one figure: the table's and the card's stock show it to the gram as the
+    // counter and the stock summary do, a count a hair off whole as whole.
+    void listShowsTheStockAsEveryScreenDoes()
+    {
+        Fixture f;
+        f.server.onJson("GET", itemsPath,
+                        Json{{"items",
+                              Json::array({item(1, "Soap (pieces)", "In Stock", 19.9166667 * 12),
+                                           item(2, "Soap (boxes)", "In Stock", 30.9166667)})},
+                             {"totalCount", 2},
+                             {"hasMore", false}});
+        f.openReady();
+        QVERIFY(f.screen->showsTable());
+        const QAbstractItemModel *table = f.screen->table()->model();
+        QCOMPARE(table->index(0, StockItemListModel::StockColumn).data().toString(), QStringLiteral("In Stock 239"));
+        QCOMPARE(table->index(1, StockItemListModel::StockColumn).data().toString(), QStringLiteral("In Stock 30.917"));
+        f.window.resize(700, 800);
+        QTRY_VERIFY(f.screen->cards()->isVisible());
+        const QString card = f.screen->cards()->model()->index(1, 0).data(Qt::AccessibleTextRole).toString();
+        QVERIFY2(card.contains(QStringLiteral(", In Stock 30.917, ")), qPrintable(card));
     }
 
     void labelCopies()
@@ -775,7 +818,9 @@ private slots:
     {
         Fixture f;
         Json stored = item(9, "Wireless Mouse");
-        stored["saleRate"] = 120.45;
+        stored["saleRate"] = 120.456;
+        stored["purchaseRate"] = 33.3333;
+        stored["openingStock"] = 19.9166667;
         stored["commissionType"] = "Slab";
         stored["stockTrackingType"] = "Serial";
         stored["qtyPerUnit"] = 0.125;
@@ -789,13 +834,18 @@ private slots:
         QTRY_VERIFY(f.form());
         StockItemFormSheet *form = f.form();
         QCOMPARE(form->title(), QStringLiteral("Edit Stock Item"));
-        QCOMPARE(form->saleRateInput()->text(), QStringLiteral("120.45"));
+        QCOMPARE(form->saleRateInput()->text(), QStringLiteral("120.46"));
+        QCOMPARE(form->findChild<QLineEdit *>(QStringLiteral("Purchase rate"))->text(), QStringLiteral("33.33"));
+        QCOMPARE(form->findChild<QLineEdit *>(QStringLiteral("Opening stock"))->text(), QStringLiteral("19.9166667"));
         QCOMPARE(form->commissionTypeBox()->currentText(), QStringLiteral("Fixed"));
         QCOMPARE(form->stockTrackingBox()->currentText(), QStringLiteral("None"));
         click(form->saveButton());
         QTRY_COMPARE(f.server.countTo(itemsPath + QStringLiteral("/9"), "PUT"), 1);
         const Json body = FakePosServer::bodyJson(f.server.lastTo(itemsPath + QStringLiteral("/9"), "PUT"));
-        QCOMPARE(body["saleRate"], Json(120.45));
+        // Rates go back as they show, to the paisa; the stock as stored, the count it makes unchanged.
+        QCOMPARE(body["saleRate"], Json(120.46));
+        QCOMPARE(body["purchaseRate"], Json(33.33));
+        QCOMPARE(body["openingStock"], Json(19.9166667));
         QCOMPARE(body["commissionType"], Json("Slab"));
         QCOMPARE(body["stockTrackingType"], Json("Serial"));
         QCOMPARE(body["qtyPerUnit"], Json(0.125));
@@ -884,12 +934,8 @@ private slots:
         QFETCH(double, sent);
         QFETCH(QString, message);
         Fixture f;
-        f.server.onJson("POST", itemsPath, item(77, "Tea"));
-        f.openReady();
-        click(f.screen->newItemButton());
-        QTRY_VERIFY(f.form());
-        StockItemFormSheet *form = f.form();
-        QTest::keyClicks(form->nameInput(), QStringLiteral("Tea"));
+        StockItemFormSheet *form = f.openNewTea();
+        QVERIFY(form);
         auto *edit = form->findChild<QLineEdit *>(field);
         QVERIFY(edit);
         edit->setText(typed);
@@ -907,6 +953,150 @@ private slots:
         QVERIFY(!form->isSaving());
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(itemsPath, "POST"), 0);
+    }
+
+    // Every number field of the form, a key held down, a long number typed or pasted: the field
+    // refuses in words what no book carries, and sends nothing.
+    void numberFieldsRefuseWhatNoBookCarries_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("message"); // empty: sent as 0
+        const struct
+        {
+            const char *field;
+            QString largest;
+        } fields[] = {
+            {"Sale rate", QStringLiteral("₹99,99,99,999.99")}, {"Purchase rate", QStringLiteral("₹99,99,99,999.99")},
+            {"Opening stock", QStringLiteral("9,99,999.999")}, {"GST rate %", QStringLiteral("100")},
+            {"Qty per unit", QStringLiteral("9,99,999.999")},  {"Commission", QStringLiteral("₹99,99,99,999.99")},
+        };
+        for (const auto &f : fields) {
+            const QString field = QString::fromUtf8(f.field);
+            const QString tooLarge = QStringLiteral("%1 can be at most %2.").arg(field, f.largest);
+            QTest::addRow("%s, 0 held down", f.field) << field << QString(16, u'0') << false << QString();
+            QTest::addRow("%s, 9 held down", f.field) << field << QString(16, u'9') << false << tooLarge;
+            for (const int digits : {14, 15, 16})
+                QTest::addRow("%s, %d digits", f.field, digits)
+                    << field << QStringLiteral("1234567890123456").left(digits) << false << tooLarge;
+            QTest::addRow("%s, 40 digits pasted", f.field)
+                << field << QStringLiteral("1234567890").repeated(4) << true << tooLarge;
+        }
+    }
+    void numberFieldsRefuseWhatNoBookCarries()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        QFETCH(bool, pasted);
+        QFETCH(QString, message);
+        Fixture f;
+        StockItemFormSheet *form = f.openNewTea();
+        QVERIFY(form);
+        form->optionalToggle()->click();
+        auto *edit = form->findChild<QLineEdit *>(field);
+        QVERIFY(edit && edit->isVisible());
+        edit->setFocus();
+        edit->selectAll();
+        if (pasted) {
+            QApplication::clipboard()->setText(input);
+            QTest::keySequence(edit, QKeySequence::Paste);
+        } else {
+            for (const QChar c : input)
+                QTest::keyClick(edit, c.toLatin1());
+        }
+        QCOMPARE(edit->text(), input);
+        click(form->saveButton());
+        if (message.isEmpty()) {
+            QTRY_COMPARE(f.server.countTo(itemsPath, "POST"), 1);
+            const Json body = FakePosServer::bodyJson(f.server.lastTo(itemsPath, "POST"));
+            for (const char *key : {"saleRate", "purchaseRate", "openingStock", "gstRate", "commission"})
+                QCOMPARE(body[key], Json(0.0));
+            QCOMPARE(body["qtyPerUnit"], Json(field == u"Qty per unit" ? 0.0 : 1.0));
+            return;
+        }
+        QTRY_COMPARE(form->error().value_or(QString()), message);
+        QVERIFY(form->errorLabel()->isVisible());
+        QCOMPARE(edit->text(), input);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(itemsPath, "POST"), 0);
+    }
+
+    // Escape, a click beside the sheet and the way back (Escape reaching the page under it) ask
+    // before typed work is thrown away: "Keep editing" leaves the form as it was, "Discard"
+    // closes it with nothing sent and the list as it stood. Untouched, the form closes at once.
+    void closingAsksBeforeTypedWorkIsLost_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("change"); // empty: untouched
+        for (const char *way : {"Escape", "click beside", "back"}) {
+            QTest::addRow("%s, untouched", way) << QString::fromLatin1(way) << QString();
+            QTest::addRow("%s, a rate typed", way) << QString::fromLatin1(way) << QStringLiteral("rate");
+            QTest::addRow("%s, a group picked", way) << QString::fromLatin1(way) << QStringLiteral("group");
+        }
+    }
+    void closingAsksBeforeTypedWorkIsLost()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, change);
+        Fixture f;
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto *router = new Router(&f.window);
+        f.window.layout()->addWidget(router);
+        f.screen = new StockItemScreen(PosApi(f.server.baseUrl()), session(), f.fake.urlLauncher);
+        router->pushPage(f.screen);
+        QTRY_VERIFY(!f.state()->report()->isLoading() && !f.state()->report()->isRefreshing() && f.state()->lookups());
+        const int lookupsBefore = f.requestsTo(lookupsPath);
+        f.screen->openForm(f.state()->report()->rows().first());
+        QTRY_VERIFY(f.form());
+        StockItemFormSheet *form = f.form();
+        QPointer<BottomSheet> sheet = BottomSheet::current(&f.window);
+        QTRY_VERIFY(!sheet->panel()->graphicsEffect()); // arrived
+        QLineEdit *rate = form->saleRateInput();
+        if (change == u"rate") {
+            rate->setFocus();
+            rate->selectAll();
+            QTest::keyClicks(rate, QStringLiteral("99"));
+        } else if (change == u"group") {
+            form->groupBox()->setFocus();
+            QTest::keyClick(form->groupBox(), Qt::Key_Down);
+            QCOMPARE(form->groupBox()->currentText(), QStringLiteral("Tea"));
+        }
+        const QString rateText = rate->text();
+        const auto leave = [&] {
+            if (way == u"Escape")
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else if (way == u"click beside") // where the page's back arrow lies, under the scrim
+                QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(20, 20));
+            else
+                QTest::keyClick(router, Qt::Key_Escape);
+        };
+        leave();
+        if (change.isEmpty()) {
+            QVERIFY(!f.dialog());
+            QTRY_VERIFY(!sheet);
+            QVERIFY(waitForClientIdle());
+            QCOMPARE(f.requestsTo(lookupsPath), lookupsBefore);
+            return;
+        }
+
+        QVERIFY(f.dialog());
+        QCOMPARE(f.dialog()->titleLabel()->text(), QStringLiteral("Discard your changes?"));
+        QVERIFY(sheet->isOpen());
+        f.clickDialogButton(QStringLiteral("Keep editing"));
+        QTRY_VERIFY(!f.dialog());
+        QVERIFY(sheet && sheet->isOpen());
+        QCOMPARE(rate->text(), rateText);
+        QCOMPARE(form->groupBox()->currentText(), QString::fromLatin1(change == u"group" ? "Tea" : "Grocery"));
+
+        leave();
+        QVERIFY(f.dialog());
+        f.clickDialogButton(QStringLiteral("Discard"));
+        QTRY_VERIFY(!sheet);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(itemsPath + QStringLiteral("/1"), "PUT"), 0);
+        QCOMPARE(f.requestsTo(lookupsPath), lookupsBefore);
     }
 
     void formWithoutGroupsSendsNothing()

@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(stock::qty(12.0), QStringLiteral("12"));
         QCOMPARE(stock::qty(2.5), QStringLiteral("2.50"));
         QCOMPARE(stock::qty(-3.0), QStringLiteral("-3"));
-        QCOMPARE(stock::qty(0.333), QStringLiteral("0.33"));
+        QCOMPARE(stock::qty(0.333), QStringLiteral("0.333")); // to the gram, as the counter shows it
         QCOMPARE(stock::statusColor(QStringLiteral(" Low Stock ")), AppColors::color(AppColors::warning));
         QCOMPARE(stock::statusColor(QStringLiteral("LOW")), AppColors::color(AppColors::mutedInk));
         QCOMPARE(stock::statusColor(QStringLiteral("Negative Stock")), AppColors::color(AppColors::danger));
@@ -367,6 +367,43 @@ private slots:
         // Both cards are drawn by the delegate, with room for their lines.
         QVERIFY(t.screen->list()->visualRect(first).height() > 60);
         QVERIFY(t.screen->list()->visualRect(t.screen->model()->index(1, 0)).isValid());
+    }
+
+    // One stock reads as one figure: the summary's card and the item's details show it to the gram
+    // as the counter and the product list do, a count a hair off whole as whole.
+    void aStockShowsOneFigure_data()
+    {
+        QTest::addColumn<double>("current");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("239 pieces as boxes of 12") << 19.9166667 * 12 << "239";
+        QTest::newRow("boxes to the gram") << 30.9166667 << "30.917";
+        QTest::newRow("weighed") << 2.345 << "2.345";
+        QTest::newRow("half") << 2.5 << "2.50";
+    }
+    void aStockShowsOneFigure()
+    {
+        QFETCH(double, current);
+        QFETCH(QString, shown);
+        Summary t(summary(Json::array({item(42, "Neem Soap", "Soap", "In Stock", current)})));
+        QVERIFY(t.screen->model()
+                    ->index(0, 0)
+                    .data(Qt::AccessibleTextRole)
+                    .toString()
+                    .startsWith(QStringLiteral("Neem Soap, Soap, Stock: ") + shown + QStringLiteral(" pcs, ")));
+
+        serveDetails(t.server);
+        Json detail = exportItem();
+        detail["currentStock"] = current;
+        t.server.onJson("GET", kItem, detail);
+        StockItemDetailsScreen screen(PosApi(t.server.baseUrl()), shop(), 42, QStringLiteral("2026-03-31"),
+                                      t.fakes.platform());
+        screen.resize(900, 900);
+        screen.show();
+        QTRY_VERIFY(!screen.state()->isLoading());
+        QCOMPARE(screen.findChild<QWidget *>(QStringLiteral("Current Stock"))
+                     ->findChild<QLabel *>(QStringLiteral("metricValue"))
+                     ->text(),
+                 shown);
     }
 
     // The item list paints the page's colour itself, and the screen looks as with the page

@@ -82,6 +82,35 @@ QString AppFormatters::fixed2(double amount)
     return amount < 0 && fixed != u"0.00" ? QStringLiteral("-") + fixed : fixed;
 }
 
+QString AppFormatters::quantity(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const double magnitude = std::fabs(value);
+    // Beyond what thousandths count a double holds no fraction worth showing: its whole digits.
+    if (magnitude >= 1e15)
+        return QString::number(value, 'f', 0);
+    // The shortest decimal that reads back as this double, rounded at the third decimal, so that
+    // 2.3455 (a hair below in binary) still shows as 2.346, as it reads.
+    const QString text = QString::number(magnitude, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(u'.');
+    const QStringView whole = point < 0 ? QStringView(text) : QStringView(text).left(point);
+    const QStringView fraction = point < 0 ? QStringView() : QStringView(text).mid(point + 1);
+    const auto digitAt = [&fraction](qsizetype i) { return i < fraction.size() ? fraction[i].digitValue() : 0; };
+    qint64 thousandths = whole.toLongLong();
+    for (qsizetype i = 0; i < 3; ++i)
+        thousandths = thousandths * 10 + digitAt(i);
+    if (digitAt(3) >= 5)
+        ++thousandths;
+    const QString sign = value < 0 && thousandths != 0 ? QStringLiteral("-") : QString();
+    if (thousandths % 1000 == 0)
+        return sign + QString::number(thousandths / 1000);
+    const int decimals = thousandths % 10 == 0 ? 2 : 3;
+    const qint64 shown = decimals == 2 ? thousandths / 10 : thousandths;
+    const qint64 scale = decimals == 2 ? 100 : 1000;
+    return sign + QString::number(shown / scale) + u'.' + QString::number(shown % scale).rightJustified(decimals, u'0');
+}
+
 QString AppFormatters::date(const QDateTime &value)
 {
     return patternLocale().toString(value, QStringLiteral("dd MMM yyyy"));

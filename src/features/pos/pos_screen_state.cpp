@@ -586,13 +586,8 @@ ReceiptBill PosScreenState::draftBill() const
 
 QString PosScreenState::fmtQty(double value)
 {
-    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
-        return QString::number(qint64(value));
-    // Two decimals unless the quantity has a third (a weight to the gram): never a quantity
-    // rounded to one the line does not hold.
-    const QString two = QString::number(value, 'f', 2);
-    const QString three = QString::number(value, 'f', 3);
-    return three.endsWith(u'0') ? two : three;
+    // To the gram, as the product list and the stock summary show the same stock.
+    return AppFormatters::quantity(value);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,14 +1,12 @@
 #include "features/stock/stock_texts.h"
 
-#include <cmath>
+#include "core/utils/formatters.h"
 
 namespace stock {
 
 QString qty(double value)
 {
-    if (std::fmod(value, 1.0) == 0.0)
-        return QString::number(value == 0.0 ? 0.0 : value, 'f', 0); // no "-0" for a negative zero
-    return QString::number(value, 'f', 2);
+    return AppFormatters::quantity(value);
 }
 
 QString pct(double value)

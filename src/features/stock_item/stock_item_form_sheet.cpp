@@ -271,12 +271,12 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
         m_barcode->setText(stored.barcode);
         m_description->setPlainText(stored.description);
         m_hsn->setText(stored.hsn);
-        m_saleRate->setText(numText(stored.saleRate));
-        m_purchaseRate->setText(numText(stored.purchaseRate));
-        m_gstRate->setText(numText(stored.gstRate));
-        m_openingStock->setText(numText(stored.openingStock));
-        m_qtyPerUnit->setText(numText(stored.qtyPerUnit));
-        m_commission->setText(numText(stored.commission));
+        showNumber(m_saleRate, stored.saleRate, false);
+        showNumber(m_purchaseRate, stored.purchaseRate, false);
+        showNumber(m_gstRate, stored.gstRate, false);
+        showNumber(m_openingStock, stored.openingStock, true);
+        showNumber(m_qtyPerUnit, stored.qtyPerUnit, true);
+        showNumber(m_commission, stored.commission, false);
         // A group, unit or branch the lookups no longer list stays chosen under its own name,
         // so that saving does not move the product elsewhere.
         if (indexOfId(m_group, stored.groupId) < 0)
@@ -296,7 +296,9 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
         m_commissionTypeValue = stored.commissionType;
         m_active->setChecked(stored.isActive);
     } else {
-        m_qtyPerUnit->setText(numText(1));
+        for (QLineEdit *edit : {m_saleRate, m_purchaseRate, m_gstRate, m_openingStock, m_commission})
+            showNumber(edit, 0, false);
+        showNumber(m_qtyPerUnit, 1, true);
         m_group->setCurrentIndex(m_group->count() > 0 ? 0 : -1);
         m_unit->setCurrentIndex(m_unit->count() > 0 ? 0 : -1);
         m_branch->setCurrentIndex(indexOfId(m_branch, sessionBranch));
@@ -322,6 +324,47 @@ StockItemFormSheet::StockItemFormSheet(PosApi api, Session session, StockItemLoo
             [this](int i) { m_commissionTypeValue = m_commissionType->itemData(i).toString(); });
 
     setShowOptional(false);
+    m_unchanged = fingerprint();
+}
+
+QString StockItemFormSheet::fingerprint() const
+{
+    QStringList fields{m_name->text(),
+                       m_barcode->text(),
+                       m_description->toPlainText(),
+                       m_hsn->text(),
+                       QString::number(m_group->currentIndex()),
+                       QString::number(m_unit->currentIndex()),
+                       QString::number(m_branch->currentIndex()),
+                       m_subUnit,
+                       m_stockTrackingType,
+                       m_commissionTypeValue,
+                       m_active->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
+    for (const OpenedNumber &number : m_openedNumbers)
+        fields.append(number.edit->text());
+    return fields.join(QChar(0x1f));
+}
+
+void StockItemFormSheet::showNumber(QLineEdit *edit, double stored, bool quantity)
+{
+    // A rate opens to the paisa and goes back as it shows (120.456 as 120.46); a quantity opens
+    // and goes back as stored, since a count rounded to two decimals (19.9166667 boxes of 12 as
+    // 19.92) would change the stock by saving a form nobody touched.
+    const QString text = quantity ? quantityFieldText(stored) : numText(stored);
+    double value = 0.0;
+    if (!text.isEmpty())
+        value = quantity ? stored : text.toDouble();
+    edit->setText(text);
+    m_openedNumbers.append({edit, text, value});
+}
+
+std::optional<double> StockItemFormSheet::untouchedValue(const QLineEdit *edit) const
+{
+    for (const OpenedNumber &number : m_openedNumbers) {
+        if (number.edit == edit)
+            return edit->text() == number.text ? std::optional<double>(number.value) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 QString StockItemFormSheet::title() const
@@ -431,10 +474,10 @@ QCoro::Task<> StockItemFormSheet::save()
     }
 
     SaveStockItemArgs args;
-    // Every number field reads as the user wrote it, grouping included; the first one that does
-    // not read is pointed out and nothing is sent.
-    // Each takes what its kind takes: rates to the paisa, stock to the gram (below 0 allowed),
-    // GST from 0 to 100 %.
+    // Every number field the user edited reads as written, grouping included; the first one that
+    // does not read is pointed out and nothing is sent. Each takes what its kind takes: rates and
+    // the commission to the paisa up to the largest amount, stock to the gram (below 0 allowed),
+    // GST from 0 to 100 %. A field left as it opened sends its stored number as it shows it.
     NumberInputRules stock = NumberFields::quantity;
     stock.negative = true;
     const struct
@@ -448,9 +491,13 @@ QCoro::Task<> StockItemFormSheet::save()
         {m_openingStock, &args.openingStock, stock},
         {m_gstRate, &args.gstRate, NumberFields::percent},
         {m_qtyPerUnit, &args.qtyPerUnit, NumberFields::quantity},
-        {m_commission, &args.commission, {}},
+        {m_commission, &args.commission, NumberFields::money},
     };
     for (const auto &field : numbers) {
+        if (const std::optional<double> untouched = untouchedValue(field.edit)) {
+            *field.value = *untouched;
+            continue;
+        }
         const NumberReading reading = readNumberInput(field.edit->text(), field.rules);
         if (!reading.ok()) {
             if (!field.edit->isVisibleTo(this))
@@ -493,6 +540,9 @@ QCoro::Task<bool> StockItemFormSheet::open(QWidget *anchor, PosApi api, Session 
     sheet->setFooter(content->footer());
     KeyHint::saveOnCtrlEnter(content->footer(), content->saveButton());
     connect(content, &StockItemFormSheet::saved, sheet, [sheet] { sheet->done(1); });
+    // Esc, a click beside the sheet or the way back ask before typed input is thrown away.
+    sheet->setDiscardCheck(
+        [content = QPointer<StockItemFormSheet>(content)] { return content && content->hasChanges(); });
     sheet->present();
     content->nameInput()->setFocus(Qt::PopupFocusReason);
     const std::optional<int> result = co_await WindowOverlay::waitForResult(sheet);

@@ -57,11 +57,27 @@ public:
     QLabel *imagePreview() const { return m_preview; }
     // The address of the product's picture; empty for a new product or one without a picture.
     QUrl initialImageUrl() const { return m_imageUrl; }
+    // Something was typed or picked since the sheet opened: closing it other than by a save asks
+    // first (the sheet's discard check).
+    bool hasChanges() const { return fingerprint() != m_unchanged; }
 
 signals:
     void saved();
 
 private:
+    // A number field as it opened: its text and the value it sends while that text stands.
+    struct OpenedNumber
+    {
+        QLineEdit *edit;
+        QString text;
+        double value;
+    };
+
+    QString fingerprint() const;
+    // Shows a stored number in its field: a quantity as stored, anything else to two decimals.
+    void showNumber(QLineEdit *edit, double stored, bool quantity);
+    // The value a field sends while it holds the text it opened with; none once it was edited.
+    std::optional<double> untouchedValue(const QLineEdit *edit) const;
     void setError(const std::optional<QString> &message);
     void setShowOptional(bool show);
     void refreshPreview();
@@ -84,6 +100,8 @@ private:
     QString m_commissionTypeValue;
     bool m_showOptional = false;
     std::optional<QString> m_error;
+    QList<OpenedNumber> m_openedNumbers;
+    QString m_unchanged;
 
     QFrame *m_errorBox;
     QLabel *m_errorText;

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/api/pos_api.h"
+#include "core/utils/formatters.h"
 
 #include <QLocale>
 #include <cmath>
@@ -31,9 +32,7 @@ QUrl imageUrl(const PosApi &api, const StockItem &item)
 
 QString qty(double value)
 {
-    if (std::isfinite(value) && value == std::floor(value))
-        return QString::number(value, 'f', 0);
-    return QString::number(value, 'f', 2);
+    return AppFormatters::quantity(value);
 }
 
 QString stockStatusLabel(const StockItem &item)
@@ -51,6 +50,13 @@ QColor stockColor(const StockItem &item)
 }
 
 QString numText(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return {};
+    return AppFormatters::fixed2(value);
+}
+
+QString quantityFieldText(double value)
 {
     if (value == 0 || !std::isfinite(value))
         return {};

@@ -20,17 +20,21 @@ namespace stockitem {
 QUrl imageUrl(const QString &baseUrl, const QString &imagePath);
 QUrl imageUrl(const PosApi &api, const StockItem &item);
 
-// 12 -> "12", 2.5 -> "2.50".
+// A quantity as every stock screen shows it (AppFormatters::quantity): 12 -> "12", 2.5 -> "2.50",
+// 30.9166667 -> "30.917".
 QString qty(double value);
 // The server's status, trimmed; "In Stock" when it sent none.
 QString stockStatusLabel(const StockItem &item);
 // Orange for low, out-of-stock and negative stock; blue otherwise.
 QColor stockColor(const StockItem &item);
 
-// A number as a form field opens with it: empty for 0; two decimals when they hold the value
-// exactly ("18.00", "120.50"), otherwise the shortest text that does ("120.456"), so that saving
-// an untouched form sends back the stored value.
+// A number as a rate, GST or commission field of the form opens with it: empty for 0, else two
+// decimals rounded as money rounds ("18.00", "120.50", "120.46" for 120.456).
 QString numText(double value);
+// A quantity as the form's opening stock and quantity-per-unit fields open with it: empty for 0;
+// two decimals when they hold it exactly ("1.00", "0.50"), otherwise the shortest text that does
+// ("0.125", "19.9166667"), so that a form saved as it opened leaves the stock as it was.
+QString quantityFieldText(double value);
 
 // The first letter of the name in capitals; "?" for an empty name.
 QString initialOf(const QString &name);
