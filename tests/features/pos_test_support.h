@@ -240,6 +240,17 @@ struct PosFixture
         QVERIFY2(w, "nothing has the focus");
         QTest::keyClick(w, key, modifiers);
     }
+    // A key held down: its press, the repeats the keyboard sends while it is held, its release.
+    static void holdKey(QWidget *w, char c, int repeats)
+    {
+        QTest::keyPress(w, c);
+        for (int i = 0; i < repeats; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, QChar::fromLatin1(c).toUpper().unicode(), Qt::NoModifier,
+                             QString(QChar::fromLatin1(c)), true);
+            QApplication::sendEvent(w, &repeat);
+        }
+        QTest::keyRelease(w, c);
+    }
     // A scan: the code's digits, then Enter.
     static void scan(const QString &code)
     {

@@ -287,30 +287,22 @@ private slots:
                                     << "10" << true << "Min 2 characters"
                                     << ""
                                     << "";
+        // The sale rate says what it takes, in its own words.
+        const QString notRate = QStringLiteral("Sale rate: type a number, like 1200, 1,200 or 1,20,000.");
         QTest::newRow("empty rate") << "Chai"
-                                    << "" << true << ""
-                                    << "Invalid"
-                                    << "";
+                                    << "" << true << "" << notRate << "";
         QTest::newRow("negative rate") << "Chai"
-                                       << "-5" << true << ""
-                                       << "Invalid"
-                                       << "";
+                                       << "-5" << true << "" << QStringLiteral("Sale rate cannot be below 0.") << "";
         QTest::newRow("rate not a number") << "Chai"
-                                           << "ten" << true << ""
-                                           << "Invalid"
-                                           << "";
+                                           << "ten" << true << "" << notRate << "";
         QTest::newRow("rate infinite") << "Chai"
-                                       << "inf" << true << ""
-                                       << "Invalid"
-                                       << "";
+                                       << "inf" << true << "" << notRate << "";
         QTest::newRow("no units") << "Chai"
                                   << "10" << false << ""
                                   << ""
                                   << "Required";
         QTest::newRow("all at once") << "C"
-                                     << "" << false << "Min 2 characters"
-                                     << "Invalid"
-                                     << "Required";
+                                     << "" << false << "Min 2 characters" << notRate << "Required";
     }
     void productChecks()
     {
@@ -333,21 +325,27 @@ private slots:
         QCOMPARE(f.server.countTo(productsPath), 0);
     }
 
-    // A number the sheet cannot read is marked under its own field and nothing is sent.
+    // A number the sheet cannot read is marked under its own field, in words saying what the field
+    // takes, and nothing is sent.
     void unreadableNumbersAreMarked_data()
     {
         QTest::addColumn<int>("field"); // 0 GST, 1 purchase rate, 2 opening stock, 3 qty per unit
         QTest::addColumn<QString>("typed");
-        QTest::newRow("GST in words") << 0 << "five";
-        QTest::newRow("GST below 0") << 0 << "-5";
-        QTest::newRow("purchase rate, bad grouping") << 1 << "12,00";
-        QTest::newRow("opening stock with letters") << 2 << "12a";
-        QTest::newRow("qty per unit in words") << 3 << "ten";
+        QTest::addColumn<QString>("error");
+        const auto notANumber = [](const char *field) {
+            return QString::fromLatin1(field) + QStringLiteral(": type a number, like 1200, 1,200 or 1,20,000.");
+        };
+        QTest::newRow("GST in words") << 0 << "five" << notANumber("GST %");
+        QTest::newRow("GST below 0") << 0 << "-5" << QStringLiteral("GST % cannot be below 0.");
+        QTest::newRow("purchase rate, bad grouping") << 1 << "12,00" << notANumber("Purchase rate");
+        QTest::newRow("opening stock with letters") << 2 << "12a" << notANumber("Opening stock");
+        QTest::newRow("qty per unit in words") << 3 << "ten" << notANumber("Qty per unit");
     }
     void unreadableNumbersAreMarked()
     {
         QFETCH(int, field);
         QFETCH(QString, typed);
+        QFETCH(QString, error);
         QuickAddFixture f;
         f.server.onJson("POST", productsPath, kCreatedProduct);
         AddProductSheet sheet(f.api(), 3, {item(3, "BOX")}, {}, QStringLiteral("Soap"), &f.window);
@@ -365,7 +363,7 @@ private slots:
             for (QWidget *w = inputs[i]->parentWidget(); w && !holder; w = w->parentWidget())
                 holder = qobject_cast<SheetField *>(w);
             QVERIFY(holder);
-            QCOMPARE(holder->error(), i == field ? QStringLiteral("Invalid") : QString());
+            QCOMPARE(holder->error(), i == field ? error : QString());
         }
         QCOMPARE(sheet.rateField()->error(), QString());
         QVERIFY(waitForClientIdle());
@@ -388,11 +386,11 @@ private slots:
         };
         const QString ratePaise = QStringLiteral("Sale rate takes rupees and paise: at most 2 decimals.");
         row("rate, a scanned code", 0, "8901234500059", QStringLiteral("Sale rate can be at most ₹99,99,99,999.99."));
-        row("rate 1e15", 0, "1e15", QStringLiteral("Invalid"));
+        row("rate 1e15", 0, "1e15", QStringLiteral("Sale rate: type a number, like 1200, 1,200 or 1,20,000."));
         row("rate 99999999.999", 0, "99999999.999", ratePaise);
         row("rate 0.001", 0, "0.001", ratePaise);
         row("rate 125.999", 0, "125.999", ratePaise);
-        row("rate -5", 0, "-5", QStringLiteral("Invalid"));
+        row("rate -5", 0, "-5", QStringLiteral("Sale rate cannot be below 0."));
         row("rate Indian crore", 0, "1,23,45,678.90", {}, "rate", 12345678.9);
         row("rate pasted with the sign", 0, QString::fromUtf8("₹ 1,234.50"), {}, "rate", 1234.5);
         row("GST 150", 1, "150", QStringLiteral("GST % can be at most 100."));
@@ -441,6 +439,72 @@ private slots:
         syncWait(std::move(task));
         SheetField *holder = nullptr;
         for (QWidget *w = inputs[field]->parentWidget(); w && !holder; w = w->parentWidget())
+            holder = qobject_cast<SheetField *>(w);
+        QVERIFY(holder);
+        QCOMPARE(holder->error(), error);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(productsPath), 0);
+    }
+
+    // Every number field of the sheet takes a held-down key, a figure too long for it and a paste
+    // of forty digits without harm: the save says in words what the field takes and sends nothing.
+    void numbersSurviveHeldKeysAndLongFigures_data()
+    {
+        QTest::addColumn<int>("field"); // 0 sale rate, 1 GST, 2 purchase rate, 3 opening stock, 4 qty per unit
+        QTest::addColumn<QString>("typed"); // typed key by key; "held X": 1 (for 0) then X held down
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("error");
+        const QString rupees = QStringLiteral(" can be at most ₹99,99,99,999.99.");
+        const QString count = QStringLiteral(" can be at most 9,99,999.999.");
+        const QList<std::pair<const char *, QString>> fields{{"Sale rate", rupees},
+                                                             {"GST %", QStringLiteral(" can be at most 100.")},
+                                                             {"Purchase rate", rupees},
+                                                             {"Opening stock", count},
+                                                             {"Qty per unit", count}};
+        const QString forty = QStringLiteral("1234567890").repeated(4);
+        for (int i = 0; i < fields.size(); ++i) {
+            const QByteArray name = QByteArray(fields[i].first) + ", ";
+            const QString error = QString::fromLatin1(fields[i].first) + fields[i].second;
+            QTest::newRow(name + "0 held down") << i << "held 0" << false << error;
+            QTest::newRow(name + "9 held down") << i << "held 9" << false << error;
+            QTest::newRow(name + "14 digits") << i << "89012345678901" << false << error;
+            QTest::newRow(name + "16 digits") << i << "8901234567890123" << false << error;
+            QTest::newRow(name + "40 digits pasted") << i << forty << true << error;
+        }
+    }
+    void numbersSurviveHeldKeysAndLongFigures()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, pasted);
+        QFETCH(QString, error);
+        QuickAddFixture f;
+        f.server.onJson("POST", productsPath, kCreatedProduct);
+        AddProductSheet sheet(f.api(), 3, {item(3, "BOX")}, {}, QStringLiteral("Soap"), &f.window);
+        sheet.show();
+        f.type(sheet.rateInput(), QStringLiteral("480"));
+        sheet.multiUnitSwitch()->setChecked(true);
+        f.type(sheet.subUnitInput(), QStringLiteral("PCS"));
+        f.type(sheet.qtyPerUnitInput(), QStringLiteral("10"));
+        QLineEdit *inputs[] = {sheet.rateInput(), sheet.gstInput(), sheet.purchaseRateInput(),
+                               sheet.openingStockInput(), sheet.qtyPerUnitInput()};
+        QLineEdit *input = inputs[field];
+        input->setFocus();
+        input->selectAll();
+        if (pasted) {
+            input->insert(typed);
+        } else if (typed.startsWith(u"held ")) {
+            const char key = typed.back().toLatin1();
+            if (key == '0')
+                QTest::keyClick(input, '1');
+            postest::PosFixture::holdKey(input, key, 16);
+        } else {
+            QTest::keyClicks(input, typed);
+        }
+        QVERIFY(input->text().size() >= 14);
+        syncWait(sheet.save());
+        SheetField *holder = nullptr;
+        for (QWidget *w = input->parentWidget(); w && !holder; w = w->parentWidget())
             holder = qobject_cast<SheetField *>(w);
         QVERIFY(holder);
         QCOMPARE(holder->error(), error);
