@@ -50,6 +50,48 @@ Json storedVoucher(const char *type, double discount = 0, std::optional<qint64> 
                               Json{{"mode", "UPI"}, {"amount", 50}, {"bankId", 4}, {"bankName", "HDFC Current"}}})}};
 }
 
+// Keys typed into a line's field at the times the test gives them, as the cart's scan detection
+// reads them.
+struct TimedKeys
+{
+    qint64 now = 5000;
+
+    explicit TimedKeys(CartPane *cart)
+    {
+        cart->scanBurst().setClock([this](const QKeyEvent &) { return now; });
+    }
+    // The field of the line, with the focus and its text selected as a click leaves it.
+    static QLineEdit *focus(CartLineCard *card, bool rate)
+    {
+        QLineEdit *field = rate ? card->rateField() : card->qtyField();
+        field->setFocus();
+        [&] { QTRY_COMPARE(field->selectedText(), field->text()); }();
+        return field;
+    }
+    void type(QLineEdit *field, const QString &keys, int gapMs)
+    {
+        for (const QChar c : keys) {
+            now += gapMs;
+            QTest::keyClick(field, c.toLatin1());
+        }
+    }
+    void press(QLineEdit *field, Qt::Key key, int afterMs)
+    {
+        now += afterMs;
+        QTest::keyClick(field, key);
+    }
+};
+
+// The scan detection's pause, when a run is waiting for it, has run out.
+void waitForScanPause(CartPane *cart)
+{
+    auto *pause = cart->findChild<QTimer *>(QStringLiteral("scanPause"));
+    if (pause && pause->isActive()) {
+        QSignalSpy fired(pause, &QTimer::timeout);
+        QVERIFY(fired.wait());
+    }
+}
+
 QStringList cardNames(CartPane *pane)
 {
     QStringList out;
@@ -751,42 +793,36 @@ private slots:
     void lineFieldsSurviveHeldKeysAndLongFigures_data()
     {
         QTest::addColumn<bool>("rate"); // else the quantity
-        QTest::addColumn<QString>("typed"); // typed key by key; "held X": 1 (for 0) then X held down
-        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("how"); // as PosFixture::enterFigure
+        QTest::addColumn<QString>("figure");
         const QString forty = QStringLiteral("1234567890").repeated(4);
         for (const bool rate : {true, false}) {
             const QByteArray field = rate ? "rate, " : "quantity, ";
-            QTest::newRow(field + "0 held down") << rate << "held 0" << false;
-            QTest::newRow(field + "9 held down") << rate << "held 9" << false;
-            QTest::newRow(field + "14 digits") << rate << "89012345678901" << false;
-            QTest::newRow(field + "15 digits") << rate << "890123456789012" << false;
-            QTest::newRow(field + "16 digits") << rate << "8901234567890123" << false;
-            QTest::newRow(field + "40 digits pasted") << rate << forty << true;
+            QTest::newRow(field + "0 held down") << rate << "hold"
+                                                 << "0";
+            QTest::newRow(field + "9 held down") << rate << "hold"
+                                                 << "9";
+            QTest::newRow(field + "14 digits") << rate << "keys"
+                                               << "89012345678901";
+            QTest::newRow(field + "15 digits") << rate << "keys"
+                                               << "890123456789012";
+            QTest::newRow(field + "16 digits") << rate << "keys"
+                                               << "8901234567890123";
+            QTest::newRow(field + "40 digits pasted") << rate << "paste" << forty;
         }
     }
     void lineFieldsSurviveHeldKeysAndLongFigures()
     {
         QFETCH(bool, rate);
-        QFETCH(QString, typed);
-        QFETCH(bool, pasted);
+        QFETCH(QString, how);
+        QFETCH(QString, figure);
         PosFixture f;
         PosScreen *s = f.openReady();
         f.search();
         f.tapProduct(12);
         CartLineCard *card = f.cart()->cardAt(0);
         QLineEdit *field = rate ? card->rateField() : card->qtyField();
-        field->setFocus();
-        field->selectAll();
-        if (pasted) {
-            field->insert(typed);
-        } else if (typed.startsWith(u"held ")) {
-            const char key = typed.back().toLatin1();
-            if (key == '0')
-                QTest::keyClick(field, '1');
-            PosFixture::holdKey(field, key, 16);
-        } else {
-            QTest::keyClicks(field, typed);
-        }
+        PosFixture::enterFigure(field, how, figure);
         QVERIFY(field->text().size() >= 14);
         QCOMPARE(card->fieldErrorLabel()->text(),
                  rate ? QStringLiteral("Rate can be at most ₹99,99,99,999.99.")
@@ -1397,35 +1433,21 @@ private slots:
         QFETCH(bool, scan);
         PosFixture f;
         PosScreen *s = f.openReady();
-        qint64 now = 5000;
-        f.cart()->scanBurst().setClock([&now](const QKeyEvent &) { return now; });
+        TimedKeys keyboard(f.cart());
         f.search();
         f.tapProduct(11);
         f.tapProduct(12);
         CartLineCard *card = f.cart()->cardAt(1);
-        QLineEdit *field = rate ? card->rateField() : card->qtyField();
-        field->setFocus();
-        QTRY_COMPARE(field->selectedText(), field->text());
+        QLineEdit *field = TimedKeys::focus(card, rate);
         const QString textBefore = field->text();
         auto *total = s->findChild<QLabel *>(QStringLiteral("bottomTotal"));
         const QString totalBefore = total->text();
         f.server.clearRequests();
 
-        for (const QChar c : keys) {
-            now += gapMs;
-            QTest::keyClick(field, c.toLatin1());
-        }
-        now += endingMs;
-        if (ending == u"Tab")
-            QTest::keyClick(field, Qt::Key_Tab);
-        else if (ending == u"Enter")
-            QTest::keyClick(field, Qt::Key_Return);
-        // Nothing more comes: the pause ends the run.
-        auto *pause = f.cart()->findChild<QTimer *>(QStringLiteral("scanPause"));
-        if (pause && pause->isActive()) {
-            QSignalSpy fired(pause, &QTimer::timeout);
-            QVERIFY(fired.wait());
-        }
+        keyboard.type(field, keys, gapMs);
+        if (!ending.isEmpty())
+            keyboard.press(field, ending == u"Tab" ? Qt::Key_Tab : Qt::Key_Return, endingMs);
+        waitForScanPause(f.cart());
         QVERIFY(waitForClientIdle());
         const CartItem &line = s->state()->cart().at(1);
         if (!scan) {
@@ -1479,34 +1501,22 @@ private slots:
         QFETCH(QString, message);
         PosFixture f;
         PosScreen *s = f.openReady();
-        qint64 now = 5000;
-        f.cart()->scanBurst().setClock([&now](const QKeyEvent &) { return now; });
+        TimedKeys keyboard(f.cart());
         f.search();
         f.tapProduct(12);
         CartLineCard *card = f.cart()->cardAt(0);
-        QLineEdit *field = rate ? card->rateField() : card->qtyField();
-        field->setFocus();
-        QTRY_COMPARE(field->selectedText(), field->text());
+        QLineEdit *field = TimedKeys::focus(card, rate);
         f.server.clearRequests();
-        for (const QChar c : keys) {
-            now += gapMs;
-            QTest::keyClick(field, c.toLatin1());
-        }
-        if (backspace) {
-            now += gapMs;
-            QTest::keyClick(field, Qt::Key_Backspace);
-        }
+        keyboard.type(field, keys, gapMs);
+        if (backspace)
+            keyboard.press(field, Qt::Key_Backspace, gapMs);
         const CartItem &line = s->state()->cart().at(0);
         QCOMPARE(rate ? line.rate() : line.quantity(), value);
         QCOMPARE(field->text(), backspace ? keys.chopped(1) : keys);
         QCOMPARE(card->fieldErrorLabel()->text(), message);
         QCOMPARE(card->amountLabel()->text(), AppFormatters::currency(line.gross()));
         // The run ends with no scan: nothing is searched and the field keeps what was typed.
-        auto *pause = f.cart()->findChild<QTimer *>(QStringLiteral("scanPause"));
-        if (pause && pause->isActive()) {
-            QSignalSpy fired(pause, &QTimer::timeout);
-            QVERIFY(fired.wait());
-        }
+        waitForScanPause(f.cart());
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(productsPath), 0);
         QCOMPARE(field->text(), backspace ? keys.chopped(1) : keys);

@@ -372,18 +372,40 @@ private slots:
 
     // Each number takes what the books carry (rates in paise up to ₹99,99,99,999.99, stock to
     // the gram, GST from 0 to 100 %): what it cannot take is said under its field in words and
-    // nothing is sent; what it takes goes as shown.
+    // nothing is sent; what it takes goes as shown. A held-down key, a figure typed too long and
+    // forty digits pasted are refused alike.
     void numbersTakeWhatTheBooksCarry_data()
     {
         QTest::addColumn<int>("field"); // 0 sale rate, 1 GST, 2 purchase rate, 3 opening stock, 4 qty per unit
+        QTest::addColumn<QString>("how"); // as PosFixture::enterFigure
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("error"); // empty: sent
         QTest::addColumn<QString>("key");
         QTest::addColumn<double>("sent");
         const auto row = [](const char *name, int field, const QString &typed, const QString &error,
                             const char *key = "", double sent = 0) {
-            QTest::newRow(name) << field << typed << error << QString::fromLatin1(key) << sent;
+            QTest::newRow(name) << field << "paste" << typed << error << QString::fromLatin1(key) << sent;
         };
+        const QString rupees = QStringLiteral(" can be at most ₹99,99,99,999.99.");
+        const QString count = QStringLiteral(" can be at most 9,99,999.999.");
+        const QList<std::pair<const char *, QString>> fields{{"Sale rate", rupees},
+                                                             {"GST %", QStringLiteral(" can be at most 100.")},
+                                                             {"Purchase rate", rupees},
+                                                             {"Opening stock", count},
+                                                             {"Qty per unit", count}};
+        const QString forty = QStringLiteral("1234567890").repeated(4);
+        for (int i = 0; i < fields.size(); ++i) {
+            const QByteArray name = QByteArray(fields[i].first) + ", ";
+            const QString error = QString::fromLatin1(fields[i].first) + fields[i].second;
+            const auto longRow = [&](const char *what, const char *how, const QString &typed) {
+                QTest::newRow(name + what) << i << how << typed << error << QString() << 0.0;
+            };
+            longRow("0 held down", "hold", "0");
+            longRow("9 held down", "hold", "9");
+            longRow("14 digits", "keys", "89012345678901");
+            longRow("16 digits", "keys", "8901234567890123");
+            longRow("40 digits pasted", "paste", forty);
+        }
         const QString ratePaise = QStringLiteral("Sale rate takes rupees and paise: at most 2 decimals.");
         row("rate, a scanned code", 0, "8901234500059", QStringLiteral("Sale rate can be at most ₹99,99,99,999.99."));
         row("rate 1e15", 0, "1e15", QStringLiteral("Sale rate: type a number, like 1200, 1,200 or 1,20,000."));
@@ -411,6 +433,7 @@ private slots:
     void numbersTakeWhatTheBooksCarry()
     {
         QFETCH(int, field);
+        QFETCH(QString, how);
         QFETCH(QString, typed);
         QFETCH(QString, error);
         QFETCH(QString, key);
@@ -425,10 +448,8 @@ private slots:
         f.type(sheet.qtyPerUnitInput(), QStringLiteral("10"));
         QLineEdit *inputs[] = {sheet.rateInput(), sheet.gstInput(), sheet.purchaseRateInput(),
                                sheet.openingStockInput(), sheet.qtyPerUnitInput()};
-        // Pasted over what the field holds: one edit, the rupee sign included.
-        inputs[field]->setFocus();
-        inputs[field]->selectAll();
-        inputs[field]->insert(typed);
+        // Pasted over what the field holds (one edit, the rupee sign included), typed or held down.
+        postest::PosFixture::enterFigure(inputs[field], how, typed);
         auto task = sheet.save();
         if (error.isEmpty()) {
             syncWait(std::move(task));
@@ -439,72 +460,6 @@ private slots:
         syncWait(std::move(task));
         SheetField *holder = nullptr;
         for (QWidget *w = inputs[field]->parentWidget(); w && !holder; w = w->parentWidget())
-            holder = qobject_cast<SheetField *>(w);
-        QVERIFY(holder);
-        QCOMPARE(holder->error(), error);
-        QVERIFY(waitForClientIdle());
-        QCOMPARE(f.server.countTo(productsPath), 0);
-    }
-
-    // Every number field of the sheet takes a held-down key, a figure too long for it and a paste
-    // of forty digits without harm: the save says in words what the field takes and sends nothing.
-    void numbersSurviveHeldKeysAndLongFigures_data()
-    {
-        QTest::addColumn<int>("field"); // 0 sale rate, 1 GST, 2 purchase rate, 3 opening stock, 4 qty per unit
-        QTest::addColumn<QString>("typed"); // typed key by key; "held X": 1 (for 0) then X held down
-        QTest::addColumn<bool>("pasted");
-        QTest::addColumn<QString>("error");
-        const QString rupees = QStringLiteral(" can be at most ₹99,99,99,999.99.");
-        const QString count = QStringLiteral(" can be at most 9,99,999.999.");
-        const QList<std::pair<const char *, QString>> fields{{"Sale rate", rupees},
-                                                             {"GST %", QStringLiteral(" can be at most 100.")},
-                                                             {"Purchase rate", rupees},
-                                                             {"Opening stock", count},
-                                                             {"Qty per unit", count}};
-        const QString forty = QStringLiteral("1234567890").repeated(4);
-        for (int i = 0; i < fields.size(); ++i) {
-            const QByteArray name = QByteArray(fields[i].first) + ", ";
-            const QString error = QString::fromLatin1(fields[i].first) + fields[i].second;
-            QTest::newRow(name + "0 held down") << i << "held 0" << false << error;
-            QTest::newRow(name + "9 held down") << i << "held 9" << false << error;
-            QTest::newRow(name + "14 digits") << i << "89012345678901" << false << error;
-            QTest::newRow(name + "16 digits") << i << "8901234567890123" << false << error;
-            QTest::newRow(name + "40 digits pasted") << i << forty << true << error;
-        }
-    }
-    void numbersSurviveHeldKeysAndLongFigures()
-    {
-        QFETCH(int, field);
-        QFETCH(QString, typed);
-        QFETCH(bool, pasted);
-        QFETCH(QString, error);
-        QuickAddFixture f;
-        f.server.onJson("POST", productsPath, kCreatedProduct);
-        AddProductSheet sheet(f.api(), 3, {item(3, "BOX")}, {}, QStringLiteral("Soap"), &f.window);
-        sheet.show();
-        f.type(sheet.rateInput(), QStringLiteral("480"));
-        sheet.multiUnitSwitch()->setChecked(true);
-        f.type(sheet.subUnitInput(), QStringLiteral("PCS"));
-        f.type(sheet.qtyPerUnitInput(), QStringLiteral("10"));
-        QLineEdit *inputs[] = {sheet.rateInput(), sheet.gstInput(), sheet.purchaseRateInput(),
-                               sheet.openingStockInput(), sheet.qtyPerUnitInput()};
-        QLineEdit *input = inputs[field];
-        input->setFocus();
-        input->selectAll();
-        if (pasted) {
-            input->insert(typed);
-        } else if (typed.startsWith(u"held ")) {
-            const char key = typed.back().toLatin1();
-            if (key == '0')
-                QTest::keyClick(input, '1');
-            postest::PosFixture::holdKey(input, key, 16);
-        } else {
-            QTest::keyClicks(input, typed);
-        }
-        QVERIFY(input->text().size() >= 14);
-        syncWait(sheet.save());
-        SheetField *holder = nullptr;
-        for (QWidget *w = input->parentWidget(); w && !holder; w = w->parentWidget())
             holder = qobject_cast<SheetField *>(w);
         QVERIFY(holder);
         QCOMPARE(holder->error(), error);

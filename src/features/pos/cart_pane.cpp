@@ -414,7 +414,7 @@ void CartLineCard::refuseText(QLineEdit *field, const QString &message)
 {
     setRefusal(field, message);
     // Each key of a fast run went into the line as it came; the refused text takes them all back.
-    if (!m_beforeScan || m_beforeScan->field != field)
+    if (!m_beforeScan || m_beforeScan->field != field || !m_pane || !m_pane->scanBurst().runsIn(field))
         return;
     const CartItem before = withValueOf(field, m_beforeScan->item);
     if (before.rate() == m_item.rate() && before.quantity() == m_item.quantity())

@@ -47,6 +47,8 @@ public:
     // The key pressed in field (a key press event).
     Step feed(const QObject *field, const QKeyEvent &key);
     const QString &code() const { return m_code; }
+    // Whether a run of keys into field is still open (not ended by another key or the pause).
+    bool runsIn(const QObject *field) const { return field == m_field && !m_run.isEmpty(); }
     // The time of each key (the key's own time when unset).
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
