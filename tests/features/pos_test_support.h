@@ -240,6 +240,35 @@ struct PosFixture
         QVERIFY2(w, "nothing has the focus");
         QTest::keyClick(w, key, modifiers);
     }
+    // A key held down: its press, the repeats the keyboard sends while it is held, its release.
+    static void holdKey(QWidget *w, char c, int repeats)
+    {
+        QTest::keyPress(w, c);
+        for (int i = 0; i < repeats; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, QChar::fromLatin1(c).toUpper().unicode(), Qt::NoModifier,
+                             QString(QChar::fromLatin1(c)), true);
+            QApplication::sendEvent(w, &repeat);
+        }
+        QTest::keyRelease(w, c);
+    }
+    // A figure entered as a clipboard or a person does: "paste" puts it in one edit over what the
+    // field holds, "keys" types it key by key over the selection, "hold" holds its one key down for
+    // 16 repeats (after a 1 when the key is 0, so that the zeros count).
+    static void enterFigure(QLineEdit *field, const QString &how, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        if (how == u"paste") {
+            field->insert(text);
+        } else if (how == u"hold") {
+            const char key = text.front().toLatin1();
+            if (key == '0')
+                QTest::keyClick(field, '1');
+            holdKey(field, key, 16);
+        } else {
+            QTest::keyClicks(field, text);
+        }
+    }
     // A scan: the code's digits, then Enter.
     static void scan(const QString &code)
     {

@@ -4,6 +4,7 @@
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
+#include "core/utils/formatters.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QAbstractItemModelTester>
@@ -47,6 +48,48 @@ Json storedVoucher(const char *type, double discount = 0, std::optional<qint64> 
                 {"payments",
                  Json::array({Json{{"mode", "Cash"}, {"amount", 100}},
                               Json{{"mode", "UPI"}, {"amount", 50}, {"bankId", 4}, {"bankName", "HDFC Current"}}})}};
+}
+
+// Keys typed into a line's field at the times the test gives them, as the cart's scan detection
+// reads them.
+struct TimedKeys
+{
+    qint64 now = 5000;
+
+    explicit TimedKeys(CartPane *cart)
+    {
+        cart->scanBurst().setClock([this](const QKeyEvent &) { return now; });
+    }
+    // The field of the line, with the focus and its text selected as a click leaves it.
+    static QLineEdit *focus(CartLineCard *card, bool rate)
+    {
+        QLineEdit *field = rate ? card->rateField() : card->qtyField();
+        field->setFocus();
+        [&] { QTRY_COMPARE(field->selectedText(), field->text()); }();
+        return field;
+    }
+    void type(QLineEdit *field, const QString &keys, int gapMs)
+    {
+        for (const QChar c : keys) {
+            now += gapMs;
+            QTest::keyClick(field, c.toLatin1());
+        }
+    }
+    void press(QLineEdit *field, Qt::Key key, int afterMs)
+    {
+        now += afterMs;
+        QTest::keyClick(field, key);
+    }
+};
+
+// The scan detection's pause, when a run is waiting for it, has run out.
+void waitForScanPause(CartPane *cart)
+{
+    auto *pause = cart->findChild<QTimer *>(QStringLiteral("scanPause"));
+    if (pause && pause->isActive()) {
+        QSignalSpy fired(pause, &QTimer::timeout);
+        QVERIFY(fired.wait());
+    }
 }
 
 QStringList cardNames(CartPane *pane)
@@ -606,7 +649,12 @@ private slots:
         QTest::newRow("rate -5") << true << "-5" << 118.0 << QStringLiteral("Rate cannot be below 0.");
         QTest::newRow("rate Indian crore") << true << "1,23,45,678.90" << 12345678.9 << QString();
         QTest::newRow("rate pasted with the sign") << true << "₹ 1,234.50" << 1234.5 << QString();
-        QTest::newRow("rate, the largest") << true << "99,99,99,999.99" << 999999999.99 << QString();
+        // The bill is paid in whole rupees: the largest rate makes a bill of ₹1,00,00,00,000, which
+        // no payment field takes.
+        QTest::newRow("rate, the largest") << true << "99,99,99,999.99" << 118.0
+                                           << QStringLiteral("The bill's total can be at most ₹99,99,99,999.99.");
+        QTest::newRow("rate, the largest a bill rounds down from")
+            << true << "99,99,99,999.49" << 999999999.49 << QString();
         QTest::newRow("quantity grouped") << false << "1,200" << 1200.0 << QString();
         QTest::newRow("quantity letters") << false << "2a" << 1.0 << notQty;
         QTest::newRow("quantity, a scanned code") << false << "8901234500059" << 1.0 << largestQty;
@@ -698,6 +746,121 @@ private slots:
         f.tapProduct(11);
         QCOMPARE(s->state()->cart().at(0).quantity(), 1.0);
         QTRY_COMPARE(f.snackText(), QStringLiteral("A line's amount can be at most ₹99,99,99,999.99."));
+    }
+
+    // The search row's + (and the + key on the row) steps the line through the same check as a tap
+    // on the row and the cart's own stepper: one more past what a money field carries, for the
+    // line or for the bill rounded to the rupee, is refused in words and the line stays.
+    void rowPlusStopsAtTheLargestAmount_data()
+    {
+        QTest::addColumn<bool>("byKey"); // else a click on the row's +
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("message");
+        const QString line = QStringLiteral("A line's amount can be at most ₹99,99,99,999.99.");
+        const QString bill = QStringLiteral("The bill's total can be at most ₹99,99,99,999.99.");
+        for (const bool byKey : {false, true}) {
+            const QByteArray how = byKey ? "+ key, " : "row's +, ";
+            QTest::newRow(how + "₹60 crore line") << byKey << "60,00,00,000"
+                                                  << "1" << line;
+            // The largest a bill of whole rupees takes.
+            QTest::newRow(how + "line at the largest amount") << byKey << "99,99,99,999"
+                                                              << "1" << line;
+            // 3 x ₹33,33,33,333.33 is ₹99,99,99,999.99, a bill of ₹1,00,00,00,000 once rounded.
+            QTest::newRow(how + "bill rounded past the largest") << byKey << "33,33,33,333.33"
+                                                                 << "2" << bill;
+        }
+    }
+    void rowPlusStopsAtTheLargestAmount()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(QString, rate);
+        QFETCH(QString, quantity);
+        QFETCH(QString, message);
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        f.search();
+        f.tapProduct(11); // Milk, without GST
+        CartLineCard *card = f.cart()->cardAt(0);
+        PosFixture::type(card->rateField(), rate);
+        PosFixture::type(card->qtyField(), quantity);
+        f.products()->searchField()->setFocus();
+        const CartItem before = s->state()->cart().at(0);
+        auto *total = s->findChild<QLabel *>(QStringLiteral("bottomTotal"));
+        const QString totalBefore = total->text();
+        const QString amountBefore = card->amountLabel()->text();
+        QVERIFY(f.snackText().isEmpty());
+
+        QListView *list = f.products()->list();
+        const int row = f.rowOf(11);
+        if (byKey) {
+            list->setFocus();
+            list->setCurrentIndex(f.products()->model()->index(row));
+            QTest::keyClick(list, Qt::Key_Plus);
+        } else {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              ProductRowDelegate::plusRect(f.rowRect(11)).center());
+        }
+        QTRY_COMPARE(f.snackText(), message);
+        QCOMPARE(s->state()->cart().size(), 1);
+        QCOMPARE(s->state()->cart().at(0).quantity(), before.quantity());
+        QCOMPARE(s->state()->cart().at(0).rate(), before.rate());
+        QCOMPARE(card->amountLabel()->text(), amountBefore);
+        QCOMPARE(card->qtyField()->text(), quantity);
+        QCOMPARE(total->text(), totalBefore);
+        // The row's − still steps the line down.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ProductRowDelegate::minusRect(f.rowRect(11)).center());
+        if (before.quantity() > 1)
+            QCOMPARE(s->state()->cart().at(0).quantity(), before.quantity() - 1);
+        else
+            QVERIFY(s->state()->cart().isEmpty());
+    }
+
+    // Every number field of a line takes a held-down key, a figure too long for it and a paste of
+    // forty digits without harm: the field says in words what it takes, the bill keeps figures a
+    // money field carries and does not go on to payment.
+    void lineFieldsSurviveHeldKeysAndLongFigures_data()
+    {
+        QTest::addColumn<bool>("rate"); // else the quantity
+        QTest::addColumn<QString>("how"); // as PosFixture::enterFigure
+        QTest::addColumn<QString>("figure");
+        const QString forty = QStringLiteral("1234567890").repeated(4);
+        for (const bool rate : {true, false}) {
+            const QByteArray field = rate ? "rate, " : "quantity, ";
+            QTest::newRow(field + "0 held down") << rate << "hold"
+                                                 << "0";
+            QTest::newRow(field + "9 held down") << rate << "hold"
+                                                 << "9";
+            QTest::newRow(field + "14 digits") << rate << "keys"
+                                               << "89012345678901";
+            QTest::newRow(field + "15 digits") << rate << "keys"
+                                               << "890123456789012";
+            QTest::newRow(field + "16 digits") << rate << "keys"
+                                               << "8901234567890123";
+            QTest::newRow(field + "40 digits pasted") << rate << "paste" << forty;
+        }
+    }
+    void lineFieldsSurviveHeldKeysAndLongFigures()
+    {
+        QFETCH(bool, rate);
+        QFETCH(QString, how);
+        QFETCH(QString, figure);
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        f.search();
+        f.tapProduct(12);
+        CartLineCard *card = f.cart()->cardAt(0);
+        QLineEdit *field = rate ? card->rateField() : card->qtyField();
+        PosFixture::enterFigure(field, how, figure);
+        QVERIFY(field->text().size() >= 14);
+        QCOMPARE(card->fieldErrorLabel()->text(),
+                 rate ? QStringLiteral("Rate can be at most ₹99,99,99,999.99.")
+                      : QStringLiteral("Quantity can be at most 9,99,999.999."));
+        QVERIFY(card->fieldErrorLabel()->isVisible());
+        QVERIFY(PosScreenState::cartRefusal(s->state()->cart()).isEmpty());
+        PosFixture::click(s->processButton());
+        QVERIFY(!s->paymentSheet());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
     }
 
     // A weighed quantity shows as the line holds it, to the gram, and goes to the server so.
@@ -1264,6 +1427,129 @@ private slots:
         PosFixture::keyAtFocus(Qt::Key_F12);
         QVERIFY(s->paymentSheet());
         QCOMPARE(f.backs, 0);
+    }
+
+    // A scanner may end a code with Tab, with nothing, or with an Enter that comes a little late.
+    // Scanned into a line's rate or quantity, each is searched once, as one ended by a quick
+    // Enter is, and the line keeps what it had. Keys typed at a person's pace stay typing.
+    void scanEndedOtherwiseIsSearched_data()
+    {
+        QTest::addColumn<bool>("rate"); // else the quantity
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("gapMs"); // between keys
+        QTest::addColumn<QString>("ending"); // "Tab", "Enter" or "" (nothing: the pause ends it)
+        QTest::addColumn<int>("endingMs"); // from the last key to the ending
+        QTest::addColumn<bool>("scan");
+        const QString code = QStringLiteral("8901234567890");
+        for (const bool rate : {true, false}) {
+            const QByteArray field = rate ? "rate, " : "quantity, ";
+            QTest::newRow(field + "scan ended by Tab") << rate << code << 8 << "Tab" << 8 << true;
+            QTest::newRow(field + "scan ended by nothing") << rate << code << 8 << "" << 0 << true;
+            QTest::newRow(field + "scan ended by an Enter 80 ms late") << rate << code << 8 << "Enter" << 80 << true;
+            QTest::newRow(field + "six characters, quick Enter") << rate << "890123" << 50 << "Enter" << 10 << true;
+        }
+        QTest::newRow("rate typed at 55 ms a key, then Tab") << true << "1250.50" << 55 << "Tab" << 55 << false;
+        QTest::newRow("rate typed at 55 ms a key, then nothing") << true << "1250.50" << 55 << "" << 0 << false;
+        QTest::newRow("quantity typed at 55 ms a key, then Enter") << false << "123456" << 55 << "Enter" << 55 << false;
+    }
+    void scanEndedOtherwiseIsSearched()
+    {
+        QFETCH(bool, rate);
+        QFETCH(QString, keys);
+        QFETCH(int, gapMs);
+        QFETCH(QString, ending);
+        QFETCH(int, endingMs);
+        QFETCH(bool, scan);
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        TimedKeys keyboard(f.cart());
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(12);
+        CartLineCard *card = f.cart()->cardAt(1);
+        QLineEdit *field = TimedKeys::focus(card, rate);
+        const QString textBefore = field->text();
+        auto *total = s->findChild<QLabel *>(QStringLiteral("bottomTotal"));
+        const QString totalBefore = total->text();
+        f.server.clearRequests();
+
+        keyboard.type(field, keys, gapMs);
+        if (!ending.isEmpty())
+            keyboard.press(field, ending == u"Tab" ? Qt::Key_Tab : Qt::Key_Return, endingMs);
+        waitForScanPause(f.cart());
+        QVERIFY(waitForClientIdle());
+        const CartItem &line = s->state()->cart().at(1);
+        if (!scan) {
+            QCOMPARE(f.server.countTo(productsPath), 0);
+            QCOMPARE(rate ? line.rate() : line.quantity(), QLocale::c().toDouble(keys));
+            QVERIFY(!card->fieldErrorLabel()->isVisible());
+            return;
+        }
+        QCOMPARE(f.server.countTo(productsPath), 1);
+        QCOMPARE(f.server.lastTo(productsPath).query,
+                 QStringLiteral("companyId=3&branchId=2&term=%1&priceListId=1").arg(keys));
+        QLineEdit *search = f.products()->searchField();
+        QVERIFY(search->hasFocus());
+        QCOMPARE(search->text(), keys);
+        QCOMPARE(line.rate(), 118.0);
+        QCOMPARE(line.quantity(), 1.0);
+        QCOMPARE(field->text(), textBefore);
+        QCOMPARE(card->amountLabel()->text(), QStringLiteral("₹118.00"));
+        QCOMPARE(total->text(), totalBefore);
+        QVERIFY(!card->fieldErrorLabel()->isVisible());
+    }
+
+    // Text a line's field refuses takes the line back to what it held before the run of keys that
+    // brought it: a quick run that is no scan never leaves a prefix of itself on the bill. Typed
+    // at a person's pace, the line keeps the last value the field took.
+    void refusedTextLeavesTheLineAsBeforeTheRun_data()
+    {
+        QTest::addColumn<bool>("rate"); // else the quantity
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<bool>("backspace"); // a quick Backspace after the keys
+        QTest::addColumn<double>("value"); // the line's rate or quantity afterwards
+        QTest::addColumn<QString>("message");
+        const QString ratePaise = QStringLiteral("Rate takes rupees and paise: at most 2 decimals.");
+        const QString notQty = QStringLiteral("Quantity: type a number, like 1200, 1,200 or 1,20,000.");
+        QTest::newRow("rate, a third decimal, quick") << true << "5.555" << 10 << false << 118.0 << ratePaise;
+        QTest::newRow("rate, a code broken off by Backspace")
+            << true << "8901234567890" << 10 << true << 118.0
+            << QStringLiteral("Rate can be at most ₹99,99,99,999.99.");
+        QTest::newRow("quantity, a wrong grouping, quick") << false << "25,0" << 10 << false << 1.0 << notQty;
+        QTest::newRow("rate, a third decimal, typed") << true << "5.555" << 150 << false << 5.55 << ratePaise;
+        QTest::newRow("quantity, a wrong grouping, typed") << false << "25,0" << 150 << false << 25.0 << notQty;
+    }
+    void refusedTextLeavesTheLineAsBeforeTheRun()
+    {
+        QFETCH(bool, rate);
+        QFETCH(QString, keys);
+        QFETCH(int, gapMs);
+        QFETCH(bool, backspace);
+        QFETCH(double, value);
+        QFETCH(QString, message);
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        TimedKeys keyboard(f.cart());
+        f.search();
+        f.tapProduct(12);
+        CartLineCard *card = f.cart()->cardAt(0);
+        QLineEdit *field = TimedKeys::focus(card, rate);
+        f.server.clearRequests();
+        keyboard.type(field, keys, gapMs);
+        if (backspace)
+            keyboard.press(field, Qt::Key_Backspace, gapMs);
+        const CartItem &line = s->state()->cart().at(0);
+        QCOMPARE(rate ? line.rate() : line.quantity(), value);
+        QCOMPARE(field->text(), backspace ? keys.chopped(1) : keys);
+        QCOMPARE(card->fieldErrorLabel()->text(), message);
+        QCOMPARE(card->amountLabel()->text(), AppFormatters::currency(line.gross()));
+        // The run ends with no scan: nothing is searched and the field keeps what was typed.
+        waitForScanPause(f.cart());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(productsPath), 0);
+        QCOMPARE(field->text(), backspace ? keys.chopped(1) : keys);
+        QCOMPARE(rate ? s->state()->cart().at(0).rate() : s->state()->cart().at(0).quantity(), value);
     }
 
     // Leaving a bill with lines, by Escape or the back arrow, asks first; "Keep editing" loses

@@ -287,30 +287,22 @@ private slots:
                                     << "10" << true << "Min 2 characters"
                                     << ""
                                     << "";
+        // The sale rate says what it takes, in its own words.
+        const QString notRate = QStringLiteral("Sale rate: type a number, like 1200, 1,200 or 1,20,000.");
         QTest::newRow("empty rate") << "Chai"
-                                    << "" << true << ""
-                                    << "Invalid"
-                                    << "";
+                                    << "" << true << "" << notRate << "";
         QTest::newRow("negative rate") << "Chai"
-                                       << "-5" << true << ""
-                                       << "Invalid"
-                                       << "";
+                                       << "-5" << true << "" << QStringLiteral("Sale rate cannot be below 0.") << "";
         QTest::newRow("rate not a number") << "Chai"
-                                           << "ten" << true << ""
-                                           << "Invalid"
-                                           << "";
+                                           << "ten" << true << "" << notRate << "";
         QTest::newRow("rate infinite") << "Chai"
-                                       << "inf" << true << ""
-                                       << "Invalid"
-                                       << "";
+                                       << "inf" << true << "" << notRate << "";
         QTest::newRow("no units") << "Chai"
                                   << "10" << false << ""
                                   << ""
                                   << "Required";
         QTest::newRow("all at once") << "C"
-                                     << "" << false << "Min 2 characters"
-                                     << "Invalid"
-                                     << "Required";
+                                     << "" << false << "Min 2 characters" << notRate << "Required";
     }
     void productChecks()
     {
@@ -333,21 +325,27 @@ private slots:
         QCOMPARE(f.server.countTo(productsPath), 0);
     }
 
-    // A number the sheet cannot read is marked under its own field and nothing is sent.
+    // A number the sheet cannot read is marked under its own field, in words saying what the field
+    // takes, and nothing is sent.
     void unreadableNumbersAreMarked_data()
     {
         QTest::addColumn<int>("field"); // 0 GST, 1 purchase rate, 2 opening stock, 3 qty per unit
         QTest::addColumn<QString>("typed");
-        QTest::newRow("GST in words") << 0 << "five";
-        QTest::newRow("GST below 0") << 0 << "-5";
-        QTest::newRow("purchase rate, bad grouping") << 1 << "12,00";
-        QTest::newRow("opening stock with letters") << 2 << "12a";
-        QTest::newRow("qty per unit in words") << 3 << "ten";
+        QTest::addColumn<QString>("error");
+        const auto notANumber = [](const char *field) {
+            return QString::fromLatin1(field) + QStringLiteral(": type a number, like 1200, 1,200 or 1,20,000.");
+        };
+        QTest::newRow("GST in words") << 0 << "five" << notANumber("GST %");
+        QTest::newRow("GST below 0") << 0 << "-5" << QStringLiteral("GST % cannot be below 0.");
+        QTest::newRow("purchase rate, bad grouping") << 1 << "12,00" << notANumber("Purchase rate");
+        QTest::newRow("opening stock with letters") << 2 << "12a" << notANumber("Opening stock");
+        QTest::newRow("qty per unit in words") << 3 << "ten" << notANumber("Qty per unit");
     }
     void unreadableNumbersAreMarked()
     {
         QFETCH(int, field);
         QFETCH(QString, typed);
+        QFETCH(QString, error);
         QuickAddFixture f;
         f.server.onJson("POST", productsPath, kCreatedProduct);
         AddProductSheet sheet(f.api(), 3, {item(3, "BOX")}, {}, QStringLiteral("Soap"), &f.window);
@@ -365,7 +363,7 @@ private slots:
             for (QWidget *w = inputs[i]->parentWidget(); w && !holder; w = w->parentWidget())
                 holder = qobject_cast<SheetField *>(w);
             QVERIFY(holder);
-            QCOMPARE(holder->error(), i == field ? QStringLiteral("Invalid") : QString());
+            QCOMPARE(holder->error(), i == field ? error : QString());
         }
         QCOMPARE(sheet.rateField()->error(), QString());
         QVERIFY(waitForClientIdle());
@@ -374,25 +372,47 @@ private slots:
 
     // Each number takes what the books carry (rates in paise up to ₹99,99,99,999.99, stock to
     // the gram, GST from 0 to 100 %): what it cannot take is said under its field in words and
-    // nothing is sent; what it takes goes as shown.
+    // nothing is sent; what it takes goes as shown. A held-down key, a figure typed too long and
+    // forty digits pasted are refused alike.
     void numbersTakeWhatTheBooksCarry_data()
     {
         QTest::addColumn<int>("field"); // 0 sale rate, 1 GST, 2 purchase rate, 3 opening stock, 4 qty per unit
+        QTest::addColumn<QString>("how"); // as PosFixture::enterFigure
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("error"); // empty: sent
         QTest::addColumn<QString>("key");
         QTest::addColumn<double>("sent");
         const auto row = [](const char *name, int field, const QString &typed, const QString &error,
                             const char *key = "", double sent = 0) {
-            QTest::newRow(name) << field << typed << error << QString::fromLatin1(key) << sent;
+            QTest::newRow(name) << field << "paste" << typed << error << QString::fromLatin1(key) << sent;
         };
+        const QString rupees = QStringLiteral(" can be at most ₹99,99,99,999.99.");
+        const QString count = QStringLiteral(" can be at most 9,99,999.999.");
+        const QList<std::pair<const char *, QString>> fields{{"Sale rate", rupees},
+                                                             {"GST %", QStringLiteral(" can be at most 100.")},
+                                                             {"Purchase rate", rupees},
+                                                             {"Opening stock", count},
+                                                             {"Qty per unit", count}};
+        const QString forty = QStringLiteral("1234567890").repeated(4);
+        for (int i = 0; i < fields.size(); ++i) {
+            const QByteArray name = QByteArray(fields[i].first) + ", ";
+            const QString error = QString::fromLatin1(fields[i].first) + fields[i].second;
+            const auto longRow = [&](const char *what, const char *how, const QString &typed) {
+                QTest::newRow(name + what) << i << how << typed << error << QString() << 0.0;
+            };
+            longRow("0 held down", "hold", "0");
+            longRow("9 held down", "hold", "9");
+            longRow("14 digits", "keys", "89012345678901");
+            longRow("16 digits", "keys", "8901234567890123");
+            longRow("40 digits pasted", "paste", forty);
+        }
         const QString ratePaise = QStringLiteral("Sale rate takes rupees and paise: at most 2 decimals.");
         row("rate, a scanned code", 0, "8901234500059", QStringLiteral("Sale rate can be at most ₹99,99,99,999.99."));
-        row("rate 1e15", 0, "1e15", QStringLiteral("Invalid"));
+        row("rate 1e15", 0, "1e15", QStringLiteral("Sale rate: type a number, like 1200, 1,200 or 1,20,000."));
         row("rate 99999999.999", 0, "99999999.999", ratePaise);
         row("rate 0.001", 0, "0.001", ratePaise);
         row("rate 125.999", 0, "125.999", ratePaise);
-        row("rate -5", 0, "-5", QStringLiteral("Invalid"));
+        row("rate -5", 0, "-5", QStringLiteral("Sale rate cannot be below 0."));
         row("rate Indian crore", 0, "1,23,45,678.90", {}, "rate", 12345678.9);
         row("rate pasted with the sign", 0, QString::fromUtf8("₹ 1,234.50"), {}, "rate", 1234.5);
         row("GST 150", 1, "150", QStringLiteral("GST % can be at most 100."));
@@ -413,6 +433,7 @@ private slots:
     void numbersTakeWhatTheBooksCarry()
     {
         QFETCH(int, field);
+        QFETCH(QString, how);
         QFETCH(QString, typed);
         QFETCH(QString, error);
         QFETCH(QString, key);
@@ -427,10 +448,8 @@ private slots:
         f.type(sheet.qtyPerUnitInput(), QStringLiteral("10"));
         QLineEdit *inputs[] = {sheet.rateInput(), sheet.gstInput(), sheet.purchaseRateInput(),
                                sheet.openingStockInput(), sheet.qtyPerUnitInput()};
-        // Pasted over what the field holds: one edit, the rupee sign included.
-        inputs[field]->setFocus();
-        inputs[field]->selectAll();
-        inputs[field]->insert(typed);
+        // Pasted over what the field holds (one edit, the rupee sign included), typed or held down.
+        postest::PosFixture::enterFigure(inputs[field], how, typed);
         auto task = sheet.save();
         if (error.isEmpty()) {
             syncWait(std::move(task));

@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -73,18 +74,36 @@ QToolButton *stepperButton(const QString &icon, const QString &name, bool primar
 // ---------------------------------------------------------------------------------------------
 // ScanBurst
 
+// A scanner's Enter that comes a little late still finds its run open.
+static_assert(ScanBurst::kPauseMs > ScanBurst::kEndMs);
+
+ScanBurst::ScanBurst(QObject *parent)
+    : QObject(parent),
+      m_pause(new QTimer(this))
+{
+    m_pause->setObjectName(QStringLiteral("scanPause"));
+    m_pause->setSingleShot(true);
+    m_pause->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
+    m_pause->setInterval(kPauseMs);
+    connect(m_pause, &QTimer::timeout, this, &ScanBurst::pauseEnded);
+}
+
 ScanBurst::Step ScanBurst::feed(const QObject *field, const QKeyEvent &key)
 {
+    m_pause->stop();
     std::optional<qint64> at;
     if (m_clock)
         at = m_clock(key);
     else if (key.timestamp() != 0)
         at = qint64(key.timestamp());
     const qint64 gap = at && m_last ? *at - *m_last : -1;
-    const bool quick = field == m_field && !m_run.isEmpty() && gap >= 0 && gap <= kGapMs;
+    const bool sameRun = field == m_field && !m_run.isEmpty() && gap >= 0;
     const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !(key.modifiers() & commands)) {
-        const bool scan = quick && m_run.size() >= kMinLength;
+    const bool ending = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Tab;
+    if (ending && !(key.modifiers() & commands)) {
+        // A scanner's own Enter or Tab, however late it comes while the pause has not yet ended
+        // the run (a run that long is no one's typing).
+        const bool scan = sameRun && m_run.size() >= kMinLength;
         m_code = scan ? m_run : QString();
         reset();
         return scan ? Step::Scan : Step::Other;
@@ -97,7 +116,8 @@ ScanBurst::Step ScanBurst::feed(const QObject *field, const QKeyEvent &key)
         return Step::Other;
     }
     m_last = at;
-    if (quick) {
+    m_pause->start();
+    if (sameRun && gap <= kGapMs) {
         m_run += text;
         return Step::Continues;
     }
@@ -106,8 +126,19 @@ ScanBurst::Step ScanBurst::feed(const QObject *field, const QKeyEvent &key)
     return Step::Starts;
 }
 
+void ScanBurst::pauseEnded()
+{
+    const QObject *field = m_field;
+    const bool scan = m_run.size() >= kMinLength;
+    m_code = scan ? m_run : QString();
+    reset();
+    if (scan)
+        emit scannedBeforePause(field);
+}
+
 void ScanBurst::reset()
 {
+    m_pause->stop();
     m_field = nullptr;
     m_run.clear();
     m_last.reset();
@@ -263,6 +294,12 @@ CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane
     connect(m_minus, &QToolButton::clicked, this, [this] { changeQty(-1); });
     connect(m_plus, &QToolButton::clicked, this, [this] { changeQty(+1); });
     connect(m_delete, &QToolButton::clicked, this, [this] { m_state->removeLine(index()); });
+    // A scan that ended with no key after it (a scanner set to send no Enter).
+    if (pane)
+        connect(&pane->scanBurst(), &ScanBurst::scannedBeforePause, this, [this](const QObject *field) {
+            if (field == m_rate || field == m_qty)
+                takeBackScan(field == m_rate ? m_rate : m_qty, m_pane->scanBurst().code());
+        });
 }
 
 QSize CartLineCard::sizeHint() const
@@ -324,11 +361,11 @@ void CartLineCard::refreshTexts(bool rateChanged, bool qtyChanged)
     const auto shows = [this](const QLineEdit *field, double value) {
         return (field == m_rate ? readRate(field->text()) : readQty(field->text())).value == value;
     };
-    if (rateChanged && (!m_rate->hasFocus() || !shows(m_rate, m_item.rate()))) {
+    if (rateChanged && m_keepText != m_rate && (!m_rate->hasFocus() || !shows(m_rate, m_item.rate()))) {
         m_rate->setText(rateText(m_item.rate()));
         setRefusal(m_rate, {});
     }
-    if (qtyChanged && (!m_qty->hasFocus() || !shows(m_qty, m_item.quantity()))) {
+    if (qtyChanged && m_keepText != m_qty && (!m_qty->hasFocus() || !shows(m_qty, m_item.quantity()))) {
         m_qty->setText(PosScreenState::fmtQty(m_item.quantity()));
         setRefusal(m_qty, {});
     }
@@ -346,27 +383,51 @@ void CartLineCard::updateRate(const QString &text)
 {
     // An empty field keeps the line's last rate while it is typed over.
     const NumberReading reading = readRate(text);
-    setRefusal(m_rate, numberRefusalText(QStringLiteral("Rate"), reading));
-    if (!reading.ok() || reading.empty)
+    if (!reading.ok()) {
+        refuseText(m_rate, numberRefusalText(QStringLiteral("Rate"), reading));
         return;
-    const CartItem line = m_item.copyWith(std::nullopt, *reading.value);
-    const QString refusal = m_state->lineRefusal(index(), line);
-    setRefusal(m_rate, refusal);
-    if (refusal.isEmpty())
-        m_state->replaceLine(index(), line);
+    }
+    setRefusal(m_rate, {});
+    if (reading.empty)
+        return;
+    const QString refusal = m_state->replaceLine(index(), m_item.copyWith(std::nullopt, *reading.value));
+    if (!refusal.isEmpty())
+        refuseText(m_rate, refusal);
 }
 
 void CartLineCard::updateQty(const QString &text)
 {
     const NumberReading reading = readQty(text);
-    setRefusal(m_qty, numberRefusalText(QStringLiteral("Quantity"), reading));
-    if (!reading.ok() || !(*reading.value > 0))
+    if (!reading.ok()) {
+        refuseText(m_qty, numberRefusalText(QStringLiteral("Quantity"), reading));
         return;
-    const CartItem line = m_item.copyWith(*reading.value);
-    const QString refusal = m_state->lineRefusal(index(), line);
-    setRefusal(m_qty, refusal);
-    if (refusal.isEmpty())
-        m_state->replaceLine(index(), line);
+    }
+    setRefusal(m_qty, {});
+    if (!(*reading.value > 0))
+        return;
+    const QString refusal = m_state->replaceLine(index(), m_item.copyWith(*reading.value));
+    if (!refusal.isEmpty())
+        refuseText(m_qty, refusal);
+}
+
+void CartLineCard::refuseText(QLineEdit *field, const QString &message)
+{
+    setRefusal(field, message);
+    // Each key of a fast run went into the line as it came; the refused text takes them all back.
+    if (!m_beforeScan || m_beforeScan->field != field || !m_pane || !m_pane->scanBurst().runsIn(field))
+        return;
+    const CartItem before = withValueOf(field, m_beforeScan->item);
+    if (before.rate() == m_item.rate() && before.quantity() == m_item.quantity())
+        return;
+    const QLineEdit *kept = std::exchange(m_keepText, field);
+    m_state->replaceLine(index(), before);
+    m_keepText = kept;
+}
+
+CartItem CartLineCard::withValueOf(const QLineEdit *field, const CartItem &before) const
+{
+    // Only the field's own value: the rest of the line (the stock on hand) stays as it is now.
+    return field == m_rate ? m_item.copyWith(std::nullopt, before.rate()) : m_item.copyWith(before.quantity());
 }
 
 void CartLineCard::setRefusal(QLineEdit *field, const QString &message)
@@ -392,15 +453,13 @@ void CartLineCard::changeQty(int delta)
     // The step wins over anything typed: the field shows the stepped value even while it has the
     // focus, so leaving it afterwards does not write the old number back.
     const double q = std::max(1.0, m_item.quantity() + delta);
-    const CartItem line = m_item.copyWith(q);
-    const QString refusal = m_state->lineRefusal(index(), line);
+    const QString refusal = m_state->replaceLine(index(), m_item.copyWith(q));
     if (!refusal.isEmpty()) {
         setRefusal(m_qty, refusal);
         return;
     }
     m_qty->setText(PosScreenState::fmtQty(q));
     setRefusal(m_qty, {});
-    m_state->replaceLine(index(), line);
 }
 
 void CartLineCard::commitQty()
@@ -417,11 +476,10 @@ void CartLineCard::commitQty()
     if (!reading.ok())
         return;
     const double q = *reading.value > 0 ? *reading.value : 1.0;
-    if (!m_state->lineRefusal(index(), m_item.copyWith(q)).isEmpty())
+    if (!m_state->replaceLine(index(), m_item.copyWith(q)).isEmpty())
         return;
     setRefusal(m_qty, {});
     m_qty->setText(PosScreenState::fmtQty(q));
-    m_state->replaceLine(index(), m_item.copyWith(q));
 }
 
 bool CartLineCard::routeScan(QLineEdit *field, const QKeyEvent &key)
@@ -441,20 +499,29 @@ bool CartLineCard::routeScan(QLineEdit *field, const QKeyEvent &key)
     case ScanBurst::Step::Scan:
         break;
     }
+    // The Enter or Tab that ended the scan moves nothing on.
+    takeBackScan(field, burst.code());
+    return true;
+}
+
+void CartLineCard::takeBackScan(QLineEdit *field, const QString &code)
+{
     // The characters went into the field as they came (no one can tell a scan from typing until
-    // its Enter); the line takes back the value they replaced, and the Enter moves nothing on.
+    // its end); the line takes back the value they replaced.
     if (m_beforeScan && m_beforeScan->field == field) {
         const BeforeScan before = *m_beforeScan;
         m_beforeScan.reset();
         const int at = index();
-        if (at >= 0)
-            m_state->replaceLine(at, before.item);
+        if (at >= 0) {
+            const QLineEdit *kept = std::exchange(m_keepText, field);
+            m_state->replaceLine(at, withValueOf(field, before.item));
+            m_keepText = kept;
+        }
         field->setText(before.text);
         setRefusal(field, before.refusal);
     }
-    const QString code = burst.code();
-    emit m_pane->scanned(code);
-    return true;
+    if (m_pane)
+        emit m_pane->scanned(code);
 }
 
 bool CartLineCard::eventFilter(QObject *watched, QEvent *event)
@@ -515,7 +582,8 @@ void CartLineCard::mouseReleaseEvent(QMouseEvent *event)
 
 CartPane::CartPane(PosScreenState *state, QWidget *parent)
     : QWidget(parent),
-      m_state(state)
+      m_state(state),
+      m_scanBurst(new ScanBurst(this))
 {
     setObjectName(QStringLiteral("cartPane"));
     auto *col = new QVBoxLayout(this);

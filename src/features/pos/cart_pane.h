@@ -16,40 +16,57 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class CartPane;
 
 // Tells a barcode scanner from a person at the keyboard. A scanner types like a keyboard, into
 // whatever field has the focus, but faster than anyone types: a run of characters, each within
-// kGapMs of the one before, ended by an Enter as quick, is a scan once it holds kMinLength
-// characters. A person's key, a held-down key or any other key ends the run.
-class ScanBurst
+// kGapMs of the one before, is a scan once it holds kMinLength characters and ends as scanners end
+// a code: with an Enter or a Tab, or with nothing (no key for kPauseMs, which the pause timer
+// "scanPause" tells). The pause is longer than the kEndMs a scanner's Enter may come late, so such
+// an Enter still ends its own scan. A person's key, a held-down key or any other key ends the run
+// as typing.
+class ScanBurst : public QObject
 {
+    Q_OBJECT
 public:
     enum class Step {
         Other, // no part of a run
         Starts, // the first character of what may be a scan: the field still shows what it had
         Continues,
-        Scan, // the Enter that ends a scan: code() holds what was scanned
+        Scan, // the Enter or Tab that ends a scan: code() holds what was scanned
     };
     // When a key was pressed, in milliseconds; none for a key the program sent itself, which has
     // no time of its own and is taken as typed.
     using Clock = std::function<std::optional<qint64>(const QKeyEvent &)>;
 
+    explicit ScanBurst(QObject *parent = nullptr);
+
     // The key pressed in field (a key press event).
     Step feed(const QObject *field, const QKeyEvent &key);
     const QString &code() const { return m_code; }
+    // Whether a run of keys into field is still open (not ended by another key or the pause).
+    bool runsIn(const QObject *field) const { return field == m_field && !m_run.isEmpty(); }
     // The time of each key (the key's own time when unset).
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     static constexpr qint64 kGapMs = 50;
+    static constexpr qint64 kEndMs = 80;
+    static constexpr int kPauseMs = 120;
     static constexpr qsizetype kMinLength = 6;
+
+signals:
+    // The run typed into field ended with a pause and was a scan: code() holds it.
+    void scannedBeforePause(const QObject *field);
 
 private:
     void reset();
+    void pauseEnded();
 
     Clock m_clock;
+    QTimer *m_pause;
     const QObject *m_field = nullptr;
     QString m_run;
     std::optional<qint64> m_last;
@@ -101,6 +118,10 @@ private:
     void refreshTexts(bool rateChanged, bool qtyChanged);
     void updateRate(const QString &text);
     void updateQty(const QString &text);
+    // The field's text is refused: its message shows, and the line goes back to what the field
+    // held before the run of keys that brought the text (a price or a count nobody typed whole
+    // is never left on the bill).
+    void refuseText(QLineEdit *field, const QString &message);
     void changeQty(int delta);
     void commitQty();
     void setRefusal(QLineEdit *field, const QString &message);
@@ -108,6 +129,9 @@ private:
     // A scan typed into the rate or quantity: the field and the line go back to what they were
     // before its first character, and the code goes to the product search.
     bool routeScan(QLineEdit *field, const QKeyEvent &key);
+    void takeBackScan(QLineEdit *field, const QString &code);
+    // The line with field's value as it was in before.
+    CartItem withValueOf(const QLineEdit *field, const CartItem &before) const;
 
     PosScreenState *m_state;
     QPointer<CartPane> m_pane;
@@ -136,6 +160,8 @@ private:
         CartItem item;
     };
     std::optional<BeforeScan> m_beforeScan;
+    // The field whose refused text stays on show while its line goes back.
+    const QLineEdit *m_keepText = nullptr;
     int m_lineNumber = 0;
     int m_dragStartX = -1;
     int m_dragOffset = 0;
@@ -175,7 +201,7 @@ public:
     void scrollToCard(CartLineCard *card);
 
     // Tells scans from typing in the lines' rate and quantity fields (its clock is set by tests).
-    ScanBurst &scanBurst() { return m_scanBurst; }
+    ScanBurst &scanBurst() { return *m_scanBurst; }
 
     static constexpr int kCardHeight = 116;
     static constexpr int kCardGap = 8;
@@ -210,5 +236,5 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_linesHost;
     QHash<CartLineKey, CartLineCard *> m_cards;
-    ScanBurst m_scanBurst;
+    ScanBurst *m_scanBurst;
 };

@@ -249,6 +249,11 @@ QString PosScreenState::cartRefusal(const QList<CartItem> &lines)
         if (total.abs() > limit)
             return billText;
     }
+    // The bill is paid in whole rupees: a total a paisa short of the limit rounds past it, and no
+    // payment field could then take it.
+    const CartSums sums = CartSums::of(lines);
+    if (Money::wholeRupeesOf(sums.subTotal + sums.gstTotal).abs() > limit)
+        return billText;
     return {};
 }
 
@@ -257,10 +262,15 @@ QString PosScreenState::lineRefusal(int index, const CartItem &item) const
     return m_cart.hasLine(index) ? cartRefusal(m_cart.withLine(index, item)) : QString();
 }
 
-void PosScreenState::replaceLine(int index, const CartItem &item)
+QString PosScreenState::replaceLine(int index, const CartItem &item)
 {
-    if (m_cart.hasLine(index))
-        setCart(m_cart.withLine(index, item));
+    if (!m_cart.hasLine(index))
+        return {};
+    QList<CartItem> lines = m_cart.withLine(index, item);
+    QString refusal = cartRefusal(lines);
+    if (refusal.isEmpty())
+        setCart(std::move(lines));
+    return refusal;
 }
 
 void PosScreenState::removeLine(int index)

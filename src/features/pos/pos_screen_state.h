@@ -72,12 +72,14 @@ public:
     QString addToCart(const PosProduct &product, bool useSubUnit = false);
     // Why the cart cannot hold these lines, in the client's words: a line's amount or the bill's
     // total beyond what a money field carries (a rate and a quantity each within their limits
-    // can still multiply past it). Empty when it can.
+    // can still multiply past it), the total as paid too, rounded to the rupee. Empty when it can.
     static QString cartRefusal(const QList<CartItem> &lines);
     // The same for the cart with the line at index replaced by item.
     QString lineRefusal(int index, const CartItem &item) const;
-    // Replaces / removes the line at index (nothing when index is out of range).
-    void replaceLine(int index, const CartItem &item);
+    // Replaces the line at index unless the cart refuses the new line: returns why (lineRefusal),
+    // the cart unchanged. Nothing when index is out of range.
+    QString replaceLine(int index, const CartItem &item);
+    // Removes the line at index (nothing when index is out of range).
     void removeLine(int index);
     // Every line of the product, in both units.
     void removeProduct(qint64 productId);

@@ -9,6 +9,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
 #include "core/theme/app_text_styles.h"
 
@@ -642,10 +643,15 @@ void ProductSearchPane::stepRow(int row, int delta)
         return;
     const CartItem line = m_state->cart().at(at);
     const double q = line.quantity() + delta;
-    if (delta > 0 || q > 0)
-        m_state->replaceLine(at, line.copyWith(q));
-    else
+    if (delta <= 0 && !(q > 0)) {
         m_state->removeLine(at);
+        return;
+    }
+    // One more can take the line, or the bill, past what a money field carries: the line stays
+    // as it was, and the cart says why as it does for a tap on the row.
+    const QString refusal = m_state->replaceLine(at, line.copyWith(q));
+    if (!refusal.isEmpty())
+        SnackBar::show(this, refusal, SnackBar::Error);
 }
 
 bool ProductSearchPane::eventFilter(QObject *watched, QEvent *event)

@@ -547,16 +547,15 @@ QCoro::Task<> AddProductSheet::save()
     // A number field reads grouping ("1,200", "1,20,000"); what it cannot read is marked, never
     // sent as 0. The sale rate must be given.
     const bool multi = m_multiUnit->isChecked();
-    // A number beyond what the field takes (a scanned code, a third decimal of a rupee, a GST
-    // rate over 100 %) is told in words: what the field takes.
+    // What the field cannot take (words, a sign, a scanned code, a third decimal of a rupee, a
+    // GST rate over 100 %, nothing where a number is required) is told in words: what it takes.
     const auto number = [](SheetField *field, const QString &name, const QLineEdit *edit, bool required,
                            NumberInputRules rules) {
         const NumberReading reading = readNumberInput(edit->text(), rules);
-        const bool ok = reading.ok() && !(required && reading.empty);
-        const bool beyond =
-            reading.refusal == NumberRefusal::TooLarge || reading.refusal == NumberRefusal::TooManyDecimals;
-        field->setError(ok ? QString() : (beyond ? numberRefusalText(name, reading) : QStringLiteral("Invalid")));
-        return ok ? reading.value : std::nullopt;
+        const bool missing = required && reading.ok() && reading.empty;
+        field->setError(missing ? numberRefusalText(name, NumberRefusal::NotANumber, rules)
+                                : numberRefusalText(name, reading));
+        return reading.ok() && !missing ? reading.value : std::nullopt;
     };
     NumberInputRules signedQuantity = NumberFields::quantity;
     signedQuantity.negative = true;
