@@ -257,11 +257,6 @@ QString PosScreenState::cartRefusal(const QList<CartItem> &lines)
     return {};
 }
 
-QString PosScreenState::lineRefusal(int index, const CartItem &item) const
-{
-    return m_cart.hasLine(index) ? cartRefusal(m_cart.withLine(index, item)) : QString();
-}
-
 QString PosScreenState::replaceLine(int index, const CartItem &item)
 {
     if (!m_cart.hasLine(index))

@@ -74,9 +74,7 @@ public:
     // total beyond what a money field carries (a rate and a quantity each within their limits
     // can still multiply past it), the total as paid too, rounded to the rupee. Empty when it can.
     static QString cartRefusal(const QList<CartItem> &lines);
-    // The same for the cart with the line at index replaced by item.
-    QString lineRefusal(int index, const CartItem &item) const;
-    // Replaces the line at index unless the cart refuses the new line: returns why (lineRefusal),
+    // Replaces the line at index unless the cart refuses the new line: returns why (cartRefusal),
     // the cart unchanged. Nothing when index is out of range.
     QString replaceLine(int index, const CartItem &item);
     // Removes the line at index (nothing when index is out of range).
