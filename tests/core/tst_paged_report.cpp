@@ -2,6 +2,7 @@
 #include "core/base/app_error.h"
 #include "core/reports/paged_report.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoroSignal>
 #include <QSignalSpy>
 #include <QtTest>
@@ -438,6 +439,115 @@ private slots:
         f.asked.at(3)->answer(bills(1, 20, true, 43));
         QCoreApplication::processEvents();
         QCOMPARE(f.report->rows().size(), 20);
+    }
+
+    // Rows keyed by every field: page 1 lists L and T of 3 rows; before page 2 comes another user
+    // stores a row, and page 2's total says 4. Page 2 cannot tell a T pushed down from a real twin,
+    // so pages 1 and 2 are read again, the rows shown staying until that read is whole. Then the
+    // stored row goes in above them (the rows shown keep their place), both twins are listed, and
+    // a reload started during such a read drops it whole.
+    void aMovedTotalReadsTheListAgain()
+    {
+        Fixture f(PagedRules::flagOrTotalUntilEmptyPage<Reply>());
+        f.report->dedupeBy(RowKey<QString>([](const QString &row) { return row; }, RowKey<QString>::Names::Copy));
+        const auto answer = [&f](int request, const QStringList &rows, bool more, qint64 total) {
+            f.asked.at(request)->answer(Reply{rows, more, total});
+            QCoreApplication::processEvents();
+        };
+        const QAbstractItemModel *model = f.report->model();
+        f.report->reload(QStringLiteral("A"));
+        answer(0, {"L", "T"}, true, 3);
+        const QPersistentModelIndex twin(model->index(1, 0));
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+
+        f.report->onNearEnd();
+        answer(1, {"T", "T"}, false, 4);
+        QCOMPARE(f.requests(), QStringLiteral("A1,A2,A1"));
+        QVERIFY(f.report->isLoadingMore());
+        answer(2, {"N", "L"}, true, 4);
+        QCOMPARE(f.requests(), QStringLiteral("A1,A2,A1,A2"));
+        QCOMPARE(f.report->rows(), QStringList({"L", "T"}));
+        answer(3, {"T", "T"}, false, 4);
+        QCOMPARE(f.report->rows(), QStringList({"N", "L", "T", "T"}));
+        QCOMPARE(twin.row(), 2);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(reset.size(), 0);
+        QVERIFY(!f.report->isLoadingMore());
+        QVERIFY(!f.report->hasMore());
+        QCOMPARE(f.report->page(), 2);
+        QCOMPARE(f.report->firstReply()->items, QStringList({"N", "L"}));
+
+        // A reload while pages are read again: the old read's replies are dropped.
+        f.report->reload(QStringLiteral("B"));
+        answer(4, {"L", "T"}, true, 3);
+        f.report->onNearEnd();
+        answer(5, {"T", "T"}, false, 4);
+        QCOMPARE(f.requests(), QStringLiteral("A1,A2,A1,A2,B1,B2,B1"));
+        f.report->reload(QStringLiteral("C"));
+        answer(6, {"N", "L"}, true, 4);
+        answer(7, {"C"}, false, 1);
+        QCOMPARE(f.requests(), QStringLiteral("A1,A2,A1,A2,B1,B2,B1,C1"));
+        QCOMPARE(f.report->rows(), QStringList({"C"}));
+    }
+
+    // Rows read again take the place of the rows shown: the content is the new rows', and a row
+    // both hold (the reader's current row, "C") stays the same row of the view wherever it moved.
+    void rowsReadAgainReplaceTheShownOnes_data()
+    {
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("read");
+        QTest::addColumn<int>("removedRows"); // rows the view saw removed
+        QTest::newRow("same rows") << QStringList{"A", "B", "C"} << QStringList{"A", "B", "C"} << 0;
+        QTest::newRow("a row stored above") << QStringList{"A", "B", "C"} << QStringList{"N", "A", "B", "C"} << 0;
+        QTest::newRow("stored above, the last pushed off")
+            << QStringList{"A", "B", "C", "D"} << QStringList{"N", "A", "B", "C"} << 1;
+        QTest::newRow("a row removed above") << QStringList{"A", "B", "C"} << QStringList{"B", "C", "D"} << 1;
+        QTest::newRow("rows at the end") << QStringList{"A", "C"} << QStringList{"A", "C", "E", "F"} << 0;
+        QTest::newRow("twins") << QStringList{"L", "C"} << QStringList{"N", "L", "C", "C"} << 0;
+    }
+    void rowsReadAgainReplaceTheShownOnes()
+    {
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, read);
+        QFETCH(int, removedRows);
+        ReportListModel<QString> model([](const QString &row) { return row; });
+        QAbstractItemModelTester tester(&model);
+        model.append(shown);
+        const QPersistentModelIndex current(model.index(int(shown.indexOf(QStringLiteral("C"))), 0));
+        int removed = 0;
+        connect(&model, &QAbstractItemModel::rowsRemoved, this,
+                [&removed](const QModelIndex &, int first, int last) { removed += last - first + 1; });
+        model.replace(read, [](const QString &row) { return row; });
+        QCOMPARE(model.rows(), read);
+        QCOMPARE(removed, removedRows);
+        QVERIFY(current.isValid());
+        QCOMPARE(current.data().toString(), QStringLiteral("C"));
+    }
+
+    // A server whose total differs on every read of page 2: after a few new starts the further
+    // page fails in words, the rows shown stay, and the next scroll near the end asks again.
+    void aTotalThatKeepsMovingFailsThePage()
+    {
+        Fixture f;
+        f.report->dedupeBy(RowKey<QString>([](const QString &row) { return row; }, RowKey<QString>::Names::Copy));
+        QSignalSpy failed(f.report.get(), &PagedReportBase::moreFailed);
+        f.report->reload(QStringLiteral("A"));
+        f.asked.at(0)->answer(Reply{{"L", "T"}, true, 3});
+        QCoreApplication::processEvents();
+        f.report->onNearEnd();
+        for (int request = 1; request < f.asked.size() && request < 20; ++request) {
+            const bool second = f.asked.at(request)->page == 2;
+            f.asked.at(request)->answer(second ? Reply{{"T", "T"}, false, 4} : Reply{{"L", "T"}, true, 3});
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(f.requests(), QStringLiteral("A1,A2,A1,A2,A1,A2,A1,A2"));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), booksKeptMovingText());
+        QCOMPARE(f.report->rows(), QStringList({"L", "T"}));
+        QVERIFY(f.report->canLoadMore());
+        f.report->onNearEnd();
+        QCOMPARE(f.asked.size(), 9);
     }
 
     // The has-more rules over a run of pages: rows per page, the reply's flag and total; the

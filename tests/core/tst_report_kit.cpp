@@ -491,6 +491,10 @@ private slots:
         QTest::newRow("more promised, count reached, last-page rule")
             << b << QList<PageSpec>{{120, true, 120}} << 1 << 120;
         QTest::newRow("nothing at all, last-page rule") << b << QList<PageSpec>{{0, true, 0}} << 1 << 0;
+        // Replies without a total (0) count nothing: the read goes on until the server says no more.
+        const QList<PageSpec> untotalled = {{200, true, 0}, {200, true, 0}, {3, false, 0}};
+        QTest::newRow("no total, empty-page rule") << a << untotalled << 3 << 403;
+        QTest::newRow("no total, last-page rule") << b << untotalled << 3 << 403;
     }
     void fetchAllPages()
     {

@@ -14,6 +14,7 @@
 #include "features/ledger/ledger_screen_state.h"
 #include "features/ledger/party_statement_export.h"
 #include "features/sale_report/sale_report_screen_state.h"
+#include "client_idle.h"
 #include "request_case.h"
 #include "sync_wait.h"
 
@@ -22,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 
 Q_DECLARE_METATYPE(Json)
 
@@ -43,6 +45,9 @@ struct ExportCase
     std::function<Json(int)> record;
     std::function<QCoro::Task<QList<qint64>>(FakePosServer &, PosApi, Session, Json firstRecord, int total)> run;
     int screenRequests = 0; // pages the screen itself asks for before the export starts
+    // Rows keyed by every field: a read whose total moved is read again from page 1, so it holds
+    // the records stored meanwhile too.
+    bool copies = false;
 };
 
 template<typename Row>
@@ -69,7 +74,8 @@ QHash<QString, ExportCase> cases()
              what.book.items = {CashBankBookRow::fromJson(first)};
              const QList<CashBankBookRow> rows = co_await CashBankBookScreenState::exportRows(api, session, what);
              co_return numbers<CashBankBookRow>(rows, [](const CashBankBookRow &r) { return r.rowId; });
-         }};
+         },
+         0, true};
     c[QStringLiteral("bank statement")] = {QStringLiteral("/api/pos/banks/statement"),
                                            [](int n) {
                                                return Json{{"rowId", n}, {"sourceType", "bank"}, {"debit", 10.0}};
@@ -85,7 +91,8 @@ QHash<QString, ExportCase> cases()
                                                co_return numbers<BankStatementRow>(rows, [](const BankStatementRow &r) {
                                                    return r.rowId;
                                                });
-                                           }};
+                                           },
+                                           0, true};
     c[QStringLiteral("expense and income")] =
         {QStringLiteral("/api/pos/expense-income"),
          [](int n) {
@@ -123,7 +130,8 @@ QHash<QString, ExportCase> cases()
             job.loaded = {PartyStatementRow::fromJson(first)};
             const QList<PartyStatementRow> rows = co_await statementExportRows(job);
             co_return numbers<PartyStatementRow>(rows, [](const PartyStatementRow &r) { return r.id; });
-        }};
+        },
+        0, true};
     c[QStringLiteral("dues")] =
         {QStringLiteral("/api/pos/dues"),
          [](int n) {
@@ -167,7 +175,7 @@ QHash<QString, ExportCase> cases()
              const QList<AccountingDayBookItem> rows = co_await state.dayBookRowsForExport();
              co_return numbers<AccountingDayBookItem>(rows, [](const AccountingDayBookItem &r) { return r.id; });
          },
-         1};
+         1, true};
     return c;
 }
 
@@ -557,6 +565,50 @@ Json invoice(qint64 id, double amount)
                 {"invoiceAmount", amount}};
 }
 
+// The lists whose rows are keyed by every field they show, each with its row of an amount and a
+// balance (a day book line has none).
+using Line = std::function<Json(double amount, double balance)>;
+QList<std::pair<QString, Line>> twinLines()
+{
+    const Line cashLine = [](double a, double b) {
+        return cash({{"amountIn", a}, {"netAmount", a}, {"runningBalance", b}});
+    };
+    const Line bank = [](double a, double b) { return bankLine({{"credit", a}, {"balance", b}}); };
+    return {{QStringLiteral("cash and bank book"), cashLine},
+            {QStringLiteral("account ledger"), cashLine},
+            {QStringLiteral("bank statement, one account"), bank},
+            {QStringLiteral("bank statement, all accounts"), bank},
+            {QStringLiteral("day book"),
+             [](double a, double) {
+                 return dayLine({{"amount", a}});
+             }},
+            {QStringLiteral("party statement"), [](double a, double b) {
+                 return statementRow({{"credit", a}, {"amount", a}, {"balance", b}});
+             }}};
+}
+
+Line lineOf(const QString &list)
+{
+    for (const auto &[name, line] : twinLines())
+        if (name == list)
+            return line;
+    return {};
+}
+
+// How many rows a page of each read holds: the list as it pages, and its export.
+int pageSizeOf(const QString &list, bool exporting)
+{
+    if (exporting)
+        return 200;
+    if (list == u"day book")
+        return 80;
+    if (list == u"party statement")
+        return PartyStatementScreenState::pageSize;
+    if (list == u"account ledger")
+        return CashBankLedgerScreenState::pageSize;
+    return BankStatementScreenState::pageSize;
+}
+
 // Record n of each list that exports, of ₹10 × n, distinct from every other record n.
 std::map<QString, std::function<Json(int)>> numberedRecords()
 {
@@ -600,6 +652,67 @@ void addCase(const QString &list, const QString &name, const Json &records, cons
             << list << true << records << pages << totals;
 }
 
+// Serves a table of pages: page n holds the records at the positions pages[n - 1] names, with the
+// total totals[n - 1] (the last one for pages beyond).
+void servePages(FakePosServer &server, const PagedList &paged, const Json &records, const Pages &pages,
+                const Totals &totals)
+{
+    server.onHandler("GET", paged.route, [paged, records, pages, totals](const StubRequest &r) {
+        const qsizetype page = QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toLongLong();
+        Json reply = paged.envelope;
+        reply["items"] = Json::array();
+        if (page >= 1 && page <= pages.size())
+            for (int at : pages.at(page - 1))
+                reply["items"].push_back(records.at(at));
+        reply["totalCount"] = totals.at(std::clamp<qsizetype>(page, 1, totals.size()) - 1);
+        reply["hasMore"] = page < pages.size();
+        return jsonReply(reply);
+    });
+    for (const auto &[route, body] : std::as_const(paged.others))
+        server.onJson("GET", route, body);
+}
+
+// A book as the server holds it now, served page by page at the page size each request asks for;
+// with its total unless told otherwise, and "more" while rows follow the page.
+void serveBook(FakePosServer &server, const PagedList &paged, std::shared_ptr<QList<Json>> book, bool withTotal,
+               std::function<void(int page)> beforeServing = {})
+{
+    server.onHandler("GET", paged.route, [paged, book, withTotal, beforeServing](const StubRequest &r) {
+        const QUrlQuery q(r.query);
+        const int page = q.queryItemValue(QStringLiteral("page")).toInt();
+        const int size = q.queryItemValue(QStringLiteral("pageSize")).toInt();
+        if (beforeServing)
+            beforeServing(page);
+        Json reply = paged.envelope;
+        reply["items"] = Json::array();
+        for (qsizetype i = qsizetype(page - 1) * size; i >= 0 && i < std::min<qsizetype>(book->size(), page * size);
+             ++i)
+            reply["items"].push_back(book->at(i));
+        if (withTotal)
+            reply["totalCount"] = book->size();
+        reply["hasMore"] = qsizetype(page) * size < book->size();
+        return jsonReply(reply);
+    });
+    for (const auto &[route, body] : std::as_const(paged.others))
+        server.onJson("GET", route, body);
+}
+
+// The paise of each row of a book, as a list or an export shows its amounts.
+QList<qint64> paiseOf(const PagedList &paged, const QList<Json> &rows)
+{
+    QList<qint64> out;
+    for (const Json &r : rows)
+        out << paged.amountOf(r).paise();
+    return out;
+}
+QList<qint64> paiseOf(const Amounts &rows)
+{
+    QList<qint64> out;
+    for (const Money &amount : rows)
+        out << amount.paise();
+    return out;
+}
+
 } // namespace
 
 class TestReportExports : public QObject
@@ -608,7 +721,9 @@ class TestReportExports : public QObject
 
 private slots:
     // 1,100 records listed newest first; after the export's first page two more are stored, so
-    // the next page begins with the last two records of the first. Every record is exported once.
+    // the next page begins with the last two records of the first. Every record is exported once:
+    // a list keyed by record drops the two repeats, one keyed by copy reads its pages again and
+    // holds the two new records as well.
     void shiftedPagesListEachRecordOnce_data()
     {
         QTest::addColumn<QString>("name");
@@ -641,9 +756,10 @@ private slots:
         });
         const QList<qint64> exported = syncWait(c.run(server, PosApi(server.baseUrl()), shop(), record(total), total));
         QVERIFY(server.countTo(c.route) > c.screenRequests + 1);
+        const int held = c.copies ? total + 2 : total;
         QCOMPARE(QSet<qint64>(exported.cbegin(), exported.cend()).size(), exported.size());
-        QCOMPARE(exported.size(), total);
-        QCOMPARE(exported.first(), qint64(total));
+        QCOMPARE(exported.size(), held);
+        QCOMPARE(exported.first(), qint64(held));
         QCOMPARE(exported.last(), qint64(1));
     }
 
@@ -766,35 +882,9 @@ private slots:
         }
 
         // Twins: two rows equal in every field (a sale paid in two equal cash payments) are two
-        // rows, on one page or either side of a page boundary, unless the pages show that the
-        // books moved between them (the total grew); so are two equal amounts whose running
-        // balances differ. Each list's row of an amount and a balance (a day book line has none).
-        using Line = std::function<Json(double amount, double balance)>;
-        const QList<std::pair<QString, Line>>
-            twinLists{{cashBook,
-                       [](double a, double b) {
-                           return cash({{"amountIn", a}, {"netAmount", a}, {"runningBalance", b}});
-                       }},
-                      {QStringLiteral("account ledger"),
-                       [](double a, double b) {
-                           return cash({{"amountIn", a}, {"netAmount", a}, {"runningBalance", b}});
-                       }},
-                      {QStringLiteral("bank statement, one account"),
-                       [](double a, double b) {
-                           return bankLine({{"credit", a}, {"balance", b}});
-                       }},
-                      {QStringLiteral("bank statement, all accounts"),
-                       [](double a, double b) {
-                           return bankLine({{"credit", a}, {"balance", b}});
-                       }},
-                      {dayBook,
-                       [](double a, double) {
-                           return dayLine({{"amount", a}});
-                       }},
-                      {statement, [](double a, double b) {
-                           return statementRow({{"credit", a}, {"amount", a}, {"balance", b}});
-                       }}};
-        for (const auto &[list, line] : twinLists) {
+        // rows, on one page or either side of a page boundary; so are two equal amounts whose
+        // running balances differ.
+        for (const auto &[list, line] : twinLines()) {
             const Json lead = line(830, 830);
             const Json twin = line(250, 1080);
             addCase(list, QStringLiteral("twins on one page"), Json::array({lead, twin, twin}), {{0, 1, 2}});
@@ -805,9 +895,6 @@ private slots:
             if (list != dayBook)
                 addCase(list, QStringLiteral("equal amounts, balances apart, either side of a boundary"),
                         Json::array({lead, twin, line(250, 1330)}), {{0, 1}, {2}});
-            // One record stored before page 2 pushed the twin on page 1 down onto it.
-            addCase(list, QStringLiteral("a grown total repeats one of the twins"),
-                    Json::array({lead, twin, twin, line(90, 1420)}), {{0, 1}, {1, 2}, {3}}, {4, 5, 5});
         }
     }
     // The list held every row the server held when it loaded, and a voucher was stored after its
@@ -875,23 +962,7 @@ private slots:
                 if (!held.contains(at))
                     held << at;
         FakePosServer server;
-        server.onHandler("GET", paged.route,
-                         [paged, records, pages, totals, count = held.size()](const StubRequest &r) {
-                             const qsizetype page =
-                                 QUrlQuery(r.query).queryItemValue(QStringLiteral("page")).toLongLong();
-                             Json reply = paged.envelope;
-                             reply["items"] = Json::array();
-                             if (page >= 1 && page <= pages.size())
-                                 for (int at : pages.at(page - 1))
-                                     reply["items"].push_back(records.at(at));
-                             reply["totalCount"] = totals.isEmpty()
-                                 ? count
-                                 : totals.at(std::clamp<qsizetype>(page, 1, totals.size()) - 1);
-                             reply["hasMore"] = page < pages.size();
-                             return jsonReply(reply);
-                         });
-        for (const auto &[route, body] : std::as_const(paged.others))
-            server.onJson("GET", route, body);
+        servePages(server, paged, records, pages, totals.isEmpty() ? Totals{int(held.size())} : totals);
 
         // A list that shows page 1 only holds the rows of page 1.
         if (!exporting && paged.firstPageOnly)
@@ -915,6 +986,142 @@ private slots:
         QCOMPARE(shown, expected);
         if (exporting && pages.size() > 1)
             QVERIFY(server.countTo(paged.route) > 1);
+    }
+
+    // Two real rows equal in every field they show, the first the last row of page 1 and the
+    // second the first row of page 2, read while the books stand still, while another user stores
+    // a row at the top or at the end between the two pages, and from a server that sends no total:
+    // the list read to its end and the export each hold every row the books hold once the read
+    // ends, both twins among them, and no row twice. A read whose total moved is read again.
+    void twinsAcrossABoundaryWhileTheBooksMove_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("exporting");
+        QTest::addColumn<QString>("books");
+        QTest::addColumn<bool>("withTotal");
+        const QList<std::pair<QString, QList<bool>>> reads{{QStringLiteral("cash and bank book"), {true}},
+                                                           {QStringLiteral("account ledger"), {false}},
+                                                           {QStringLiteral("bank statement, one account"),
+                                                            {false, true}},
+                                                           {QStringLiteral("day book"), {false, true}},
+                                                           {QStringLiteral("party statement"), {false, true}}};
+        const QList<std::tuple<QString, QString, bool>>
+            cases{{QStringLiteral("books still"), QStringLiteral("still"), true},
+                  {QStringLiteral("a row stored at the top"), QStringLiteral("top"), true},
+                  {QStringLiteral("a row stored at the end"), QStringLiteral("end"), true},
+                  {QStringLiteral("books still, no total"), QStringLiteral("still"), false}};
+        for (const auto &[list, kinds] : reads) {
+            for (bool exporting : kinds) {
+                for (const auto &[name, books, withTotal] : cases)
+                    QTest::newRow(
+                        qPrintable(list + (exporting ? QStringLiteral(" export: ") : QStringLiteral(": ")) + name))
+                        << list << exporting << books << withTotal;
+            }
+        }
+    }
+    void twinsAcrossABoundaryWhileTheBooksMove()
+    {
+        QFETCH(QString, list);
+        QFETCH(bool, exporting);
+        QFETCH(QString, books);
+        QFETCH(bool, withTotal);
+        const PagedList paged = pagedLists().at(list);
+        const Line line = lineOf(list);
+        QVERIFY(line);
+
+        // Rows of their own up to the page boundary, then the twins either side of it.
+        const int size = pageSizeOf(list, exporting);
+        auto book = std::make_shared<QList<Json>>();
+        for (int n = 1; n < size; ++n)
+            book->append(line(n, 1000 + n));
+        const Json twin = line(250, 5000);
+        *book << twin << twin;
+        const Json stored = line(90, 9090);
+        FakePosServer server;
+        serveBook(server, paged, book, withTotal, [book, books, stored, done = false](int page) mutable {
+            // Another user's voucher, saved after page 1 was read.
+            if (page < 2 || done)
+                return;
+            done = true;
+            if (books == u"top")
+                book->prepend(stored);
+            else if (books == u"end")
+                book->append(stored);
+        });
+
+        const Amounts rows = syncWait((exporting ? paged.exported : paged.list)(PosApi(server.baseUrl()), shop()));
+        QCOMPARE(paiseOf(rows), paiseOf(paged, *book));
+        QCOMPARE(rows.count(paged.amountOf(twin)), 2);
+    }
+
+    // A server whose total never settles (page 1 always says 4, page 2 always 5: no read of it is
+    // whole): the export gives up after a few new starts and says why, and the list keeps the
+    // rows it showed and reads no further.
+    void aTotalThatNeverSettlesIsGivenUp_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("exporting");
+        for (const auto &[list, line] : twinLines()) {
+            Q_UNUSED(line);
+            const PagedList paged = pagedLists().at(list);
+            if (!paged.firstPageOnly)
+                QTest::newRow(qPrintable(list + QStringLiteral(", list"))) << list << false;
+            if (paged.exported)
+                QTest::newRow(qPrintable(list + QStringLiteral(", export"))) << list << true;
+        }
+    }
+    void aTotalThatNeverSettlesIsGivenUp()
+    {
+        QFETCH(QString, list);
+        QFETCH(bool, exporting);
+        const PagedList paged = pagedLists().at(list);
+        const Line line = lineOf(list);
+        QVERIFY(line);
+        const Json lead = line(830, 830);
+        const Json twin = line(250, 1080);
+        const Json records = Json::array({lead, twin, twin, line(90, 1420)});
+        FakePosServer server;
+        servePages(server, paged, records, {{0, 1}, {1, 2}, {3}}, {4, 5, 5});
+
+        const PosApi api(server.baseUrl());
+        if (!exporting) {
+            const Amounts rows = syncWait(paged.list(api, shop()));
+            QCOMPARE(paiseOf(rows), paiseOf(paged, {lead, twin}));
+            return;
+        }
+        QString failure;
+        try {
+            syncWait(paged.exported(api, shop()));
+        } catch (const AppError &e) {
+            failure = e.text();
+        }
+        QCOMPARE(failure, booksKeptMovingText());
+        QVERIFY(waitForClientIdle());
+    }
+
+    // A server that sends no total: an export started with page 1 on screen holds every row, read
+    // until the server says there is no more (403 of 403, not the 80 loaded).
+    void exportsWithoutATotalHoldEveryRow_data()
+    {
+        QTest::addColumn<QString>("list");
+        for (const QString &list : {QStringLiteral("cash and bank book"), QStringLiteral("bank statement, one account"),
+                                    QStringLiteral("day book"), QStringLiteral("party statement")})
+            QTest::newRow(qPrintable(list)) << list;
+    }
+    void exportsWithoutATotalHoldEveryRow()
+    {
+        QFETCH(QString, list);
+        const PagedList paged = pagedLists().at(list);
+        const std::function<Json(int)> record = numberedRecords().at(list);
+        auto book = std::make_shared<QList<Json>>();
+        for (int n = 403; n >= 1; --n)
+            book->append(record(n));
+        FakePosServer server;
+        serveBook(server, paged, book, false);
+
+        const Amounts rows = syncWait(paged.exported(PosApi(server.baseUrl()), shop()));
+        QCOMPARE(rows.size(), 403);
+        QCOMPARE(paiseOf(rows), paiseOf(paged, *book));
     }
 };
 

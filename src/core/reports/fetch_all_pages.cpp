@@ -7,12 +7,15 @@
 
 bool pageEndsFetch(PageStopRule rule, qsizetype rowsOnPage, bool hasMore, qint64 totalCount, qsizetype rowsCollected)
 {
+    // A reply without a total (0) counts nothing: only the server's "no more", or a page that
+    // brings nothing, ends such a read.
+    const bool counted = totalCount > 0;
     const bool countReached = rowsCollected >= totalCount;
     switch (rule) {
     case PageStopRule::emptyPageOrComplete:
         return rowsOnPage == 0 || (!hasMore && countReached);
     case PageStopRule::lastPageOrCountReached:
-        return !hasMore || countReached;
+        return !hasMore || (counted ? countReached : rowsOnPage == 0);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/app_error.h"
 #include "core/reports/export_run.h"
 #include "core/reports/row_key.h"
 
@@ -122,7 +123,12 @@ struct Awaiter
 // copies of what its requests read: a dropped page's request runs on after the fetch returned.
 // With a row key, a row of a page that repeats a row of an earlier page (newer records pushed it
 // down meanwhile) is taken once (ListedRows::unseen, with each page's totalCount); rows of one page
-// are all taken.
+// are all taken. Rows keyed by copy are read again from page 1 when a page's totalCount differs from
+// the page before it in a way that leaves a repeat and a real twin apart no more
+// (ListedRows::moved): the rows gathered and the pages under way are dropped, so the result is
+// always one read that such a move did not cross; after maxRereads
+// such new starts the fetch raises an error that says so. A reply without a total (0) is read on
+// until the server says there is no more.
 template<typename FetchPage, typename Reply = typename std::invoke_result_t<FetchPage &, qint64, qint64>::value_type>
 QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pageSize, PageStopRule rule,
                                                   int maxPages = maxExportPages,
@@ -137,6 +143,7 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
     std::deque<std::shared_ptr<pagewait::Page<Reply>>> asked;
     qint64 lastAsked = 0;
     qsizetype rowsPerPage = 0;
+    int rereads = 0;
     for (qint64 page = 1; page <= maxPages; ++page) {
         if (asked.empty()) {
             if (run)
@@ -154,6 +161,18 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
         if (next->error)
             std::rethrow_exception(next->error);
         const Reply reply = std::move(*next->reply);
+        if (listed.moved(reply.items, rowKey, qint64(reply.totalCount))) {
+            if (++rereads > maxRereads)
+                throw RequestError(booksKeptMovingText());
+            // The pages under way belong to the read given up; their replies are dropped unread.
+            asked.clear();
+            rows.clear();
+            listed.clear();
+            lastAsked = 0;
+            rowsPerPage = 0;
+            page = 0;
+            continue;
+        }
         rows.append(listed.unseen(reply.items, rowKey, qint64(reply.totalCount)));
         if (pageEndsFetch(rule, reply.items.size(), reply.hasMore, reply.totalCount, rows.size()))
             break;
@@ -183,10 +202,12 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
 }
 
 // The rows an export writes (ledger, party statement, dues, cash and bank book, bank statement):
-// the loaded rows when they already number at least totalCount and the books have not changed
-// since they were asked for (loadedBehindBooks, PagedReportRows::behindBooks), without a request;
-// else every page fetched afresh by fetchAllPages; and when that brings no row at all, the loaded
-// rows again.
+// the loaded rows when they are every row and the books have not changed since they were asked
+// for (loadedBehindBooks, PagedReportRows::behindBooks), without a request; else every page
+// fetched afresh by fetchAllPages; and when that brings no row at all, the loaded rows again. The
+// loaded rows are every row when they number at least totalCount; for replies without a total
+// (0), when the server said no more follow them (loadedWhole: a list whose replies may carry no
+// total says so) or there are none, and for a list that does not say, always.
 // `loaded` is taken by value on purpose: the screen may reload, or go, while the pages come, and
 // neither may change the rows of an export already running. For the same reason fetchPage should
 // hold copies (or a QPointer check) of what it reads from the screen. Exports that keep only what
@@ -194,9 +215,11 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
 // fetchAllPages.
 template<typename Row, typename FetchPage>
 QCoro::Task<QList<Row>> rowsForExport(QList<Row> loaded, qint64 totalCount, bool loadedBehindBooks, FetchPage fetchPage,
-                                      qint64 pageSize, PageStopRule rule, std::type_identity_t<RowKey<Row>> rowKey = {})
+                                      qint64 pageSize, PageStopRule rule, std::type_identity_t<RowKey<Row>> rowKey = {},
+                                      std::optional<bool> loadedWhole = std::nullopt)
 {
-    if (loaded.size() >= totalCount && !loadedBehindBooks)
+    const bool every = totalCount > 0 ? loaded.size() >= totalCount : loaded.isEmpty() || loadedWhole.value_or(true);
+    if (every && !loadedBehindBooks)
         co_return loaded;
     QList<Row> fetched =
         co_await fetchAllPages(std::move(fetchPage), pageSize, rule, maxExportPages, std::move(rowKey));

@@ -211,8 +211,9 @@ public:
     // Lists each row once while newer records shift the pages: a row of a further page that
     // repeats, by key, a row of an earlier page (pushed down onto the next page) is not listed
     // again (ListedRows::unseen, with the total each reply gives). Nothing of a page is ever
-    // dropped for another row of the same page, nor an equal line of a later page while the
-    // pages show that the books stood still.
+    // dropped for another row of the same page, nor an equal line of a later page: rows keyed by
+    // copy whose total moved between two pages (ListedRows::moved) are read again from page 1
+    // (readAgain).
     void dedupeBy(RowKey<Row> key) { m_rowKey = std::move(key); }
 
     // Page 1 of query: start, F5, "Retry", a new period, filter or type.
@@ -245,6 +246,10 @@ public:
         std::optional<Reply> &reply = fetched->reply;
         if (!reply) {
             failMoreState(fetched->failure);
+            co_return;
+        }
+        if (m_listed.moved(m_rowsOf(*reply), m_rowKey, listTotal(*reply))) {
+            co_await readAgain(ticket, next);
             co_return;
         }
         const QList<Row> pageRows = m_rowsOf(*reply);
@@ -346,6 +351,64 @@ public:
     Rows exportRows() const { return Rows{m_loaded.value_or(m_query), m_model->rows(), !hasMore(), rowsBehindBooks()}; }
 
 private:
+    // The books moved while the list was read (the total of page upTo differs from the pages
+    // before it, ListedRows::moved) and its rows are copies, which cannot tell a repeat from a real
+    // twin: pages 1 to upTo are read again, until a read that no such move crossed (at most
+    // maxRereads times). The rows shown stay until that read is whole; they then give way to its rows, row
+    // by row where the two agree (ReportListModel::replace), so the reader keeps their place. A
+    // failed page, or a read the books kept moving under, fails this further page: the rows stay
+    // and the next scroll near the end asks again.
+    QCoro::Task<> readAgain(Ticket ticket, qint64 upTo)
+    {
+        for (int attempt = 1; attempt <= maxRereads; ++attempt) {
+            ListedRows listed;
+            QList<Row> rows;
+            std::optional<Reply> first;
+            std::optional<Reply> last;
+            qint64 lastPage = 0;
+            bool more = false;
+            bool moved = false;
+            for (qint64 page = 1; page <= upTo; ++page) {
+                const std::shared_ptr<Fetched> fetched = fetchPage(*m_loaded, page);
+                co_await PageWaitAwaiter{fetched.get()};
+                if (!fetched->answered || !isCurrent(ticket))
+                    co_return;
+                if (!fetched->reply) {
+                    failMoreState(fetched->failure);
+                    co_return;
+                }
+                Reply &reply = *fetched->reply;
+                const QList<Row> pageRows = m_rowsOf(reply);
+                if (listed.moved(pageRows, m_rowKey, listTotal(reply))) {
+                    moved = true;
+                    break;
+                }
+                rows.append(listed.unseen(pageRows, m_rowKey, listTotal(reply)));
+                more = m_hasMoreRule(reply, PageFacts{page, int(pageRows.size()), int(rows.size())});
+                lastPage = page;
+                if (page == 1)
+                    first = reply;
+                last = std::move(reply);
+                if (!more)
+                    break;
+            }
+            if (moved)
+                continue;
+            m_listed = std::move(listed);
+            m_model->replace(rows, m_rowKey);
+            m_first = std::move(first);
+            m_reply = std::move(last);
+            if (m_onPage) {
+                m_onPage(*m_first, 1);
+                if (lastPage > 1)
+                    m_onPage(*m_reply, lastPage);
+            }
+            finishMore(lastPage, more);
+            co_return;
+        }
+        failMoreState(booksKeptMovingText());
+    }
+
     // A page asked for: the query it was asked with (the fetch may read it until it ends), then its
     // reply or why there is none. One allocation holds the wait, the query and the reply.
     struct Fetched : PageWait

@@ -122,10 +122,16 @@ QString dayBookFields(const AccountingDayBookItem &row)
 
 namespace RecordKeys {
 
-const RowKey<CashBankBookRow> cashBankBook{cashBankBookFields, RowKey<CashBankBookRow>::Names::Copy};
-const RowKey<BankStatementRow> bankStatement{bankStatementFields, RowKey<BankStatementRow>::Names::Copy};
-const RowKey<PartyStatementRow> partyStatement{partyStatementFields, RowKey<PartyStatementRow>::Names::Copy};
-const RowKey<AccountingDayBookItem> dayBook{dayBookFields, RowKey<AccountingDayBookItem>::Names::Copy};
+// A book row's entry is the id behind it: a row pushed across a page boundary keeps it, even where
+// a row stored above it changed its running balance.
+const RowKey<CashBankBookRow> cashBankBook{cashBankBookFields, RowKey<CashBankBookRow>::Names::Copy,
+                                           [](const CashBankBookRow &row) { return recordKey(row.rowId); }};
+const RowKey<BankStatementRow> bankStatement{bankStatementFields, RowKey<BankStatementRow>::Names::Copy,
+                                             [](const BankStatementRow &row) { return recordKey(row.rowId); }};
+const RowKey<PartyStatementRow> partyStatement{partyStatementFields, RowKey<PartyStatementRow>::Names::Copy,
+                                               [](const PartyStatementRow &row) { return recordKey(row.id); }};
+const RowKey<AccountingDayBookItem> dayBook{dayBookFields, RowKey<AccountingDayBookItem>::Names::Copy,
+                                            [](const AccountingDayBookItem &row) { return recordKey(row.id); }};
 
 QString ledger(const LedgerParty &row)
 {

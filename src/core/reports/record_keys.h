@@ -27,9 +27,9 @@ struct SaleReportItem;
 // given back), a voucher several day-book lines, a bill several payments on a party's statement.
 // Those rows are real and each counts, so their key is the id with every field the row holds
 // (everything the screen and the exports show: date, kind, party, mode, amounts, running balance,
-// narration): it names a copy (RowKey::Names::Copy), and only an exact copy of a row on a later
-// page can be that row again, where the pages say that the books moved between them. Two equal
-// lines (a sale paid in two equal cash payments) stay two lines.
+// narration): it names a copy (RowKey::Names::Copy), with the id as its entry. Two equal lines (a
+// sale paid in two equal cash payments) stay two lines; a read across which the books moved is
+// read again rather than guess which equal row is a repeat (ListedRows::moved).
 //
 // A row without an id has no key and is always listed.
 namespace RecordKeys {

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QMetaType>
+#include <QStringList>
+#include <algorithm>
 #include <functional>
 
 // Which row an index stands for, as the model's RowRole gives it: delegates read their row through
@@ -16,7 +18,8 @@ struct ReportRowRef
 Q_DECLARE_METATYPE(ReportRowRef)
 
 // The rows of a report list. Pages are appended as they arrive (rows inserted, never a reset,
-// so the view keeps its scroll position and its cached row heights); a reload clears the rows.
+// so the view keeps its scroll position and its cached row heights); a reload clears the rows,
+// and pages read again replace them row by row where the two agree.
 // Column 0 is the whole row, as the list shows it: its accessible text is what screen readers and
 // Qt::DisplayRole give. A report with a wide table declares its columns; they follow as columns
 // 1..n with their titles in headerData, so a QHeaderView shows them and a delegate paints the
@@ -89,14 +92,70 @@ public:
         m_rows.append(rows);
         endInsertRows();
     }
-    void clear()
+    // Puts rows in place of the rows held, changing as few as the two lists allow, so that a view
+    // keeps its current row and its place: the rows both begin with stay, rows new above the old
+    // ones that follow are inserted before them (or old ones no longer there removed), and only
+    // what differs after those is replaced. keyOf names a row (an empty key matches nothing).
+    void replace(const QList<T> &rows, const std::function<QString(const T &)> &keyOf)
     {
-        if (m_rows.isEmpty())
+        QStringList held, next;
+        held.reserve(m_rows.size());
+        next.reserve(rows.size());
+        for (const T &row : std::as_const(m_rows))
+            held << keyOf(row);
+        for (const T &row : rows)
+            next << keyOf(row);
+        const auto same = [](const QString &a, const QString &b) { return !a.isEmpty() && a == b; };
+        qsizetype start = 0;
+        while (start < held.size() && start < next.size() && same(held.at(start), next.at(start)))
+            ++start;
+        // How far the old rows after start moved down (rows inserted above them) or up (removed):
+        // the smallest move under which each old row that still fits matches the new row there.
+        const auto matchesAt = [&](qsizetype oldFrom, qsizetype newFrom) {
+            const qsizetype overlap = std::min(held.size() - oldFrom, next.size() - newFrom);
+            if (overlap <= 0)
+                return false;
+            for (qsizetype i = 0; i < overlap; ++i) {
+                if (!same(held.at(oldFrom + i), next.at(newFrom + i)))
+                    return false;
+            }
+            return true;
+        };
+        qsizetype inserted = 0, removed = 0;
+        bool aligned = false;
+        for (qsizetype by = 1; !aligned && (start + by < next.size() || start + by < held.size()); ++by) {
+            if (matchesAt(start, start + by)) {
+                inserted = by;
+                aligned = true;
+            } else if (matchesAt(start + by, start)) {
+                removed = by;
+                aligned = true;
+            }
+        }
+        if (!aligned) {
+            removeTail(start);
+            append(rows.mid(start));
             return;
-        beginRemoveRows({}, 0, int(m_rows.size()) - 1);
-        m_rows.clear();
-        endRemoveRows();
+        }
+        if (removed > 0) {
+            beginRemoveRows({}, int(start), int(start + removed) - 1);
+            m_rows.remove(start, removed);
+            endRemoveRows();
+        }
+        if (inserted > 0) {
+            beginInsertRows({}, int(start), int(start + inserted) - 1);
+            for (qsizetype i = 0; i < inserted; ++i)
+                m_rows.insert(start + i, rows.at(start + i));
+            endInsertRows();
+        }
+        // The rows matched from here on stay; what follows them is the new list's.
+        const qsizetype matched =
+            start + inserted + std::min(held.size() - start - removed, next.size() - start - inserted);
+        removeTail(matched);
+        append(rows.mid(matched));
     }
+
+    void clear() { removeTail(0); }
 
 protected:
     QString accessibleText(int row) const override { return m_textOf ? m_textOf(m_rows.at(row)) : QString(); }
@@ -130,6 +189,16 @@ protected:
     }
 
 private:
+    // Removes the rows from row from on.
+    void removeTail(qsizetype from)
+    {
+        if (from >= m_rows.size())
+            return;
+        beginRemoveRows({}, int(from), int(m_rows.size()) - 1);
+        m_rows.remove(from, m_rows.size() - from);
+        endRemoveRows();
+    }
+
     QList<T> m_rows;
     TextOf m_textOf;
     QList<typename ReportColumns<T>::Column> m_columns;

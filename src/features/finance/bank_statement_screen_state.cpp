@@ -286,7 +286,7 @@ QCoro::Task<QList<BankStatementRow>> BankStatementScreenState::exportRows(PosApi
         [api = api.forExport(), session, q, from, to](qint64 page, qint64 size) {
             return api.bankStatement(session, from, to, q.search, page, size, q.bankId);
         },
-        exportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::bankStatement);
+        exportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::bankStatement, !what.statement.hasMore);
     QList<BankStatementRow> kept;
     kept.reserve(rows.size());
     for (const BankStatementRow &r : rows)

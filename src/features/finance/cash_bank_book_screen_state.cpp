@@ -341,7 +341,7 @@ QCoro::Task<QList<CashBankBookRow>> CashBankBookScreenState::exportRows(PosApi a
                 [api = api.forExport(), session, q, from, to](qint64 page, qint64 size) {
                     return api.cashBankBook(session, from, to, q.scope, page, size, q.search, q.bankId);
                 },
-                kExportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::cashBankBook);
+                kExportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::cashBankBook, !what.book.hasMore);
         });
     QList<CashBankBookRow> kept;
     kept.reserve(rows.size());

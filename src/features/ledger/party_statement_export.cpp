@@ -90,7 +90,8 @@ QCoro::Task<QList<PartyStatementRow>> statementExportRows(StatementExportJob job
                                   query.tab, query.search, page, size);
     };
     co_return co_await rowsForExport(job.loaded, job.statement.totalCount, job.loadedBehindBooks, std::move(fetch),
-                                     kExportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::partyStatement);
+                                     kExportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::partyStatement,
+                                     !job.statement.hasMore);
 }
 
 QString statementFileName(const QString &partyName, const QString &extension, std::optional<qint64> partyId)

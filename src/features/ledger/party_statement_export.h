@@ -29,8 +29,9 @@ struct StatementExportJob
     static StatementExportJob from(const PartyStatementScreenState &state);
 };
 
-// The export's rows: the loaded ones when they number at least totalCount and the books have not
-// changed since they were asked for; else every page of
+// The export's rows: the loaded ones when they are every row (at least totalCount of them, or,
+// without a total, the server said no more) and the books have not changed since they were asked
+// for; else every page of
 // 200 fetched again with the job's query (at most 200 pages), or the loaded rows when the fetch
 // brings none. A failed page raises its error.
 QCoro::Task<QList<PartyStatementRow>> statementExportRows(StatementExportJob job);
