@@ -64,6 +64,18 @@ QLabel *amountLabel(const QString &name, QWidget *parent)
     return l;
 }
 
+// Why a field refuses what is typed in it; hidden while it takes it.
+QLabel *fieldError(const QString &name, const QString &description, QWidget *parent)
+{
+    auto *l = new PlainLabel(parent);
+    l->setObjectName(name);
+    l->setAccessibleDescription(description);
+    l->setWordWrap(true);
+    l->setProperty("themeRole", QStringLiteral("fieldError"));
+    l->hide();
+    return l;
+}
+
 QLineEdit *inputField(const QString &name, const QString &hint, QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
@@ -223,12 +235,7 @@ void PaymentSheet::buildDiscount(QVBoxLayout *col)
     ThemeRole::setTone(m_discountAmount, ThemeRole::Tone::Danger);
     drow2->addWidget(m_discountAmount);
     dcol->addLayout(drow2);
-    m_discountError = new PlainLabel(m_discountBox);
-    m_discountError->setObjectName(QStringLiteral("discountError"));
-    m_discountError->setAccessibleDescription(QStringLiteral("discount error"));
-    m_discountError->setWordWrap(true);
-    m_discountError->setProperty("themeRole", QStringLiteral("fieldError"));
-    m_discountError->hide();
+    m_discountError = fieldError(QStringLiteral("discountError"), QStringLiteral("discount error"), m_discountBox);
     dcol->addWidget(m_discountError);
     dcol->addWidget(divider(m_discountBox));
     col->addWidget(m_discountBox);
@@ -299,12 +306,7 @@ void PaymentSheet::buildPayment(QVBoxLayout *col)
         arow->addLayout(box, 1);
     }
     col->addLayout(arow);
-    m_paidError = new PlainLabel(this);
-    m_paidError->setObjectName(QStringLiteral("paidError"));
-    m_paidError->setAccessibleDescription(QStringLiteral("payment amount error"));
-    m_paidError->setWordWrap(true);
-    m_paidError->setProperty("themeRole", QStringLiteral("fieldError"));
-    m_paidError->hide();
+    m_paidError = fieldError(QStringLiteral("paidError"), QStringLiteral("payment amount error"), this);
     col->addWidget(m_paidError);
     m_cash->setText(m_state->cashText());
     m_online->setText(m_state->onlineText());
