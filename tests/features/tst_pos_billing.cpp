@@ -932,8 +932,8 @@ private slots:
 
     // A stored voucher whose stored tax the client cannot count to the paisa (a taxable value far
     // beyond any shop's books, as a faulty reply may carry): the sheet says so in words and shows
-    // none of its figures, the bill stays in the cart, and the figures come back once the line is
-    // changed and its tax is the cart's own again.
+    // none of its figures, stores nothing, keeps the bill in the cart, and shows the figures again
+    // once the line is changed and its tax is the cart's own again.
     void storedFiguresBeyondWhatTheClientCounts()
     {
         PosFixture f;
@@ -950,6 +950,12 @@ private slots:
             QCOMPARE(figure->text(), QString());
         PosFixture::type(sheet->discountField(), QStringLiteral("10"));
         QVERIFY(sheet->errorBox()->isVisible());
+        PosFixture::type(sheet->cashField(), QStringLiteral("100"));
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(waitForClientIdle());
+        QVERIFY(!OverlayDialog::current(&f.router)); // no edit reason asked for
+        QCOMPARE(f.server.countTo(salesPath + QStringLiteral("/77"), "PUT"), 0);
+        QCOMPARE(sheet->errorLabel()->text(), AmountRangeError().text());
         QCOMPARE(s->state()->cart().size(), 1);
 
         const CartItem line = s->state()->cart().first();

@@ -645,7 +645,7 @@ void PaymentSheet::rebuild()
         }
     } catch (const AmountRangeError &) {
         // Figures each within their fields may still add up beyond what the client counts to the
-        // paisa: the sheet says so and shows none of them; a save is refused in the same words.
+        // paisa: the sheet says so and shows none of them, and stores nothing until they fit.
         m_figuresOutOfRange = true;
         for (QLabel *figure : {m_subTotal, m_gst, m_discountAmount, m_roundOff, m_grandTotal, m_change, m_due})
             figure->clear();
@@ -711,6 +711,9 @@ void PaymentSheet::showError(const std::optional<QString> &text)
 QCoro::Task<> PaymentSheet::save()
 {
     if (m_saving)
+        co_return;
+    // Figures the sheet cannot add up are never stored: their message stands until they can be.
+    if (m_figuresOutOfRange)
         co_return;
     // A refused discount is never stored: its message stands at the field until it is corrected.
     if (discountError()) {
