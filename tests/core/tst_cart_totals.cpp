@@ -151,6 +151,10 @@ private slots:
         // The net is rounded once, to the rupee: 16.495 is not taken to 16.50 first.
         QTest::newRow("net 16.495 rounds down") << false << 0.0 << 16.495 << 0.0 << 0.0 << 16.0 - 16.495 << 16.0;
         QTest::newRow("net 99.995 rounds up") << false << 0.0 << 99.995 << 0.0 << 0.0 << 100.0 - 99.995 << 100.0;
+        // The discount is taken to the paisa, as it is shown and sent, before the net is rounded:
+        // 0.25% of 201 is 0.50 (not 0.5025), leaving 200.50, which rounds up.
+        QTest::newRow("0.25 percent of 201") << true << 0.25 << 201.0 << 0.0 << 0.5 << 0.5 << 201.0;
+        QTest::newRow("12.345 percent of 120") << true << 12.345 << 120.0 << 0.0 << 14.81 << 105.0 - 105.19 << 105.0;
         // A flat discount cannot turn a bill whose gross is below 0 into anything else.
         QTest::newRow("flat on a negative gross") << false << 0.0 << -20.0 << 0.0 << 0.0 << 0.0 << 0.0;
     }
@@ -204,8 +208,9 @@ private slots:
         const QList<QList<double>> halves{{0.5, 10.99, 5, 0}, {0.5, 10.99, 5, 0}, {0.5, 10.99, 5, 0}};
         QTest::newRow("three halves at 10.99: 16.485") << halves << false << 0.0 << -0.485 << 16.0;
         QTest::newRow("three halves at 10.99 less 1: 15.485") << halves << false << 1.0 << -0.485 << 15.0;
-        QTest::newRow("two halves at 10.55 less 10%: 9.495")
-            << QList<QList<double>>{{0.5, 10.55, 18, 0}, {0.5, 10.55, 18, 0}} << true << 10.0 << -0.495 << 9.0;
+        // The discount goes to the paisa first, as it is shown and sent: 10% of 10.55 is 1.06.
+        QTest::newRow("two halves at 10.55 less 10% (1.06): 9.49")
+            << QList<QList<double>>{{0.5, 10.55, 18, 0}, {0.5, 10.55, 18, 0}} << true << 10.0 << -0.49 << 9.0;
         QTest::newRow("a half at 20.99: 10.495")
             << QList<QList<double>>{{0.5, 20.99, 12, 0}} << false << 0.0 << -0.495 << 10.0;
     }

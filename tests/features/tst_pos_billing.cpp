@@ -1,6 +1,9 @@
 #include "client_idle.h"
+#include "pdf_text.h"
 #include "pos_test_support.h"
 #include "receipt_fixtures.h"
+#include "core/printing/pdf_receipt_builder.h"
+#include "core/utils/formatters.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
@@ -1041,6 +1044,117 @@ private slots:
         const QString shown = sheet->subTotalLabel()->text() + u' ' + sheet->gstLabel()->text() + u' '
             + sheet->discountAmountLabel()->text() + u' ' + sheet->roundOffLabel()->text();
         QVERIFY2(sum == grand, qPrintable(shown));
+    }
+
+    // The bill being made shows on the sheet the taxable value, GST and round-off that its receipt
+    // and its PDF print: each HSN code and rate's row to the paisa, then added. Two rows whose GST
+    // each lies just over half a paisa add up to a paisa more than the bill's GST rounded once.
+    void sheetShowsThePapersFigures_data()
+    {
+        // Each line: quantity, GST-inclusive rate, GST rate, HSN code.
+        QTest::addColumn<QList<QList<double>>>("lines");
+        QTest::addColumn<QString>("percent"); // the bill discount, "" for none
+        // What the sheet and the paper show: taxable value, GST, round-off, grand total.
+        QTest::addColumn<QStringList>("figures");
+        const QList<QList<double>> twoRows{{1, 100, 28, 2202}, {1, 100.7, 5, 402}};
+        QTest::newRow("two rows") << twoRows << "" << QStringList{"₹174.03", "₹26.68", "₹0.29", "₹201.00"};
+        QTest::newRow("two rows less 10%") << twoRows << "10.0" << QStringList{"₹174.03", "₹26.68", "₹0.36", "₹181.00"};
+        QTest::newRow("two lines in one row, one in another")
+            << QList<QList<double>>{{1, 100, 28, 2202}, {3, 33.57, 5, 402}, {1, 100.7, 5, 402}} << "2.5"
+            << QStringList{};
+    }
+    void sheetShowsThePapersFigures()
+    {
+        QFETCH(QList<QList<double>>, lines);
+        QFETCH(QString, percent);
+        QFETCH(QStringList, figures);
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        for (int i = 0; i < lines.size(); ++i) {
+            PosProduct p;
+            p.id = 40 + i;
+            p.name = QStringLiteral("Item %1").arg(i + 1);
+            p.rate = lines[i][1];
+            p.gstRate = lines[i][2];
+            p.hsn = QString::number(qint64(lines[i][3])).rightJustified(4, u'0');
+            p.unit = QStringLiteral("PCS");
+            s->state()->addToCart(p);
+            s->state()->replaceLine(i, s->state()->cart().at(i).copyWith(lines[i][0]));
+        }
+        // The discount as the screen keeps it once saved, which the sheet opens with and the
+        // print preview prints.
+        if (!percent.isEmpty())
+            s->state()->setDiscount(true, percent.toDouble());
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->discountField()->text(), percent.isEmpty() ? QString() : percent);
+        const QStringList shown{sheet->subTotalLabel()->text(), sheet->gstLabel()->text(),
+                                sheet->roundOffRow()->isVisible() ? sheet->roundOffLabel()->text() : QString(),
+                                sheet->grandTotalLabel()->text()};
+        if (!figures.isEmpty())
+            QCOMPARE(shown, figures);
+
+        // The bill the screen prints, as its print preview takes it before the save.
+        ReceiptBill bill = s->state()->draftBill();
+        bill.session = session();
+        const BillTotals paper = bill.totals();
+        const auto money = [](Money m) { return AppFormatters::currency(m.rupees()); };
+        QCOMPARE(shown,
+                 (QStringList{money(paper.subtotal), money(paper.gst),
+                              paper.roundOff.isZero() ? QString() : money(paper.roundOff), money(paper.grandTotal)}));
+        // The slip and the PDF bill print those figures.
+        const QStringList slip = thermalLines(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, bill).build());
+        const auto slipFigure = [&slip](const QString &label) {
+            for (const QString &line : slip) {
+                if (line.startsWith(label))
+                    return shownPaise(line.mid(label.size()));
+            }
+            return qint64(0);
+        };
+        QCOMPARE(slipFigure(QStringLiteral("GST:")), paper.gst.paise());
+        QCOMPARE(slipFigure(QStringLiteral("Round Off:")), paper.roundOff.paise());
+        const QString pdf = pdfTextSimplified(PdfReceiptBuilder(bill, PaperSize::a4).buildNow());
+        const auto pdfFigure = [](const QString &label, Money m) {
+            return label + QStringLiteral(" ₹ ") + QString::number(m.rupees(), 'f', 2);
+        };
+        QVERIFY2(pdf.contains(pdfFigure(QStringLiteral("GST"), paper.gst)), qPrintable(pdf));
+        if (!paper.roundOff.isZero())
+            QVERIFY2(pdf.contains(pdfFigure(QStringLiteral("Round Off"), paper.roundOff)), qPrintable(pdf));
+    }
+
+    // A stored voucher whose stored tax the client cannot count to the paisa (a taxable value far
+    // beyond any shop's books, as a faulty reply may carry): the sheet says so in words and shows
+    // none of its figures, stores nothing, keeps the bill in the cart, and shows the figures again
+    // once the line is changed and its tax is the cart's own again.
+    void storedFiguresBeyondWhatTheClientCounts()
+    {
+        PosFixture f;
+        Json stored = storedBillJson(storedBills().first().second, 12);
+        stored["items"][0]["amount"] = 1e17;
+        f.server.onJson("GET", salesPath + QStringLiteral("/77"), stored);
+        PosScreen *s = f.openReady({.editSaleId = 77});
+        QTRY_COMPARE(s->state()->cart().size(), 1);
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        QVERIFY(sheet->errorBox()->isVisible());
+        QCOMPARE(sheet->errorLabel()->text(), AmountRangeError().text());
+        for (QLabel *figure : {sheet->subTotalLabel(), sheet->gstLabel(), sheet->grandTotalLabel()})
+            QCOMPARE(figure->text(), QString());
+        PosFixture::type(sheet->discountField(), QStringLiteral("10"));
+        QVERIFY(sheet->errorBox()->isVisible());
+        PosFixture::type(sheet->cashField(), QStringLiteral("100"));
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(waitForClientIdle());
+        QVERIFY(!OverlayDialog::current(&f.router)); // no edit reason asked for
+        QCOMPARE(f.server.countTo(salesPath + QStringLiteral("/77"), "PUT"), 0);
+        QCOMPARE(sheet->errorLabel()->text(), AmountRangeError().text());
+        QCOMPARE(s->state()->cart().size(), 1);
+
+        const CartItem line = s->state()->cart().first();
+        s->state()->replaceLine(0, line.copyWith(line.quantity() + 1));
+        QVERIFY(!sheet->errorBox()->isVisible());
+        // Two at ₹600 less the ₹10 typed.
+        QCOMPARE(sheet->grandTotalLabel()->text(), QStringLiteral("₹1,190.00"));
     }
 
     // A stored voucher opened again (an edit, or a return of it whole) shows on the sheet the

@@ -925,6 +925,189 @@ private slots:
         QCOMPARE(body["paidAmount"].get<double>(), 200.0);
     }
 
+    // The bill discount takes a percentage to the hundredth and a flat amount to the paisa; what
+    // the field cannot take is refused in its words and never sent. What it takes is one figure:
+    // the label, the amount taken off and the voucher's "discount" agree, to the paisa.
+    void discountShownAndSentAsOneFigure_data()
+    {
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error"); // "" when taken
+        QTest::addColumn<QString>("amount"); // "" when none is taken off
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<double>("sent"); // the "discount" sent when taken
+
+        const QString percentDecimals = QStringLiteral("Discount takes at most 2 decimals.");
+        const QString flatDecimals = QStringLiteral("Discount takes rupees and paise: at most 2 decimals.");
+        const QString forty = QStringLiteral("1234567890123456789012345678901234567890");
+        // Two milk at ₹60: a bill of ₹120.
+        QTest::newRow("12.345%") << true << "12.345" << percentDecimals << ""
+                                 << ""
+                                 << "₹120.00" << 0.0;
+        QTest::newRow("12.35%") << true << "12.35"
+                                << ""
+                                << "– ₹14.82"
+                                << "Discount (12.35%)"
+                                << "₹105.00" << 14.82;
+        QTest::newRow("10%") << true << "10"
+                             << ""
+                             << "– ₹12.00"
+                             << "Discount (10.0%)"
+                             << "₹108.00" << 12.0;
+        QTest::newRow("99.999%") << true << "99.999" << percentDecimals << ""
+                                 << ""
+                                 << "₹120.00" << 0.0;
+        QTest::newRow("99.99%") << true << "99.99"
+                                << ""
+                                << "– ₹119.99"
+                                << "Discount (99.99%)"
+                                << "₹0.00" << 119.99;
+        // Above 100 the figures meanwhile are those of the whole bill off, never of the figure typed.
+        QTest::newRow("40 digits as a percentage") << true << forty << "Discount cannot be more than 100%"
+                                                   << "– ₹120.00"
+                                                   << "Discount (100.0%)"
+                                                   << "₹0.00" << 0.0;
+        QTest::newRow("₹0.005 flat") << false << "0.005" << flatDecimals << ""
+                                     << ""
+                                     << "₹120.00" << 0.0;
+        QTest::newRow("₹119.999 flat") << false << "119.999" << flatDecimals << ""
+                                       << ""
+                                       << "₹120.00" << 0.0;
+        QTest::newRow("₹119.99 flat") << false << "119.99"
+                                      << ""
+                                      << "– ₹119.99"
+                                      << "Discount (₹119.99 flat)"
+                                      << "₹0.00" << 119.99;
+        QTest::newRow("₹500 flat takes the bill") << false << "500"
+                                                  << ""
+                                                  << "– ₹120.00"
+                                                  << "Discount (₹120 flat)"
+                                                  << "₹0.00" << 120.0;
+        QTest::newRow("40 digits flat") << false << forty << "Discount can be at most ₹99,99,99,999.99."
+                                        << ""
+                                        << ""
+                                        << "₹120.00" << 0.0;
+    }
+    void discountShownAndSentAsOneFigure()
+    {
+        QFETCH(bool, percent);
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        QFETCH(QString, amount);
+        QFETCH(QString, note);
+        QFETCH(QString, total);
+        QFETCH(double, sent);
+        PosFixture f;
+        f.openReady();
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(11);
+        QTRY_COMPARE(f.state()->cart().size(), 1);
+        QCOMPARE(f.state()->cart().first().quantity(), 2.0);
+        PaymentSheet *sheet = f.openPayment();
+        PosFixture::click(percent ? sheet->percentChip() : sheet->flatChip());
+        PosFixture::type(sheet->discountField(), typed);
+        PosFixture::type(sheet->cashField(), QStringLiteral("120"));
+
+        QCOMPARE(sheet->discountErrorLabel()->isVisible(), !error.isEmpty());
+        QCOMPARE(sheet->discountErrorLabel()->text(), error);
+        QCOMPARE(sheet->discountAmountLabel()->isVisible(), !amount.isEmpty());
+        if (!amount.isEmpty())
+            QCOMPARE(sheet->discountAmountLabel()->text(), amount);
+        QCOMPARE(sheet->discountNote()->isVisible(), !note.isEmpty());
+        if (!note.isEmpty())
+            QCOMPARE(sheet->discountNote()->text(), note);
+        QCOMPARE(sheet->grandTotalLabel()->text(), total);
+
+        PosFixture::click(sheet->saveButton());
+        if (!error.isEmpty()) {
+            QVERIFY(waitForClientIdle());
+            QCOMPARE(f.server.countTo(salesPath, "POST"), 0);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(sheet->discountField()));
+            QVERIFY(f.screen->paymentSheet());
+            QCOMPARE(f.state()->cart().size(), 1);
+            return;
+        }
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
+        QCOMPARE(body["discount"].get<double>(), sent);
+        // The server makes the total shown from what it is sent.
+        QCOMPARE(booksTotal(body), QString(total).remove(u'₹').remove(u',').toDouble());
+    }
+
+    // Each number field of the sheet held down, typed long or pasted long: the client lives, the
+    // field says in its own words what it takes, nothing is sent and the bill stays in the cart.
+    void everyNumberFieldHeldDown_data()
+    {
+        QTest::addColumn<QString>("field"); // "%", "flat", "cash" or "online"
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("error"); // "" when the field takes it
+        const QList<std::pair<const char *, QString>>
+            fields{{"%", QStringLiteral("Discount cannot be more than 100%")},
+                   {"flat", QStringLiteral("Discount can be at most ₹99,99,99,999.99.")},
+                   {"cash", QStringLiteral("Cash can be at most ₹99,99,99,999.99.")},
+                   {"online", QStringLiteral("UPI / Card can be at most ₹99,99,99,999.99.")}};
+        const QList<std::tuple<const char *, QString, bool>>
+            texts{{"16 zeros", QString(16, u'0'), false},
+                  {"1 and 16 zeros", u'1' + QString(16, u'0'), false},
+                  {"16 nines", QString(16, u'9'), false},
+                  {"14 digits", QStringLiteral("90071992547410"), false},
+                  {"15 digits", QStringLiteral("900719925474099"), false},
+                  {"16 digits", QStringLiteral("9007199254740993"), false},
+                  {"40 digits pasted", QStringLiteral("9").repeated(40), true}};
+        for (const auto &[field, refusal] : fields) {
+            for (const auto &[name, text, paste] : texts) {
+                const bool zeros = text.count(u'0') == text.size();
+                QTest::addRow("%s, %s", field, name) << field << text << paste << (zeros ? QString() : refusal);
+            }
+        }
+    }
+    void everyNumberFieldHeldDown()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, paste);
+        QFETCH(QString, error);
+        PosFixture f;
+        PaymentSheet *sheet = milkInCart(f);
+        QLineEdit *edit = sheet->discountField();
+        QLabel *words = sheet->discountErrorLabel();
+        if (field == u"%" || field == u"flat") {
+            PosFixture::click(field == u"%" ? sheet->percentChip() : sheet->flatChip());
+            PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        } else {
+            edit = field == u"cash" ? sheet->cashField() : sheet->onlineField();
+            words = sheet->paidErrorLabel();
+        }
+        edit->setFocus();
+        edit->selectAll();
+        if (paste) {
+            edit->insert(text);
+        } else {
+            // Key by key, as a held key repeats.
+            for (const QChar c : text) {
+                QTest::keyClick(edit, c.toLatin1());
+                QVERIFY(f.screen->paymentSheet());
+            }
+        }
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(words->isVisible(), !error.isEmpty());
+        QCOMPARE(words->text(), error);
+        QVERIFY(!sheet->grandTotalLabel()->text().isEmpty());
+        if (error.isEmpty())
+            return;
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(salesPath, "POST"), 0);
+        QVERIFY(f.screen->paymentSheet());
+        QCOMPARE(f.state()->cart().size(), 1);
+        // A paid amount refused is named again at the save.
+        if (edit != sheet->discountField())
+            QCOMPARE(sheet->errorLabel()->text(), error);
+    }
+
     void serverFailureKeepsTheForm()
     {
         PosFixture f;

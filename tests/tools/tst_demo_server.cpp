@@ -240,6 +240,8 @@ private slots:
         QTest::newRow("two halves at 10.55 less 10%: 9.495")
             << QList<QList<double>>{{15, 0.5, 10.55, 18}, {16, 0.5, 10.55, 18}} << true << 10.0 << 9.0;
         QTest::newRow("a half at 21: 10.50") << QList<QList<double>>{{18, 0.5, 21, 0}} << false << 0.0 << 11.0;
+        // The discount goes to the paisa as it is sent: 0.25% of 201 is 0.50, leaving 200.50.
+        QTest::newRow("201 less 0.25%: 200.50") << QList<QList<double>>{{18, 1, 201, 0}} << true << 0.25 << 201.0;
         QTest::newRow("1310 less 5%: 1244.50")
             << QList<QList<double>>{{15, 1, 60, 5}, {16, 3, 210, 18}, {17, 2, 310, 12}} << true << 5.0 << 1245.0;
     }

@@ -87,22 +87,24 @@ SaleTotals SaleTotals::fromValues(bool discountIsPercent, double discountValue, 
 {
     const double gross = subTotal + gstTotal;
     const Money grossMoney = Money::fromRupees(gross);
-    double discount = 0.0;
+    // The discount is taken to the paisa before the net is made: it is the figure the bill shows
+    // and the voucher sends, and the server makes the stored total from the amount it receives.
+    Money discount;
     if (discountIsPercent) {
         // A percentage outside 0 to 100 is refused before a save (discountError); until it is
         // corrected the figures shown stay those of a bill that could be stored.
-        discount = std::clamp(discountValue, 0.0, 100.0) * gross / 100.0;
+        discount = Money::fromRupees(std::clamp(discountValue, 0.0, 100.0) * gross / 100.0);
     } else if (grossMoney > Money() && discountValue > 0.0) {
         // A flat discount lies between 0 and the gross; a bill whose gross is not above 0 takes none,
         // so that a discount of 0 never turns a negative bill into a zero one.
-        discount = Money::fromRupees(discountValue) < grossMoney ? discountValue : gross;
+        discount = std::min(Money::fromRupees(discountValue), grossMoney);
     }
     // The net is rounded once, to the rupee; it is not taken to the paisa first, which would turn
     // a net of 16.495 into 16.50 and then 17.
-    const double net = gross - discount;
+    const double net = gross - discount.rupees();
     const Money whole = Money::wholeRupeesOf(net);
     SaleTotals t;
-    t.discountAmount = discount;
+    t.discountAmount = discount.rupees();
     t.roundOff = whole.rupees() - net;
     t.grandTotal = whole.isNegative() ? 0.0 : whole.rupees();
     return t;

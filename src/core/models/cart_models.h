@@ -59,10 +59,11 @@ struct CartSums
 };
 
 // Discount, round-off and grand total of the bill being made, as the books compute them: the
-// discount taken from the unrounded gross, and the net rounded once, to the whole rupee.
+// discount taken from the unrounded gross to the paisa, and the net rounded once, to the whole
+// rupee.
 struct SaleTotals
 {
-    double discountAmount = 0.0;
+    double discountAmount = 0.0; // to the paisa, as shown and sent
     double roundOff = 0.0; // added to reach a whole amount; may be negative
     double grandTotal = 0.0; // never below 0
 

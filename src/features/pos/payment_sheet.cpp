@@ -29,7 +29,9 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -59,6 +61,18 @@ QLabel *amountLabel(const QString &name, QWidget *parent)
     l->setAccessibleDescription(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ThemeRole::set(l, QStringLiteral("strong"));
+    return l;
+}
+
+// Why a field refuses what is typed in it; hidden while it takes it.
+QLabel *fieldError(const QString &name, const QString &description, QWidget *parent)
+{
+    auto *l = new PlainLabel(parent);
+    l->setObjectName(name);
+    l->setAccessibleDescription(description);
+    l->setWordWrap(true);
+    l->setProperty("themeRole", QStringLiteral("fieldError"));
+    l->hide();
     return l;
 }
 
@@ -128,7 +142,7 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
 
     setPercent(m_isPercent);
     if (state->discountValue() > 0) {
-        m_discount->setText(m_isPercent ? QString::number(state->discountValue(), 'f', 1)
+        m_discount->setText(m_isPercent ? percentDiscountText(state->discountValue())
                                         : flatDiscountText(state->discountValue()));
     }
     refreshPrinter();
@@ -221,12 +235,7 @@ void PaymentSheet::buildDiscount(QVBoxLayout *col)
     ThemeRole::setTone(m_discountAmount, ThemeRole::Tone::Danger);
     drow2->addWidget(m_discountAmount);
     dcol->addLayout(drow2);
-    m_discountError = new PlainLabel(m_discountBox);
-    m_discountError->setObjectName(QStringLiteral("discountError"));
-    m_discountError->setAccessibleDescription(QStringLiteral("discount error"));
-    m_discountError->setWordWrap(true);
-    m_discountError->setProperty("themeRole", QStringLiteral("fieldError"));
-    m_discountError->hide();
+    m_discountError = fieldError(QStringLiteral("discountError"), QStringLiteral("discount error"), m_discountBox);
     dcol->addWidget(m_discountError);
     dcol->addWidget(divider(m_discountBox));
     col->addWidget(m_discountBox);
@@ -297,6 +306,8 @@ void PaymentSheet::buildPayment(QVBoxLayout *col)
         arow->addLayout(box, 1);
     }
     col->addLayout(arow);
+    m_paidError = fieldError(QStringLiteral("paidError"), QStringLiteral("payment amount error"), this);
+    col->addWidget(m_paidError);
     m_cash->setText(m_state->cashText());
     m_online->setText(m_state->onlineText());
 
@@ -534,10 +545,25 @@ QString PaymentSheet::flatDiscountText(double amount)
     return QString::number(money.rupees(), 'f', 2);
 }
 
+QString PaymentSheet::percentDiscountText(double percent)
+{
+    // One decimal, or the second one the field took: 10.0, 12.5, 12.35.
+    QString text = QString::number(percent, 'f', 2);
+    if (text.endsWith(u'0'))
+        text.chop(1);
+    return text;
+}
+
 NumberReading PaymentSheet::discountReading() const
 {
-    // A sign is read here so that a negative discount gets its own message below.
-    return readNumberInput(m_discount->text(), {.negative = true, .rupee = !m_isPercent});
+    // A percentage to the hundredth, a flat amount to the paisa up to the largest amount the books
+    // carry. A sign is read here, and a percentage above 100, so that each gets its own message
+    // (SaleTotals::discountError).
+    NumberInputRules rules = m_isPercent ? NumberFields::percent : NumberFields::money;
+    rules.negative = true;
+    if (m_isPercent)
+        rules.largest = std::numeric_limits<double>::infinity();
+    return readNumberInput(m_discount->text(), rules);
 }
 
 double PaymentSheet::discountInput() const
@@ -553,6 +579,17 @@ std::optional<QString> PaymentSheet::discountError() const
     if (!reading.ok())
         return numberRefusalText(QStringLiteral("Discount"), reading);
     return SaleTotals::discountError(m_isPercent, *reading.value);
+}
+
+std::optional<std::pair<QLineEdit *, QString>> PaymentSheet::paidRefusal() const
+{
+    for (const auto &[field, name] :
+         {std::pair{m_cash, QStringLiteral("Cash")}, std::pair{m_online, QStringLiteral("UPI / Card")}}) {
+        const NumberReading reading = readNumberInput(field->text(), kPaidRules);
+        if (!reading.ok())
+            return std::pair{field, numberRefusalText(name, reading)};
+    }
+    return std::nullopt;
 }
 
 SaleTotals PaymentSheet::totals() const
@@ -590,49 +627,73 @@ void PaymentSheet::refreshPrinter()
 
 void PaymentSheet::rebuild()
 {
-    const QList<CartItem> &cart = m_state->cart();
-    m_itemCount->setText(QString::number(cart.size()) + QStringLiteral(" items"));
+    m_itemCount->setText(QString::number(m_state->cart().size()) + QStringLiteral(" items"));
+    const std::optional<QString> refused = discountError();
+    m_discountError->setVisible(refused.has_value());
+    m_discountError->setText(refused.value_or(QString()));
+    const std::optional<std::pair<QLineEdit *, QString>> paidRefused = paidRefusal();
+    m_paidError->setVisible(paidRefused.has_value());
+    m_paidError->setText(paidRefused ? paidRefused->second : QString());
+    m_discountBox->setVisible(m_state->showDiscount());
+    m_cashCustomerBox->setVisible(m_state->showCashCustomerDetails());
+    m_bank->setVisible(m_onlineEntered && !m_state->banks().isEmpty());
+    try {
+        showFigures();
+        if (m_figuresOutOfRange) {
+            m_figuresOutOfRange = false;
+            showError(std::nullopt);
+        }
+    } catch (const AmountRangeError &) {
+        // Figures each within their fields may still add up beyond what the client counts to the
+        // paisa: the sheet says so and shows none of them, and stores nothing until they fit.
+        m_figuresOutOfRange = true;
+        for (QLabel *figure : {m_subTotal, m_gst, m_discountAmount, m_roundOff, m_grandTotal, m_change, m_due})
+            figure->clear();
+        m_discountNote->hide();
+        m_changeBox->hide();
+        m_dueBox->hide();
+        showError(errorText(std::current_exception()));
+    }
+}
+
+void PaymentSheet::showFigures()
+{
     // The taxable value and the GST as the bill shows them: a stored voucher's lines, as loaded,
-    // with the figures the server stored for them, as its receipt and the sale detail show them.
+    // with the figures the server stored for them, as its receipt and the sale detail show them;
+    // the others as the receipt and the PDF bill add them up.
     const CartTax shown = m_state->shownTax();
     const Money subTotal = shown.taxable;
     const Money gst = shown.gst;
     m_subTotal->setText(AppFormatters::currency(subTotal.rupees()));
     m_gst->setText(AppFormatters::currency(gst.rupees()));
 
-    const bool showDiscount = m_state->showDiscount();
     const SaleTotals t = totals();
-    m_discountBox->setVisible(showDiscount);
     const Money discount = Money::fromRupees(t.discountAmount);
     m_discountAmount->setVisible(discount > Money());
-    m_discountAmount->setText(QStringLiteral("– ") + AppFormatters::currency(t.discountAmount));
-    const std::optional<QString> refused = discountError();
-    m_discountError->setVisible(refused.has_value());
-    m_discountError->setText(refused.value_or(QString()));
+    m_discountAmount->setText(QStringLiteral("– ") + AppFormatters::currency(discount.rupees()));
     // The total is the books' own, rounded from the unrounded net; the round-off shown is what
     // takes the figures as shown to it, so that they add up to the paisa (a stored taxable value
     // and GST short of the total, or over it, by a paisa show it here).
-    const Money roundOff = Money::fromRupees(t.grandTotal) - (subTotal + gst - discount);
+    const Money total = Money::fromRupees(t.grandTotal);
+    const Money roundOff = total - (subTotal + gst - discount);
     m_roundOffRow->setVisible(!roundOff.isZero());
     m_roundOff->setText(AppFormatters::currency(roundOff.rupees()));
-    const bool note = showDiscount && discount > Money();
+    const bool note = m_state->showDiscount() && discount > Money();
     m_discountNote->setVisible(note);
     if (note) {
+        // The percentage the figures are made from (a refused one above 100 counts as 100), or
+        // the amount taken off, never more than the bill.
         const QString label = m_isPercent
-            ? QString::number(discountInput(), 'f', 1) + u'%'
-            : QStringLiteral("₹") + flatDiscountText(t.discountAmount) + QStringLiteral(" flat");
+            ? percentDiscountText(std::clamp(discountInput(), 0.0, 100.0)) + u'%'
+            : QStringLiteral("₹") + flatDiscountText(discount.rupees()) + QStringLiteral(" flat");
         m_discountNote->setText(QStringLiteral("Discount (") + label + u')');
     }
-    m_grandTotal->setText(AppFormatters::currency(t.grandTotal));
-
-    m_cashCustomerBox->setVisible(m_state->showCashCustomerDetails());
-    m_bank->setVisible(m_onlineEntered && !m_state->banks().isEmpty());
+    m_grandTotal->setText(AppFormatters::currency(total.rupees()));
 
     // In paise: 0.1 paid in cash and 0.2 online settle a bill of 0.30 exactly, with no change
-    // of a fraction of a paisa shown.
+    // of a fraction of a paisa shown. An amount its field refuses counts for nothing meanwhile.
     const Money paid = Money::fromRupees(readNumberInput(m_cash->text(), kPaidRules).value.value_or(0.0))
         + Money::fromRupees(readNumberInput(m_online->text(), kPaidRules).value.value_or(0.0));
-    const Money total = Money::fromRupees(t.grandTotal);
     const Money change = paid > total && paid > Money() ? paid - total : Money();
     const Money due = paid < total ? total - paid : Money();
     m_changeBox->setVisible(change > Money());
@@ -651,21 +712,20 @@ QCoro::Task<> PaymentSheet::save()
 {
     if (m_saving)
         co_return;
+    // Figures the sheet cannot add up are never stored: their message stands until they can be.
+    if (m_figuresOutOfRange)
+        co_return;
     // A refused discount is never stored: its message stands at the field until it is corrected.
     if (discountError()) {
         m_discount->setFocus(Qt::OtherFocusReason);
         co_return;
     }
     // A paid amount that does not read is never saved as 0: the message names the field.
-    for (const auto &[field, name] :
-         {std::pair{m_cash, QStringLiteral("Cash")}, std::pair{m_online, QStringLiteral("UPI / Card")}}) {
-        const NumberReading reading = readNumberInput(field->text(), kPaidRules);
-        if (!reading.ok()) {
-            showError(numberRefusalText(name, reading));
-            SnackBar::markField(field);
-            field->selectAll();
-            co_return;
-        }
+    if (const std::optional<std::pair<QLineEdit *, QString>> refused = paidRefusal()) {
+        showError(refused->second);
+        SnackBar::markField(refused->first);
+        refused->first->selectAll();
+        co_return;
     }
     QPointer<PaymentSheet> self(this);
     m_saving = true;

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class BusyButton;
 class PosScreenState;
@@ -41,6 +42,8 @@ public:
     bool isPercent() const { return m_isPercent; }
     // Writes a flat discount with its paise (11.80), a whole one without (500).
     static QString flatDiscountText(double amount);
+    // Writes a percentage with one decimal, or two when it has a second (10.0, 12.35).
+    static QString percentDiscountText(double percent);
 
     QLabel *titleLabel() const { return m_title; }
     QLabel *itemCountLabel() const { return m_itemCount; }
@@ -59,6 +62,8 @@ public:
     QLabel *grandTotalLabel() const { return m_grandTotal; }
     QLineEdit *cashField() const { return m_cash; }
     QLineEdit *onlineField() const { return m_online; }
+    // Why the cash or online amount typed is refused (the first that is); hidden while both read.
+    QLabel *paidErrorLabel() const { return m_paidError; }
     QWidget *cashCustomerBox() const { return m_cashCustomerBox; }
     QLineEdit *cashNameField() const { return m_cashName; }
     QLineEdit *cashPhoneField() const { return m_cashPhone; }
@@ -101,12 +106,16 @@ private:
     // Fields to the state, the keys of the save, the state back to the fields.
     void wire();
     void rebuild();
+    // The figures of rebuild; raises AmountRangeError when they add up beyond what Money counts.
+    void showFigures();
     void refreshPrinter();
     void setPercent(bool percent);
     void showError(const std::optional<QString> &text);
     void revealBank();
     NumberReading discountReading() const;
     std::optional<QString> discountError() const;
+    // The first paid amount its field refuses, with the words saying why; none while both read.
+    std::optional<std::pair<QLineEdit *, QString>> paidRefusal() const;
 
     PosScreenState *m_state;
     SaveAction m_onSave;
@@ -114,6 +123,8 @@ private:
     bool m_isPercent = true;
     bool m_saving = false;
     bool m_onlineEntered = false;
+    // The figures last added up beyond what Money counts; the error box says so.
+    bool m_figuresOutOfRange = false;
 
     QLabel *m_title;
     QLabel *m_itemCount;
@@ -133,6 +144,7 @@ private:
     QLabel *m_grandTotal;
     QLineEdit *m_cash;
     QLineEdit *m_online;
+    QLabel *m_paidError;
     QWidget *m_cashCustomerBox;
     QLineEdit *m_cashName;
     QLineEdit *m_cashPhone;

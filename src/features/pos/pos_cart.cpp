@@ -142,8 +142,11 @@ CartTax PosCart::shownTax() const
             others.append(m_lines[i]);
         }
     }
-    const CartSums sums = CartSums::of(others);
-    shown.taxable += Money::fromRupees(sums.subTotal);
-    shown.gst += Money::fromRupees(sums.gstTotal);
+    // The rest as the bill being made prints them: each HSN code and rate's row to the paisa, then
+    // added, so that the sheet shows the GST and round-off of the receipt and the PDF bill.
+    ReceiptBill bill;
+    bill.items = std::move(others);
+    shown.taxable += bill.taxableTotal();
+    shown.gst += bill.gstTotal();
     return shown;
 }

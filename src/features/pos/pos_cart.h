@@ -75,8 +75,9 @@ public:
     // product, unit, quantity, rate, line discount and GST rate); none for a line added or changed.
     QList<std::optional<StoredLineTax>> storedTaxOfLines() const;
     // The taxable value and the GST the bill shows: a line as stored counts with the figures the
-    // server stored for it (so that the sheet shows what the stored bill shows), every other line
-    // as the cart computes it, their unrounded sum taken to the paisa once.
+    // server stored for it (so that the sheet shows what the stored bill shows), the other lines
+    // as the bill's paper adds them (ReceiptBill::taxableTotal and gstTotal: per HSN code and
+    // rate, each row to the paisa).
     CartTax shownTax() const;
 
 private:

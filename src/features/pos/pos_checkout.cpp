@@ -110,8 +110,10 @@ SaleVoucherArgs PosCheckout::voucherArgs(const SaleTotals &totals) const
     a.billDate = m_state.billDate();
     if (!m_state.narration().isEmpty())
         a.narration = m_state.narration();
-    if (Money::fromRupees(totals.discountAmount) > Money())
-        a.discount = totals.discountAmount;
+    // The discount as the sheet and the bill show it, to the paisa.
+    const Money discount = Money::fromRupees(totals.discountAmount);
+    if (discount > Money())
+        a.discount = discount.rupees();
     // Each amount goes to the paisa, as its field shows it; their sum is made in paise, so 0.1
     // and 0.2 are paid 0.3.
     const Money cashPaid = Money::fromRupees(cash);
