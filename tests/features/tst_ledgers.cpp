@@ -733,7 +733,7 @@ private slots:
         QTest::newRow("bad grouping") << "1,2,00" << 0.0 << notNumber;
         // Paise, up to ₹99,99,99,999.99 either way; more is refused in words and never sent.
         const QString paise = QStringLiteral("Opening balance takes rupees and paise: at most 2 decimals.");
-        const QString largest = QStringLiteral("Opening balance can be at most ₹99,99,99,999.99.");
+        const QString largest = QStringLiteral("Opening balance can be from -₹99,99,99,999.99 to ₹99,99,99,999.99.");
         QTest::newRow("a scanned code") << "8901234500059" << 0.0 << largest;
         QTest::newRow("a scanned code below 0") << "-8901234500059" << 0.0 << largest;
         QTest::newRow("1e15") << "1e15" << 0.0 << notNumber;
