@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -54,6 +55,25 @@ inline void enter(QLineEdit *field, const QString &digits, Entry how)
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         break;
     }
+}
+
+} // namespace heldkeys
+
+namespace heldkeys {
+
+// The field lies whole inside the viewport of every scroll area around it (the form's and the
+// page's), where the user sees it.
+inline bool inSight(const QWidget *field)
+{
+    for (const QWidget *w = field->parentWidget(); w; w = w->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
+        if (!area)
+            continue;
+        const QRect shown(field->mapTo(area->viewport(), QPoint(0, 0)), field->size());
+        if (!area->viewport()->rect().contains(shown))
+            return false;
+    }
+    return field->isVisible();
 }
 
 } // namespace heldkeys
