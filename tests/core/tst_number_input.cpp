@@ -119,7 +119,12 @@ private slots:
         row("money: the largest", "money", "99,99,99,999.99", true, 999999999.99);
         row("money: a paisa more", "money", "1,00,00,00,000.00", false, 0, tooLargeMoney);
         row("signed money: -5", "signedMoney", "-5", true, -5);
-        row("signed money: below the largest", "signedMoney", "-1,00,00,00,000", false, 0, tooLargeMoney);
+        // A field that takes either side names both ends of what it takes, whichever side was passed.
+        const QString eitherSide = QString::fromUtf8("Field can be from -₹99,99,99,999.99 to ₹99,99,99,999.99.");
+        row("signed money: below the largest", "signedMoney", "-1,00,00,00,000", false, 0, eitherSide);
+        row("signed money: above the largest", "signedMoney", "1,00,00,00,000", false, 0, eitherSide);
+        row("signed money: the lowest", "signedMoney", "-99,99,99,999.99", true, -999999999.99);
+        row("signed money: 16 nines", "signedMoney", "-9999999999999999", false, 0, eitherSide);
         row("quantity: 2.345", "quantity", "2.345", true, 2.345);
         row("quantity: four decimals", "quantity", "0.0001", false, 0,
             QStringLiteral("Field takes at most 3 decimals."));

@@ -10,6 +10,8 @@
 #include "features/finance/cash_bank_book_screen.h"
 #include "features/finance/cash_bank_ledger_screen.h"
 #include "features/finance/cash_bank_ledger_screen_state.h"
+#include "features/finance/expense_income_editor_sheet.h"
+#include "held_keys.h"
 #include "pdf_text.h"
 #include "request_case.h"
 #include "shared/reports/export_menu_button.h"
@@ -213,6 +215,57 @@ CashBankBookRow bookRow(const Json &json)
 {
     return CashBankBookRow::fromJson(json);
 }
+
+// One editor of typed input, opened over an active window as its screen opens it: a new bank
+// entry (its amount "0.00"), an expense or income, or the account ledger's bank entry of ₹500
+// opened to edit.
+struct OpenEditor
+{
+    FakePosServer server;
+    FakePlatform fakes;
+    QWidget window;
+    std::unique_ptr<CashBankLedgerScreen> ledger;
+    std::optional<QCoro::Task<bool>> opening;
+    QPointer<BottomSheet> sheet;
+    QLineEdit *amount = nullptr;
+
+    explicit OpenEditor(const QString &editor)
+    {
+        server.onJson("GET", kBook, book(1, Json::array({row(62, "Deposite", "bank", 500, 0, 1)})));
+        window.resize(700, 800);
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return;
+        const PosApi api(server.baseUrl());
+        if (editor == u"bank entry") {
+            BankTransferEditorSheet::Input input;
+            for (const Json &a : accounts())
+                input.accounts << CashBankAccountSummary::fromJson(a);
+            opening = BankTransferEditorSheet::open(&window, api, owner(), input);
+        } else if (editor == u"expense or income") {
+            ExpenseIncomeEditorSheet::Input input;
+            input.banks = {LookupItem{1, QStringLiteral("Main Bank")}};
+            opening = ExpenseIncomeEditorSheet::open(&window, api, owner(), input);
+        } else {
+            ledger =
+                std::make_unique<CashBankLedgerScreen>(api, owner(), CashBankLedgerArgs{}, fakes.platform(), &window);
+            ledger->resize(window.size());
+            ledger->show();
+            if (!QTest::qWaitFor([this] { return !ledger->state()->report()->isLoading(); }, kTestWaitMs))
+                return;
+            ledger->openBankTransferEditor(ledger->state()->visibleModel()->at(0), std::nullopt);
+        }
+        sheet = BottomSheet::current(&window);
+        if (sheet)
+            amount = sheet->findChild<QLineEdit *>(QStringLiteral("Amount"));
+    }
+    // The editor as its screen opens it, the keyboard in the amount.
+    bool ready() const { return sheet && amount && QApplication::focusWidget() == amount; }
+    QPushButton *closeButton() const { return sheet->findChild<QPushButton *>(QStringLiteral("Close")); }
+    // Ends the wait of the screen that opened it: false, nothing saved.
+    bool closedUnsaved() { return !opening || !syncWait(std::move(*opening)); }
+};
 
 } // namespace
 
@@ -1138,6 +1191,107 @@ private slots:
             QCOMPARE(FakePosServer::bodyJson(e.server.lastTo(kTransfers))["amount"], Json(sent));
         else
             QVERIFY(e.editor->amountField()->property("error").toBool());
+    }
+
+    // The editors' close button is one more way out: with something typed it asks, as Escape does,
+    // "Keep editing" keeps the text and the sheet, and "Discard" closes; untouched, it closes at once.
+    void closeButtonAsksBeforeTypedInputIsLost_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<bool>("typed");
+        for (const char *editor : {"bank entry", "expense or income", "account ledger entry"}) {
+            QTest::addRow("%s, typed", editor) << QString::fromLatin1(editor) << true;
+            QTest::addRow("%s, untouched", editor) << QString::fromLatin1(editor) << false;
+        }
+    }
+    void closeButtonAsksBeforeTypedInputIsLost()
+    {
+        QFETCH(QString, editor);
+        QFETCH(bool, typed);
+        OpenEditor e(editor);
+        QVERIFY(e.ready());
+        if (typed)
+            QTest::keyClicks(e.amount, QStringLiteral("12"));
+        const QString text = e.amount->text();
+        QTest::mouseClick(e.closeButton(), Qt::LeftButton);
+        if (!typed) {
+            QVERIFY(!OverlayDialog::current(&e.window));
+            QTRY_VERIFY(!e.sheet);
+            QVERIFY(e.closedUnsaved());
+            return;
+        }
+        OverlayDialog *asked = OverlayDialog::current(&e.window);
+        QVERIFY(asked);
+        QCOMPARE(asked->titleLabel()->text(), QStringLiteral("Discard your changes?"));
+        asked->findChild<QPushButton *>(QStringLiteral("Keep editing"))->click();
+        QTRY_VERIFY(!OverlayDialog::current(&e.window));
+        QVERIFY(e.sheet && e.sheet->isOpen());
+        QCOMPARE(e.amount->text(), text);
+
+        QTest::mouseClick(e.closeButton(), Qt::LeftButton);
+        asked = OverlayDialog::current(&e.window);
+        QVERIFY(asked);
+        asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+        QTRY_VERIFY(!e.sheet);
+        QVERIFY(e.closedUnsaved());
+        QCOMPARE(e.server.countTo(kTransfers), 0);
+    }
+
+    // A new entry's amount opens on "0.00", selected, so typing replaces it; so it does when the
+    // field is clicked into again.
+    void theOpeningZeroIsTypedOver()
+    {
+        OpenEditor e(QStringLiteral("bank entry"));
+        QVERIFY(e.ready());
+        QCOMPARE(e.amount->text(), QStringLiteral("0.00"));
+        QTest::keyClicks(e.amount, QStringLiteral("500"));
+        QCOMPARE(e.amount->text(), QStringLiteral("500"));
+
+        e.amount->setText(QStringLiteral("0.00"));
+        QTest::keyClick(e.amount, Qt::Key_Tab);
+        QVERIFY(!e.amount->hasFocus());
+        QTest::mouseClick(e.amount, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(e.amount->width() - 8, e.amount->height() / 2));
+        QTRY_COMPARE(e.amount->selectedText(), QStringLiteral("0.00"));
+        QTest::keyClicks(e.amount, QStringLiteral("75"));
+        QCOMPARE(e.amount->text(), QStringLiteral("75"));
+    }
+
+    // A key held down, a long figure typed or pasted into the amount of each editor: the client
+    // lives, the amount is refused in words with the field marked, and nothing is sent.
+    void longFiguresAreRefusedInWords_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("words");
+        const QString largest = QString::fromUtf8("Amount can be at most ₹99,99,99,999.99.");
+        for (const char *editor : {"bank entry", "expense or income", "account ledger entry"}) {
+            for (const heldkeys::Case &c : heldkeys::cases())
+                QTest::addRow("%s, %s", editor, c.name) << QString::fromLatin1(editor) << c.digits << int(c.how)
+                                                        << (c.zero ? QStringLiteral("Enter amount") : largest);
+        }
+    }
+    void longFiguresAreRefusedInWords()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, digits);
+        QFETCH(int, how);
+        QFETCH(QString, words);
+        OpenEditor e(editor);
+        QVERIFY(e.ready());
+        // An edit's amount is typed over as a whole; a new one's opens selected.
+        if (editor == u"account ledger entry")
+            QTest::keyClick(e.amount, Qt::Key_A, Qt::ControlModifier);
+        heldkeys::enter(e.amount, digits, heldkeys::Entry(how));
+        QCOMPARE(e.amount->text(), digits);
+        QTest::keyClick(e.amount, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(snackText(&e.window), words);
+        QVERIFY(e.amount->property("error").toBool());
+        QCOMPARE(QApplication::focusWidget(), e.amount);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(e.server.countTo(kTransfers), 0);
+        QCOMPARE(e.server.requests().size(), e.ledger ? 1 : 0);
     }
 
     void editorChecksInTheirOrder()

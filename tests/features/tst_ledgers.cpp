@@ -3,6 +3,7 @@
 #include "nav/router.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
+#include "held_keys.h"
 #include "features/ledger/ledger_columns.h"
 #include "features/ledger/ledger_export.h"
 #include "features/ledger/ledger_screen.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -733,7 +735,7 @@ private slots:
         QTest::newRow("bad grouping") << "1,2,00" << 0.0 << notNumber;
         // Paise, up to ₹99,99,99,999.99 either way; more is refused in words and never sent.
         const QString paise = QStringLiteral("Opening balance takes rupees and paise: at most 2 decimals.");
-        const QString largest = QStringLiteral("Opening balance can be at most ₹99,99,99,999.99.");
+        const QString largest = QStringLiteral("Opening balance can be from -₹99,99,99,999.99 to ₹99,99,99,999.99.");
         QTest::newRow("a scanned code") << "8901234500059" << 0.0 << largest;
         QTest::newRow("a scanned code below 0") << "-8901234500059" << 0.0 << largest;
         QTest::newRow("1e15") << "1e15" << 0.0 << notNumber;
@@ -764,6 +766,62 @@ private slots:
         QVERIFY(form.openingField()->property("error").toBool());
         QVERIFY(waitForClientIdle());
         QCOMPARE(server.countTo(kLedgers), 0);
+    }
+
+    // A key held down, a long figure typed or pasted into the opening balance, on either side: the
+    // client lives, and a figure beyond what the books take is refused in the field's words, with
+    // the field brought back into sight and the focus in it; nothing is sent. Sixteen zeros are 0.
+    void longOpeningBalancesAreRefusedInWords_data()
+    {
+        QTest::addColumn<QString>("sign");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("zero");
+        for (const heldkeys::Case &c : heldkeys::cases()) {
+            QTest::addRow("%s", c.name) << QString() << c.digits << int(c.how) << c.zero;
+            QTest::addRow("-, %s", c.name) << QStringLiteral("-") << c.digits << int(c.how) << c.zero;
+        }
+    }
+    void longOpeningBalancesAreRefusedInWords()
+    {
+        QFETCH(QString, sign);
+        QFETCH(QString, digits);
+        QFETCH(int, how);
+        QFETCH(bool, zero);
+        Fixture f;
+        // Low enough that the form scrolls and its save button hides the opening balance.
+        f.host.window.resize(1000, 300);
+        f.host.router->resize(1000, 300);
+        f.host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.host.window));
+        f.server.onJson("GET", kLedgers, page(ledgerList(1), 1));
+        f.server.onJson("POST", kLedgers, Json::object());
+        f.openReady();
+        f.screen->openForm(std::nullopt);
+        LedgerFormSheet *form = f.screen->formSheet();
+        QLineEdit *opening = form->openingField();
+        QTest::keyClicks(form->nameField(), QStringLiteral("Asha"));
+        QTest::mouseClick(opening, Qt::LeftButton);
+        QTest::keyClicks(opening, sign);
+        heldkeys::enter(opening, digits, heldkeys::Entry(how));
+        QCOMPARE(opening->text(), sign + digits);
+        auto *scroll = f.sheet()->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        scroll->ensureWidgetVisible(form->saveButton());
+        QVERIFY(!heldkeys::inSight(opening));
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        if (zero) {
+            QTRY_COMPARE(f.server.countTo(kLedgers, "POST"), 1);
+            QCOMPARE(FakePosServer::bodyJson(f.server.lastTo(kLedgers, "POST"))["openingBalance"].get<double>(), 0.0);
+            return;
+        }
+        QCOMPARE(form->errorBox()->text(),
+                 QString::fromUtf8("Opening balance can be from -₹99,99,99,999.99 to ₹99,99,99,999.99."));
+        QVERIFY(opening->property("error").toBool());
+        QCOMPARE(QApplication::focusWidget(), opening);
+        QVERIFY(heldkeys::inSight(opening));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(kLedgers, "POST"), 0);
     }
 
     void aRefusedSaveShowsTheMessageAndSavesAgain_data()

@@ -2,6 +2,7 @@
 #include "fake_platform.h"
 #include "fake_pos_server.h"
 #include "fake_printer.h"
+#include "held_keys.h"
 #include "features/bill_preview/bill_preview_screen.h"
 #include "features/pos/printer_settings_screen.h"
 #include "features/pos/printer_settings_screen_state.h"
@@ -9,12 +10,15 @@
 #include "client_idle.h"
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
+#include "shared/widgets/overlay_dialog.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace printtest;
@@ -403,6 +407,113 @@ private slots:
         QTRY_VERIFY(snackText(screen).isEmpty());
         click(screen->printSampleButton());
         QTRY_COMPARE(snackText(screen), message);
+    }
+
+    // Leaving with a change not saved (a choice, a typed text) asks first, by Escape or the back
+    // arrow: "Keep editing" stays with the change, "Discard" leaves. Untouched, or once saved, the
+    // page leaves at once.
+    void leavingWithUnsavedChangesAsks_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("change");
+        for (const char *way : {"Escape", "Back"}) {
+            for (const char *change : {"none", "paper size", "footer typed", "saved"})
+                QTest::addRow("%s, %s", way, change) << QString::fromLatin1(way) << QString::fromLatin1(change);
+        }
+    }
+    void leavingWithUnsavedChangesAsks()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, change);
+        PageHost host;
+        auto *below = host.push(new QWidget);
+        PrinterSettingsScreen *screen = open(host);
+        QCOMPARE(host.top(), screen);
+        QLineEdit *footer = screen->field(QStringLiteral("Receipt footer text"));
+        if (change == u"paper size") {
+            click(screen->pill(QStringLiteral("58mm")));
+        } else if (change == u"footer typed") {
+            QTest::keyClick(footer, Qt::Key_End);
+            QTest::keyClicks(footer, QStringLiteral(" Soon"));
+        } else if (change == u"saved") {
+            click(screen->pill(QStringLiteral("58mm")));
+            click(screen->saveButton());
+            QTRY_COMPARE(snackText(screen), QStringLiteral("Printer settings saved"));
+        }
+        const auto leave = [&] {
+            if (way == u"Escape")
+                QTest::keyClick(screen, Qt::Key_Escape);
+            else
+                screen->findChild<QAbstractButton *>(QStringLiteral("Back"))->click();
+        };
+        leave();
+        if (change == u"none" || change == u"saved") {
+            QVERIFY(!OverlayDialog::current(screen));
+            QTRY_COMPARE(host.top(), below);
+            return;
+        }
+        OverlayDialog *asked = OverlayDialog::current(screen);
+        QVERIFY(asked);
+        QCOMPARE(asked->titleLabel()->text(), QStringLiteral("Discard your changes?"));
+        asked->findChild<QPushButton *>(QStringLiteral("Keep editing"))->click();
+        QTRY_VERIFY(!OverlayDialog::current(screen));
+        QCOMPARE(host.top(), screen);
+        QCOMPARE(screen->state()->paperSize(), change == u"paper size" ? PaperSize::mm58 : PaperSize::mm80);
+        QCOMPARE(footer->text(),
+                 change == u"footer typed" ? QStringLiteral("Thank You! Visit Again Soon")
+                                           : QStringLiteral("Thank You! Visit Again"));
+
+        leave();
+        asked = OverlayDialog::current(screen);
+        QVERIFY(asked);
+        asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+        QTRY_COMPARE(host.top(), below);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(m_server->countTo("/api/pos/printer-settings", "POST"), 0);
+    }
+
+    // A key held down, a long figure typed or pasted into the port: the save is refused in words
+    // and the port, scrolled out of sight meanwhile, comes back into sight with the focus in it,
+    // its text selected for typing over. Nothing is stored.
+    void longPortsAreRefusedInWordsAndShown_data()
+    {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("words");
+        for (const heldkeys::Case &c : heldkeys::cases())
+            QTest::newRow(c.name) << c.digits << int(c.how)
+                                  << (c.zero ? QStringLiteral("Port must be from 1 to 65535.")
+                                             : QStringLiteral("Port can be at most 65535."));
+    }
+    void longPortsAreRefusedInWordsAndShown()
+    {
+        QFETCH(QString, digits);
+        QFETCH(int, how);
+        QFETCH(QString, words);
+        PageHost host(900, 420);
+        host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        PrinterSettingsScreen *screen = open(host);
+        click(screen->pill(QStringLiteral("WiFi / Network")));
+        setText(screen->field(QStringLiteral("IP Address")), QStringLiteral("10.0.0.5"));
+        QLineEdit *port = screen->field(QStringLiteral("Port"));
+        QTRY_VERIFY(port->isVisible());
+        QTest::mouseClick(port, Qt::LeftButton);
+        QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+        heldkeys::enter(port, digits, heldkeys::Entry(how));
+        QCOMPARE(port->text(), digits);
+
+        auto *scroll = screen->findChild<QScrollArea *>(QStringLiteral("printerSettingsScroll"));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        screen->saveButton()->setFocus();
+        QVERIFY(!heldkeys::inSight(port));
+        QTest::keyClick(screen->saveButton(), Qt::Key_Space);
+        QTRY_COMPARE(snackText(screen), words);
+        QCOMPARE(QApplication::focusWidget(), port);
+        QVERIFY(heldkeys::inSight(port));
+        QCOMPARE(port->selectedText(), digits);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(m_server->countTo("/api/pos/printer-settings", "POST"), 0);
     }
 
     void saveServerFailure()

@@ -720,6 +720,41 @@ private slots:
         QTRY_COMPARE(result, -1);
     }
 
+    // Under a discard check the close button asks before what it guards is lost, as Escape does;
+    // with nothing to lose it closes at once. Either way the waiter hears -1.
+    void closeButtonAsksUnderADiscardCheck_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("something typed") << true;
+        QTest::newRow("untouched") << false;
+    }
+    void closeButtonAsksUnderADiscardCheck()
+    {
+        QFETCH(bool, changed);
+        QWidget window;
+        window.resize(700, 800);
+        window.show();
+        auto *sheet = new ReportSheet(QStringLiteral("New Entry"));
+        sheet->setDiscardCheck([changed] { return changed; });
+        int result = 42;
+        auto run = [&]() -> QCoro::Task<> { result = co_await sheet->exec(&window); };
+        auto task = run();
+        QPointer<BottomSheet> shown = BottomSheet::current(&window);
+        QVERIFY(shown);
+        sheet->closeButton()->click();
+        if (changed) {
+            OverlayDialog *asked = OverlayDialog::current(&window);
+            QVERIFY(asked);
+            QCOMPARE(asked->titleLabel()->text(), QStringLiteral("Discard your changes?"));
+            QVERIFY(shown->isOpen());
+            QCOMPARE(result, 42);
+            asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+        } else {
+            QVERIFY(!OverlayDialog::current(&window));
+        }
+        QTRY_COMPARE(result, -1);
+    }
+
     // The kit's parts take their look from the theme: a sheet's Reset is a quiet outlined button
     // and Apply fills in its tone, the export pill paints its screen's colours at the theme's
     // height, the refresh bar runs over the accent's faint line.

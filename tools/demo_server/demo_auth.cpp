@@ -35,17 +35,16 @@ void ensureExtras(DemoStore &st)
                                   {"phone", "9812312345"},
                                   {"password", "clerk1234"},
                                   {"role", "User"}});
-    d["passwordResetRequests"] = DemoJson::array(
-        {DemoJson{{"id", 1},
-                  {"userId", 2},
-                  {"requesterName", "Counter Clerk"},
-                  {"requesterEmail", "clerk@brookqvale.example"},
-                  {"requesterPhone", "9812312345"},
-                  {"targetRole", "User"},
-                  {"status", "pending"},
-                  {"createdAt", str(QDateTime::currentDateTime().addSecs(-3 * 3600).toString(Qt::ISODateWithMs))}}});
+    d["passwordResetRequests"] =
+        DemoJson::array({DemoJson{{"id", 1},
+                                  {"userId", 2},
+                                  {"requesterName", "Counter Clerk"},
+                                  {"requesterEmail", "clerk@brookqvale.example"},
+                                  {"requesterPhone", "9812312345"},
+                                  {"targetRole", "User"},
+                                  {"status", "pending"},
+                                  {"createdAt", str(demoNow().addSecs(-3 * 3600).toString(Qt::ISODateWithMs))}}});
     if (d["bookVouchers"].is_array()) {
-        const std::string today = str(QDate::currentDate().toString(Qt::ISODate));
         const auto line = [](qint64 id, const char *name, const char *hsn, double qty, double rate, double gstRate,
                              double cost) {
             return DemoJson{{"productId", id}, {"name", name},       {"hsn", hsn},  {"qty", qty},
@@ -54,7 +53,7 @@ void ensureExtras(DemoStore &st)
         d["bookVouchers"].push_back(DemoJson{{"id", 34},
                                              {"type", "sale"},
                                              {"no", "S-4"},
-                                             {"date", today + "T09:15:00"},
+                                             {"date", demoTodayAt(QTime(9, 15))},
                                              {"partyId", 3},
                                              {"mode", "Cash"},
                                              {"lines",
@@ -63,7 +62,7 @@ void ensureExtras(DemoStore &st)
         d["bookVouchers"].push_back(DemoJson{{"id", 44},
                                              {"type", "receipt"},
                                              {"no", "R-3"},
-                                             {"date", today + "T09:16:00"},
+                                             {"date", demoTodayAt(QTime(9, 16))},
                                              {"partyId", 3},
                                              {"amount", 908.0},
                                              {"mode", "Cash"},
@@ -193,7 +192,7 @@ StubReply requestReset(DemoCall &c, DemoStore &st)
                      {"requesterPhone", phone.isEmpty() ? user->value("phone", std::string()) : str(phone)},
                      {"targetRole", user->value("role", std::string("User"))},
                      {"status", "pending"},
-                     {"createdAt", str(QDateTime::currentDateTime().toString(Qt::ISODateWithMs))}});
+                     {"createdAt", str(demoNowIso())}});
     }
     return demoJson({{"message", "Your request has been sent to the administrator"}});
 }
@@ -309,7 +308,7 @@ StubReply dashboard(DemoCall &c, DemoStore &st)
     if (!caller(c, st))
         return unauthorized();
     const DemoJson &d = st.data;
-    const QDate today = QDate::currentDate();
+    const QDate today = demoNow().date();
     const auto sameMonth = [&](const QDate &day) { return day.year() == today.year() && day.month() == today.month(); };
 
     double todaySale = 0, todayPurchase = 0, monthSale = 0, monthPurchase = 0, todayCollect = 0, monthCollect = 0;

@@ -11,7 +11,7 @@ namespace {
 // Vouchers fall in the last few weeks, so that the reports' default periods show them.
 std::string daysAgo(int days, const char *time = "10:30:00")
 {
-    return (QDate::currentDate().addDays(-days).toString(Qt::ISODate) + u'T' + QLatin1String(time)).toStdString();
+    return demoDaysAgo(days, QTime::fromString(QLatin1String(time), QStringLiteral("HH:mm:ss")));
 }
 
 DemoJson line(qint64 productId, const char *name, const char *hsn, double qty, double rate, double gstRate, double cost)
@@ -296,6 +296,26 @@ qint64 settledBillOf(const DemoJson &v)
             return qint64(it->get<double>());
     }
     return 0;
+}
+
+QHash<qint64, std::string> billNumbers(const DemoJson &data)
+{
+    QHash<qint64, std::string> out;
+    const auto it = data.find("bookVouchers");
+    if (it == data.end() || !it->is_array())
+        return out;
+    for (const auto &v : *it) {
+        if (isBill(v))
+            out.insert(v.value("id", qint64(0)), v.value("no", std::string()));
+    }
+    return out;
+}
+
+std::string settledBillNo(const QHash<qint64, std::string> &bills, const DemoJson &v)
+{
+    if (isBill(v))
+        return v.value("no", std::string());
+    return bills.value(settledBillOf(v));
 }
 
 QHash<qint64, double> openDues(const DemoJson &data, const DemoJson &party, const QDate &day)

@@ -64,6 +64,13 @@ double balanceAt(const DemoJson &data, const DemoJson &party, const QDate &day);
 // when none.
 qint64 settledBillOf(const DemoJson &v);
 
+// The numbers of the sales and purchases, by id: what money names as the bill it settles.
+QHash<qint64, std::string> billNumbers(const DemoJson &data);
+// The reference a row gives that the client reads as a voucher (it prints it as the bill the
+// voucher settles): a bill its own number, other money the number of the bill it settles, and
+// money on account, a transfer, an expense or a refund of a return nothing.
+std::string settledBillNo(const QHash<qint64, std::string> &bills, const DemoJson &v);
+
 // What is still unpaid of each of the party's bills on the day. Money, a return or a bill's own
 // payment that names a bill (forVoucherId, referenceId, referenceSaleId) settles that bill first;
 // the rest, with any advance, settles the opening balance and then the oldest bills. The key 0

@@ -30,7 +30,7 @@ const QString defaultBank = QStringLiteral("HDFC Bank");
 
 std::string daysAgo(int days, const char *time)
 {
-    return str(QDate::currentDate().addDays(-days).toString(Qt::ISODate) + u'T' + QLatin1String(time));
+    return demoDaysAgo(days, QTime::fromString(QLatin1String(time), QStringLiteral("HH:mm:ss")));
 }
 
 DemoJson &vouchers(DemoJson &d)
@@ -540,6 +540,7 @@ StubReply paymentReport(DemoCall &c, DemoStore &st)
     const QString mode = c.arg(QStringLiteral("mode")).toLower();
     const QString search = c.arg(QStringLiteral("search"));
     DemoJson rows = DemoJson::array();
+    const QHash<qint64, std::string> bills = billNumbers(d);
     double receipts = 0, refunds = 0, payments = 0;
     for (const auto &v : vouchers(d)) {
         if (!isMoney(v) || !inPeriod(dayOf(v), from, to))
@@ -574,7 +575,7 @@ StubReply paymentReport(DemoCall &c, DemoStore &st)
                         {"mode", v.value("mode", std::string())},
                         {"bankId", optionalId(bank.isEmpty() ? std::nullopt : bankIdOf(d, bank))},
                         {"bankName", str(bank)},
-                        {"referenceNo", v.value("no", std::string())},
+                        {"referenceNo", settledBillNo(bills, v)},
                         {"narration", v.value("narration", std::string())},
                         {"amount", std::abs(amount)},
                         {"signedAmount", isPayment ? -amount : amount},
@@ -593,7 +594,7 @@ StubReply paymentReport(DemoCall &c, DemoStore &st)
 
 // ---- cash and bank book ----
 
-DemoJson bookRow(const DemoJson &d, const Leg &leg, double runningBalance)
+DemoJson bookRow(const DemoJson &d, const QHash<qint64, std::string> &bills, const Leg &leg, double runningBalance)
 {
     const DemoJson &v = *leg.v;
     const bool cash = leg.account == cashAccount;
@@ -608,7 +609,7 @@ DemoJson bookRow(const DemoJson &d, const Leg &leg, double runningBalance)
             {"title", str(leg.title)},
             {"partyId", v.contains("partyId") ? v["partyId"] : DemoJson(nullptr)},
             {"partyName", str(partyNameOf(d, v))},
-            {"referenceNo", v.value("no", std::string())},
+            {"referenceNo", settledBillNo(bills, v)},
             {"mode", v.value("mode", std::string(cash ? "Cash" : "Online"))},
             {"narration", v.value("narration", std::string())},
             {"amountIn", leg.in},
@@ -673,6 +674,7 @@ StubReply cashBankBook(DemoCall &c, DemoStore &st)
     // The running balance covers every row of the chosen accounts; the search only hides rows.
     double running = total.opening;
     DemoJson rows = DemoJson::array();
+    const QHash<qint64, std::string> bills = billNumbers(d);
     for (const Leg &leg : legsOn(d, accounts)) {
         const QDate day = dayOf(*leg.v);
         if (!inPeriod(day, from, to))
@@ -681,7 +683,7 @@ StubReply cashBankBook(DemoCall &c, DemoStore &st)
         if (matches(leg.title + u' ' + partyNameOf(d, *leg.v) + u' ' + text(*leg.v, "no") + u' '
                         + text(*leg.v, "narration"),
                     search))
-            rows.push_back(bookRow(d, leg, running));
+            rows.push_back(bookRow(d, bills, leg, running));
     }
     DemoJson out = page(rows, c, 50);
     out["from"] = str(from.toString(Qt::ISODate));
@@ -791,6 +793,7 @@ StubReply bankStatement(DemoCall &c, DemoStore &st)
     const AccountFigures f = figuresOf(d, bank, from, to);
     double running = f.opening;
     DemoJson rows = DemoJson::array();
+    const QHash<qint64, std::string> bills = billNumbers(d);
     for (const Leg &leg : legsOn(d, {bank})) {
         const QDate day = dayOf(*leg.v);
         if (!inPeriod(day, from, to))
@@ -807,7 +810,7 @@ StubReply bankStatement(DemoCall &c, DemoStore &st)
                         {"mode", leg.v->value("mode", std::string("Online"))},
                         {"partyId", leg.v->value("partyId", qint64(0))},
                         {"partyName", str(partyNameOf(d, *leg.v).isEmpty() ? leg.title : partyNameOf(d, *leg.v))},
-                        {"referenceNo", leg.v->value("no", std::string())},
+                        {"referenceNo", settledBillNo(bills, *leg.v)},
                         {"narration", leg.v->value("narration", std::string())},
                         {"branchName", str(branchName)},
                         {"debit", leg.out},

@@ -23,8 +23,7 @@ void seedGstSale(DemoStore &st)
     d["gstSaleSeeded"] = true;
     if (!d["bookVouchers"].is_array())
         d["bookVouchers"] = DemoJson::array();
-    const std::string date =
-        (QDate::currentDate().addDays(-2).toString(Qt::ISODate) + QStringLiteral("T13:20:00")).toStdString();
+    const std::string date = demoDaysAgo(2, QTime(13, 20));
     DemoJson v{{"id", 96},
                {"type", "sale"},
                {"voucherType", "sale"},

@@ -417,7 +417,7 @@ DemoRoutes reg([](DemoServer &s) {
         if (!p)
             return demoError(404, QStringLiteral("Party not found"));
         const QDate from = fromArg(c), to = toArg(c);
-        const QDate today = QDate::currentDate();
+        const QDate today = demoNow().date();
         const double opening =
             from.isValid() ? balanceAt(st.data, *p, from.addDays(-1)) : p->value("openingBalance", 0.0);
         const auto dues = openDues(st.data, *p, to);

@@ -17,8 +17,7 @@ constexpr qint64 kQuotedParty = 7;
 
 std::string todayAt(const QTime &time)
 {
-    return (QDate::currentDate().toString(Qt::ISODate) + u'T' + time.toString(QStringLiteral("HH:mm:ss")))
-        .toStdString();
+    return demoTodayAt(time);
 }
 
 DemoJson line(qint64 productId, const char *name, const char *hsn, const char *unit, double qty, double rate,

@@ -71,7 +71,7 @@ std::string localIso(const QDateTime &t)
 
 std::string daysAgo(int days, const char *time)
 {
-    return (QDate::currentDate().addDays(-days).toString(Qt::ISODate) + u'T' + QLatin1String(time)).toStdString();
+    return demoDaysAgo(days, QTime::fromString(QLatin1String(time), QStringLiteral("HH:mm:ss")));
 }
 
 // The company bills from Karnataka ("29"); a party registered in another state pays IGST.
@@ -297,7 +297,7 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
     if (given.isValid())
         v["date"] = localIso(given);
     else if (!v.contains("date"))
-        v["date"] = localIso(QDateTime::currentDateTime());
+        v["date"] = localIso(demoNow());
     v["userName"] = str(body, "userName");
     v["priceListId"] = orNull(body, "priceListId");
     v["narration"] = str(body, "narration");

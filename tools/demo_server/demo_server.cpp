@@ -1,6 +1,7 @@
 #include "demo_server.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cstdio>
 
 qint64 DemoCall::argInt(const QString &key, qint64 fallback) const
@@ -40,13 +41,63 @@ StubReply demoError(int status, const QString &message)
     return demoJson(DemoJson{{"message", message.toStdString()}}, status);
 }
 
-QString demoNowIso()
-{
-    return QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
-}
-
 namespace {
 DemoServer *g_current = nullptr;
+// How far the demo's clock runs ahead of the computer's (DEMO_NOW), and when the server was made.
+qint64 g_clockOffsetMs = 0;
+QDateTime g_start;
+
+void startClock()
+{
+    g_clockOffsetMs = 0;
+    const QString asked = qEnvironmentVariable("DEMO_NOW").trimmed();
+    if (!asked.isEmpty()) {
+        QDateTime at = QDateTime::fromString(asked, Qt::ISODate);
+        if (at.isValid()) {
+            at.setTimeSpec(Qt::LocalTime);
+            g_clockOffsetMs = QDateTime::currentDateTime().msecsTo(at);
+        } else {
+            std::fprintf(stderr, "demo server: DEMO_NOW is no date-time (2026-12-17T08:30:00): %s\n",
+                         qPrintable(asked));
+        }
+    }
+    g_start = demoNow();
+}
+} // namespace
+
+QDateTime demoNow()
+{
+    return QDateTime::currentDateTime().addMSecs(g_clockOffsetMs);
+}
+
+QDateTime demoStart()
+{
+    if (!g_start.isValid())
+        startClock();
+    return g_start;
+}
+
+QString demoNowIso()
+{
+    return demoNow().toString(Qt::ISODateWithMs);
+}
+
+std::string demoTodayAt(const QTime &time)
+{
+    const QDateTime start = demoStart();
+    const qint64 dayLength = 24 * 3600;
+    const qint64 before = start.time().msecsSinceStartOfDay() / 1000;
+    const qint64 wanted = std::clamp<qint64>(time.msecsSinceStartOfDay() / 1000, 0, dayLength - 1);
+    const QTime moved = QTime(0, 0).addSecs(int(wanted * before / dayLength));
+    return (start.date().toString(Qt::ISODate) + u'T' + moved.toString(QStringLiteral("HH:mm:ss"))).toStdString();
+}
+
+std::string demoDaysAgo(int days, const QTime &time)
+{
+    if (days == 0)
+        return demoTodayAt(time);
+    return (demoStart().date().addDays(-days).toString(Qt::ISODate) + u'T' + time.toString(QStringLiteral("HH:mm:ss")))
+        .toStdString();
 }
 
 DemoServer *DemoServer::current()
@@ -57,6 +108,7 @@ DemoServer *DemoServer::current()
 DemoServer::DemoServer()
 {
     g_current = this;
+    startClock();
     m_http.setHandler([this](const StubRequest &r) { return dispatch(r); });
     for (const auto &reg : DemoRoutes::all())
         reg(*this);

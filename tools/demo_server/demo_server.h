@@ -2,6 +2,7 @@
 
 #include "http_stub_server.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QUrlQuery>
 #include <functional>
@@ -76,3 +77,16 @@ StubReply demoError(int status, const QString &message);
 // The bearer token check every route but sign-in and the version check passes through.
 bool demoAuthorized(const StubRequest &r);
 QString demoNowIso();
+
+// The demo's clock: the computer's, or, when DEMO_NOW (a local date-time, 2026-12-17T08:30:00)
+// is set as the server is made, one that reads that then and runs on from there.
+QDateTime demoNow();
+// When the server was made. The demo's today holds only what happened before it, so that whatever
+// the user enters is the newest of the day wherever the newest come first.
+QDateTime demoStart();
+// A seeded hour of today, moved into the part of the day before the start: each hour in the same
+// share of that part as of the whole day, so the seeds keep their order and their spacing.
+std::string demoTodayAt(const QTime &time);
+// The same hour `days` days before the start's day (today's through demoTodayAt), as
+// yyyy-MM-ddTHH:mm:ss.
+std::string demoDaysAgo(int days, const QTime &time);

@@ -147,7 +147,7 @@ bool statusMatches(const QString &filter, double qty)
 QDate closingDay(const DemoCall &c)
 {
     const QDate to = toArg(c);
-    return to.isValid() ? to : QDate::currentDate();
+    return to.isValid() ? to : demoNow().date();
 }
 
 // A product as the product form reads it.

@@ -124,8 +124,12 @@ QString numberRefusalText(const QString &field, NumberRefusal refusal, NumberInp
         const QString whole = point < 0 ? fixed : fixed.left(point);
         const QString shown = (rules.decimals == 0 ? whole : AppFormatters::groupIndian(whole))
             + (point < 0 ? QString() : fixed.mid(point));
-        return QStringLiteral("%1 can be at most %2%3.")
-            .arg(field, rules.rupee ? QStringLiteral("\u20B9") : QString(), shown);
+        const QString rupee = rules.rupee ? QStringLiteral("\u20B9") : QString();
+        // Money that may stand on either side (an opening balance) names both ends: "at most"
+        // would read as no floor below.
+        if (rules.negative && rules.rupee)
+            return QStringLiteral("%1 can be from -%2%3 to %2%3.").arg(field, rupee, shown);
+        return QStringLiteral("%1 can be at most %2%3.").arg(field, rupee, shown);
     }
     case NumberRefusal::NotANumber:
         break;

@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/window_overlay.h"
+#include "shared/widgets/zero_field.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -128,6 +129,7 @@ BankTransferEditorSheet::BankTransferEditorSheet(PosApi api, Session session, In
     m_amount->addAction(Icons::icon(QStringLiteral("currency_rupee"), AppColors::color(AppColors::ink), 18),
                         QLineEdit::LeadingPosition);
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    ZeroField::selectOnFocus(m_amount);
     connect(m_amount, &QLineEdit::textChanged, this, [this] { refresh(); });
     col->addWidget(m_amount);
 

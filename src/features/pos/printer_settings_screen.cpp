@@ -10,9 +10,11 @@
 #include "features/pos/settings_card.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/back_navigation.h"
 #include "shared/widgets/flow_layout.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
@@ -24,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -157,7 +160,11 @@ PrinterSettingsScreen::PrinterSettingsScreen(PosApi api, qint64 companyId, Platf
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(settingsAppBar(QStringLiteral("Printer Setup"), QStringLiteral("print"), Tone::Accent, this));
+    AppBar *bar = settingsAppBar(QStringLiteral("Printer Setup"), QStringLiteral("print"), Tone::Accent, this);
+    // The back arrow (and Escape, which presses it) asks before unsaved choices are thrown away.
+    QObject::disconnect(bar->backButton(), &QToolButton::clicked, bar, nullptr);
+    connect(bar->backButton(), &QToolButton::clicked, this, [this] { leave(); });
+    col->addWidget(bar);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("printerSettingsScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -168,6 +175,12 @@ PrinterSettingsScreen::PrinterSettingsScreen(PosApi api, qint64 companyId, Platf
     connect(m_state, &PrinterSettingsScreenState::busyChanged, this, &PrinterSettingsScreen::refreshButtons);
     connect(m_state, &PrinterSettingsScreenState::message, this, [this](const QString &text, bool error) {
         SnackBar::show(this, text, error ? SnackBar::Error : SnackBar::Info, error ? 4000 : 2000);
+    });
+    connect(m_state, &PrinterSettingsScreenState::portRefused, this, [this] {
+        if (m_port) {
+            SnackBar::markField(m_port);
+            m_port->selectAll();
+        }
     });
     buildPage();
     scroll->setWidget(m_cardsHost);
@@ -785,6 +798,26 @@ void PrinterSettingsScreen::refreshButtons()
     m_save->setText(busy ? QStringLiteral("Saving…") : QStringLiteral("Save Printer Settings"));
     m_printSample->setEnabled(!busy);
     m_previewSample->setEnabled(!busy);
+}
+
+QCoro::Task<> PrinterSettingsScreen::leave()
+{
+    // One question at a time; once it is answered (its end is heard at once, before this resumes)
+    // a new Escape asks again.
+    if (m_leaveQuestion && m_leaveQuestion->isOpen())
+        co_return;
+    QPointer<PrinterSettingsScreen> self(this);
+    if (m_state->hasChanges()) {
+        QCoro::Task<bool> asked =
+            OverlayDialog::confirm(this, QStringLiteral("Discard your changes?"),
+                                   QStringLiteral("The printer settings you changed are not saved and will be lost."),
+                                   QStringLiteral("Discard"), QStringLiteral("Keep editing"));
+        m_leaveQuestion = OverlayDialog::current(this);
+        const bool discard = co_await std::move(asked);
+        if (!self || !discard)
+            co_return;
+    }
+    BackNavigation::goBack(this);
 }
 
 QCoro::Task<> PrinterSettingsScreen::previewSample()

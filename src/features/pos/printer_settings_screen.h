@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class OverlayDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +49,8 @@ public:
 
     // Pushes the bill preview of the sample bill and waits until it is closed.
     QCoro::Task<> previewSample();
+    // Goes back (the back arrow, Escape), after asking when a change would be lost unsaved.
+    QCoro::Task<> leave();
 
 private:
     // A badge at a card's top right: an icon (none when empty) and a short text.
@@ -146,4 +149,5 @@ private:
     QLineEdit *m_ip = nullptr;
     QLineEdit *m_port = nullptr;
     QLineEdit *m_usb = nullptr;
+    QPointer<OverlayDialog> m_leaveQuestion;
 };

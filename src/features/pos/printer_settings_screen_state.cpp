@@ -30,7 +30,28 @@ PrinterSettingsScreenState::PrinterSettingsScreenState(PosApi api, qint64 compan
       m_platform(std::move(platform)),
       m_printer(m_platform.bluetoothPrinter, m_platform.pdfPrint, m_platform.share),
       m_clock([] { return DateTime::now(); })
-{}
+{
+    m_unchanged = fingerprint();
+}
+
+QString PrinterSettingsScreenState::fingerprint() const
+{
+    const QStringList fields{QString::number(int(m_printMode)),
+                             QString::number(int(m_connection)),
+                             QString::number(int(m_paperSize)),
+                             QString::number(int(m_autoPrint)),
+                             QString::number(int(m_template)),
+                             QString::number(int(m_invoiceFormat)),
+                             QString::number(m_copies),
+                             m_showShopDetails ? QStringLiteral("1") : QStringLiteral("0"),
+                             m_showGstDetails ? QStringLiteral("1") : QStringLiteral("0"),
+                             m_ipText,
+                             m_portText,
+                             m_usbText,
+                             m_footerText,
+                             m_selectedDevice ? m_selectedDevice->address : QString()};
+    return fields.join(QChar(0x1f));
+}
 
 QList<PaperSize> PrinterSettingsScreenState::offeredPaperSizes() const
 {
@@ -164,6 +185,7 @@ QCoro::Task<> PrinterSettingsScreenState::loadSaved()
         co_return;
     if (!saved) {
         m_loaded = true;
+        m_unchanged = fingerprint();
         emit busyChanged();
         co_return;
     }
@@ -192,6 +214,7 @@ QCoro::Task<> PrinterSettingsScreenState::loadSaved()
     m_showShopDetails = saved->showShopDetails;
     m_showGstDetails = saved->showGstDetails;
     m_loaded = true;
+    m_unchanged = fingerprint();
     emit changed();
     emit busyChanged();
 }
@@ -235,10 +258,12 @@ QCoro::Task<> PrinterSettingsScreenState::save()
     if (m_connection == ThermalConnection::network) {
         if (const QString refusal = portRefusal(m_portText); !refusal.isEmpty()) {
             emit message(refusal, true);
+            emit portRefused();
             co_return;
         }
     }
     QPointer<PrinterSettingsScreenState> self(this);
+    const QString storing = fingerprint();
     m_busy = true;
     emit busyChanged();
     PrinterSaveOptions o;
@@ -273,6 +298,9 @@ QCoro::Task<> PrinterSettingsScreenState::save()
     if (!self)
         co_return;
     m_busy = false;
+    // Kept on this computer at least: what was stored is no longer a change to ask about.
+    if (failure.isEmpty())
+        m_unchanged = storing;
     emit busyChanged();
     if (!failure.isEmpty())
         emit message(failure, true);
@@ -333,6 +361,7 @@ QCoro::Task<> PrinterSettingsScreenState::printSample()
     m_busy = true;
     emit busyChanged();
     QString failure;
+    bool portWrong = false;
     try {
         const ReceiptBill bill = sampleBill();
         const PaperSize paper = m_paperSize;
@@ -349,8 +378,10 @@ QCoro::Task<> PrinterSettingsScreenState::printSample()
             const QString host = m_ipText.trimmed();
             if (host.isEmpty())
                 throw RequestError(QStringLiteral("Enter printer IP address."));
-            if (const QString refusal = portRefusal(m_portText); !refusal.isEmpty())
+            if (const QString refusal = portRefusal(m_portText); !refusal.isEmpty()) {
+                portWrong = true;
                 throw RequestError(refusal);
+            }
             const int port = portValue(m_portText);
             co_await dispatcher.printNetworkReceipt(bill, config, host, port);
         } else {
@@ -365,4 +396,6 @@ QCoro::Task<> PrinterSettingsScreenState::printSample()
     emit busyChanged();
     if (!failure.isEmpty())
         emit message(failure, true);
+    if (portWrong)
+        emit portRefused();
 }

@@ -45,6 +45,9 @@ public:
     // The stored printer has been read; until then a save would write the defaults over it.
     bool isLoaded() const { return m_loaded; }
     bool canSave() const { return m_loaded && !m_busy; }
+    // Something was chosen or typed since the stored printer was read (or last saved) that no
+    // save has stored: leaving the page then asks first.
+    bool hasChanges() const { return fingerprint() != m_unchanged; }
 
     // The three roll sizes for the thermal printer, all seven for the regular printer / PDF.
     QList<PaperSize> offeredPaperSizes() const;
@@ -94,9 +97,13 @@ signals:
     void busyChanged();
     // A message for a snack bar.
     void message(const QString &text, bool error);
+    // A save or a sample was refused for the port typed: the page shows that field.
+    void portRefused();
 
 private:
     QList<CartItem> sampleItems() const;
+    // Every choice and text as the page shows it.
+    QString fingerprint() const;
 
     PosApi m_api;
     qint64 m_companyId;
@@ -122,4 +129,5 @@ private:
     bool m_scanning = false;
     bool m_busy = false;
     bool m_loaded = false;
+    QString m_unchanged;
 };

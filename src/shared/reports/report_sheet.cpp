@@ -210,7 +210,12 @@ ReportSheet::ReportSheet(const QString &title, QWidget *parent)
     m_body->setSpacing(0);
     m_column->addLayout(m_body, 1);
 
-    connect(m_close, &QPushButton::clicked, this, [this] { finish(-1); });
+    // The close button is one more way out: with typed input a dismissal asks first, as Esc does.
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        if (m_sheet && m_discardCheck && m_discardCheck() && m_sheet->dismiss())
+            return;
+        finish(-1);
+    });
 }
 
 void ReportSheet::addActions(const QString &resetText, const QString &applyText, ThemeRole::Tone applyTone)

@@ -103,12 +103,12 @@ public:
 
     // The share of the window's height the sheet may take.
     void setMaxHeightFactor(qreal factor) { m_maxHeight = factor; }
-    // Given to the bottom sheet it opens in (WindowOverlay::setDiscardCheck): a dismissal asks
-    // first while this answers true.
+    // Given to the bottom sheet it opens in (WindowOverlay::setDiscardCheck): a dismissal, the
+    // close button's included, asks first while this answers true.
     void setDiscardCheck(std::function<bool()> changed) { m_discardCheck = std::move(changed); }
 
     // Opens the sheet over the anchor's window and completes with finish's result, or -1 when
-    // it was closed (close button, Esc, a click outside). The sheet deletes itself after it.
+    // it was closed (close button, Esc, a click outside; asked first under a discard check). The sheet deletes itself after it.
     QCoro::Task<int> exec(QWidget *anchor);
     BottomSheet *present(QWidget *anchor);
     BottomSheet *bottomSheet() const { return m_sheet; }

@@ -11,7 +11,9 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTimer>
 
 SnackBar::SnackBar(QWidget *host, const QString &text, Style style, int durationMs)
@@ -175,6 +177,16 @@ void SnackBar::markField(QWidget *field)
     field->setProperty("error", true);
     field->style()->unpolish(field);
     field->style()->polish(field);
+    // Innermost first: a form's own scroll area inside a page that scrolls too. A layout not yet
+    // run would scroll to where the field is not: it runs first.
+    for (QWidget *w = field->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w);
+            area && area->widget() && area->widget()->isAncestorOf(field)) {
+            if (QLayout *layout = area->widget()->layout())
+                layout->activate();
+            area->ensureWidgetVisible(field, 16, 16);
+        }
+    }
     field->setFocus(Qt::OtherFocusReason);
     const auto clear = [field] {
         if (!field->property("error").toBool())

@@ -33,8 +33,9 @@ public:
     // Closes the message now.
     void dismiss();
 
-    // Marks the field a message is about (drawn in the error colour until it changes) and puts
-    // the focus there.
+    // Marks the field a message is about (drawn in the error colour until it changes), scrolls
+    // every scroll area around it until it is in sight and puts the focus there, so that the
+    // message never speaks of a field out of view.
     static void markField(QWidget *field);
 
 protected:
