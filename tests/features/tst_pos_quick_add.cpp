@@ -467,6 +467,22 @@ private slots:
         QCOMPARE(f.server.countTo(productsPath), 0);
     }
 
+    // The GST and opening stock fields open on 0: focused by the keyboard, what is typed replaces
+    // the zero instead of following it ("05").
+    void zeroFieldsTakeWhatIsTypedInPlaceOfTheZero()
+    {
+        QuickAddFixture f;
+        AddProductSheet sheet(f.api(), 3, {item(3, "BOX")}, {}, QStringLiteral("Soap"), &f.window);
+        sheet.show();
+        for (QLineEdit *field : {sheet.gstInput(), sheet.openingStockInput()}) {
+            QCOMPARE(field->text(), QStringLiteral("0"));
+            field->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(field->hasFocus());
+            QTest::keyClicks(field, QStringLiteral("5"));
+            QCOMPARE(field->text(), QStringLiteral("5"));
+        }
+    }
+
     void multiUnitNeedsNameAndQuantity_data()
     {
         QTest::addColumn<QString>("qty");

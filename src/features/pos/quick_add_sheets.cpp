@@ -10,6 +10,7 @@
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/zero_field.h"
 #include "core/theme/app_text_styles.h"
 
 #include <QAction>
@@ -347,6 +348,7 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     m_rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_gst = sheetInput(QStringLiteral("0"), this, QStringLiteral("percent"));
     m_gst->setText(QStringLiteral("0"));
+    ZeroField::selectOnFocus(m_gst);
     m_gst->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_rateField = new SheetField(QStringLiteral("Sale Rate — GST incl. (₹)"), true, m_rate, this);
     m_gstField = new SheetField(QStringLiteral("GST %"), false, m_gst, this);
@@ -356,6 +358,7 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     m_purchaseRate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_openingStock = sheetInput(QStringLiteral("0"), this);
     m_openingStock->setText(QStringLiteral("0"));
+    ZeroField::selectOnFocus(m_openingStock);
     m_openingStock->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_purchaseRateField = new SheetField(QStringLiteral("Purchase Rate — GST incl. (₹)"), false, m_purchaseRate, this);
     m_openingStockField = new SheetField(QStringLiteral("Opening Stock"), false, m_openingStock, this);
