@@ -12,6 +12,7 @@
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/snack_bar.h"
 
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QCoroTask>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -927,6 +929,38 @@ private slots:
         QCOMPARE(s.file.mimeType, QStringLiteral("application/pdf"));
         QCOMPARE(s.subject, QString());
         QVERIFY(pdfTextSimplified(s.file.bytes).contains(QStringLiteral("GST SALE TAXATION REPORT")));
+    }
+
+    // The sheet's close button asks before a typed address is thrown away; untouched it closes.
+    void caCloseAsksBeforeTypedInputIsLost_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("an address typed") << "ca@mehta.in";
+        QTest::newRow("untouched") << "";
+    }
+    void caCloseAsksBeforeTypedInputIsLost()
+    {
+        QFETCH(QString, typed);
+        Screen t;
+        QVERIFY(t.loaded());
+        t.trigger(QStringLiteral("GST"), QStringLiteral("ca"));
+        ShareWithCaForm *form = t.caForm();
+        QVERIFY(form);
+        if (!typed.isEmpty())
+            QTest::keyClicks(form->emailField(), typed);
+        t.sheet()->closeButton()->click();
+        if (!typed.isEmpty()) {
+            OverlayDialog *asked = OverlayDialog::current(t.screen.get());
+            QVERIFY(asked);
+            QCOMPARE(asked->titleLabel()->text(), QStringLiteral("Discard your changes?"));
+            QCOMPARE(t.caForm(), form);
+            QCOMPARE(form->emailField()->text(), typed);
+            asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+        } else {
+            QVERIFY(!OverlayDialog::current(t.screen.get()));
+        }
+        QTRY_VERIFY(!t.sheet());
+        QVERIFY(t.platform.share->shared.isEmpty());
     }
 
     void caSendNeedsNumberOrEmail()

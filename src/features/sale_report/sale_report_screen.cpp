@@ -721,6 +721,7 @@ QCoro::Task<> SaleReportScreen::showShareWithCA()
     auto *form = new ShareWithCaForm(*pdf, SaleReportDocuments::gstFileName(from, to, QStringLiteral("pdf")), from, to,
                                      m_platform.urlLauncher, m_platform.share, sheet);
     sheet->bodyLayout()->addWidget(form);
+    sheet->setDiscardCheck([form = QPointer<ShareWithCaForm>(form)] { return form && form->hasTypedInput(); });
     connect(form, &ShareWithCaForm::sent, sheet, [sheet] { sheet->finish(1); });
     connect(form, &ShareWithCaForm::cancelled, sheet, [sheet] { sheet->finish(-1); });
     co_await sheet->exec(this);

@@ -258,6 +258,11 @@ ShareWithCaForm::ShareWithCaForm(FileContent pdf, QString fileName, QDate from, 
     connect(m_send, &QPushButton::clicked, this, [this] { send(); });
 }
 
+bool ShareWithCaForm::hasTypedInput() const
+{
+    return !m_name->text().isEmpty() || !m_email->text().isEmpty() || !m_phone->text().isEmpty();
+}
+
 QString ShareWithCaForm::message(const QString &caName)
 {
     const QString name = caName.trimmed().isEmpty() ? QStringLiteral("CA") : caName.trimmed();

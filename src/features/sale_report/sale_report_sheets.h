@@ -62,6 +62,8 @@ public:
     QLineEdit *phoneField() const { return m_phone; }
     BusyButton *sendButton() const { return m_send; }
     bool isSending() const { return m_sending; }
+    // Something is typed into a field: closing the sheet asks before throwing it away.
+    bool hasTypedInput() const;
 
     QCoro::Task<> send();
 
