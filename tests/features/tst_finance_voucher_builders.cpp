@@ -401,6 +401,40 @@ private slots:
         QCOMPARE(FinanceVoucherThermalBuilder::wrap(text, width), lines);
     }
 
+    // Texts longer than the roll go on over whole lines, broken at their blanks, and a value that
+    // does not fit beside its label stands at the right edge of the next line: the printer never
+    // breaks a word or a figure where the roll ends.
+    void thermalLinesStayOnTheRoll_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::addColumn<int>("width");
+        QTest::newRow("58 mm") << PaperSize::mm58 << 32;
+        QTest::newRow("80 mm") << PaperSize::mm80 << 48;
+    }
+    void thermalLinesStayOnTheRoll()
+    {
+        QFETCH(PaperSize, paper);
+        QFETCH(int, width);
+        FinanceVoucherData d = financeVoucher();
+        d.session.companyName = QStringLiteral("Shree Ganesh Wholesale Traders and General Merchants");
+        d.session.billHeading1 = QStringLiteral("Shop 12, Mahatma Gandhi Road Market, Near Central Bus Stand");
+        d.session.companyGst = QStringLiteral("27AAACS1234F1Z5");
+        d.session.pageFooter = QStringLiteral("Goods once sold will not be taken back or exchanged");
+        d.partyName = QStringLiteral("Ramesh Kumar Venkataraman Subramaniam Iyer");
+        d.accountName = QStringLiteral("State Bank of India Current Account 00012345678");
+        const QString text = rendered(d, paper);
+        static const QRegularExpression commands(QStringLiteral("\\[[0-9A-F ]+\\]"));
+        QString plain = text;
+        plain.remove(commands);
+        const QStringList lines = plain.split(u'\n');
+        for (const QString &l : lines)
+            QVERIFY2(l.size() <= width, qPrintable(l));
+        const QString words = lines.join(u' ').simplified();
+        for (const QString &whole :
+             {d.session.companyName, d.session.billHeading1, d.session.pageFooter, d.partyName, d.accountName})
+            QVERIFY2(words.contains(whole), qPrintable(whole));
+    }
+
     void thermalOptionalLines()
     {
         FinanceVoucherData d = financeVoucher();

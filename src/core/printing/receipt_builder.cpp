@@ -52,46 +52,6 @@ const QRegularExpression &blankRuns()
     return blanks;
 }
 
-// A text of the data on lines of the width, broken at its blanks as the word wrap breaks it; a
-// word longer than the width goes on over the next lines rather than lose its rest. The printer
-// would break a longer line wherever the roll ends, in the middle of a word or a figure.
-QStringList wholeLines(const QString &text, int width)
-{
-    if (text.size() <= width)
-        return {text};
-    QStringList lines;
-    QString current;
-    for (QString piece : text.split(blankRuns(), Qt::SkipEmptyParts)) {
-        if (!current.isEmpty() && current.size() + 1 + piece.size() <= width) {
-            current += u' ' + piece;
-            continue;
-        }
-        if (!current.isEmpty())
-            lines.append(current);
-        while (piece.size() > width) {
-            lines.append(piece.left(width));
-            piece.remove(0, width);
-        }
-        current = piece;
-    }
-    if (!current.isEmpty())
-        lines.append(current);
-    return lines;
-}
-
-// A label and its figure on one line of the width, the figure at the right edge, when they fit
-// with a blank between them; otherwise the label on lines of its own and the figure at the right
-// edge of the next: a line longer than the width would have the printer break the figure in two.
-QStringList figureLines(const QString &label, const QString &figure, int width)
-{
-    if (label.size() + figure.size() < width)
-        return {ReceiptBuilder::twoColumns(label, figure, width)};
-    QStringList out = wholeLines(label, width);
-    for (const QString &part : wholeLines(figure, width))
-        out << ReceiptBuilder::padLeft(part, width);
-    return out;
-}
-
 // A column of the GST summary and its width when the figures fit it.
 struct SummaryColumn
 {
@@ -172,6 +132,40 @@ QStringList summaryRow(const QList<SummaryColumn> &columns, const SummaryLayout 
 }
 
 } // namespace
+
+QStringList ReceiptBuilder::wholeLines(const QString &text, int width)
+{
+    if (text.size() <= width || width <= 0)
+        return {text};
+    QStringList lines;
+    QString current;
+    for (QString piece : text.split(blankRuns(), Qt::SkipEmptyParts)) {
+        if (!current.isEmpty() && current.size() + 1 + piece.size() <= width) {
+            current += u' ' + piece;
+            continue;
+        }
+        if (!current.isEmpty())
+            lines.append(current);
+        while (piece.size() > width) {
+            lines.append(piece.left(width));
+            piece.remove(0, width);
+        }
+        current = piece;
+    }
+    if (!current.isEmpty())
+        lines.append(current);
+    return lines;
+}
+
+QStringList ReceiptBuilder::figureLines(const QString &label, const QString &figure, int width)
+{
+    if (label.size() + figure.size() < width)
+        return {twoColumns(label, figure, width)};
+    QStringList out = wholeLines(label, width);
+    for (const QString &part : wholeLines(figure, width))
+        out << padLeft(part, width);
+    return out;
+}
 
 QString thermalSafeText(const QString &text)
 {

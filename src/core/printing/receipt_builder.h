@@ -50,6 +50,14 @@ public:
     // longer than the width is cut to it (its rest is dropped).
     static QStringList wrap(const QString &text, int width);
     static QString padLeft(const QString &text, int width); // right-aligned, cut to width
+    // A text of the data on lines of the width, broken at its blanks as the word wrap breaks it; a
+    // word longer than the width goes on over the next lines rather than lose its rest. The printer
+    // would break a longer line wherever the roll ends, in the middle of a word or a figure.
+    static QStringList wholeLines(const QString &text, int width);
+    // A label and its figure on one line of the width, the figure at the right edge, when they fit
+    // with a blank between them; otherwise the label on lines of its own and the figure at the
+    // right edge of the next: a line longer than the width would have the printer break the figure.
+    static QStringList figureLines(const QString &label, const QString &figure, int width);
     static QString padRight(const QString &text, int width); // left-aligned, cut to width
     // Left and right text on one line of width; joined by one blank when they do not fit.
     static QString twoColumns(const QString &left, const QString &right, int width);

@@ -46,29 +46,7 @@ QString FinanceVoucherThermalBuilder::money(double value)
 
 QStringList FinanceVoucherThermalBuilder::wrap(const QString &text, int width)
 {
-    if (text.size() <= width || width <= 0)
-        return {text};
-    static const QRegularExpression blanks(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
-    const QStringList words = text.split(blanks);
-    QStringList lines;
-    QString current;
-    for (const QString &word : words) {
-        QString candidate = current.isEmpty() ? word : current + u' ' + word;
-        if (candidate.size() > width) {
-            if (!current.isEmpty())
-                lines.append(current);
-            // A word wider than the paper goes out whole, in pieces of the width.
-            candidate = word;
-            while (candidate.size() > width) {
-                lines.append(candidate.left(width));
-                candidate.remove(0, width);
-            }
-        }
-        current = candidate;
-    }
-    if (!current.isEmpty())
-        lines.append(current);
-    return lines;
+    return ReceiptBuilder::wholeLines(text, width);
 }
 
 void FinanceVoucherThermalBuilder::addText(ThermalBytes &out, const QString &text)
@@ -103,7 +81,14 @@ void FinanceVoucherThermalBuilder::section(ThermalBytes &out, const QString &tit
 
 void FinanceVoucherThermalBuilder::twoCol(ThermalBytes &out, const QString &label, const QString &value) const
 {
-    line(out, ReceiptBuilder::twoColumns(label, value, m_w));
+    for (const QString &l : ReceiptBuilder::figureLines(label, value, m_w))
+        line(out, l);
+}
+
+void FinanceVoucherThermalBuilder::wrapped(ThermalBytes &out, const QString &text) const
+{
+    for (const QString &l : wrap(text, m_w))
+        line(out, l);
 }
 
 bool FinanceVoucherThermalBuilder::canUseDoubleWidth(const QString &text) const
@@ -127,22 +112,25 @@ ThermalBytes FinanceVoucherThermalBuilder::build() const
         command(out, kAlignCentre);
         command(out, kBoldOn);
         const QString name = s.companyName.trimmed();
-        if (canUseDoubleWidth(name))
+        if (canUseDoubleWidth(name)) {
             command(out, kDoubleSize);
-        line(out, name);
+            line(out, name);
+        } else {
+            wrapped(out, name);
+        }
         command(out, kNormalSize);
         command(out, kBoldOff);
         for (const QString &heading : s.billHeadingLines())
-            line(out, heading);
+            wrapped(out, heading);
         if (!s.companyGst.isEmpty())
-            line(out, QStringLiteral("GSTIN: ") + s.companyGst.trimmed());
+            wrapped(out, QStringLiteral("GSTIN: ") + s.companyGst.trimmed());
         command(out, kAlignLeft);
         divider(out, u'=');
     }
 
     command(out, kAlignCentre);
     command(out, kBoldOn);
-    line(out, d.heading());
+    wrapped(out, d.heading());
     command(out, kBoldOff);
     command(out, kAlignLeft);
     divider(out, u'=');
@@ -181,8 +169,7 @@ ThermalBytes FinanceVoucherThermalBuilder::build() const
 
     if (!d.narration.isEmpty()) {
         section(out, QStringLiteral("NARRATION"));
-        for (const QString &l : wrap(d.narration, m_w))
-            line(out, l);
+        wrapped(out, d.narration);
     }
 
     divider(out, u'=');
@@ -199,9 +186,9 @@ ThermalBytes FinanceVoucherThermalBuilder::build() const
     const QStringList footer = s.pageFooterLines();
     if (!footer.isEmpty()) {
         for (const QString &l : footer)
-            line(out, l);
+            wrapped(out, l);
     } else if (const QString text = m_footerText.trimmed(); !text.isEmpty()) {
-        line(out, text);
+        wrapped(out, text);
     }
     command(out, kAlignLeft);
     divider(out, u'=');

@@ -35,7 +35,10 @@ private:
     void line(ThermalBytes &out, const QString &text) const;
     void divider(ThermalBytes &out, QChar c) const;
     void section(ThermalBytes &out, const QString &title) const;
+    // A label and its value, the value on a line of its own when the two do not fit the roll.
     void twoCol(ThermalBytes &out, const QString &label, const QString &value) const;
+    // A text of the data on whole lines of the roll, broken at its blanks.
+    void wrapped(ThermalBytes &out, const QString &text) const;
     bool canUseDoubleWidth(const QString &text) const;
 
     FinanceVoucherData m_data;
