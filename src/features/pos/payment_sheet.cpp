@@ -575,7 +575,9 @@ std::optional<QString> PaymentSheet::discountError() const
 {
     if (!m_state->showDiscount())
         return std::nullopt;
-    const NumberReading reading = discountReading();
+    NumberReading reading = discountReading();
+    // The sign is read only to be refused in words of its own: the ceiling is the only end to name.
+    reading.rules.negative = false;
     if (!reading.ok())
         return numberRefusalText(QStringLiteral("Discount"), reading);
     return SaleTotals::discountError(m_isPercent, *reading.value);
