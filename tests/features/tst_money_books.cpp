@@ -1366,7 +1366,7 @@ private slots:
         QFETCH(QString, difference);
         QCOMPARE(DailyClosingScreenState::statusOf(count, expected).text, status);
         if (!difference.isEmpty())
-            QCOMPARE(AppFormatters::currency(DailyClosingScreenState::difference(count, expected)), difference);
+            QCOMPARE(AppFormatters::currency(DailyClosingScreenState::difference(count, expected).value()), difference);
     }
 
     void closingStatusFollowsTheTyping()

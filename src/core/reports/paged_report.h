@@ -247,13 +247,19 @@ public:
             failMoreState(fetched->failure);
             co_return;
         }
-        const QList<Row> pageRows = m_rowsOf(*reply);
-        m_model->append(m_listed.unseen(pageRows, m_rowKey, listTotal(*reply)));
-        const bool more = m_hasMoreRule(*reply, PageFacts{next, int(pageRows.size()), m_model->rowCount()});
-        m_reply = std::move(reply);
-        if (m_onPage)
-            m_onPage(*m_reply, next);
-        finishMore(next, more);
+        try {
+            const QList<Row> pageRows = m_rowsOf(*reply);
+            m_model->append(m_listed.unseen(pageRows, m_rowKey, listTotal(*reply)));
+            const bool more = m_hasMoreRule(*reply, PageFacts{next, int(pageRows.size()), m_model->rowCount()});
+            m_reply = std::move(reply);
+            if (m_onPage)
+                m_onPage(*m_reply, next);
+            finishMore(next, more);
+        } catch (...) {
+            // A page that cannot be applied (a sum of its figures beyond what Money counts) fails
+            // in words like one that did not come; nothing leaves the load unseen.
+            failMoreState(errorText(std::current_exception()));
+        }
     }
 
     // The list came within reach of its end.
@@ -309,17 +315,23 @@ public:
     {
         if (!isCurrent(ticket))
             return false;
-        const QList<Row> pageRows = m_rowsOf(reply);
-        m_listed.clear();
-        m_model->clear();
-        m_model->append(m_listed.unseen(pageRows, m_rowKey, listTotal(reply)));
-        const bool more = m_hasMoreRule(reply, PageFacts{1, int(pageRows.size()), m_model->rowCount()});
-        m_loaded = m_query;
-        m_first = reply;
-        m_reply = std::move(reply);
-        if (m_onPage)
-            m_onPage(*m_reply, 1);
-        finishReload(1, more);
+        try {
+            const QList<Row> pageRows = m_rowsOf(reply);
+            m_listed.clear();
+            m_model->clear();
+            m_model->append(m_listed.unseen(pageRows, m_rowKey, listTotal(reply)));
+            const bool more = m_hasMoreRule(reply, PageFacts{1, int(pageRows.size()), m_model->rowCount()});
+            m_loaded = m_query;
+            m_first = reply;
+            m_reply = std::move(reply);
+            if (m_onPage)
+                m_onPage(*m_reply, 1);
+            finishReload(1, more);
+        } catch (...) {
+            // A reply that cannot be applied (a sum of its figures beyond what Money counts) fails
+            // the load in words, with its Retry; nothing leaves the load unseen.
+            failReloadState(errorText(std::current_exception()));
+        }
         return true;
     }
     bool failReload(Ticket ticket, const QString &text)
