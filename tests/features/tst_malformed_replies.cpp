@@ -283,7 +283,7 @@ private slots:
         }
     }
 
-    // A figure beyond what the client counts to the paisa (₹90,07,19,92,54,740.92) is no shop's:
+    // A figure beyond what the client counts to the paisa (₹9,00,71,99,25,47,409.92) is no shop's:
     // the screen that reads it says so in words, with "Retry", and never ends the client.
     void figureBeyondTheRange_data()
     {
