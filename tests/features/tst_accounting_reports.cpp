@@ -462,8 +462,8 @@ private slots:
         // Totals each within what the client counts whose gap is not: told in words, never a figure.
         const QString tooLarge = AmountRangeError().text();
         QTest::newRow("₹60 lakh crore either side") << 6e13 << -6e13 << 1.0 << "" << QStringList{tooLarge};
-        QTest::newRow("the range's ends") << 90071992547409.92 << -90071992547409.92 << 1.0 << ""
-                                          << QStringList{tooLarge};
+        QTest::newRow("the range's ends")
+            << 90071992547409.92 << -90071992547409.92 << 1.0 << "" << QStringList{tooLarge};
         QTest::newRow("₹60 lakh crore against a paisa")
             << 6e13 << 0.01 << 1.0 << "" << QStringList{"Debit and credit differ by ₹5,99,99,99,99,99,999.99."};
         QTest::newRow("balanced at the range's end")

@@ -628,8 +628,8 @@ private slots:
         QTest::newRow("sixteen 0s") << QString(16, u'0') << true << enter << 0.0;
         QTest::newRow("sixteen 9s") << QString(16, u'9') << true << tooLarge << 0.0;
         for (const int digits : {14, 15, 16})
-            QTest::addRow("%d digits", digits) << QStringLiteral("1234567890123456").left(digits) << true << tooLarge
-                                               << 0.0;
+            QTest::addRow("%d digits", digits)
+                << QStringLiteral("1234567890123456").left(digits) << true << tooLarge << 0.0;
         QTest::newRow("40 digits pasted") << QString(40, u'7') << true << tooLarge << 0.0;
         QTest::newRow("99999999.999") << "99999999.999" << true << paise << 0.0;
         QTest::newRow("0.001") << "0.001" << true << paise << 0.0;

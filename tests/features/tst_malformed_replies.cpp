@@ -121,20 +121,21 @@ std::unique_ptr<QWidget> openScreen(const QString &name, FakePosServer &server, 
     if (name == u"finance home")
         return std::make_unique<FinanceHomeScreen>(api, financeSession(), FinanceHomeCallbacks{}, fakes.platform());
     if (name == u"sale detail")
-        return std::make_unique<SaleDetailScreen>(api, books, 42, SaleDetailScreen::BranchSettingsSaved{},
-                                                  [](const GstReportRequest &) {}, fakes.platform());
+        return std::make_unique<SaleDetailScreen>(
+            api, books, 42, SaleDetailScreen::BranchSettingsSaved{}, [](const GstReportRequest &) {}, fakes.platform());
     if (name.startsWith(u"accounting "))
         return std::make_unique<AccountingReportsScreen>(api, books, name.mid(11), AccountingReportsCallbacks{},
                                                          fakes.platform(), clock, &store);
     if (name == u"daily closing")
         return std::make_unique<DailyClosingScreen>(api, books, fakes.platform(), clock);
     if (name == u"item-wise P&L" || name == u"bill-wise P&L")
-        return std::make_unique<ProfitLossReportScreen>(
-            api, books, name == u"bill-wise P&L" ? ProfitLossReportMode::bill : ProfitLossReportMode::item,
-            fakes.platform(), clock);
+        return std::make_unique<ProfitLossReportScreen>(api, books,
+                                                        name == u"bill-wise P&L" ? ProfitLossReportMode::bill
+                                                                                 : ProfitLossReportMode::item,
+                                                        fakes.platform(), clock);
     if (name == u"GST report")
-        return std::make_unique<GstReportScreen>(api, books, [](qint64) {}, routeargs::GstReportArgs{},
-                                                 fakes.platform(), clock, &store);
+        return std::make_unique<GstReportScreen>(
+            api, books, [](qint64) {}, routeargs::GstReportArgs{}, fakes.platform(), clock, &store);
     return std::make_unique<CashBankBookScreen>(api, books, std::nullopt, fakes.platform(), clock, &store);
 }
 
@@ -159,11 +160,11 @@ QStringList shownAfterFailure(const QString &name, FakePosServer &server)
     return shownTexts(screen.get()) << retryInSight();
 }
 
-const QStringList kFigureScreens{QStringLiteral("finance home"),        QStringLiteral("sale detail"),
-                                 QStringLiteral("accounting daybook"),  QStringLiteral("accounting trial"),
-                                 QStringLiteral("accounting profit"),   QStringLiteral("accounting balance"),
-                                 QStringLiteral("daily closing"),       QStringLiteral("item-wise P&L"),
-                                 QStringLiteral("bill-wise P&L"),       QStringLiteral("GST report"),
+const QStringList kFigureScreens{QStringLiteral("finance home"),       QStringLiteral("sale detail"),
+                                 QStringLiteral("accounting daybook"), QStringLiteral("accounting trial"),
+                                 QStringLiteral("accounting profit"),  QStringLiteral("accounting balance"),
+                                 QStringLiteral("daily closing"),      QStringLiteral("item-wise P&L"),
+                                 QStringLiteral("bill-wise P&L"),      QStringLiteral("GST report"),
                                  QStringLiteral("cash/bank book")};
 
 // A reply every screen of the table reads as its own: each figure it reads is the given number,
@@ -172,11 +173,11 @@ QByteArray everyFigureAs(const QByteArray &number)
 {
     QByteArray body("{");
     for (const char *key :
-         {"totalReceipt", "totalRefund",   "totalPayment", "totalDebit",     "totalCredit",   "netProfit",
-          "assetTotal",   "cashOpening",   "cashIn",       "cashOut",        "cashClosing",   "totalOpening",
-          "totalIn",      "totalOut",      "totalClosing", "totalTaxable",   "totalSale",     "totalAmount",
-          "totalSales",   "totalCost",     "totalProfit",  "totalLoss",      "totalQty",      "totalFinalSale",
-          "netProfitLoss", "productTotal", "gstTotal",     "grandTotal",     "dueAmount",     "discount"})
+         {"totalReceipt",  "totalRefund",  "totalPayment", "totalDebit",   "totalCredit", "netProfit",
+          "assetTotal",    "cashOpening",  "cashIn",       "cashOut",      "cashClosing", "totalOpening",
+          "totalIn",       "totalOut",     "totalClosing", "totalTaxable", "totalSale",   "totalAmount",
+          "totalSales",    "totalCost",    "totalProfit",  "totalLoss",    "totalQty",    "totalFinalSale",
+          "netProfitLoss", "productTotal", "gstTotal",     "grandTotal",   "dueAmount",   "discount"})
         body += '"' + QByteArray(key) + "\":" + number + ',';
     body.chop(1);
     return body + '}';
@@ -291,8 +292,10 @@ private slots:
         QTest::addColumn<QByteArray>("figure");
         for (const QString &screen : kFigureScreens) {
             QTest::addRow("%s: 1e14 rupees", qPrintable(screen)) << screen << QByteArray("100000000000000.00");
-            QTest::addRow("%s: a paisa past the range", qPrintable(screen)) << screen << QByteArray("90071992547409.93");
-            QTest::addRow("%s: a paisa past, below 0", qPrintable(screen)) << screen << QByteArray("-90071992547409.93");
+            QTest::addRow("%s: a paisa past the range", qPrintable(screen))
+                << screen << QByteArray("90071992547409.93");
+            QTest::addRow("%s: a paisa past, below 0", qPrintable(screen))
+                << screen << QByteArray("-90071992547409.93");
         }
     }
     void figureBeyondTheRange()
@@ -315,22 +318,20 @@ private slots:
         const Json big = 6e13;
         QTest::newRow("finance home: two cash accounts")
             << "finance home"
-            << QByteArray::fromStdString(Json{{"totalReceipt", 100.0},
-                                              {"cashBanks", Json::array({Json{{"accountName", "Cash"},
-                                                                              {"scope", "cash"},
-                                                                              {"closingBalance", big}},
-                                                                         Json{{"accountName", "Cash 2"},
-                                                                              {"scope", "cash"},
-                                                                              {"closingBalance", big}}})}}
-                                             .dump());
+            << QByteArray::fromStdString(
+                   Json{{"totalReceipt", 100.0},
+                        {"cashBanks",
+                         Json::array({Json{{"accountName", "Cash"}, {"scope", "cash"}, {"closingBalance", big}},
+                                      Json{{"accountName", "Cash 2"}, {"scope", "cash"}, {"closingBalance", big}}})}}
+                       .dump());
         QTest::newRow("finance home: receipts less payments")
             << "finance home" << QByteArray::fromStdString(Json{{"totalReceipt", big}, {"totalPayment", -6e13}}.dump());
         QTest::newRow("sale detail: two payments")
             << "sale detail"
-            << QByteArray::fromStdString(
-                   storedSale(236.0, Json::array({Json{{"mode", "Cash"}, {"amount", big}},
-                                                  Json{{"mode", "Cash"}, {"amount", big}}}))
-                       .dump());
+            << QByteArray::fromStdString(storedSale(236.0,
+                                                    Json::array({Json{{"mode", "Cash"}, {"amount", big}},
+                                                                 Json{{"mode", "Cash"}, {"amount", big}}}))
+                                             .dump());
         QTest::newRow("sale detail: payments less a total below 0")
             << "sale detail"
             << QByteArray::fromStdString(
@@ -358,18 +359,18 @@ private slots:
         due["dueAmount"] = 1e14;
         QTest::newRow("a due of 1e14 rupees")
             << QByteArray::fromStdString(due.dump()) << jsonread::numberTooLargeText();
-        QTest::newRow("two payments of ₹60 lakh crore")
-            << QByteArray::fromStdString(storedSale(236.0, Json::array({Json{{"mode", "Cash"}, {"amount", 6e13}},
-                                                                        Json{{"mode", "UPI"}, {"amount", 6e13}}}))
-                                             .dump())
-            << AmountRangeError().text();
+        QTest::newRow("two payments of ₹60 lakh crore") << QByteArray::fromStdString(
+            storedSale(236.0,
+                       Json::array({Json{{"mode", "Cash"}, {"amount", 6e13}}, Json{{"mode", "UPI"}, {"amount", 6e13}}}))
+                .dump()) << AmountRangeError().text();
     }
     void returnOfABillBeyondTheRange()
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, shown);
         postest::PosFixture f;
-        f.server.on("GET", QStringLiteral("/api/pos/sales/42"), StubReply{200, QByteArray("application/json"), body, 0});
+        f.server.on("GET", QStringLiteral("/api/pos/sales/42"),
+                    StubReply{200, QByteArray("application/json"), body, 0});
         PosScreen *pos = f.open({.returnSaleId = 42, .voucherType = QStringLiteral("salereturn")});
         QTRY_COMPARE(f.snackText(), QStringLiteral("Return load failed: ") + shown);
         QVERIFY(pos->state()->cart().isEmpty());

@@ -1369,9 +1369,9 @@ private slots:
                                                             << "₹9,00,71,99,25,47,409.92";
         QTest::newRow("the range's end below 0, a paisa counted")
             << -largest << "0.01" << AmountRangeError().text() << "-";
-        QTest::newRow("₹60 lakh crore below 0, the largest count")
-            << -6e13 << "99,99,99,999.99" << "Excess cash"
-            << "₹6,00,00,99,99,99,999.99";
+        QTest::newRow("₹60 lakh crore below 0, the largest count") << -6e13 << "99,99,99,999.99"
+                                                                   << "Excess cash"
+                                                                   << "₹6,00,00,99,99,99,999.99";
     }
     void closingStatus()
     {

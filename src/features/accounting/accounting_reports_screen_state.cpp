@@ -342,7 +342,8 @@ QList<AccountingAlert> AccountingReportsScreenState::alerts() const
         const std::optional<double> gap = trialDifference(*m_overview);
         // A gap too wide to count is told as such, never as a figure.
         out << AccountingAlert{QStringLiteral("rule"), QStringLiteral("Trial balance mismatch"),
-                               gap ? QStringLiteral("Debit and credit differ by ") + AppFormatters::currency(*gap) + u'.'
+                               gap ? QStringLiteral("Debit and credit differ by ") + AppFormatters::currency(*gap)
+                                       + u'.'
                                    : AmountRangeError().text(),
                                Tone::Danger};
     }
