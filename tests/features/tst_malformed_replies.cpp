@@ -133,6 +133,10 @@ std::unique_ptr<QWidget> openScreen(const QString &name, FakePosServer &server, 
                                                         name == u"bill-wise P&L" ? ProfitLossReportMode::bill
                                                                                  : ProfitLossReportMode::item,
                                                         fakes.platform(), clock);
+    if (name == u"sale report")
+        return std::make_unique<SaleReportScreen>(
+            api, books, fakes.platform(), QStringLiteral("Sale Report"), QStringLiteral("all"), [](qint64) {},
+            [](const GstReportRequest &) {}, clock);
     if (name == u"GST report")
         return std::make_unique<GstReportScreen>(
             api, books, [](qint64) {}, routeargs::GstReportArgs{}, fakes.platform(), clock, &store);
@@ -165,7 +169,7 @@ const QStringList kFigureScreens{QStringLiteral("finance home"),       QStringLi
                                  QStringLiteral("accounting profit"),  QStringLiteral("accounting balance"),
                                  QStringLiteral("daily closing"),      QStringLiteral("item-wise P&L"),
                                  QStringLiteral("bill-wise P&L"),      QStringLiteral("GST report"),
-                                 QStringLiteral("cash/bank book")};
+                                 QStringLiteral("sale report"),        QStringLiteral("cash/bank book")};
 
 // A reply every screen of the table reads as its own: each figure it reads is the given number,
 // written as the server writes it.
