@@ -482,10 +482,19 @@ private slots:
             {"date":"2025-03-05 14:07:09+05:30"},{"date":""},{"date":"not a date"},{"date":"2025-02-30T25:61:00"},
             {"date":"2025-03-05T14:07:09,5-0130"}]})")
                                              << true;
-        QTest::newRow("whole numbers of every kind") << 200 << json << QByteArray(R"({"items":[{"saleId":7.9},
+        // A figure beyond what Money counts is refused the long way, so the fast way leaves it too.
+        QTest::newRow("whole numbers of every kind, a figure beyond the range")
+            << 200 << json << QByteArray(R"({"items":[{"saleId":7.9},
             {"saleId":-7.9},{"saleId":18446744073709551615},{"saleId":1e300}],"totalCount":-3,
             "parties":[{"id":18446744073709551615}],"totalSale":18446744073709551615})")
+            << false;
+        QTest::newRow("whole numbers of every kind") << 200 << json << QByteArray(R"({"items":[{"saleId":7.9},
+            {"saleId":-7.9},{"saleId":18446744073709551615},{"saleId":1e300}],"totalCount":-3,
+            "parties":[{"id":18446744073709551615}],"totalSale":90071992547409})")
                                                      << true;
+        QTest::newRow("a figure a paisa past the range, below 0")
+            << 200 << json << QByteArray(R"({"items":[{"billNo":"a","items":[{"rate":-90071992547409.93}]}]})")
+            << false;
         QTest::newRow("keys given twice: the last wins") << 200 << json << QByteArray(R"({"items":[{"billNo":"a",
             "items":[{"unit":"x"}],"billNo":"b","items":[{"unit":"y"},{"unit":"z"}],"date":"2025-01-01",
             "date":null}],"hasMore":true,"hasMore":null,"items":[{"billNo":"c"}],"parties":[{"id":1,"id":2}]})")

@@ -1,3 +1,4 @@
+#include "core/base/app_error.h"
 #include "core/api/books_changed.h"
 #include "client_idle.h"
 #include "accessibility_check.h"
@@ -458,6 +459,15 @@ private slots:
         QTest::newRow("net loss") << 10.0 << 10.0 << -500.0 << "" << QStringList{"Net result is -₹500.00."};
         QTest::newRow("two negative cash") << 10.0 << 10.0 << 1.0 << "cash" << QStringList{"Till 1 is -₹20.00."};
         QTest::newRow("negative bank") << 10.0 << 10.0 << 1.0 << "bank" << QStringList{};
+        // Totals each within what the client counts whose gap is not: told in words, never a figure.
+        const QString tooLarge = AmountRangeError().text();
+        QTest::newRow("₹60 lakh crore either side") << 6e13 << -6e13 << 1.0 << "" << QStringList{tooLarge};
+        QTest::newRow("the range's ends")
+            << 90071992547409.92 << -90071992547409.92 << 1.0 << "" << QStringList{tooLarge};
+        QTest::newRow("₹60 lakh crore against a paisa")
+            << 6e13 << 0.01 << 1.0 << "" << QStringList{"Debit and credit differ by ₹5,99,99,99,99,99,999.99."};
+        QTest::newRow("balanced at the range's end")
+            << 90071992547409.92 << 90071992547409.92 << 1.0 << "" << QStringList{};
     }
     void alerts()
     {
@@ -479,6 +489,26 @@ private slots:
         for (const AccountingAlert &a : b.state()->alerts())
             shown << a.message;
         QCOMPARE(shown, messages);
+    }
+
+    // A tap on "Trial Balance" over totals too far apart to count shows the mismatch in words.
+    void trialTabOverTotalsTooFarApart()
+    {
+        Books b(false);
+        b.server.onJson("GET", kOverview, overviewJson(6e13, -6e13, 1.0, Json::array()));
+        b.server.onJson("GET", kDayBook, dayBookJson(entries(1, 1), 1, false));
+        b.open(QStringLiteral("daybook"));
+        auto *tabs = b.screen->findChild<QTabBar *>(QStringLiteral("Accounting tabs"));
+        QVERIFY(tabs);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(b.state()->tabIndex(), 1);
+        QStringList shown;
+        for (const QFrame *card : b.screen->findChildren<QFrame *>(QStringLiteral("accountingAlert"))) {
+            for (const QLabel *label : card->findChildren<QLabel *>())
+                shown << label->text();
+        }
+        QVERIFY2(shown.contains(QStringLiteral("Trial balance mismatch")), qPrintable(shown.join(u" | ")));
+        QVERIFY2(shown.contains(AmountRangeError().text()), qPrintable(shown.join(u" | ")));
     }
 
     void noEntriesAlertOnlyOnTheDayBook()

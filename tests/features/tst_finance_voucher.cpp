@@ -947,6 +947,13 @@ private slots:
         QTest::newRow("a scanned code") << "8901234500059"
                                         << "Amount can be at most ₹99,99,99,999.99.";
         QTest::newRow("1e15") << "1e15" << notNumber;
+        // A key held down, or a long number pasted.
+        const QString tooLarge = QStringLiteral("Amount can be at most ₹99,99,99,999.99.");
+        QTest::newRow("sixteen 0s") << QString(16, u'0') << "Enter amount";
+        QTest::newRow("sixteen 9s") << QString(16, u'9') << tooLarge;
+        for (const int digits : {14, 15, 16})
+            QTest::addRow("%d digits", digits) << QStringLiteral("1234567890123456").left(digits) << tooLarge;
+        QTest::newRow("40 digits pasted") << QString(40, u'7') << tooLarge;
         QTest::newRow("99999999.999") << "99999999.999" << paise;
         QTest::newRow("0.001") << "0.001" << paise;
         QTest::newRow("125.999") << "125.999" << paise;

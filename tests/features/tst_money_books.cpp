@@ -1,3 +1,4 @@
+#include "core/base/app_error.h"
 #include "accessibility_check.h"
 #include "fake_platform.h"
 #include "client_idle.h"
@@ -678,6 +679,13 @@ private slots:
         QTest::newRow("a scanned code") << "8901234500059" << QStringLiteral("Amount can be at most ₹99,99,99,999.99.")
                                         << 0.0;
         QTest::newRow("1e15") << "1e15" << notNumber << 0.0;
+        // A key held down, or a long number pasted.
+        const QString tooLarge = QStringLiteral("Amount can be at most ₹99,99,99,999.99.");
+        QTest::newRow("sixteen 0s") << QString(16, u'0') << QStringLiteral("Enter amount") << 0.0;
+        QTest::newRow("sixteen 9s") << QString(16, u'9') << tooLarge << 0.0;
+        for (const int digits : {14, 15, 16})
+            QTest::addRow("%d digits", digits) << QStringLiteral("1234567890123456").left(digits) << tooLarge << 0.0;
+        QTest::newRow("40 digits pasted") << QString(40, u'7') << tooLarge << 0.0;
         QTest::newRow("99999999.999") << "99999999.999" << paise << 0.0;
         QTest::newRow("0.001") << "0.001" << paise << 0.0;
         QTest::newRow("125.999") << "125.999" << paise << 0.0;
@@ -1357,6 +1365,20 @@ private slots:
                                         << "Physical Cash Count can be at most ₹99,99,99,999.99."
                                         << "";
         QTest::newRow("1e15") << 100.0 << "1e15" << notNumber << "";
+        // At the end of what the client counts to the paisa: a difference beyond it is told in
+        // words, with no figure ("-"), and never ends the client.
+        const double largest = 90071992547409.92;
+        QTest::newRow("the range's end, nothing counted") << largest << ""
+                                                          << "Enter physical cash count"
+                                                          << "-₹9,00,71,99,25,47,409.92";
+        QTest::newRow("the range's end below 0, 0 counted") << -largest << "0"
+                                                            << "Excess cash"
+                                                            << "₹9,00,71,99,25,47,409.92";
+        QTest::newRow("the range's end below 0, a paisa counted")
+            << -largest << "0.01" << AmountRangeError().text() << "-";
+        QTest::newRow("₹60 lakh crore below 0, the largest count") << -6e13 << "99,99,99,999.99"
+                                                                   << "Excess cash"
+                                                                   << "₹6,00,00,99,99,99,999.99";
     }
     void closingStatus()
     {
@@ -1365,8 +1387,60 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, difference);
         QCOMPARE(DailyClosingScreenState::statusOf(count, expected).text, status);
+        if (difference == u"-")
+            QVERIFY(!DailyClosingScreenState::difference(count, expected));
+        else if (!difference.isEmpty())
+            QCOMPARE(AppFormatters::currency(DailyClosingScreenState::difference(count, expected).value()), difference);
+    }
+
+    // A key held down in the count, or a long number pasted, over an expected closing at the end
+    // of what the client counts: the field refuses in words, or the status says what the difference
+    // is, and the client lives.
+    void closingCountHeldDown_data()
+    {
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("difference");
+        const QString tooLarge = QStringLiteral("Physical Cash Count can be at most ₹99,99,99,999.99.");
+        const double largest = 90071992547409.92;
+        for (const double expected : {11300.5, -largest}) {
+            const QByteArray side = expected < 0 ? "the range's end below 0" : "a day's cash";
+            const bool below = expected < 0;
+            QTest::addRow("%s: sixteen 0s", side.constData())
+                << expected << QString(16, u'0') << false << (below ? "Excess cash" : "Cash short")
+                << (below ? "Difference\n₹9,00,71,99,25,47,409.92" : "Difference\n-₹11,300.50");
+            QTest::addRow("%s: sixteen 9s", side.constData())
+                << expected << QString(16, u'9') << false << tooLarge << "";
+            for (const int digits : {14, 15, 16})
+                QTest::addRow("%s: %d digits", side.constData(), digits)
+                    << expected << QStringLiteral("1234567890123456").left(digits) << false << tooLarge << "";
+            QTest::addRow("%s: 40 digits pasted", side.constData())
+                << expected << QString(40, u'7') << true << tooLarge << "";
+        }
+        QTest::newRow("the range's end below 0: a paisa typed")
+            << -largest << "0.01" << false << AmountRangeError().text() << "Difference\n-";
+    }
+    void closingCountHeldDown()
+    {
+        QFETCH(double, expected);
+        QFETCH(QString, typed);
+        QFETCH(bool, paste);
+        QFETCH(QString, status);
+        QFETCH(QString, difference);
+        Closing t(cashDay(3, expected));
+        QLineEdit *count = t.screen->countField();
+        count->setFocus();
+        if (paste)
+            count->insert(typed);
+        else
+            QTest::keyClicks(count, typed);
+        QCOMPARE(count->text(), typed);
+        QCOMPARE(t.screen->statusText(), status);
         if (!difference.isEmpty())
-            QCOMPARE(AppFormatters::currency(DailyClosingScreenState::difference(count, expected)), difference);
+            QCOMPARE(t.screen->differenceText(), difference);
+        QCOMPARE(t.screen->movementTexts().size(), 3);
     }
 
     void closingStatusFollowsTheTyping()

@@ -8,6 +8,7 @@
 #include "fake_pos_server.h"
 #include "core/reports/export_run.h"
 #include "features/stock/stock_item_details_screen.h"
+#include "features/stock/stock_summary_export.h"
 #include "features/stock/stock_summary_screen.h"
 #include "pdf_text.h"
 #include "request_case.h"
@@ -72,7 +73,7 @@ Json exportItem()
                 {"currentStock", 12.5},
                 {"purchaseCost", 1234567.8},
                 {"saleRate", 480.0},
-                {"purchaseValue", 1e21},
+                {"purchaseValue", 9e13},
                 {"saleValue", 1.5e-7},
                 {"profitMargin", 12.5},
                 {"stockStatus", "Low Stock"}};
@@ -485,11 +486,12 @@ private slots:
         QCOMPARE(file.mimeType, QStringLiteral("text/csv"));
         QCOMPARE(file.fileName, "StockSummary-" + today() + ".csv");
         QCOMPARE(t.fakes.share->shared[0].subject, QString());
-        QCOMPARE(file.bytes,
-                 kCsvHeader
-                     + "\"Soap \"\"Neem\"\", 100g\",\"\",\"8901234500145\",\"Personal Care\",\"10.0\",\"2.5\",\"0.0\","
-                       "\"0.0\",\"0.0\",\"-0.0\",\"12.5\",\"1234567.8\",\"480.0\",\"1e+21\",\"1.5e-7\",\"12.5\","
-                       "\"Low Stock\"\n");
+        QCOMPARE(
+            file.bytes,
+            kCsvHeader
+                + "\"Soap \"\"Neem\"\", 100g\",\"\",\"8901234500145\",\"Personal Care\",\"10.0\",\"2.5\",\"0.0\","
+                  "\"0.0\",\"0.0\",\"-0.0\",\"12.5\",\"1234567.8\",\"480.0\",\"90000000000000.0\",\"1.5e-7\",\"12.5\","
+                  "\"Low Stock\"\n");
     }
 
     void csvNumbers_data()
@@ -497,7 +499,7 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("cell");
         QTest::newRow("small") << 0.000001 << "0.000001";
-        QTest::newRow("wide whole") << 1.2345678901234568e20 << "123456789012345680000.0";
+        QTest::newRow("wide whole") << 12345678901234.5 << "12345678901234.5";
         QTest::newRow("sum") << 0.1 + 0.2 << "0.30000000000000004";
         QTest::newRow("negative") << -2.0 << "-2.0";
     }
@@ -513,6 +515,18 @@ private slots:
         const QStringList cells =
             QString::fromUtf8(t.fakes.share->shared[0].file.bytes).split(u'\n')[1].split(QStringLiteral("\",\""));
         QCOMPARE(cells[10], cell); // "Current Stock"
+    }
+
+    // A reply holds no figure beyond what the client counts to the paisa (it is refused as too
+    // large to read); the file still writes any double in its shortest round-trip form.
+    void csvWritesWideNumbersInTheirShortestForm()
+    {
+        StockSummaryItem item;
+        item.purchaseValue = 1e21;
+        item.currentStock = 1.2345678901234568e20;
+        const QStringList cells = stockexport::csv({item}).split(u'\n')[1].split(QStringLiteral("\",\""));
+        QCOMPARE(cells[10], QStringLiteral("123456789012345680000.0")); // "Current Stock"
+        QCOMPARE(cells[13], QStringLiteral("1e+21")); // "Stock Purchase Value"
     }
 
     void withoutASummaryTheFilesHoldHeadersOnly()

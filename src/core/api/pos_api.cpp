@@ -302,7 +302,7 @@ QString jsonErrorText(const Json::exception &error, const std::string &text)
         return QStringLiteral("The server's reply is not valid JSON (error at character %1).").arg(parse->byte);
     }
     if (dynamic_cast<const Json::out_of_range *>(&error))
-        return QStringLiteral("The server's reply holds a number too large to read.");
+        return jsonread::numberTooLargeText();
     return QStringLiteral("The server's reply is not valid JSON.");
 }
 

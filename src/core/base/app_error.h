@@ -93,7 +93,7 @@ class AmountRangeError : public AppError
 public:
     AmountRangeError()
         : AppError(QStringLiteral("An amount is larger than the client can count to the paisa "
-                                  "(\u20B990,07,19,92,54,740.92 at most)."),
+                                  "(\u20B99,00,71,99,25,47,409.92 at most)."),
                    QStringLiteral("RangeError"))
     {}
 };

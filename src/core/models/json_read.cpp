@@ -88,13 +88,35 @@ QString text(const Json *v, const QString &fallback)
     return QString::fromStdString(v->get_ref<const std::string &>());
 }
 
+QString numberTooLargeText()
+{
+    return QStringLiteral("The server's reply holds a number too large to read.");
+}
+
+bool fitsMoney(double d)
+{
+    // Below this every figure fits; at and above it Money itself says, as it would round it.
+    constexpr double kSurelyFits = 9.0e13;
+    if (std::fabs(d) < kSurelyFits)
+        return true;
+    try {
+        (void)Money::fromRupees(d);
+        return true;
+    } catch (const AmountRangeError &) {
+        return false;
+    }
+}
+
 double number(const Json *v)
 {
     if (absent(v))
         return 0.0;
     if (!v->is_number())
         wrongType("number", *v);
-    return v->get<double>();
+    const double d = v->get<double>();
+    if (!fitsMoney(d))
+        throw FormatError(numberTooLargeText());
+    return d;
 }
 
 qint64 whole(const Json *v)

@@ -19,7 +19,12 @@ using Json = nlohmann::ordered_json;
 namespace jsonread {
 
 QString text(const Json *v, const QString &fallback = {});
+// A figure: an amount, a quantity, a rate. One beyond what Money counts to the paisa (about ₹90
+// lakh crore, no shop's amount nor quantity) is refused here, as a number too large to read, so
+// that no screen is handed a figure it cannot add up or compare.
 double number(const Json *v);
+// Whether number() takes the figure: it lies within what Money counts to the paisa.
+bool fitsMoney(double d);
 qint64 whole(const Json *v);
 std::optional<qint64> optionalWhole(const Json *v);
 qint64 strictWhole(const Json *v, bool required = false, const char *key = "");
@@ -30,6 +35,9 @@ bool strictFlag(const Json *v);
 QStringList textList(const Json *v);
 // The default text form of any JSON value: a string unchanged, 1 as "1", 5.0 as "5.0", null as "null".
 QString textForm(const Json &v);
+// What the user reads of a reply that holds a number too large to read: one beyond what the JSON
+// reader takes (1e400) or a figure beyond what Money counts.
+QString numberTooLargeText();
 // The name of a JSON value's type, for error texts.
 QString typeName(const Json &v);
 // whole()'s reading of a real (truncated toward zero, clamped, NaN as 0) and of an unsigned

@@ -225,16 +225,18 @@ bool numberOf(const Scalar &v, double *out)
         return true;
     case Scalar::Integer:
         *out = double(v.integer);
-        return true;
+        break;
     case Scalar::Unsigned:
         *out = double(v.unsignedValue);
-        return true;
+        break;
     case Scalar::Real:
         *out = v.real;
-        return true;
+        break;
     default:
         return false;
     }
+    // A figure number() refuses: the long way tells the user.
+    return jsonread::fitsMoney(*out);
 }
 
 // Reads one scalar into the record; false where fromJson would throw.

@@ -248,17 +248,30 @@ public:
             failMoreState(fetched->failure);
             co_return;
         }
-        if (m_listed.moved(m_rowsOf(*reply), m_rowKey, listTotal(*reply))) {
+        // A page that cannot be applied (a sum of its figures beyond what Money counts) fails in
+        // words like one that did not come; nothing leaves the load unseen.
+        bool moved = false;
+        try {
+            moved = m_listed.moved(m_rowsOf(*reply), m_rowKey, listTotal(*reply));
+        } catch (...) {
+            failMoreState(errorText(std::current_exception()));
+            co_return;
+        }
+        if (moved) {
             co_await readAgain(ticket, next);
             co_return;
         }
-        const QList<Row> pageRows = m_rowsOf(*reply);
-        m_model->append(m_listed.unseen(pageRows, m_rowKey, listTotal(*reply)));
-        const bool more = m_hasMoreRule(*reply, PageFacts{next, int(pageRows.size()), m_model->rowCount()});
-        m_reply = std::move(reply);
-        if (m_onPage)
-            m_onPage(*m_reply, next);
-        finishMore(next, more);
+        try {
+            const QList<Row> pageRows = m_rowsOf(*reply);
+            m_model->append(m_listed.unseen(pageRows, m_rowKey, listTotal(*reply)));
+            const bool more = m_hasMoreRule(*reply, PageFacts{next, int(pageRows.size()), m_model->rowCount()});
+            m_reply = std::move(reply);
+            if (m_onPage)
+                m_onPage(*m_reply, next);
+            finishMore(next, more);
+        } catch (...) {
+            failMoreState(errorText(std::current_exception()));
+        }
     }
 
     // The list came within reach of its end.
@@ -314,17 +327,23 @@ public:
     {
         if (!isCurrent(ticket))
             return false;
-        const QList<Row> pageRows = m_rowsOf(reply);
-        m_listed.clear();
-        m_model->clear();
-        m_model->append(m_listed.unseen(pageRows, m_rowKey, listTotal(reply)));
-        const bool more = m_hasMoreRule(reply, PageFacts{1, int(pageRows.size()), m_model->rowCount()});
-        m_loaded = m_query;
-        m_first = reply;
-        m_reply = std::move(reply);
-        if (m_onPage)
-            m_onPage(*m_reply, 1);
-        finishReload(1, more);
+        try {
+            const QList<Row> pageRows = m_rowsOf(reply);
+            m_listed.clear();
+            m_model->clear();
+            m_model->append(m_listed.unseen(pageRows, m_rowKey, listTotal(reply)));
+            const bool more = m_hasMoreRule(reply, PageFacts{1, int(pageRows.size()), m_model->rowCount()});
+            m_loaded = m_query;
+            m_first = reply;
+            m_reply = std::move(reply);
+            if (m_onPage)
+                m_onPage(*m_reply, 1);
+            finishReload(1, more);
+        } catch (...) {
+            // A reply that cannot be applied (a sum of its figures beyond what Money counts) fails
+            // the load in words, with its Retry; nothing leaves the load unseen.
+            failReloadState(errorText(std::current_exception()));
+        }
         return true;
     }
     bool failReload(Ticket ticket, const QString &text)
@@ -359,6 +378,16 @@ private:
     // failed page, or a read the books kept moving under, fails this further page: the rows stay
     // and the next scroll near the end asks again.
     QCoro::Task<> readAgain(Ticket ticket, qint64 upTo)
+    {
+        // A page read again that cannot be applied fails in words, as the page it stands for would.
+        try {
+            co_await readPagesAgain(ticket, upTo);
+        } catch (...) {
+            if (isCurrent(ticket))
+                failMoreState(errorText(std::current_exception()));
+        }
+    }
+    QCoro::Task<> readPagesAgain(Ticket ticket, qint64 upTo)
     {
         for (int attempt = 1; attempt <= maxRereads; ++attempt) {
             ListedRows listed;

@@ -28,10 +28,15 @@ QString rowText(const AccountingDayBookItem &r)
                                     QStringLiteral(", "));
 }
 
-// Debit against credit, each as it reads to the paisa.
-Money trialGap(const AccountingOverviewResponse &overview)
+// Debit against credit, each as it reads to the paisa; none when the gap is beyond what Money
+// counts (two totals each within it, on either side, may still be that far apart).
+std::optional<Money> trialGap(const AccountingOverviewResponse &overview)
 {
-    return (Money::fromRupees(overview.totalDebit) - Money::fromRupees(overview.totalCredit)).abs();
+    try {
+        return (Money::fromRupees(overview.totalDebit) - Money::fromRupees(overview.totalCredit)).abs();
+    } catch (const AmountRangeError &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -319,14 +324,16 @@ QCoro::Task<QList<AccountingDayBookItem>> AccountingReportsScreenState::dayBookR
     });
 }
 
-double AccountingReportsScreenState::trialDifference(const AccountingOverviewResponse &overview)
+std::optional<double> AccountingReportsScreenState::trialDifference(const AccountingOverviewResponse &overview)
 {
-    return trialGap(overview).rupees();
+    const std::optional<Money> gap = trialGap(overview);
+    return gap ? std::optional<double>(gap->rupees()) : std::nullopt;
 }
 
 bool AccountingReportsScreenState::trialOutOfBalance(const AccountingOverviewResponse &overview)
 {
-    return !trialGap(overview).isZero();
+    const std::optional<Money> gap = trialGap(overview);
+    return !gap || !gap->isZero();
 }
 
 QList<AccountingAlert> AccountingReportsScreenState::alerts() const
@@ -334,11 +341,15 @@ QList<AccountingAlert> AccountingReportsScreenState::alerts() const
     QList<AccountingAlert> out;
     if (!m_overview)
         return out;
-    if (trialOutOfBalance(*m_overview))
+    if (trialOutOfBalance(*m_overview)) {
+        const std::optional<double> gap = trialDifference(*m_overview);
+        // A gap too wide to count is told as such, never as a figure.
         out << AccountingAlert{QStringLiteral("rule"), QStringLiteral("Trial balance mismatch"),
-                               QStringLiteral("Debit and credit differ by ")
-                                   + AppFormatters::currency(trialDifference(*m_overview)) + u'.',
+                               gap ? QStringLiteral("Debit and credit differ by ") + AppFormatters::currency(*gap)
+                                       + u'.'
+                                   : AmountRangeError().text(),
                                Tone::Danger};
+    }
     if (m_overview->netProfit < 0)
         out << AccountingAlert{QStringLiteral("trending_down"), QStringLiteral("Net loss"),
                                QStringLiteral("Net result is ") + AppFormatters::currency(m_overview->netProfit) + u'.',

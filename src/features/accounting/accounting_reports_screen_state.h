@@ -127,8 +127,9 @@ public:
     // --- rules ---
     // Total debit and credit differ by a paisa or more; compared in whole paise, each as it reads,
     // so that binary fractions (1234.57 against 1234.56) cannot hide a paisa.
+    // A gap beyond what Money counts is out of balance, and its difference none.
     static bool trialOutOfBalance(const AccountingOverviewResponse &overview);
-    static double trialDifference(const AccountingOverviewResponse &overview);
+    static std::optional<double> trialDifference(const AccountingOverviewResponse &overview);
     static Tone lineTone(const QString &label, double amount);
     static Tone typeTone(const QString &voucherType);
     static QString typeIcon(const QString &voucherType);

@@ -185,8 +185,9 @@ void DailyClosingScreen::showState()
     m_status->setText(status.text);
     ThemeRole::setTone(m_status, status.tone);
     m_dateButton->setText(ReportText::displayDate(s.date()));
-    const auto tile = [](QLabel *l, const QString &label, double amount, Tone tone) {
-        l->setText(label + QStringLiteral("\n") + AppFormatters::currency(amount));
+    // A difference too large to count shows no figure; the status above says why.
+    const auto tile = [](QLabel *l, const QString &label, std::optional<double> amount, Tone tone) {
+        l->setText(label + QStringLiteral("\n") + (amount ? AppFormatters::currency(*amount) : QStringLiteral("-")));
         ThemeRole::setTone(l, tone);
     };
     tile(m_expectedTile, tr("Expected"), s.expected(), Tone::Accent);

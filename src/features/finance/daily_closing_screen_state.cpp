@@ -10,9 +10,9 @@
 
 namespace {
 
-QString csvNumber(const QString &countText, double value)
+QString csvNumber(const QString &countText, std::optional<double> value)
 {
-    return DailyClosingScreenState::hasCounted(countText) ? ReportText::fixed2(value) : QString();
+    return DailyClosingScreenState::hasCounted(countText) && value ? ReportText::fixed2(*value) : QString();
 }
 
 } // namespace
@@ -72,10 +72,15 @@ NumberReading readCount(const QString &countText)
 
 // The count less the expected cash, to the paisa toward zero: the count is whole paise, and an
 // expected figure the server keeps unrounded is short or over by a paisa only once it is a whole
-// paisa apart. The one figure both the difference shown and the status read.
-Money countDifference(double counted, double expected)
+// paisa apart. The one figure both the difference shown and the status read; none when it lies
+// beyond what Money counts (an expected closing near that far below zero).
+std::optional<Money> countDifference(double counted, double expected)
 {
-    return Money::difference(counted, expected, Money::Rounding::TowardZero);
+    try {
+        return Money::difference(counted, expected, Money::Rounding::TowardZero);
+    } catch (const AmountRangeError &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -92,9 +97,10 @@ double DailyClosingScreenState::countedCash(const QString &countText)
     return readCount(countText).value.value_or(0.0);
 }
 
-double DailyClosingScreenState::difference(const QString &countText, double expected)
+std::optional<double> DailyClosingScreenState::difference(const QString &countText, double expected)
 {
-    return countDifference(countedCash(countText), expected).rupees();
+    const std::optional<Money> diff = countDifference(countedCash(countText), expected);
+    return diff ? std::optional<double>(diff->rupees()) : std::nullopt;
 }
 
 ClosingStatus DailyClosingScreenState::statusOf(const QString &countText, double expected)
@@ -106,10 +112,12 @@ ClosingStatus DailyClosingScreenState::statusOf(const QString &countText, double
         return {tr("Enter physical cash count"), Tone::Accent};
     // Matched while the two lie less than a paisa apart, either way: half a paisa over is still
     // matched (and shows a difference of ₹0.00), a whole paisa over is excess.
-    const Money diff = countDifference(countedCash(countText), expected);
-    if (diff.isZero())
+    const std::optional<Money> diff = countDifference(countedCash(countText), expected);
+    if (!diff)
+        return {AmountRangeError().text(), Tone::Danger};
+    if (diff->isZero())
         return {tr("Cash matched"), Tone::Success};
-    if (diff > Money())
+    if (*diff > Money())
         return {tr("Excess cash"), Tone::Warning};
     return {tr("Cash short"), Tone::Danger};
 }
@@ -176,8 +184,8 @@ QByteArray DailyClosingScreenState::pdf(const DailyClosingExport &w, const QDate
     table.addRow({QStringLiteral("Expected Closing"), ReportText::money(b.cashClosing)});
     table.addRow({QStringLiteral("Physical Cash Count"),
                   counted ? ReportText::money(countedCash(w.countText)) : QStringLiteral("-")});
-    table.addRow({QStringLiteral("Difference"),
-                  counted ? ReportText::money(difference(w.countText, b.cashClosing)) : QStringLiteral("-")});
+    const std::optional<double> diff = difference(w.countText, b.cashClosing);
+    table.addRow({QStringLiteral("Difference"), counted && diff ? ReportText::money(*diff) : QStringLiteral("-")});
     doc.add(table.block());
     const QString notes = w.notes.trimmed();
     if (!notes.isEmpty()) {

@@ -66,9 +66,10 @@ public:
     static bool hasCounted(const QString &countText);
     // The count read as a decimal number; 0 for blank or unreadable text.
     static double countedCash(const QString &countText);
-    static double difference(const QString &countText, double expected);
+    // None when it lies beyond what Money counts.
+    static std::optional<double> difference(const QString &countText, double expected);
     // Compared in whole paise, each amount as it reads to the paisa: a paisa over or under never
-    // reads as matched.
+    // reads as matched. A difference beyond what Money counts is told in words as a failure.
     static ClosingStatus statusOf(const QString &countText, double expected);
     double expected() const { return data() ? data()->cashClosing : 0; }
     ClosingStatus status() const { return statusOf(m_countText, expected()); }

@@ -27,6 +27,11 @@ FinanceHomeScreenState::FinanceHomeScreenState(PosApi api, Session session, QObj
 {
     m_day->setReloadMode(PagedReportBase::Reload::KeepRows);
     m_day->onPageApplied([this](const Day &d, qint64) {
+        // Sums too large to count throw here and fail the load in words, with its Retry.
+        m_figures = Figures{};
+        m_report.reset();
+        m_overview.reset();
+        m_figures = figuresOf(d);
         m_report = d.report;
         m_overview = d.overview;
     });
@@ -38,12 +43,22 @@ bool FinanceHomeScreenState::showAdvancedActions() const
     return RolePermissions::fromSession(m_session).accounting;
 }
 
+FinanceHomeScreenState::Figures FinanceHomeScreenState::figuresOf(const Day &d)
+{
+    Figures f;
+    // The server sends refunds as a negative sum, so receipts plus refunds is the net inflow.
+    f.todayIn = Money::fromRupees(d.report.totalReceipt) + Money::fromRupees(d.report.totalRefund);
+    f.netFlow = f.todayIn - Money::fromRupees(d.report.totalPayment);
+    if (d.overview) {
+        for (const AccountingAccountBalance &a : d.overview->cashBanks)
+            (a.isCash() ? f.cashClosing : f.bankClosing) += Money::fromRupees(a.closingBalance);
+    }
+    return f;
+}
+
 double FinanceHomeScreenState::todayIn() const
 {
-    // The server sends refunds as a negative sum, so receipts plus refunds is the net inflow.
-    if (!m_report)
-        return 0.0;
-    return (Money::fromRupees(m_report->totalReceipt) + Money::fromRupees(m_report->totalRefund)).rupees();
+    return m_report ? m_figures.todayIn.rupees() : 0.0;
 }
 
 double FinanceHomeScreenState::todayOut() const
@@ -53,42 +68,28 @@ double FinanceHomeScreenState::todayOut() const
 
 double FinanceHomeScreenState::netFlow() const
 {
-    return (Money::fromRupees(todayIn()) - Money::fromRupees(todayOut())).rupees();
+    return m_report ? m_figures.netFlow.rupees() : 0.0;
 }
 
 double FinanceHomeScreenState::cashClosing() const
 {
-    Money sum;
-    if (m_overview) {
-        for (const AccountingAccountBalance &a : m_overview->cashBanks) {
-            if (a.isCash())
-                sum += Money::fromRupees(a.closingBalance);
-        }
-    }
-    return sum.rupees();
+    return m_overview ? m_figures.cashClosing.rupees() : 0.0;
 }
 
 double FinanceHomeScreenState::bankClosing() const
 {
-    Money sum;
-    if (m_overview) {
-        for (const AccountingAccountBalance &a : m_overview->cashBanks) {
-            if (!a.isCash())
-                sum += Money::fromRupees(a.closingBalance);
-        }
-    }
-    return sum.rupees();
+    return m_overview ? m_figures.bankClosing.rupees() : 0.0;
 }
 
 QList<FinanceAlert> FinanceHomeScreenState::alerts() const
 {
     QList<FinanceAlert> out;
-    const double cash = cashClosing();
-    if (Money::fromRupees(cash).isNegative())
+    if (m_overview && m_figures.cashClosing.isNegative())
         out.append({QStringLiteral("warning"), QStringLiteral("Negative cash balance"),
-                    QStringLiteral("Cash closing is ") + AppFormatters::currency(cash) + u'.', Tone::Danger});
-    const Money in = Money::fromRupees(todayIn());
+                    QStringLiteral("Cash closing is ") + AppFormatters::currency(cashClosing()) + u'.', Tone::Danger});
+    const Money in = m_report ? m_figures.todayIn : Money();
     const Money outflow = Money::fromRupees(todayOut());
+    // Both above 0 here, so the one less the other stays within the range.
     if (outflow > in && in > Money())
         out.append({QStringLiteral("trending_down"), QStringLiteral("Outflow higher today"),
                     QStringLiteral("Out exceeds in by ") + AppFormatters::currency((outflow - in).rupees()) + u'.',

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/pos_api.h"
+#include "core/base/money.h"
 #include "core/models/session.h"
 #include "core/reports/paged_report.h"
 #include "core/theme/tone.h"
@@ -38,6 +39,7 @@ public:
     bool isLoadingAnew() const { return m_day->isReloadingAnew(); }
     // The paging of the day's movements, for a screen that loads them again when the books change.
     PagedReportBase *dayReport() const { return m_day; }
+    // Why the newest load failed: its request, or a sum of its figures beyond what Money counts.
     const std::optional<QString> &error() const { return m_day->error(); }
     const std::optional<PaymentReportResponse> &report() const { return m_report; }
     const std::optional<AccountingOverviewResponse> &overview() const { return m_overview; }
@@ -70,4 +72,15 @@ private:
     PagedReport<QDate, Day, PaymentReportItem> *m_day;
     std::optional<PaymentReportResponse> m_report;
     std::optional<AccountingOverviewResponse> m_overview;
+    // The sums of the day applied, made once as it comes: one beyond what Money counts fails the
+    // load in words (AmountRangeError) rather than a paint.
+    struct Figures
+    {
+        Money todayIn;
+        Money netFlow;
+        Money cashClosing;
+        Money bankClosing;
+    };
+    Figures m_figures;
+    static Figures figuresOf(const Day &day);
 };

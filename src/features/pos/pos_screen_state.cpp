@@ -696,6 +696,8 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
     SaleDetail d;
     try {
         d = co_await api.getSaleDetail(saleId);
+        // The sums made of it below, refused in words before anything of the form changes.
+        (void)(Money::fromRupees(d.cashAmount()) + Money::fromRupees(d.onlineAmount()));
     } catch (const AppError &e) {
         if (self)
             emit self->loadFailed(

@@ -62,8 +62,10 @@ ProfitLossReportScreenState::ProfitLossReportScreenState(PosApi api, Session ses
 {
     m_report->setReloadMode(PagedReportBase::Reload::KeepRows);
     m_report->onPageApplied([this](const ProfitLossReply &r, qint64) {
-        if (r.bill)
+        if (r.bill) {
+            m_billDiscounts = billDiscounts(*r.bill);
             m_billData = *r.bill;
+        }
         if (r.item)
             m_itemData = *r.item;
     });
@@ -150,7 +152,7 @@ QList<ProfitLossTile> ProfitLossReportScreenState::tiles() const
                  Tone::Success},
                 {QStringLiteral("Total Loss"), AppFormatters::currency(d.totalLoss), QStringLiteral("trending_down"),
                  Tone::Danger},
-                {QStringLiteral("Total Discount"), AppFormatters::currency(billDiscounts(d).rupees()),
+                {QStringLiteral("Total Discount"), AppFormatters::currency(m_billData ? m_billDiscounts.rupees() : 0.0),
                  QStringLiteral("sell"), Tone::Warning}};
     }
     const ItemProfitLossResponse d = m_itemData.value_or(ItemProfitLossResponse{});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/pos_api.h"
+#include "core/base/money.h"
 #include "core/models/session.h"
 #include "core/reports/paged_report.h"
 #include "core/theme/tone.h"
@@ -125,5 +126,8 @@ private:
     std::optional<LookupItem> m_party;
     std::optional<LookupItem> m_product;
     std::optional<BillProfitLossResponse> m_billData;
+    // The bills' discounts of m_billData, added up as its reply is applied: a sum beyond what
+    // Money counts fails that load in words.
+    Money m_billDiscounts;
     std::optional<ItemProfitLossResponse> m_itemData;
 };

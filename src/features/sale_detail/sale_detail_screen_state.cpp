@@ -190,6 +190,23 @@ QString SaleDetailScreenState::gstBucket(const SaleDetail &detail)
     return registered ? QStringLiteral("B2B Invoice") : QStringLiteral("B2C Invoice");
 }
 
+void SaleDetailScreenState::checkSums(const SaleDetail &d)
+{
+    for (const SaleDetailItem &item : d.items)
+        (void)(Money::fromRupees(item.amount) + Money::fromRupees(item.gstAmount));
+    (void)(Money::fromRupees(d.productTotal) + Money::fromRupees(d.gstTotal));
+    (void)Money::fromRupees(d.discount);
+    (void)Money::fromRupees(d.roundOff);
+    (void)Money::fromRupees(d.dueAmount);
+    const QList<GstSummaryRow> rows = gstRows(d);
+    for (const GstSummaryRow &row : rows)
+        (void)row.total();
+    (void)GstSummaryRow::sum(rows).total();
+    (void)change(d);
+    (void)d.cashAmount();
+    (void)d.onlineAmount();
+}
+
 double SaleDetailScreenState::change(const SaleDetail &detail)
 {
     Money over = -Money::fromRupees(detail.grandTotal);
@@ -340,7 +357,9 @@ QCoro::Task<> SaleDetailScreenState::loadDetail()
     QString failure;
     try {
         loaded = co_await api.getSaleDetail(m_saleId);
+        checkSums(*loaded);
     } catch (...) {
+        loaded.reset();
         failure = errorText(std::current_exception());
     }
     // A return prints the bill it returns; without that bill it prints all the same.

@@ -72,6 +72,11 @@ public:
     static QList<GstSummaryRow> gstRows(const SaleDetail &detail);
     static QString gstBucket(const SaleDetail &detail);
     static bool hasGstLines(const SaleDetail &detail);
+    // Makes every sum the screen and its reprint show of the stored figures (a line with its GST,
+    // the total, the GST rows and heads, the payments, the change), each read to the paisa; throws
+    // AmountRangeError when one lies beyond what Money counts, so that the load fails in words
+    // before anything is shown.
+    static void checkSums(const SaleDetail &detail);
     // What the payments exceed the grand total by, when that is more than half a paisa; else 0.
     static double change(const SaleDetail &detail);
     static QString paymentLabel(const SalePayment &payment); // "Cash" (exactly), else "Online (<bank>)"
