@@ -1122,15 +1122,19 @@ private slots:
             QVERIFY2(pdf.contains(pdfFigure(QStringLiteral("Round Off"), paper.roundOff)), qPrintable(pdf));
     }
 
-    // A stored voucher whose stored tax the client cannot count to the paisa (a taxable value far
-    // beyond any shop's books, as a faulty reply may carry): the sheet says so in words and shows
+    // A stored voucher whose stored tax the client cannot count to the paisa (a taxable value and
+    // GST each just within what a reply may carry, their sum beyond it): the sheet says so in words and shows
     // none of its figures, stores nothing, keeps the bill in the cart, and shows the figures again
     // once the line is changed and its tax is the cart's own again.
     void storedFiguresBeyondWhatTheClientCounts()
     {
         PosFixture f;
         Json stored = storedBillJson(storedBills().first().second, 12);
-        stored["items"][0]["amount"] = 1e17;
+        stored["items"][0]["amount"] = 9e13;
+        stored["items"][0]["gstAmount"] = 9e13;
+        stored["items"][0]["cgstAmount"] = 4.5e13;
+        stored["items"][0]["sgstAmount"] = 4.5e13;
+        stored["items"][0]["igstAmount"] = 0;
         f.server.onJson("GET", salesPath + QStringLiteral("/77"), stored);
         PosScreen *s = f.openReady({.editSaleId = 77});
         QTRY_COMPARE(s->state()->cart().size(), 1);
