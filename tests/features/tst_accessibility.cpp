@@ -150,24 +150,6 @@ public:
     }
 };
 
-namespace {
-
-// The ids of the cached interfaces whose widget is gone. Every id handed out so far lies below the
-// one a new interface gets.
-QStringList staleInterfaces()
-{
-    QWidget probe;
-    const QAccessible::Id last = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&probe));
-    QStringList stale;
-    for (QAccessible::Id id = QAccessible::Id(INT_MAX) + 1; id < last; ++id) {
-        if (QAccessibleInterface *iface = QAccessible::accessibleInterface(id); iface && !iface->isValid())
-            stale << QString::number(id);
-    }
-    return stale;
-}
-
-} // namespace
-
 class TestAccessibility : public QObject
 {
     Q_OBJECT
@@ -195,7 +177,7 @@ private slots:
         QCOMPARE(iface->role(), QAccessible::Button);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Tile"));
         delete tile;
-        QCOMPARE(staleInterfaces(), QStringList());
+        QCOMPARE(staleAccessibleInterfaces(), QStringList());
 
         auto *body = new QWidget(&window);
         auto *row = new QPushButton(QStringLiteral("Ravi Kumar"), new QWidget(body));
@@ -211,7 +193,7 @@ private slots:
         for (const QAccessible::Id id : std::as_const(held))
             QVERIFY(!QAccessible::accessibleInterface(id));
         QTRY_VERIFY(!gone);
-        QCOMPARE(staleInterfaces(), QStringList());
+        QCOMPARE(staleAccessibleInterfaces(), QStringList());
     }
 
     // The checker finds each kind of problem, so that a screen passing it means something.

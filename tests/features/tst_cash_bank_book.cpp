@@ -1014,9 +1014,7 @@ private slots:
         FakePlatform fakes;
         MemoryPreferenceStore store;
         server.onJson("GET", kBook, book(2, rows(2)));
-        StubReply lost{status, QByteArray(), QByteArray(), 0};
-        lost.dropConnection = status == 0;
-        server.on("POST", kTransfers, lost);
+        server.on("POST", kTransfers, lostReply(status));
         std::unique_ptr<QWidget> screen;
         std::function<qsizetype()> listed;
         QMenu *add = nullptr;

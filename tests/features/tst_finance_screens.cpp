@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "client_idle.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -1204,17 +1205,6 @@ private slots:
                 }
             }
         });
-        const auto staleInterfaces = [] {
-            // Every id handed out so far lies at or below the one a new interface gets.
-            QWidget probe;
-            const QAccessible::Id last = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&probe));
-            QStringList stale;
-            for (QAccessible::Id id = QAccessible::Id(INT_MAX) + 1; id < last; ++id) {
-                if (QAccessibleInterface *iface = QAccessible::accessibleInterface(id); iface && !iface->isValid())
-                    stale << QString::number(id);
-            }
-            return stale;
-        };
         PageHost host;
         auto *hub = host.push(new FinanceHomeScreen(api(), financeSession(), {}, m_platform.platform()));
         QTRY_VERIFY(!hub->state()->isLoading() && findButton(hub, QStringLiteral("recent 2")));
@@ -1243,7 +1233,7 @@ private slots:
             QAccessibleInterface *was = QAccessible::accessibleInterface(id);
             QVERIFY2(!was || was->isValid(), qPrintable(QString::number(id)));
         }
-        QCOMPARE(staleInterfaces(), QStringList());
+        QCOMPARE(staleAccessibleInterfaces(), QStringList());
 
         QPushButton *third = findButton(hub, QStringLiteral("recent 3"));
         QVERIFY(third);
@@ -1255,7 +1245,7 @@ private slots:
         QTRY_COMPARE(host.router->depth(), 2);
         QCOMPARE(qobject_cast<FinanceVoucherPreviewScreen *>(host.top())->state()->data().id, 3);
         disconnect(echo);
-        QCOMPARE(staleInterfaces(), QStringList());
+        QCOMPARE(staleAccessibleInterfaces(), QStringList());
     }
 
     // ================================ the payment report ================================

@@ -815,9 +815,7 @@ private slots:
         QFETCH(int, status);
         Fixture f;
         f.server.onJson("GET", kLedgers, page(ledgerList(1), 1));
-        StubReply lost{status, QByteArray(), QByteArray(), 0};
-        lost.dropConnection = status == 0;
-        f.server.on("POST", kLedgers, lost);
+        f.server.on("POST", kLedgers, lostReply(status));
         f.openReady();
         Json stored = ledgerList(1);
         stored.push_back(ledger(9, "Asha Traders"));

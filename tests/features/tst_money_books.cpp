@@ -846,9 +846,7 @@ private slots:
     {
         QFETCH(int, status);
         Expenses t;
-        StubReply lost{status, QByteArray(), QByteArray(), 0};
-        lost.dropConnection = status == 0;
-        t.server.on("POST", kExpense, lost);
+        t.server.on("POST", kExpense, lostReply(status));
         t.open();
         const int loads = t.server.countTo(kExpense, "GET");
         Json stored = entries(3);

@@ -237,9 +237,7 @@ private slots:
     {
         QFETCH(int, status);
         postest::PosFixture f;
-        StubReply lost{status, QByteArray(), QByteArray(), 0};
-        lost.dropConnection = status == 0;
-        f.server.on("POST", customersPath, lost);
+        f.server.on("POST", customersPath, lostReply(status));
         PosScreen *screen = f.openReady();
         QVERIFY(waitForClientIdle());
         const int reads = f.server.countTo(postest::lookupsPath, "GET");

@@ -976,9 +976,7 @@ private slots:
     {
         QFETCH(int, status);
         Fixture f;
-        StubReply lost{status, QByteArray(), QByteArray(), 0};
-        lost.dropConnection = status == 0;
-        f.server.on("POST", itemsPath, lost);
+        f.server.on("POST", itemsPath, lostReply(status));
         f.openReady();
         const int loads = f.requestsTo(itemsPath);
         Json stored = page(1, 3, 4, false);
