@@ -796,10 +796,12 @@ private slots:
         }
     }
 
-    // Every voucher write tells the screens that sum the books whenever it may have changed them,
-    // once, before the caller hears of it: when the server took it, and when its outcome is open (a
-    // lost reply in whatever form), so that a list shown again holds what the server may hold. A
-    // refusal, and a request that never left, tell nothing; nor does a write of anything else.
+    // Every write of a voucher, or of a record the lists of the books show (a product, a ledger, a
+    // group), tells the screens that sum or list the books whenever it may have changed them, once,
+    // before the caller hears of it: when the server took it, and when its outcome is open (a lost
+    // reply in whatever form), so that a list shown again holds what the server may hold. A
+    // refusal, and a request that never left, tell nothing; nor does a write of anything else (a
+    // setting).
     void booksChangeWhenAVoucherMayHaveLanded_data()
     {
         QTest::addColumn<int>("status"); // 0: the connection dropped after the request; -1: none opened
@@ -873,13 +875,16 @@ private slots:
              }},
             {"expense delete", [&]() -> QCoro::Task<> { co_await api.deleteExpenseIncome(9, s); }},
         };
-        const QList<std::pair<const char *, Call>> others{
+        const QList<std::pair<const char *, Call>> records{
             {"product delete", [&]() -> QCoro::Task<> { co_await api.deleteStockItem(5, 9); }},
             {"ledger delete", [&]() -> QCoro::Task<> { co_await api.deleteLedger(5, 9); }},
             {"group", [&]() -> QCoro::Task<> { co_await api.createGroup(5, u"Retail"_s); }},
         };
-        for (const bool voucher : {true, false}) {
-            for (const auto &[name, call] : voucher ? vouchers : others) {
+        const QList<std::pair<const char *, Call>> others{
+            {"voucher fields", [&]() -> QCoro::Task<> { co_await api.savePosSettings(5, {u"narration"_s}); }},
+        };
+        for (const bool books : {true, false}) {
+            for (const auto &[name, call] : books ? vouchers + records : others) {
                 QSignalSpy told(BooksChanged::instance(), &BooksChanged::changed);
                 const quint64 edition = BooksChanged::edition();
                 std::exception_ptr failure;
@@ -888,11 +893,11 @@ private slots:
                 } catch (...) {
                     failure = std::current_exception();
                 }
-                const qsizetype expected = voucher && changed ? 1 : 0;
+                const qsizetype expected = books && changed ? 1 : 0;
                 QVERIFY2(told.size() == expected, name);
                 QCOMPARE(BooksChanged::edition(), edition + quint64(expected));
-                // A voucher told as saved has changed the books; one whose outcome is open has too.
-                QVERIFY2(!voucher || changed == (!failure || isUnanswered(failure)), name);
+                // A write told as saved has changed the books; one whose outcome is open has too.
+                QVERIFY2(!books || changed == (!failure || isUnanswered(failure)), name);
             }
         }
     }

@@ -45,6 +45,8 @@
 #include <QListView>
 #include <QPainter>
 #include <QPdfView>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -122,6 +124,32 @@ void keys(const QString &text)
 
 } // namespace
 
+// A widget a listening screen reader asks for while it is built: once while its base class names
+// it, once as itself; then it becomes a control.
+class NamedWhileBuilt : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NamedWhileBuilt(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setAccessibleName(QStringLiteral("Tile"));
+        QAccessible::queryAccessibleInterface(this);
+    }
+};
+
+class ControlWhileBuilt : public NamedWhileBuilt
+{
+    Q_OBJECT
+public:
+    explicit ControlWhileBuilt(QWidget *parent = nullptr)
+        : NamedWhileBuilt(parent)
+    {
+        QAccessible::queryAccessibleInterface(this);
+        Accessibility::makeControl(this, {.press = [] {}});
+    }
+};
+
 class TestAccessibility : public QObject
 {
     Q_OBJECT
@@ -137,6 +165,36 @@ private slots:
         AppTheme::light().install();
     }
     void init() { printtest::freshPrefs(); }
+
+    // No interface outlives its widget in Qt's cache: not one a screen reader was given while the
+    // widget was built, before it became a control, and none of a body a screen replaced, whose
+    // interfaces are gone as soon as it is retired.
+    void noInterfaceOutlivesItsWidget()
+    {
+        QWidget window;
+        auto *tile = new ControlWhileBuilt(&window);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(tile);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Tile"));
+        delete tile;
+        QCOMPARE(staleAccessibleInterfaces(), QStringList());
+
+        auto *body = new QWidget(&window);
+        auto *row = new QPushButton(QStringLiteral("Ravi Kumar"), new QWidget(body));
+        auto *card = new ControlWhileBuilt(body);
+        window.show();
+        QList<QAccessible::Id> held;
+        for (QWidget *w : QList<QWidget *>{body, row->parentWidget(), row, card})
+            held << QAccessible::uniqueId(QAccessible::queryAccessibleInterface(w));
+        QPointer<QWidget> gone(body);
+        Accessibility::retire(body);
+        QVERIFY(!body->isVisible());
+        QVERIFY(!window.findChildren<QWidget *>().contains(body));
+        for (const QAccessible::Id id : std::as_const(held))
+            QVERIFY(!QAccessible::accessibleInterface(id));
+        QTRY_VERIFY(!gone);
+        QCOMPARE(staleAccessibleInterfaces(), QStringList());
+    }
 
     // The checker finds each kind of problem, so that a screen passing it means something.
     void checkerFindsEachProblem()

@@ -563,6 +563,7 @@ private slots:
             {"/profit-loss/bill", "/api/pos/profit-loss/bill-wise"},
             {"/profit-loss/item", "/api/pos/profit-loss/item-wise"},
             {"/stock-summary", "/api/pos/stock/summary"},
+            {"/stock-items", "/api/pos/stock-items"},
         };
         for (const auto &[location, path] : reports)
             QTest::newRow(location) << QString::fromUtf8(location) << QString::fromUtf8(path);
@@ -606,6 +607,59 @@ private slots:
         QCOMPARE(app.server.lastTo(path).query, asked);
 
         // Once is enough: shown again later, the screen asks nothing more.
+        app.cover();
+        app.router.pop();
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(app.countTo(path), loads + 1);
+    }
+
+    // A product or a ledger deleted on a page over its list, with the reply lost, may be gone: the
+    // list (and every other that shows them) asks for page 1 again once, as it is shown again. The
+    // delete went once.
+    void aRecordWhoseReplyWasLostIsReadAgainWhenShownAgain_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("product"); // else a ledger
+        QTest::newRow("products") << "/stock-items"
+                                  << "/api/pos/stock-items" << true;
+        QTest::newRow("stock summary") << "/stock-summary"
+                                       << "/api/pos/stock/summary" << true;
+        QTest::newRow("ledgers") << "/ledgers"
+                                 << "/api/pos/ledgers" << false;
+        QTest::newRow("dues") << "/dues"
+                              << "/api/pos/dues" << false;
+    }
+    void aRecordWhoseReplyWasLostIsReadAgainWhenShownAgain()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, path);
+        QFETCH(bool, product);
+        App app;
+        app.server.onJson("GET", QStringLiteral("/api/pos/*"), Json::object());
+        app.server.onJson("GET", QStringLiteral("/api/pos/ledger-groups"), Json::array());
+        app.server.on("DELETE", QStringLiteral("/api/pos/*"), lostReply(0));
+        QWidget *screen = app.open(location, path);
+        QVERIFY(screen);
+        const int loads = app.countTo(path);
+
+        app.cover();
+        const PosApi api(app.server.baseUrl());
+        const QString deleted =
+            product ? QStringLiteral("/api/pos/stock-items/9") : QStringLiteral("/api/pos/ledgers/9");
+        try {
+            syncWait(product ? api.deleteStockItem(5, 9) : api.deleteLedger(5, 9));
+            QFAIL("the delete was answered");
+        } catch (const NoReplyError &) {}
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(app.countTo(path), loads);
+        app.router.pop();
+        QCOMPARE(app.router.currentPage(), screen);
+        QVERIFY(app.server.waitForRequests(path, loads + 1));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(app.countTo(path), loads + 1);
+        QCOMPARE(app.server.countTo(deleted, "DELETE"), 1);
+
         app.cover();
         app.router.pop();
         QVERIFY(waitForClientIdle());

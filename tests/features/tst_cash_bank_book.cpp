@@ -1047,6 +1047,75 @@ private slots:
         QTRY_VERIFY(!BottomSheet::current(&screen));
     }
 
+    // The server stored a cash deposit made over the book or the account ledger, but its reply was
+    // lost: as the user closes the editor, the list under it reads the books again and lists the
+    // entry, so that it is found before it goes into the books twice. Nothing is sent again.
+    void aSaveWhoseReplyWasLostIsListedAsTheEditorCloses_data()
+    {
+        QTest::addColumn<bool>("ledger");
+        QTest::addColumn<int>("status"); // 0: the connection dropped after the request
+        QTest::newRow("book, empty 502") << false << 502;
+        QTest::newRow("book, dropped connection") << false << 0;
+        QTest::newRow("account ledger, empty 502") << true << 502;
+        QTest::newRow("account ledger, dropped connection") << true << 0;
+    }
+    void aSaveWhoseReplyWasLostIsListedAsTheEditorCloses()
+    {
+        QFETCH(bool, ledger);
+        QFETCH(int, status);
+        FakePosServer server;
+        FakePlatform fakes;
+        MemoryPreferenceStore store;
+        server.onJson("GET", kBook, book(2, rows(2)));
+        server.on("POST", kTransfers, lostReply(status));
+        std::unique_ptr<QWidget> screen;
+        std::function<qsizetype()> listed;
+        QMenu *add = nullptr;
+        if (ledger) {
+            auto *s =
+                new CashBankLedgerScreen(PosApi(server.baseUrl()), owner(), CashBankLedgerArgs{}, fakes.platform());
+            listed = [s] { return s->state()->report()->rows().size(); };
+            add = s->addMenu();
+            screen.reset(s);
+        } else {
+            auto *s = new CashBankBookScreen(
+                PosApi(server.baseUrl()), owner(), std::nullopt, fakes.platform(), [] { return at(2026, 12, 13); },
+                &store);
+            listed = [s] { return s->state()->report()->rows().size(); };
+            add = s->addMenu();
+            screen.reset(s);
+        }
+        screen->resize(900, 900);
+        screen->show();
+        QTRY_COMPARE(listed(), 2);
+        QVERIFY(waitForClientIdle());
+        const int loads = server.countTo(kBook, "GET");
+        Json stored = rows(2);
+        stored.push_back(row(9, "Deposite", "bank", 250, 0, 1));
+        server.onJson("GET", kBook, book(3, stored));
+
+        add->findChild<QAction *>(QStringLiteral("Deposite"))->trigger();
+        QTRY_VERIFY(BottomSheet::current(screen.get()));
+        auto *editor = BottomSheet::current(screen.get())->content()->findChild<BankTransferEditorSheet *>();
+        QVERIFY(editor);
+        editor->amountField()->setText(QStringLiteral("250"));
+        editor->save();
+        QTRY_COMPARE(snackText(screen.get()),
+                     QStringLiteral("The server did not answer. The entry may have been saved: check the cash / "
+                                    "bank book before saving again."));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(kBook, "GET"), loads);
+
+        BottomSheet::current(screen.get())->dismiss();
+        if (OverlayDialog *asked = OverlayDialog::current(screen.get()))
+            asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+        QTRY_VERIFY(!BottomSheet::current(screen.get()));
+        QTRY_COMPARE(listed(), 3);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(kBook, "GET"), loads + 1);
+        QCOMPARE(server.countTo(kTransfers, "POST"), 1);
+    }
+
     void ledgerDeleteAsksThenDeletesAndReloads()
     {
         FakePosServer server;

@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "client_idle.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
@@ -1185,6 +1186,74 @@ private slots:
         QVERIFY(!hub->findChild<QWidget *>(QStringLiteral("Outflow_higher_today")));
         QCOMPARE(findButton(hub, QStringLiteral("recent 2")) != nullptr, change != u"delete");
         QCOMPARE(hub->currentView()->objectName(), QStringLiteral("financeHubScroll"));
+    }
+
+    // A screen reader opens the next recent voucher after the hub loaded again (a voucher deleted
+    // from its preview): the interfaces it was given for the former body are gone from Qt's cache,
+    // none is left pointing at a widget of it, and the new row's press action opens its voucher.
+    // The reader here reads the whole tree and asks for the interfaces around each focus change, as
+    // one does, also while the former body goes.
+    void hubReloadLeavesNoStaleAccessibleInterface()
+    {
+        Json before = Json::array();
+        for (int i = 1; i <= 3; ++i)
+            before.push_back(reportItem(i, "Ravi Kumar", "Receipt", 60 * i, 60 * i));
+        m_server->enqueueJson("GET", kReport, report(360, 0, 3, before));
+        m_server->onJson("GET", kReport,
+                         report(240, 0, 2,
+                                Json::array({reportItem(1, "Ravi Kumar", "Receipt", 60, 60),
+                                             reportItem(3, "Ravi Kumar", "Receipt", 180, 180)})));
+        m_server->onJson("GET", kOverview, {{"cashBanks", Json::array()}});
+        m_server->onJson("DELETE", "/api/pos/payments/2", Json{{"message", "Deleted"}});
+        const auto echo = connect(qApp, &QApplication::focusChanged, this, [](QWidget *old, QWidget *now) {
+            for (QWidget *w : {old, now}) {
+                for (; w; w = w->parentWidget()) {
+                    if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w))
+                        iface->parent();
+                }
+            }
+        });
+        PageHost host;
+        auto *hub = host.push(new FinanceHomeScreen(api(), financeSession(), {}, m_platform.platform()));
+        QTRY_VERIFY(!hub->state()->isLoading() && findButton(hub, QStringLiteral("recent 2")));
+        QList<QAccessible::Id> held;
+        std::function<void(QAccessibleInterface *)> read = [&held, &read](QAccessibleInterface *iface) {
+            held << QAccessible::uniqueId(iface);
+            for (int i = 0; i < iface->childCount(); ++i) {
+                if (QAccessibleInterface *child = iface->child(i))
+                    read(child);
+            }
+        };
+        read(QAccessible::queryAccessibleInterface(hub));
+        QPushButton *second = findButton(hub, QStringLiteral("recent 2"));
+        second->setFocus(Qt::TabFocusReason);
+        QAccessible::queryAccessibleInterface(second)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(host.router->depth(), 2);
+        auto *preview = qobject_cast<FinanceVoucherPreviewScreen *>(host.top());
+        QVERIFY(preview);
+        preview->menuDeleteAction()->trigger();
+        click(OverlayDialog::current(preview)->findChild<QPushButton *>(QStringLiteral("Delete")));
+        QTRY_COMPARE(host.top(), static_cast<QWidget *>(hub));
+        QTRY_COMPARE(m_server->countTo(kReport), 2);
+        QTRY_VERIFY(!hub->state()->isLoading() && !findButton(hub, QStringLiteral("recent 2")));
+        for (const QAccessible::Id id : std::as_const(held)) {
+            QAccessibleInterface *was = QAccessible::accessibleInterface(id);
+            QVERIFY2(!was || was->isValid(), qPrintable(QString::number(id)));
+        }
+        QCOMPARE(staleAccessibleInterfaces(), QStringList());
+
+        QPushButton *third = findButton(hub, QStringLiteral("recent 3"));
+        QVERIFY(third);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(third);
+        QVERIFY(iface && iface->isValid());
+        QCOMPARE(iface->object(), third);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Ravi Kumar"));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(host.router->depth(), 2);
+        QCOMPARE(qobject_cast<FinanceVoucherPreviewScreen *>(host.top())->state()->data().id, 3);
+        disconnect(echo);
+        QCOMPARE(staleAccessibleInterfaces(), QStringList());
     }
 
     // ================================ the payment report ================================

@@ -859,6 +859,51 @@ private slots:
         QCOMPARE(f.lists().size(), 1);
     }
 
+    // The server stored the ledger but its reply was lost: as the user closes the form, the list
+    // under it reads the books again and lists the ledger, so that it is found before it is saved
+    // twice. Nothing is sent again.
+    void aSaveWhoseReplyWasLostIsListedAsTheFormCloses_data()
+    {
+        QTest::addColumn<int>("status"); // 0: the connection dropped after the request
+        QTest::newRow("empty 502") << 502;
+        QTest::newRow("dropped connection") << 0;
+    }
+    void aSaveWhoseReplyWasLostIsListedAsTheFormCloses()
+    {
+        QFETCH(int, status);
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(1), 1));
+        f.server.on("POST", kLedgers, lostReply(status));
+        f.openReady();
+        Json stored = ledgerList(1);
+        stored.push_back(ledger(9, "Asha Traders"));
+        f.server.onJson("GET", kLedgers, page(stored, 2));
+
+        click(f.screen->newButton());
+        QTRY_VERIFY(f.screen->formSheet());
+        LedgerFormSheet *form = f.screen->formSheet();
+        form->nameField()->setText(QStringLiteral("Asha Traders"));
+        click(form->saveButton());
+        QTRY_COMPARE(form->errorBox()->text(),
+                     QStringLiteral("The server did not answer. The ledger may have been saved: check the ledger "
+                                    "list before saving again."));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.lists().size(), 1);
+
+        f.sheet()->dismiss();
+        OverlayDialog *ask = OverlayDialog::current(f.host.router);
+        QVERIFY(ask);
+        click(ask->findChild<QPushButton *>(QStringLiteral("Discard")));
+        QTRY_VERIFY(!f.screen->formSheet());
+        QTRY_COMPARE(f.lists().size(), 2);
+        f.settle();
+        QCOMPARE(f.state()->report()->rows().size(), 2);
+        QCOMPARE(f.state()->report()->rows().constLast().name, QStringLiteral("Asha Traders"));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.lists().size(), 2);
+        QCOMPARE(f.server.countTo(kLedgers, "POST"), 1);
+    }
+
     void aDismissedFormDoesNotReload()
     {
         Fixture f;

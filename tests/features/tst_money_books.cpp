@@ -841,6 +841,47 @@ private slots:
         QCOMPARE(server.countTo(kExpense, "POST"), 1);
     }
 
+    // The server stored an expense but its reply was lost: as the user closes the editor, the list
+    // under it reads the books again and lists it, so that it is found before it goes into the
+    // books twice. Nothing is sent again.
+    void aSaveWhoseReplyWasLostIsListedAsTheEditorCloses_data()
+    {
+        QTest::addColumn<int>("status"); // 0: the connection dropped after the request
+        QTest::newRow("empty 502") << 502;
+        QTest::newRow("dropped connection") << 0;
+    }
+    void aSaveWhoseReplyWasLostIsListedAsTheEditorCloses()
+    {
+        QFETCH(int, status);
+        Expenses t;
+        t.server.on("POST", kExpense, lostReply(status));
+        t.open();
+        const int loads = t.server.countTo(kExpense, "GET");
+        Json stored = entries(3);
+        stored.push_back(entry(9, "Expense", 250, "Rent"));
+        t.server.onJson("GET", kExpense, report(4, stored));
+
+        t.screen->addMenuButton()->menu()->findChild<QAction *>(QStringLiteral("Expense"))->trigger();
+        QTRY_VERIFY(t.editor());
+        t.editor()->amountField()->setText(QStringLiteral("250"));
+        t.editor()->save();
+        QTRY_VERIFY(snackText(t.screen.get())
+                        .contains(QStringLiteral("The server did not answer. The entry may have been saved: check "
+                                                 "the expense / income list before saving again.")));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(t.server.countTo(kExpense, "GET"), loads);
+
+        BottomSheet::current(t.screen.get())->dismiss();
+        if (OverlayDialog *asked = OverlayDialog::current(t.screen.get()))
+            asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+        QTRY_VERIFY(!t.editor());
+        QTRY_COMPARE(t.state()->report()->rows().size(), 4);
+        QCOMPARE(t.state()->report()->rows().constLast().id, 9);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(t.server.countTo(kExpense, "GET"), loads + 1);
+        QCOMPARE(t.server.countTo(kExpense, "POST"), 1);
+    }
+
     void addIncomeOpensTheEditorAndASaveReloads()
     {
         Expenses t;

@@ -3,7 +3,9 @@
 #include "core/services/customer_field_prefs.h"
 #include "core/platform/preference_store.h"
 #include "fake_pos_server.h"
+#include "features/pos/customer_typeahead.h"
 #include "features/pos/quick_add_sheets.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/snack_bar.h"
@@ -14,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QTimer>
@@ -219,6 +222,50 @@ private slots:
         f.click(sheet->saveButton());
         QVERIFY(syncWait(std::move(task)));
         QCOMPARE(f.server.countTo(customersPath, "POST"), 2);
+    }
+
+    // The server stored a customer added from billing but its reply was lost: as the user closes
+    // the sheet, billing reads its customers again and lists the customer, so that it is picked
+    // rather than added twice. Nothing is sent again.
+    void aCustomerWhoseReplyWasLostIsListedAsTheSheetCloses_data()
+    {
+        QTest::addColumn<int>("status"); // 0: the connection dropped after the request
+        QTest::newRow("empty 502") << 502;
+        QTest::newRow("dropped connection") << 0;
+    }
+    void aCustomerWhoseReplyWasLostIsListedAsTheSheetCloses()
+    {
+        QFETCH(int, status);
+        postest::PosFixture f;
+        f.server.on("POST", customersPath, lostReply(status));
+        PosScreen *screen = f.openReady();
+        QVERIFY(waitForClientIdle());
+        const int reads = f.server.countTo(postest::lookupsPath, "GET");
+        Json stored = postest::lookups();
+        stored["customers"].push_back(Json{{"id", 41}, {"name", "Asha Traders"}});
+        f.server.onJson("GET", postest::lookupsPath, stored);
+
+        auto *field = screen->findChild<CustomerTypeahead *>();
+        QVERIFY(field);
+        emit field->addNewRequested(QStringLiteral("Asha Traders"));
+        QTRY_VERIFY(openSheetOf<AddCustomerSheet>(&f.router));
+        auto *sheet = openSheetOf<AddCustomerSheet>(&f.router);
+        f.click(sheet->saveButton());
+        QTRY_COMPARE(f.snackText(),
+                     QStringLiteral("The server did not answer. The customer may have been saved: check the "
+                                    "customer search before saving again."));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(postest::lookupsPath, "GET"), reads);
+
+        BottomSheet::current(&f.router)->dismiss();
+        if (OverlayDialog *asked = OverlayDialog::current(&f.router))
+            asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+        QTRY_VERIFY(!BottomSheet::current(&f.router));
+        QTRY_VERIFY(std::any_of(f.state()->customers().cbegin(), f.state()->customers().cend(),
+                                [](const LookupItem &c) { return c.id == 41; }));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(postest::lookupsPath, "GET"), reads + 1);
+        QCOMPARE(f.server.countTo(customersPath, "POST"), 1);
     }
 
     // Numbers are read trimmed and as people group them, empty ones as 0; without the multi-unit

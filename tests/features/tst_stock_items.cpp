@@ -1153,6 +1153,48 @@ private slots:
         QCOMPARE(f.form(), form);
     }
 
+    // The server stored the product but its reply was lost: the form says it may have been saved,
+    // and as the user closes it the list under it reads the books again and lists the product, so
+    // that it is found before it is saved twice. Nothing is sent again.
+    void aSaveWhoseReplyWasLostIsListedAsTheFormCloses_data()
+    {
+        QTest::addColumn<int>("status"); // 0: the connection dropped after the request
+        QTest::newRow("empty 502") << 502;
+        QTest::newRow("dropped connection") << 0;
+    }
+    void aSaveWhoseReplyWasLostIsListedAsTheFormCloses()
+    {
+        QFETCH(int, status);
+        Fixture f;
+        f.server.on("POST", itemsPath, lostReply(status));
+        f.openReady();
+        const int loads = f.requestsTo(itemsPath);
+        Json stored = page(1, 3, 4, false);
+        stored["items"].insert(stored["items"].begin(), item(77, "Green Tea"));
+        f.server.onJson("GET", itemsPath, stored);
+
+        click(f.screen->newItemButton());
+        QTRY_VERIFY(f.form());
+        StockItemFormSheet *form = f.form();
+        QTest::keyClicks(form->nameInput(), QStringLiteral("Green Tea"));
+        QTest::keyClicks(form->saleRateInput(), QStringLiteral("120.5"));
+        click(form->saveButton());
+        QTRY_COMPARE(form->error().value_or(QString()),
+                     QStringLiteral("The server did not answer. The product may have been saved: check the stock "
+                                    "items list before saving again."));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.requestsTo(itemsPath), loads);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.form());
+        QTRY_COMPARE(f.requestsTo(itemsPath), loads + 1);
+        QTRY_COMPARE(f.state()->report()->rows().size(), 4);
+        QCOMPARE(f.state()->report()->rows().constFirst().name, QStringLiteral("Green Tea"));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.requestsTo(itemsPath), loads + 1);
+        QCOMPARE(f.requestsTo(itemsPath, "POST"), 1);
+    }
+
     // The form's state alone: an edit goes as one PUT to the product's path while a second save
     // waits; a proxy's error page is a reply that never came, and the state is free again.
     void theSaveStateSendsOnceAndTellsALostReply_data()

@@ -1436,3 +1436,16 @@ QStringList paintedTexts(QWidget *widget)
     }
     return out;
 }
+
+QStringList staleAccessibleInterfaces()
+{
+    // Every id handed out so far lies below the one a new interface gets.
+    QWidget probe;
+    const QAccessible::Id last = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(&probe));
+    QStringList stale;
+    for (QAccessible::Id id = QAccessible::Id(INT_MAX) + 1; id < last; ++id) {
+        if (QAccessibleInterface *iface = QAccessible::accessibleInterface(id); iface && !iface->isValid())
+            stale << QString::number(id);
+    }
+    return stale;
+}

@@ -27,6 +27,8 @@ class QWidget;
 // With focusMarksChecked() set, the check moves the focus over the controls (and puts it back
 // where it was): a test that sets it accepts what taking the focus does on its screens.
 QStringList accessibilityProblems(QWidget *widget);
+// The ids of the interfaces Qt's accessibility cache holds for objects that are gone.
+QStringList staleAccessibleInterfaces();
 bool &focusMarksChecked();
 
 // The buttons and fields inside the widget (the part of the window the user works in, for a

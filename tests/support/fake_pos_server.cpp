@@ -18,6 +18,13 @@ StubReply badGatewayPage()
                      0};
 }
 
+StubReply lostReply(int status)
+{
+    StubReply reply{status, QByteArray(), QByteArray(), 0};
+    reply.dropConnection = status == 0;
+    return reply;
+}
+
 StubReply tricklingJsonReply(const Json &body, int trickleMs, int status)
 {
     StubReply reply = jsonReply(body, status);

@@ -68,5 +68,8 @@ private:
 StubReply jsonReply(const Json &body, int status = 200, int delayMs = 0);
 // A proxy's "502 Bad Gateway" page: HTML, not the server's JSON.
 StubReply badGatewayPage();
+// A write the server carried out whose reply never came whole: an empty reply of the status, or
+// for status 0 the connection dropped after the request.
+StubReply lostReply(int status);
 // The JSON body sent one byte every trickleMs: a reply that keeps coming but never ends in time.
 StubReply tricklingJsonReply(const Json &body, int trickleMs, int status = 200);

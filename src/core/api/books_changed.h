@@ -3,9 +3,10 @@
 #include <QObject>
 
 // Told after the server has accepted a voucher (a sale, return, purchase, receipt, payment,
-// adjustment, expense, income or bank entry, saved, edited or deleted), and after such a write
-// went out and no answer says what became of it (the server may have acted on it), so that
-// screens which show the day's figures know theirs are out of date. Raised by the server
+// adjustment, expense, income or bank entry, saved, edited or deleted) or a record the lists of
+// the books show (a product, a ledger or customer, a group), and after such a write went out and
+// no answer says what became of it (the server may have acted on it), so that screens which show
+// the day's figures or list those records know theirs are out of date. Raised by the server
 // client's one write path itself, so no form can forget it.
 class BooksChanged : public QObject
 {

@@ -312,8 +312,9 @@ private:
     QCoro::Task<std::optional<Json>> postJson(const QString &path, const Json &body, const QueryList &query = {}) const;
     QCoro::Task<std::optional<Json>> putJson(const QString &path, const Json &body, const QueryList &query = {}) const;
     // The same for a voucher (a sale, return, purchase, receipt, payment, adjustment, expense, income
-    // or bank entry, saved, edited or deleted): BooksChanged is raised whenever the write may have
-    // changed the books, before the caller hears of it: when the server took it, and when its
+    // or bank entry, saved, edited or deleted), and for a record the lists of the books show beside
+    // them (a product, a ledger or customer, a group): BooksChanged is raised whenever the write may
+    // have changed the books, before the caller hears of it: when the server took it, and when its
     // outcome is open (a NoReplyError). A refusal, and a request whose body never left, raise nothing.
     QCoro::Task<std::optional<Json>> deleteVoucher(const QString &path, const QueryList &query = {}) const;
     QCoro::Task<std::optional<Json>> postVoucher(const QString &path, const Json &body,

@@ -44,15 +44,15 @@ QCoro::Task<> PosApi::saveLedger(const std::optional<LedgerParty> &stored, qint6
 
     // The reply is checked for errors only; the list reloads to show the saved ledger.
     if (stored)
-        co_await putJson(QStringLiteral("ledgers/") + dec(stored->id), body);
+        co_await putVoucher(QStringLiteral("ledgers/") + dec(stored->id), body);
     else
-        co_await postJson(QStringLiteral("ledgers"), body);
+        co_await postVoucher(QStringLiteral("ledgers"), body);
 }
 
 QCoro::Task<> PosApi::deleteLedger(qint64 companyId, qint64 id) const
 {
     const QueryList query{{QStringLiteral("companyId"), dec(companyId)}};
-    co_await deleteJson(QStringLiteral("ledgers/") + dec(id), query);
+    co_await deleteVoucher(QStringLiteral("ledgers/") + dec(id), query);
 }
 
 QCoro::Task<QList<LedgerGroup>> PosApi::ledgerGroups(qint64 companyId, const QString &type) const
@@ -71,9 +71,9 @@ QCoro::Task<LedgerGroup> PosApi::saveLedgerGroup(std::optional<qint64> id, qint6
     body["name"] = jsonwrite::text(name);
     std::optional<Json> reply;
     if (id)
-        reply = co_await putJson(QStringLiteral("ledger-groups/") + dec(*id), body);
+        reply = co_await putVoucher(QStringLiteral("ledger-groups/") + dec(*id), body);
     else
-        reply = co_await postJson(QStringLiteral("ledger-groups"), body);
+        reply = co_await postVoucher(QStringLiteral("ledger-groups"), body);
     co_return savedRecordReply<LedgerGroup>(reply);
 }
 

@@ -40,7 +40,7 @@ QCoro::Task<QList<PosProduct>> PosApi::products(qint64 companyId, qint64 branchI
 
 QCoro::Task<LookupItem> PosApi::createCustomer(const NewCustomer &customer) const
 {
-    const auto reply = co_await postJson(QStringLiteral("customers"), customer.toJson());
+    const auto reply = co_await postVoucher(QStringLiteral("customers"), customer.toJson());
     co_return savedRecordReply<LookupItem>(reply, hasStoredId<LookupItem>);
 }
 
@@ -49,12 +49,12 @@ QCoro::Task<LookupItem> PosApi::createGroup(qint64 companyId, const QString &nam
     Json body = Json::object();
     body["companyId"] = companyId;
     body["name"] = jsonwrite::text(name);
-    const auto reply = co_await postJson(QStringLiteral("groups"), body);
+    const auto reply = co_await postVoucher(QStringLiteral("groups"), body);
     co_return savedRecordReply<LookupItem>(reply, hasStoredId<LookupItem>);
 }
 
 QCoro::Task<PosProduct> PosApi::createProduct(const NewProduct &product) const
 {
-    const auto reply = co_await postJson(QStringLiteral("products"), product.toJson());
+    const auto reply = co_await postVoucher(QStringLiteral("products"), product.toJson());
     co_return savedRecordReply<PosProduct>(reply, hasStoredId<PosProduct>);
 }

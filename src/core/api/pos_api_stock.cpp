@@ -53,16 +53,16 @@ QCoro::Task<StockItem> PosApi::saveStockItem(const SaveStockItemArgs &item) cons
     const Json body = item.toJson();
     std::optional<Json> reply;
     if (item.id)
-        reply = co_await putJson(u"stock-items/"_s + dec(*item.id), body);
+        reply = co_await putVoucher(u"stock-items/"_s + dec(*item.id), body);
     else
-        reply = co_await postJson(u"stock-items"_s, body);
+        reply = co_await postVoucher(u"stock-items"_s, body);
     co_return savedRecordReply<StockItem>(reply);
 }
 
 QCoro::Task<> PosApi::deleteStockItem(qint64 companyId, qint64 id) const
 {
     const QueryList query{{u"companyId"_s, dec(companyId)}};
-    co_await deleteJson(u"stock-items/"_s + dec(id), query);
+    co_await deleteVoucher(u"stock-items/"_s + dec(id), query);
 }
 
 QUrl PosApi::stockItemBarcodePrintUri(qint64 companyId, const BarcodeLabelCopies &copies) const

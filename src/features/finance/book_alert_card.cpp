@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/accessibility.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ BookAlertStrip newBookAlertStrip(QWidget *parent)
 void BookAlertStrip::fill(const QList<BookAlert> &alerts) const
 {
     while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
+        Accessibility::retire(item->widget());
         delete item;
     }
     for (const BookAlert &a : alerts)

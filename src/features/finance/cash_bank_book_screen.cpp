@@ -19,6 +19,7 @@
 #include "shared/widgets/plain_label.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/accessibility.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -109,7 +110,7 @@ QWidget *accountCard(const CashBankAccountSummary &a, QWidget *parent)
 void clearFlow(FlowLayout *flow)
 {
     while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
+        Accessibility::retire(item->widget());
         delete item;
     }
 }

@@ -30,6 +30,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/row_keys.h"
 #include "core/theme/app_text_styles.h"
+#include "shared/widgets/accessibility.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -494,7 +495,7 @@ void ExpenseIncomeScreen::fillBreakdowns()
     m_breakdownsWide = wide;
     auto *box = static_cast<QBoxLayout *>(m_breakdownHost->layout());
     while (QLayoutItem *item = box->takeAt(0)) {
-        delete item->widget();
+        Accessibility::retire(item->widget());
         delete item;
     }
     const QList<ExpenseIncomeItem> &items = m_state->report()->rows();

@@ -7,6 +7,7 @@
 #include "core/models/finance_voucher_data.h"
 #include "features/finance/finance_voucher_preview_screen.h"
 #include "shared/reports/books_refresh.h"
+#include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/error_view.h"
 #include "features/finance/book_alert_card.h"
@@ -581,10 +582,11 @@ void FinanceHomeScreen::rebuildBody()
 
     // The control that had the focus goes with the former body: its namesake in the new body
     // takes the focus, so a reload (a refresh after the books changed) never leaves the keyboard
-    // nowhere.
+    // nowhere. The former body leaves the accessibility tree whole, after the focus has left it.
     QWidget *focused = QApplication::focusWidget();
     const QString focusedName = m_body && focused && m_body->isAncestorOf(focused) ? focused->objectName() : QString();
-    scroll->setWidget(body); // the former body is deleted by the scroll area
+    QWidget *former = scroll->takeWidget();
+    scroll->setWidget(body);
     m_body = body;
     if (!focusedName.isEmpty()) {
         if (auto *again = body->findChild<QWidget *>(focusedName))
@@ -592,6 +594,7 @@ void FinanceHomeScreen::rebuildBody()
         else
             m_refresh->setFocus(Qt::OtherFocusReason);
     }
+    Accessibility::retire(former);
 }
 
 void FinanceHomeScreen::openVoucher(const PaymentReportItem &item)

@@ -169,10 +169,8 @@ void HomeScreen::rebuild()
     const bool desktop = m_layout == Layout::Desktop;
     QWidget *frame = desktop ? buildDesktopShell(buildContent(true, true)) : buildNarrow();
     if (m_frame) {
-        // The old frame may be running the click that led here: let it finish first.
-        m_frame->hide();
-        m_frame->setParent(nullptr);
-        m_frame->deleteLater();
+        // The old frame may be running the click that led here: it goes once that has finished.
+        Accessibility::retire(m_frame);
     }
     m_frame = frame;
     layout()->addWidget(frame);

@@ -2,6 +2,7 @@
 // print preview and settings actions of the app bar, and the quick-add forms.
 #include "features/pos/pos_screen.h"
 
+#include "core/api/books_changed.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
 #include "nav/router.h"
@@ -81,11 +82,18 @@ QCoro::Task<> openSettings(QPointer<PosScreen> screen)
 QCoro::Task<> runAddCustomerSheet(QPointer<PosScreen> screen, QString initialName)
 {
     PosScreenState *s = screen->state();
+    const quint64 books = BooksChanged::edition();
     auto sheet = AddCustomerSheet::open(screen, s->api(), s->companyId(), initialName);
     const std::optional<LookupItem> customer = co_await std::move(sheet);
-    if (!screen || !customer)
+    if (!screen)
         co_return;
-    screen->state()->addCustomer(*customer);
+    if (customer) {
+        screen->state()->addCustomer(*customer);
+    } else if (BooksChanged::edition() != books) {
+        // A save whose reply was lost may have stored the customer: the customers are read again
+        // as the sheet closes, so that it is found in the list before it is added twice.
+        co_await screen->state()->reloadLookupsForKind();
+    }
 }
 
 QCoro::Task<> runAddProductSheet(QPointer<PosScreen> screen)
@@ -97,11 +105,21 @@ QCoro::Task<> runAddProductSheet(QPointer<PosScreen> screen)
     };
     // The task is made in a statement of its own: GCC 12 mishandles temporaries with destructors
     // inside a co_await expression.
+    const quint64 books = BooksChanged::edition();
     auto sheet = AddProductSheet::open(screen, s->api(), s->companyId(), s->units(), s->groups(),
                                        s->searchText().trimmed(), std::move(onGroupCreated));
     const std::optional<PosProduct> product = co_await std::move(sheet);
-    if (!screen || !product)
+    if (!screen)
         co_return;
+    if (!product) {
+        // A product (or group) whose reply was lost may be stored: the lists and the search are
+        // read again as the sheet closes.
+        if (BooksChanged::edition() != books) {
+            screen->state()->searchProducts();
+            co_await screen->state()->reloadLookupsForKind();
+        }
+        co_return;
+    }
     // The search typed before the sheet opened would replace the list without the new product.
     screen->productPane()->cancelPendingSearch();
     screen->addProduct(*product);

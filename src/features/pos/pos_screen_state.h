@@ -110,6 +110,8 @@ public:
     void addCustomer(const LookupItem &customer);
     // Appends the group unless its id is listed.
     void addGroup(const LookupItem &group);
+    // Reads the lists again for the voucher's kind, keeping the customer and price list chosen.
+    QCoro::Task<> reloadLookupsForKind();
 
     const std::optional<LookupItem> &customer() const { return m_customer; }
     void setCustomer(std::optional<LookupItem> customer);
@@ -235,7 +237,6 @@ private:
     // The stock on hand of the products of a stored voucher's lines.
     QCoro::Task<> loadStockOfLines();
     void setStockOf(qint64 productId, double stock);
-    QCoro::Task<> reloadLookupsForKind();
 
     PosApi m_api;
     Session m_session;

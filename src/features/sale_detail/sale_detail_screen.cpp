@@ -14,6 +14,7 @@
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/accessibility.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -297,6 +298,7 @@ void SaleDetailScreen::refresh()
         row->setContentsMargins(0, 0, 0, 0);
         m_body->setMaximumWidth(760);
         row->addWidget(m_body, 1, Qt::AlignTop);
+        Accessibility::retire(m_scroll->takeWidget());
         m_scroll->setWidget(page);
     }
     m_states->showContent();

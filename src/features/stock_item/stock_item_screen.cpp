@@ -5,6 +5,7 @@
 #include "features/stock_item/stock_item_delegates.h"
 #include "features/stock_item/stock_item_form_sheet.h"
 #include "features/stock_item/stock_item_screen_state.h"
+#include "shared/reports/books_refresh.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scaffold.h"
 #include "shared/reports/report_state_stack.h"
@@ -131,6 +132,10 @@ StockItemScreen::StockItemScreen(PosApi api, Session session, std::shared_ptr<Ur
     col->addWidget(m_scaffold, 1);
     m_errorView = m_scaffold->stateStack()->errorView();
     connect(m_scaffold, &ReportScaffold::reloadRequested, this, [this] { m_state->load(true); });
+    // A product saved or deleted (its stock moved by a voucher) anywhere else, or one whose reply
+    // was lost in the form laid over the list, is listed as the books hold it once the list is in
+    // view again.
+    refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
 
     // The title, filters and status scroll away; the items then have the whole page.
     m_page = new QWidget(this);

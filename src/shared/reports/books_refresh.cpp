@@ -1,7 +1,9 @@
 #include "shared/reports/books_refresh.h"
 
+#include "core/api/books_changed.h"
 #include "core/reports/paged_report.h"
 #include "shared/reports/report_scroll_page.h"
+#include "shared/widgets/window_overlay.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
@@ -198,6 +200,7 @@ public:
     {
         screen->installEventFilter(this);
         connect(report, &PagedReportBase::changed, this, &BooksRefresh::onReportChanged);
+        connect(BooksChanged::instance(), &BooksChanged::changed, this, &BooksRefresh::watchOverlay);
     }
 
 protected:
@@ -209,6 +212,33 @@ protected:
     }
 
 private:
+    // The books changed while the screen is in view under a form or sheet (a save made there):
+    // once the last one over it has closed, the screen reads them again unless it has since (its
+    // own reload after a save the server answered). A save whose reply was lost is on the list as
+    // the form closes, and the user finds it there before saving again.
+    void watchOverlay()
+    {
+        if (!m_screen->isVisible())
+            return; // the screen reads the books as it is shown again
+        WindowOverlay *over = WindowOverlay::topmost(m_screen);
+        if (!over || over == m_watched)
+            return;
+        m_watched = over;
+        // A turn of the event loop after the close, so that the screen's own reload after the
+        // sheet's result has begun.
+        connect(over, &WindowOverlay::closed, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                m_watched = nullptr;
+                if (m_report && m_report->isBehindBooks() && m_screen->isVisible()) {
+                    if (WindowOverlay::topmost(m_screen))
+                        watchOverlay();
+                    else
+                        refresh();
+                }
+            });
+        });
+    }
+
     void refresh()
     {
         const Place place = placeOn(m_screen, m_report);
@@ -252,6 +282,7 @@ private:
     }
 
     QWidget *m_screen;
+    QPointer<WindowOverlay> m_watched;
     QPointer<PagedReportBase> m_report;
     std::function<void()> m_load;
     Place m_place;

@@ -15,8 +15,11 @@ class QWidget;
 // them (by their row keys; rows without one keep their positions); a place deeper than page 1
 // reaches is returned to once further pages, asked for as scrolling there would, bring it, never
 // more pages than were loaded before and one more. Nothing is asked when nothing changed, nor
-// when the screen has loaded again since the change. A screen in view when the books change is left to itself: the lists that save a voucher
-// in view (a bank entry, an expense) load again after their own save.
+// when the screen has loaded again since the change. A screen in view when the books change under
+// a form or sheet laid over it loads again in the same way once the last one has closed, unless it
+// has loaded since (after a save the server answered, the lists that save in view load again on
+// their own): a save whose reply was lost, which may be stored, is listed as the form closes. A
+// screen in view with nothing over it is left to itself.
 //
 //     refreshWhenBooksChanged(this, m_state->report(), [this] { m_state->load(); });
 void refreshWhenBooksChanged(QWidget *screen, PagedReportBase *report, std::function<void()> load);

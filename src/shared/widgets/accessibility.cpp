@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QScrollArea>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -288,13 +289,39 @@ protected:
     }
 };
 
+// Drops every interface Qt's cache holds for the widgets. Qt keeps one per class a widget was
+// asked for as (a widget asked for while its base class was being built has one of that class
+// too), and dropping one by its id takes the widget's others off the widget as well while leaving
+// them cached: they would outlive the widget, pointing at nothing. So the cache is searched by
+// id, and all of them go. The newest interface of the widgets bounds the search: Qt hands out ids
+// upwards from INT_MAX + 1.
+void dropInterfacesOf(const QWidgetList &widgets)
+{
+    QSet<const QObject *> objects;
+    QAccessible::Id newest = 0;
+    for (QWidget *w : widgets) {
+        objects.insert(w);
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w))
+            newest = std::max(newest, QAccessible::uniqueId(iface));
+    }
+    QList<QAccessible::Id> ids;
+    for (QAccessible::Id id = QAccessible::Id(INT_MAX) + 1; newest && id <= newest; ++id) {
+        if (QAccessibleInterface *iface = QAccessible::accessibleInterface(id);
+            iface && objects.contains(iface->object()))
+            ids << id;
+    }
+    for (const QAccessible::Id id : std::as_const(ids))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
 // The interface a widget got before it became a control (Qt asks for one as soon as a widget's
-// name or text is set) is dropped, so that the next request makes the control's.
+// name or text is set while a screen reader listens) is dropped, so that the next request makes
+// the control's.
 void dropCachedInterface(QWidget *widget)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
     if (iface && !dynamic_cast<ControlInterface *>(iface) && !dynamic_cast<FieldButtonInterface *>(iface))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+        dropInterfacesOf({widget});
 }
 
 // The widget application, or null in a program without one (qApp would be a bad downcast there).
@@ -359,6 +386,20 @@ void notifyStateChanged(QWidget *widget)
     changed.checked = true;
     QAccessibleStateChangeEvent event(widget, changed);
     QAccessible::updateAccessibility(&event);
+}
+
+void retire(QWidget *widget)
+{
+    if (!widget)
+        return;
+    if (QWidget *focused = QApplication::focusWidget(); focused && (focused == widget || widget->isAncestorOf(focused)))
+        focused->clearFocus();
+    widget->hide();
+    widget->setParent(nullptr);
+    QWidgetList tree = widget->findChildren<QWidget *>();
+    tree.prepend(widget);
+    dropInterfacesOf(tree);
+    widget->deleteLater();
 }
 
 void scrollIntoView(QWidget *widget)

@@ -50,6 +50,13 @@ void makeControl(QWidget *widget, Control control);
 // Tells assistive technology that a control's checked state changed.
 void notifyStateChanged(QWidget *widget);
 
+// Takes a widget a screen replaces (a body built anew after a reload, cards laid out again) out of
+// the accessibility tree and deletes it once the event loop turns: the focus leaves it, it is
+// hidden and taken off its parent while whole, and every interface Qt cached for it or a widget
+// inside it is dropped first, so that no request of a screen reader, then or later, reaches an
+// interface of a widget that is gone. The widget may be running the click that led here.
+void retire(QWidget *widget);
+
 // Brings the widget into view in every scroll area around it.
 void scrollIntoView(QWidget *widget);
 
