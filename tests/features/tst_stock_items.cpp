@@ -1185,7 +1185,11 @@ private slots:
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.requestsTo(itemsPath), loads);
 
+        // The form still holds what was typed: Escape asks before throwing it away.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(f.dialog());
+        QCOMPARE(f.dialog()->titleLabel()->text(), QStringLiteral("Discard your changes?"));
+        f.clickDialogButton(QStringLiteral("Discard"));
         QTRY_VERIFY(!f.form());
         QTRY_COMPARE(f.requestsTo(itemsPath), loads + 1);
         QTRY_COMPARE(f.state()->report()->rows().size(), 4);
