@@ -8,12 +8,6 @@ namespace demobooks {
 
 namespace {
 
-// Vouchers fall in the last few weeks, so that the reports' default periods show them.
-std::string daysAgo(int days, const char *time = "10:30:00")
-{
-    return demoDaysAgo(days, QTime::fromString(QLatin1String(time), QStringLiteral("HH:mm:ss")));
-}
-
 DemoJson line(qint64 productId, const char *name, const char *hsn, double qty, double rate, double gstRate, double cost)
 {
     return {{"productId", productId}, {"name", name},       {"hsn", hsn},  {"qty", qty},
@@ -55,11 +49,12 @@ void seed(DemoJson &data)
     });
     // The opening cash and bank balances the books start from.
     data["bookOpening"] = {{"cash", 10000.0}, {"banks", {{"HDFC Bank", 50000.0}}}};
+    // Vouchers fall in the last few weeks, so that the reports' default periods show them.
     data["bookVouchers"] = DemoJson::array({
         DemoJson{{"id", 21},
                  {"type", "purchase"},
                  {"no", "P-1"},
-                 {"date", daysAgo(15)},
+                 {"date", demoDaysAgo(15)},
                  {"partyId", 4},
                  {"mode", "Credit"},
                  {"lines",
@@ -68,14 +63,14 @@ void seed(DemoJson &data)
         DemoJson{{"id", 22},
                  {"type", "purchase"},
                  {"no", "P-2"},
-                 {"date", daysAgo(10)},
+                 {"date", demoDaysAgo(10)},
                  {"partyId", 5},
                  {"mode", "Credit"},
                  {"lines", {line(11, "Basmati Rice 25 kg", "1006", 20, 880.0, 5.0, 880.0)}}},
         DemoJson{{"id", 31},
                  {"type", "sale"},
                  {"no", "S-1"},
-                 {"date", daysAgo(12)},
+                 {"date", demoDaysAgo(12)},
                  {"partyId", 1},
                  {"mode", "Credit"},
                  {"lines",
@@ -85,14 +80,14 @@ void seed(DemoJson &data)
         DemoJson{{"id", 32},
                  {"type", "sale"},
                  {"no", "S-2"},
-                 {"date", daysAgo(8)},
+                 {"date", demoDaysAgo(8)},
                  {"partyId", 2},
                  {"mode", "Credit"},
                  {"lines", {line(11, "Basmati Rice 25 kg", "1006", 10, 850.0, 5.0, 880.0)}}},
         DemoJson{{"id", 41},
                  {"type", "payment"},
                  {"no", "PY-1"},
-                 {"date", daysAgo(7)},
+                 {"date", demoDaysAgo(7)},
                  {"partyId", 4},
                  {"amount", 5000.0},
                  {"mode", "Bank"},
@@ -100,7 +95,7 @@ void seed(DemoJson &data)
         DemoJson{{"id", 42},
                  {"type", "receipt"},
                  {"no", "R-1"},
-                 {"date", daysAgo(5)},
+                 {"date", demoDaysAgo(5)},
                  {"partyId", 1},
                  {"amount", 1000.0},
                  {"mode", "Cash"},
@@ -108,7 +103,7 @@ void seed(DemoJson &data)
         DemoJson{{"id", 51},
                  {"type", "expense"},
                  {"no", "E-1"},
-                 {"date", daysAgo(3)},
+                 {"date", demoDaysAgo(3)},
                  {"name", "Shop Rent"},
                  {"amount", 2000.0},
                  {"mode", "Cash"},
@@ -116,7 +111,7 @@ void seed(DemoJson &data)
         DemoJson{{"id", 33},
                  {"type", "sale"},
                  {"no", "S-3"},
-                 {"date", daysAgo(1, "17:45:00")},
+                 {"date", demoDaysAgo(1, "17:45:00")},
                  {"partyId", 3},
                  {"mode", "Cash"},
                  {"lines", {line(9, "Wireless Mouse", "8471", 1, 750.0, 18.0, 600.0)}}},
@@ -124,7 +119,7 @@ void seed(DemoJson &data)
         DemoJson{{"id", 43},
                  {"type", "receipt"},
                  {"no", "R-2"},
-                 {"date", daysAgo(1, "17:46:00")},
+                 {"date", demoDaysAgo(1, "17:46:00")},
                  {"partyId", 3},
                  {"amount", 885.0},
                  {"mode", "UPI"},

@@ -28,11 +28,6 @@ using namespace demobooks;
 const QString cashAccount = QStringLiteral("Cash");
 const QString defaultBank = QStringLiteral("HDFC Bank");
 
-std::string daysAgo(int days, const char *time)
-{
-    return demoDaysAgo(days, QTime::fromString(QLatin1String(time), QStringLiteral("HH:mm:ss")));
-}
-
 DemoJson &vouchers(DemoJson &d)
 {
     if (!d["bookVouchers"].is_array())
@@ -74,7 +69,7 @@ void ensureSeeded(DemoStore &st)
     all.push_back({{"id", 61},
                    {"type", "deposite"},
                    {"no", "BT-1"},
-                   {"date", daysAgo(6, "18:00:00")},
+                   {"date", demoDaysAgo(6, "18:00:00")},
                    {"amount", 3000.0},
                    {"bank", str(defaultBank)},
                    {"narration", "Day's cash deposited"},
@@ -82,7 +77,7 @@ void ensureSeeded(DemoStore &st)
     all.push_back({{"id", 52},
                    {"type", "income"},
                    {"no", "I-1"},
-                   {"date", daysAgo(4, "11:00:00")},
+                   {"date", demoDaysAgo(4, "11:00:00")},
                    {"name", "Commission"},
                    {"amount", 1500.0},
                    {"mode", "Online"},
@@ -92,7 +87,7 @@ void ensureSeeded(DemoStore &st)
     all.push_back({{"id", 62},
                    {"type", "contra"},
                    {"no", "BT-2"},
-                   {"date", daysAgo(4, "12:00:00")},
+                   {"date", demoDaysAgo(4, "12:00:00")},
                    {"amount", 5000.0},
                    {"fromBank", str(defaultBank)},
                    {"toBank", "State Bank of India"},
@@ -101,7 +96,7 @@ void ensureSeeded(DemoStore &st)
     all.push_back({{"id", 53},
                    {"type", "expense"},
                    {"no", "E-2"},
-                   {"date", daysAgo(2, "16:20:00")},
+                   {"date", demoDaysAgo(2, "16:20:00")},
                    {"name", "Electricity"},
                    {"amount", 850.0},
                    {"mode", "Online"},
@@ -111,7 +106,7 @@ void ensureSeeded(DemoStore &st)
     all.push_back({{"id", 63},
                    {"type", "withdraw"},
                    {"no", "BT-3"},
-                   {"date", daysAgo(2, "10:05:00")},
+                   {"date", demoDaysAgo(2, "10:05:00")},
                    {"amount", 1500.0},
                    {"bank", "State Bank of India"},
                    {"narration", "Petty cash"},
@@ -120,7 +115,7 @@ void ensureSeeded(DemoStore &st)
     all.push_back({{"id", 71},
                    {"type", "receipt"},
                    {"no", "R-71"},
-                   {"date", daysAgo(0, "09:30:00")},
+                   {"date", demoDaysAgo(0, "09:30:00")},
                    {"partyId", 1},
                    {"amount", 1500.0},
                    {"mode", "Cash"},
@@ -128,22 +123,22 @@ void ensureSeeded(DemoStore &st)
                    {"narration", "Part payment of S-1"},
                    {"referenceId", 31},
                    {"userName", "Demo Owner"},
-                   {"createdAt", daysAgo(0, "09:30:00")}});
+                   {"createdAt", demoDaysAgo(0, "09:30:00")}});
     all.push_back({{"id", 72},
                    {"type", "receipt"},
                    {"no", "RF-72"},
-                   {"date", daysAgo(0, "11:10:00")},
+                   {"date", demoDaysAgo(0, "11:10:00")},
                    {"partyId", 2},
                    {"amount", -250.0},
                    {"mode", "Cash"},
                    {"bank", ""},
                    {"narration", "Damaged bag returned"},
                    {"userName", "Demo Owner"},
-                   {"createdAt", daysAgo(0, "11:10:00")}});
+                   {"createdAt", demoDaysAgo(0, "11:10:00")}});
     all.push_back({{"id", 73},
                    {"type", "payment"},
                    {"no", "PY-73"},
-                   {"date", daysAgo(0, "12:40:00")},
+                   {"date", demoDaysAgo(0, "12:40:00")},
                    {"partyId", 5},
                    {"amount", 4000.0},
                    {"mode", "Online"},
@@ -151,7 +146,7 @@ void ensureSeeded(DemoStore &st)
                    {"narration", "Against P-2"},
                    {"referenceId", 22},
                    {"userName", "Demo Owner"},
-                   {"createdAt", daysAgo(0, "12:40:00")}});
+                   {"createdAt", demoDaysAgo(0, "12:40:00")}});
 }
 
 } // namespace

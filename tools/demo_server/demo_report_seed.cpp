@@ -15,11 +15,6 @@ using namespace demobooks;
 
 constexpr qint64 kQuotedParty = 7;
 
-std::string todayAt(const QTime &time)
-{
-    return demoTodayAt(time);
-}
-
 DemoJson line(qint64 productId, const char *name, const char *hsn, const char *unit, double qty, double rate,
               double gstRate, double cost)
 {
@@ -74,7 +69,7 @@ void seedToday(DemoStore &st)
     };
     for (int i = 0; i < 24; ++i) {
         const qint64 id = 60 + i;
-        DemoJson v = bill(id, "CS-" + std::to_string(i + 1), todayAt(QTime(9, 0).addSecs(i * 20 * 60)), 3,
+        DemoJson v = bill(id, "CS-" + std::to_string(i + 1), demoTodayAt(QTime(9, 0).addSecs(i * 20 * 60)), 3,
                           baskets[i % baskets.size()]);
         const double amount = total(v);
         v["mode"] = "Cash";
@@ -95,7 +90,7 @@ void seedToday(DemoStore &st)
     }
 
     // Out of state and on credit: IGST on every line and the whole bill still due.
-    DemoJson credit = bill(90, "S-90", todayAt(QTime(17, 15)), kQuotedParty,
+    DemoJson credit = bill(90, "S-90", demoTodayAt(QTime(17, 15)), kQuotedParty,
                            DemoJson::array({line(10, "USB Keyboard", "8471", "Nos", 5, 1150.0, 18.0, 950.0),
                                             line(11, "Basmati Rice 25 kg", "1006", "Bag", 4, 860.0, 5.0, 880.0)}));
     credit["mode"] = "Credit";

@@ -69,11 +69,6 @@ std::string localIso(const QDateTime &t)
     return t.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
 }
 
-std::string daysAgo(int days, const char *time)
-{
-    return demoDaysAgo(days, QTime::fromString(QLatin1String(time), QStringLiteral("HH:mm:ss")));
-}
-
 // The company bills from Karnataka ("29"); a party registered in another state pays IGST.
 bool interState(const DemoJson &d, const DemoJson &v)
 {
@@ -384,7 +379,7 @@ void ensureSeeded(DemoJson &d, DemoStore &st)
                         {"type", "salereturn"},
                         {"voucherType", "salereturn"},
                         {"no", "SR-1"},
-                        {"date", daysAgo(9, "12:10:00")},
+                        {"date", demoDaysAgo(9, "12:10:00")},
                         {"partyId", 1},
                         {"mode", "Credit"},
                         {"referenceSaleId", 31},
@@ -401,7 +396,7 @@ void ensureSeeded(DemoJson &d, DemoStore &st)
                             {"type", "purchasereturn"},
                             {"voucherType", "purchasereturn"},
                             {"no", "DN-1"},
-                            {"date", daysAgo(6, "11:00:00")},
+                            {"date", demoDaysAgo(6, "11:00:00")},
                             {"partyId", 5},
                             {"mode", "Credit"},
                             {"referenceSaleId", 22},
@@ -417,7 +412,7 @@ void ensureSeeded(DemoJson &d, DemoStore &st)
                    {"type", "sale"},
                    {"voucherType", "sale"},
                    {"no", "S-5"},
-                   {"date", daysAgo(0, "08:40:00")},
+                   {"date", demoDaysAgo(0, "08:40:00")},
                    {"partyId", 2},
                    {"userName", "Demo Owner"},
                    {"branchId", 1},

@@ -100,6 +100,11 @@ std::string demoDaysAgo(int days, const QTime &time)
         .toStdString();
 }
 
+std::string demoDaysAgo(int days, const char *hhmmss)
+{
+    return demoDaysAgo(days, QTime::fromString(QLatin1String(hhmmss), QStringLiteral("HH:mm:ss")));
+}
+
 DemoServer *DemoServer::current()
 {
     return g_current;

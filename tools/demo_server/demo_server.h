@@ -90,3 +90,5 @@ std::string demoTodayAt(const QTime &time);
 // The same hour `days` days before the start's day (today's through demoTodayAt), as
 // yyyy-MM-ddTHH:mm:ss.
 std::string demoDaysAgo(int days, const QTime &time);
+// The same with the hour written as in the seeds ("10:30:00").
+std::string demoDaysAgo(int days, const char *hhmmss = "10:30:00");
