@@ -319,6 +319,12 @@ ThermalBytes ReceiptBuilder::build() const
     bytes(out, kAlignLeft);
     bytes(out, kBoldOn);
 
+    // A text of the data on whole lines of the roll: the printer would break a longer line in a word.
+    auto dataLine = [&out, w](const QString &text) {
+        for (const QString &l : wholeLines(text, w))
+            line(out, l);
+    };
+
     if (b.showShopDetails) {
         bytes(out, kAlignCentre);
         const QString name = b.session.companyName.trimmed();
@@ -327,13 +333,10 @@ ThermalBytes ReceiptBuilder::build() const
             line(out, name);
             bytes(out, kNormalSize);
         } else {
-            for (const QString &l : wholeLines(name, w))
-                line(out, l);
+            dataLine(name);
         }
-        for (const QString &heading : b.session.billHeadingLines()) {
-            for (const QString &l : wholeLines(heading, w))
-                line(out, l);
-        }
+        for (const QString &heading : b.session.billHeadingLines())
+            dataLine(heading);
         if (!b.session.companyGst.isEmpty())
             line(out, QStringLiteral("GSTIN: ") + b.session.companyGst.trimmed());
         bytes(out, kAlignLeft);
@@ -355,10 +358,6 @@ ThermalBytes ReceiptBuilder::build() const
         centredBlock(tax ? QStringLiteral("TAX INVOICE") : QStringLiteral("RETAIL INVOICE"));
     }
 
-    auto dataLine = [&out, w](const QString &text) {
-        for (const QString &l : wholeLines(text, w))
-            line(out, l);
-    };
     auto figureLine = [&out, w](const QString &label, const QString &figure) {
         for (const QString &l : figureLines(label, figure, w))
             line(out, l);

@@ -250,9 +250,11 @@ public:
         }
         // A page that cannot be applied (a sum of its figures beyond what Money counts) fails in
         // words like one that did not come; nothing leaves the load unseen.
+        QList<Row> pageRows;
         bool moved = false;
         try {
-            moved = m_listed.moved(m_rowsOf(*reply), m_rowKey, listTotal(*reply));
+            pageRows = m_rowsOf(*reply);
+            moved = m_listed.moved(pageRows, m_rowKey, listTotal(*reply));
         } catch (...) {
             failMoreState(errorText(std::current_exception()));
             co_return;
@@ -262,7 +264,6 @@ public:
             co_return;
         }
         try {
-            const QList<Row> pageRows = m_rowsOf(*reply);
             m_model->append(m_listed.unseen(pageRows, m_rowKey, listTotal(*reply)));
             const bool more = m_hasMoreRule(*reply, PageFacts{next, int(pageRows.size()), m_model->rowCount()});
             m_reply = std::move(reply);

@@ -27,8 +27,8 @@ FinanceHomeScreenState::FinanceHomeScreenState(PosApi api, Session session, QObj
 {
     m_day->setReloadMode(PagedReportBase::Reload::KeepRows);
     m_day->onPageApplied([this](const Day &d, qint64) {
-        // Sums too large to count throw here and fail the load in words, with its Retry.
-        m_figures = Figures{};
+        // Sums too large to count throw here and fail the load in words, with its Retry; the
+        // day before is gone by then, so no figure of it stands beside the error.
         m_report.reset();
         m_overview.reset();
         m_figures = figuresOf(d);
