@@ -862,12 +862,7 @@ private slots:
     // The server stored the ledger but its reply was lost: as the user closes the form, the list
     // under it reads the books again and lists the ledger, so that it is found before it is saved
     // twice. Nothing is sent again.
-    void aSaveWhoseReplyWasLostIsListedAsTheFormCloses_data()
-    {
-        QTest::addColumn<int>("status"); // 0: the connection dropped after the request
-        QTest::newRow("empty 502") << 502;
-        QTest::newRow("dropped connection") << 0;
-    }
+    void aSaveWhoseReplyWasLostIsListedAsTheFormCloses_data() { addLostReplyRows(); }
     void aSaveWhoseReplyWasLostIsListedAsTheFormCloses()
     {
         QFETCH(int, status);

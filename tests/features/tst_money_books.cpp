@@ -844,12 +844,7 @@ private slots:
     // The server stored an expense but its reply was lost: as the user closes the editor, the list
     // under it reads the books again and lists it, so that it is found before it goes into the
     // books twice. Nothing is sent again.
-    void aSaveWhoseReplyWasLostIsListedAsTheEditorCloses_data()
-    {
-        QTest::addColumn<int>("status"); // 0: the connection dropped after the request
-        QTest::newRow("empty 502") << 502;
-        QTest::newRow("dropped connection") << 0;
-    }
+    void aSaveWhoseReplyWasLostIsListedAsTheEditorCloses_data() { addLostReplyRows(); }
     void aSaveWhoseReplyWasLostIsListedAsTheEditorCloses()
     {
         QFETCH(int, status);

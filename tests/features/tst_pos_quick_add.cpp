@@ -227,12 +227,7 @@ private slots:
     // The server stored a customer added from billing but its reply was lost: as the user closes
     // the sheet, billing reads its customers again and lists the customer, so that it is picked
     // rather than added twice. Nothing is sent again.
-    void aCustomerWhoseReplyWasLostIsListedAsTheSheetCloses_data()
-    {
-        QTest::addColumn<int>("status"); // 0: the connection dropped after the request
-        QTest::newRow("empty 502") << 502;
-        QTest::newRow("dropped connection") << 0;
-    }
+    void aCustomerWhoseReplyWasLostIsListedAsTheSheetCloses_data() { addLostReplyRows(); }
     void aCustomerWhoseReplyWasLostIsListedAsTheSheetCloses()
     {
         QFETCH(int, status);

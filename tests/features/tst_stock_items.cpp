@@ -1156,12 +1156,7 @@ private slots:
     // The server stored the product but its reply was lost: the form says it may have been saved,
     // and as the user closes it the list under it reads the books again and lists the product, so
     // that it is found before it is saved twice. Nothing is sent again.
-    void aSaveWhoseReplyWasLostIsListedAsTheFormCloses_data()
-    {
-        QTest::addColumn<int>("status"); // 0: the connection dropped after the request
-        QTest::newRow("empty 502") << 502;
-        QTest::newRow("dropped connection") << 0;
-    }
+    void aSaveWhoseReplyWasLostIsListedAsTheFormCloses_data() { addLostReplyRows(); }
     void aSaveWhoseReplyWasLostIsListedAsTheFormCloses()
     {
         QFETCH(int, status);

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
+#include <QtTest>
 
 StubReply jsonReply(const Json &body, int status, int delayMs)
 {
@@ -23,6 +24,13 @@ StubReply lostReply(int status)
     StubReply reply{status, QByteArray(), QByteArray(), 0};
     reply.dropConnection = status == 0;
     return reply;
+}
+
+void addLostReplyRows()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("empty 502") << 502;
+    QTest::newRow("dropped connection") << 0;
 }
 
 StubReply tricklingJsonReply(const Json &body, int trickleMs, int status)

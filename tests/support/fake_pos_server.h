@@ -71,5 +71,8 @@ StubReply badGatewayPage();
 // A write the server carried out whose reply never came whole: an empty reply of the status, or
 // for status 0 the connection dropped after the request.
 StubReply lostReply(int status);
+// The rows of a table over the two ways a reply is lost: an int column "status" for lostReply,
+// "empty 502" (502) and "dropped connection" (0).
+void addLostReplyRows();
 // The JSON body sent one byte every trickleMs: a reply that keeps coming but never ends in time.
 StubReply tricklingJsonReply(const Json &body, int trickleMs, int status = 200);
