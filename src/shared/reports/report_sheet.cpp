@@ -247,6 +247,7 @@ BottomSheet *ReportSheet::present(QWidget *anchor)
     m_sheet = new BottomSheet(anchor, this);
     m_sheet->setMaxHeightFactor(m_maxHeight);
     m_sheet->setDiscardCheck(m_discardCheck);
+    m_sheet->setSaveRunningCheck(m_saveRunning);
     m_sheet->present();
     return m_sheet;
 }

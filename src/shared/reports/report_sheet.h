@@ -106,6 +106,8 @@ public:
     // Given to the bottom sheet it opens in (WindowOverlay::setDiscardCheck): a dismissal, the
     // close button's included, asks first while this answers true.
     void setDiscardCheck(std::function<bool()> changed) { m_discardCheck = std::move(changed); }
+    // Given to the bottom sheet as WindowOverlay::setSaveRunningCheck: no dismissal while it answers true.
+    void setSaveRunningCheck(std::function<bool()> saving) { m_saveRunning = std::move(saving); }
 
     // Opens the sheet over the anchor's window and completes with finish's result, or -1 when
     // it was closed (close button, Esc, a click outside; asked first under a discard check). The sheet deletes itself after it.
@@ -123,4 +125,5 @@ private:
     BottomSheet *m_sheet = nullptr;
     qreal m_maxHeight = 0.9;
     std::function<bool()> m_discardCheck;
+    std::function<bool()> m_saveRunning;
 };

@@ -204,6 +204,10 @@ void WindowOverlay::done(int result)
         return;
     m_open = false;
     m_result = result;
+    // Closed as saved (or by its own code) while the discard question was open: the question has
+    // nothing left to drop.
+    if (m_question && m_question->isOpen())
+        m_question->done(0);
     hide();
     // Back to where the user was, inside the topmost sheet still open when there is one: when
     // that control has gone (or hides now), or lies outside that sheet, to the sheet's last
@@ -232,6 +236,8 @@ bool WindowOverlay::dismiss()
 {
     if (!m_dismissible)
         return false;
+    if (isSaveRunning())
+        return true;
     if (m_discardCheck && m_discardCheck())
         askToDiscard();
     else
@@ -253,6 +259,7 @@ void WindowOverlay::askToDiscard()
     if (!question)
         return;
     m_asking = true;
+    m_question = question;
     connect(question, &WindowOverlay::finished, this, [this](int answer) {
         m_asking = false;
         if (answer == 1)

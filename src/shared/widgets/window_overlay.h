@@ -26,6 +26,11 @@ public:
     // What the overlay holds would be lost on a dismissal when this answers true (typed input not
     // saved): Esc, a click on the scrim or a back action then ask first, and close on "Discard".
     void setDiscardCheck(std::function<bool()> changed) { m_discardCheck = std::move(changed); }
+    // While this answers true (the form's save is on its way to the server), Esc, a click on the
+    // scrim and a back action neither ask nor close: what is being stored is never offered to be
+    // dropped. The form closes as saved, or stays with its error, once the server answers.
+    void setSaveRunningCheck(std::function<bool()> saving) { m_saveRunning = std::move(saving); }
+    bool isSaveRunning() const { return m_saveRunning && m_saveRunning(); }
 
     // Shows the overlay on top of everything else in the window and focuses its first field: the
     // control marked with markFirstField(), else its first control.
@@ -80,6 +85,9 @@ private:
     QPointer<QWidget> m_hiddenFocus;
     bool m_hiddenWhileOpen = false;
     std::function<bool()> m_discardCheck;
+    std::function<bool()> m_saveRunning;
+    // The discard question while it is open: it goes with the overlay when that closes otherwise.
+    QPointer<WindowOverlay> m_question;
     bool m_asking = false;
     bool m_dismissible = true;
     bool m_scrimCloses = true;
