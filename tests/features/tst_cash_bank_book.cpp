@@ -14,6 +14,7 @@
 #include "held_keys.h"
 #include "pdf_text.h"
 #include "request_case.h"
+#include "sheet_ways_out.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/export_progress.h"
 #include "shared/reports/report_sheet.h"
@@ -1113,6 +1114,107 @@ private slots:
         QTRY_COMPARE(listed(), 3);
         QVERIFY(waitForClientIdle());
         QCOMPARE(server.countTo(kBook, "GET"), loads + 1);
+        QCOMPARE(server.countTo(kTransfers, "POST"), 1);
+    }
+
+    // A deposit saved over the book or the account ledger whose reply comes late: Escape, the close
+    // button and a click beside the sheet while it is on its way neither ask to discard it nor
+    // close. Stored, the sheet closes as saved; its reply lost, the sheet stays with the message and
+    // closes as it does then. Either way it is sent once and the list shows it without Refresh.
+    void aSheetHoldsWhileItsSaveIsOnItsWay_data()
+    {
+        QTest::addColumn<bool>("ledger");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("status"); // 200: stored; else a lost reply (0: the connection dropped)
+        for (const bool ledger : {false, true}) {
+            const char *screen = ledger ? "account ledger" : "book";
+            for (const char *way : {"Escape", "close button", "click beside"})
+                QTest::addRow("%s, %s, stored", screen, way) << ledger << QString::fromLatin1(way) << 200;
+            QTest::addRow("%s, Escape, empty 502", screen) << ledger << QStringLiteral("Escape") << 502;
+            QTest::addRow("%s, close button, dropped connection", screen)
+                << ledger << QStringLiteral("close button") << 0;
+        }
+    }
+    void aSheetHoldsWhileItsSaveIsOnItsWay()
+    {
+        QFETCH(bool, ledger);
+        QFETCH(QString, way);
+        QFETCH(int, status);
+        FakePosServer server;
+        FakePlatform fakes;
+        MemoryPreferenceStore store;
+        server.onJson("GET", kBook, book(2, rows(2)));
+        StubReply reply = status == 200 ? jsonReply(Json{{"id", 9}}) : lostReply(status);
+        reply.delayMs = kLateReplyMs;
+        server.on("POST", kTransfers, reply);
+        std::unique_ptr<QWidget> screen;
+        std::function<QList<qint64>()> listed;
+        QMenu *add = nullptr;
+        if (ledger) {
+            auto *s =
+                new CashBankLedgerScreen(PosApi(server.baseUrl()), owner(), CashBankLedgerArgs{}, fakes.platform());
+            listed = [s] {
+                QList<qint64> ids;
+                for (const CashBankBookRow &r : s->state()->report()->rows())
+                    ids << r.rowId;
+                return ids;
+            };
+            add = s->addMenu();
+            screen.reset(s);
+        } else {
+            auto *s = new CashBankBookScreen(
+                PosApi(server.baseUrl()), owner(), std::nullopt, fakes.platform(), [] { return at(2026, 12, 13); },
+                &store);
+            listed = [s] {
+                QList<qint64> ids;
+                for (const CashBankBookRow &r : s->state()->report()->rows())
+                    ids << r.rowId;
+                return ids;
+            };
+            add = s->addMenu();
+            screen.reset(s);
+        }
+        screen->resize(900, 900);
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTRY_COMPARE(listed(), (QList<qint64>{1, 2}));
+        QVERIFY(waitForClientIdle());
+
+        add->findChild<QAction *>(QStringLiteral("Deposite"))->trigger();
+        QPointer<BottomSheet> sheet = BottomSheet::current(screen.get());
+        QVERIFY(sheet);
+        auto *editor = sheet->content()->findChild<BankTransferEditorSheet *>();
+        QVERIFY(editor);
+        editor->amountField()->setFocus();
+        editor->amountField()->setText(QStringLiteral("640"));
+        editor->save();
+        QVERIFY(server.waitForRequests(kTransfers));
+        Json stored = rows(2);
+        stored.push_back(row(9, "Deposite", "bank", 640, 0, 1));
+        server.onJson("GET", kBook, book(3, stored));
+        QVERIFY(editor->isSaving());
+
+        QVERIFY(leaveSheet(sheet, way));
+        QVERIFY(!OverlayDialog::current(screen.get()));
+        QVERIFY(sheet && sheet->isOpen());
+        if (status == 200) {
+            QTRY_VERIFY(!sheet);
+        } else {
+            QTRY_COMPARE(snackText(screen.get()),
+                         QStringLiteral("The server did not answer. The entry may have been saved: check the cash / "
+                                        "bank book before saving again."));
+            QVERIFY(sheet && sheet->isOpen());
+            // Typed and maybe not stored: leaving now asks, as it does for any typed entry.
+            QVERIFY(leaveSheet(sheet, way));
+            OverlayDialog *asked = OverlayDialog::current(screen.get());
+            QVERIFY(asked);
+            asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+            QTRY_VERIFY(!sheet);
+        }
+        QTRY_COMPARE(listed(), (QList<qint64>{1, 2, 9}));
+        QVERIFY(!OverlayDialog::current(screen.get()));
+        QVERIFY(waitForClientIdle());
         QCOMPARE(server.countTo(kTransfers, "POST"), 1);
     }
 

@@ -13,6 +13,7 @@
 #include "features/finance/expense_income_screen.h"
 #include "pdf_text.h"
 #include "request_case.h"
+#include "sheet_ways_out.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -874,6 +875,74 @@ private slots:
         QCOMPARE(t.state()->report()->rows().constLast().id, 9);
         QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.countTo(kExpense, "GET"), loads + 1);
+        QCOMPARE(t.server.countTo(kExpense, "POST"), 1);
+    }
+
+    // An expense whose reply comes late: Escape, the close button and a click beside the sheet
+    // while it is on its way neither ask to discard it nor close. Stored, the sheet closes as saved;
+    // its reply lost, the sheet stays with the message and closes as it does then. Either way it is
+    // sent once and the list shows it without Refresh.
+    void theEditorHoldsWhileItsSaveIsOnItsWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("status"); // 200: stored; else a lost reply (0: the connection dropped)
+        for (const char *way : {"Escape", "close button", "click beside"})
+            QTest::addRow("%s, stored", way) << QString::fromLatin1(way) << 200;
+        QTest::newRow("click beside, empty 502") << QStringLiteral("click beside") << 502;
+        QTest::newRow("Escape, dropped connection") << QStringLiteral("Escape") << 0;
+    }
+    void theEditorHoldsWhileItsSaveIsOnItsWay()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, status);
+        Expenses t;
+        StubReply reply = status == 200 ? jsonReply(Json{{"id", 9}}) : lostReply(status);
+        reply.delayMs = kLateReplyMs;
+        t.server.on("POST", kExpense, reply);
+        t.open(900);
+        t.screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t.screen.get()));
+        const auto listed = [&t] {
+            QList<qint64> ids;
+            for (const ExpenseIncomeItem &item : t.state()->report()->rows())
+                ids << item.id;
+            return ids;
+        };
+        QCOMPARE(listed(), (QList<qint64>{1, 2, 3}));
+
+        t.screen->addMenuButton()->menu()->findChild<QAction *>(QStringLiteral("Expense"))->trigger();
+        QTRY_VERIFY(t.editor());
+        QPointer<BottomSheet> sheet = BottomSheet::current(t.screen.get());
+        ExpenseIncomeEditorSheet *editor = t.editor();
+        editor->amountField()->setFocus();
+        editor->amountField()->setText(QStringLiteral("270"));
+        editor->save();
+        QTRY_COMPARE(t.server.countTo(kExpense, "POST"), 1);
+        Json stored = entries(3);
+        stored.push_back(entry(9, "Expense", 270, "Rent"));
+        t.server.onJson("GET", kExpense, report(4, stored));
+        QVERIFY(editor->isSaving());
+
+        QVERIFY(leaveSheet(sheet, way));
+        QVERIFY(!OverlayDialog::current(t.screen.get()));
+        QVERIFY(sheet && sheet->isOpen());
+        if (status == 200) {
+            QTRY_VERIFY(!sheet);
+        } else {
+            QTRY_COMPARE(snackText(t.screen.get()),
+                         QStringLiteral("The server did not answer. The entry may have been saved: check the "
+                                        "expense / income list before saving again."));
+            QVERIFY(sheet && sheet->isOpen());
+            // Typed and maybe not stored: leaving now asks, as it does for any typed entry.
+            QVERIFY(leaveSheet(sheet, way));
+            OverlayDialog *asked = OverlayDialog::current(t.screen.get());
+            QVERIFY(asked);
+            asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+            QTRY_VERIFY(!sheet);
+        }
+        QTRY_COMPARE(listed(), (QList<qint64>{1, 2, 3, 9}));
+        QVERIFY(!OverlayDialog::current(t.screen.get()));
+        QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.countTo(kExpense, "POST"), 1);
     }
 

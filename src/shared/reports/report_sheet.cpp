@@ -210,8 +210,11 @@ ReportSheet::ReportSheet(const QString &title, QWidget *parent)
     m_body->setSpacing(0);
     m_column->addLayout(m_body, 1);
 
-    // The close button is one more way out: with typed input a dismissal asks first, as Esc does.
+    // The close button is one more way out: with typed input a dismissal asks first, as Esc does,
+    // and while a save is on its way the sheet holds as it does on Esc.
     connect(m_close, &QPushButton::clicked, this, [this] {
+        if (m_sheet && m_sheet->isSaveRunning())
+            return;
         if (m_sheet && m_discardCheck && m_discardCheck() && m_sheet->dismiss())
             return;
         finish(-1);
