@@ -20,6 +20,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/number_input.h"
 #include "report_fixtures.h"
+#include "sheet_ways_out.h"
 #include "sync_wait.h"
 #include "theme_checks.h"
 
@@ -1191,6 +1192,80 @@ private slots:
         QCOMPARE(f.state()->report()->rows().constFirst().name, QStringLiteral("Green Tea"));
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.requestsTo(itemsPath), loads + 1);
+        QCOMPARE(f.requestsTo(itemsPath, "POST"), 1);
+    }
+
+    // A new product whose reply comes late: Escape, a click beside the form and the way back while
+    // it is on its way neither ask to discard it nor close. Stored, the form closes as saved; its
+    // reply lost, it stays with the message and closes as it does then. Either way it is sent once
+    // and the list shows it without Refresh.
+    void theFormHoldsWhileItsSaveIsOnItsWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("status"); // 200: stored; else a lost reply (0: the connection dropped)
+        for (const char *way : {"Escape", "click beside", "back"})
+            QTest::addRow("%s, stored", way) << QString::fromLatin1(way) << 200;
+        QTest::newRow("Escape, empty 502") << QStringLiteral("Escape") << 502;
+        QTest::newRow("back, dropped connection") << QStringLiteral("back") << 0;
+    }
+    void theFormHoldsWhileItsSaveIsOnItsWay()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, status);
+        Fixture f;
+        StubReply reply = status == 200 ? jsonReply(item(77, "Green Tea")) : lostReply(status);
+        reply.delayMs = kLateReplyMs;
+        f.server.on("POST", itemsPath, reply);
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto *router = new Router(&f.window);
+        f.window.layout()->addWidget(router);
+        f.screen = new StockItemScreen(PosApi(f.server.baseUrl()), session(), f.fake.urlLauncher);
+        router->pushPage(f.screen);
+        QTRY_VERIFY(!f.state()->report()->isLoading() && !f.state()->report()->isRefreshing() && f.state()->lookups());
+        QCOMPARE(f.state()->report()->rows().size(), 3);
+
+        click(f.screen->newItemButton());
+        QTRY_VERIFY(f.form());
+        StockItemFormSheet *form = f.form();
+        QPointer<BottomSheet> sheet = BottomSheet::current(&f.window);
+        QTRY_VERIFY(!sheet->panel()->graphicsEffect()); // arrived
+        QTest::keyClicks(form->nameInput(), QStringLiteral("Green Tea"));
+        QTest::keyClicks(form->saleRateInput(), QStringLiteral("120.5"));
+        click(form->saveButton());
+        QTRY_COMPARE(f.requestsTo(itemsPath, "POST"), 1);
+        Json stored = page(1, 3, 4, false);
+        stored["items"].insert(stored["items"].begin(), item(77, "Green Tea"));
+        f.server.onJson("GET", itemsPath, stored);
+        QVERIFY(form->isSaving());
+
+        const auto leave = [&] {
+            if (way == u"back")
+                QTest::keyClick(router, Qt::Key_Escape);
+            else
+                QVERIFY(leaveSheet(sheet, way));
+        };
+        leave();
+        QVERIFY(!f.dialog());
+        QVERIFY(sheet && sheet->isOpen());
+        if (status == 200) {
+            QTRY_VERIFY(!sheet);
+        } else {
+            QTRY_COMPARE(form->error().value_or(QString()),
+                         QStringLiteral("The server did not answer. The product may have been saved: check the stock "
+                                        "items list before saving again."));
+            QVERIFY(sheet && sheet->isOpen());
+            // Typed and maybe not stored: leaving now asks, as it does for any typed product.
+            leave();
+            QVERIFY(f.dialog());
+            f.clickDialogButton(QStringLiteral("Discard"));
+            QTRY_VERIFY(!sheet);
+        }
+        QTRY_COMPARE(f.state()->report()->rows().size(), 4);
+        QCOMPARE(f.state()->report()->rows().constFirst().name, QStringLiteral("Green Tea"));
+        QCOMPARE(router->currentPage(), f.screen.data());
+        QVERIFY(!f.dialog());
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.requestsTo(itemsPath, "POST"), 1);
     }
 

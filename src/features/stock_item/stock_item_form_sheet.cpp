@@ -543,6 +543,9 @@ QCoro::Task<bool> StockItemFormSheet::open(QWidget *anchor, PosApi api, Session 
     // Esc, a click beside the sheet or the way back ask before typed input is thrown away.
     sheet->setDiscardCheck(
         [content = QPointer<StockItemFormSheet>(content)] { return content && content->hasChanges(); });
+    // While the product is on its way they do nothing: the sheet closes as saved, or stays with the error.
+    sheet->setSaveRunningCheck(
+        [content = QPointer<StockItemFormSheet>(content)] { return content && content->isSaving(); });
     sheet->present();
     content->nameInput()->setFocus(Qt::PopupFocusReason);
     const std::optional<int> result = co_await WindowOverlay::waitForResult(sheet);
