@@ -11,6 +11,7 @@
 #include "features/ledger/party_statement_screen.h"
 #include "pdf_text.h"
 #include "print_screens_support.h"
+#include "sheet_ways_out.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
 #include "shared/reports/report_scroll_page.h"
@@ -896,6 +897,76 @@ private slots:
         QCOMPARE(f.state()->report()->rows().constLast().name, QStringLiteral("Asha Traders"));
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.lists().size(), 2);
+        QCOMPARE(f.server.countTo(kLedgers, "POST"), 1);
+    }
+
+    // A new ledger whose reply comes late: Escape, a click beside the form and the way back while it
+    // is on its way neither ask to discard it nor close. Stored, the form closes as saved; its reply
+    // lost, it stays with the message and closes as it does then. Either way it is sent once and
+    // the list shows it without Refresh.
+    void theFormHoldsWhileItsSaveIsOnItsWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("status"); // 200: stored; else a lost reply (0: the connection dropped)
+        for (const char *way : {"Escape", "click beside", "back"})
+            QTest::addRow("%s, stored", way) << QString::fromLatin1(way) << 200;
+        QTest::newRow("click beside, empty 502") << QStringLiteral("click beside") << 502;
+        QTest::newRow("Escape, dropped connection") << QStringLiteral("Escape") << 0;
+    }
+    void theFormHoldsWhileItsSaveIsOnItsWay()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, status);
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(1), 1));
+        StubReply reply = status == 200 ? jsonReply(Json{{"id", 9}}) : lostReply(status);
+        reply.delayMs = kLateReplyMs;
+        f.server.on("POST", kLedgers, reply);
+        f.host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.host.window));
+        f.openReady();
+
+        click(f.screen->newButton());
+        QTRY_VERIFY(f.screen->formSheet());
+        LedgerFormSheet *form = f.screen->formSheet();
+        QPointer<BottomSheet> sheet = f.sheet();
+        form->nameField()->setFocus();
+        QTest::keyClicks(form->nameField(), QStringLiteral("Asha Traders"));
+        click(form->saveButton());
+        QTRY_COMPARE(f.server.countTo(kLedgers, "POST"), 1);
+        Json stored = ledgerList(1);
+        stored.push_back(ledger(9, "Asha Traders"));
+        f.server.onJson("GET", kLedgers, page(stored, 2));
+        QVERIFY(form->isSaving());
+
+        const auto leave = [&] {
+            if (way == u"back")
+                QTest::keyClick(f.host.router, Qt::Key_Escape);
+            else
+                QVERIFY(leaveSheet(sheet, way));
+        };
+        leave();
+        QVERIFY(!OverlayDialog::current(f.host.router));
+        QVERIFY(sheet && sheet->isOpen());
+        if (status == 200) {
+            QTRY_VERIFY(!sheet);
+        } else {
+            QTRY_COMPARE(form->errorBox()->text(),
+                         QStringLiteral("The server did not answer. The ledger may have been saved: check the ledger "
+                                        "list before saving again."));
+            QVERIFY(sheet && sheet->isOpen());
+            // Typed and maybe not stored: leaving now asks, as it does for any typed ledger.
+            leave();
+            OverlayDialog *ask = OverlayDialog::current(f.host.router);
+            QVERIFY(ask);
+            click(ask->findChild<QPushButton *>(QStringLiteral("Discard")));
+            QTRY_VERIFY(!sheet);
+        }
+        QTRY_COMPARE(f.state()->report()->rows().size(), 2);
+        QCOMPARE(f.state()->report()->rows().constLast().name, QStringLiteral("Asha Traders"));
+        QCOMPARE(f.host.top(), static_cast<QWidget *>(f.screen));
+        QVERIFY(!OverlayDialog::current(f.host.router));
+        QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(kLedgers, "POST"), 1);
     }
 

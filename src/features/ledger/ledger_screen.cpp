@@ -607,6 +607,8 @@ void LedgerScreen::openForm(const std::optional<LedgerParty> &ledger)
     BottomSheet *sheet = presentSheet(form, 0.92);
     // Esc (or a click beside the sheet) asks before it throws typed input away.
     sheet->setDiscardCheck([form = QPointer<LedgerFormSheet>(form)] { return form && form->hasChanges(); });
+    // While the ledger is on its way they do nothing: the sheet closes as saved, or stays with the error.
+    sheet->setSaveRunningCheck([form = QPointer<LedgerFormSheet>(form)] { return form && form->isSaving(); });
     // Only a save reloads; a sheet dragged down or dismissed changes nothing.
     connect(form, &LedgerFormSheet::saved, this, [this, sheet] {
         sheet->done(1);
