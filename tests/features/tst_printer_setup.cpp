@@ -10,6 +10,7 @@
 #include "client_idle.h"
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
+#include "sheet_ways_out.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QApplication>
@@ -470,6 +471,61 @@ private slots:
         QTRY_COMPARE(host.top(), below);
         QVERIFY(waitForClientIdle());
         QCOMPARE(m_server->countTo("/api/pos/printer-settings", "POST"), 0);
+    }
+
+    // The page left by Escape or its back arrow while its save is on its way holds: nothing asks
+    // to discard what is being stored, nor says it will be lost, and the page stays until the
+    // server has answered. Reopened, it shows what the server stored, sent once.
+    void leavingWhileTheSaveIsOnItsWayHolds_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Escape") << QStringLiteral("Escape");
+        QTest::newRow("Back") << QStringLiteral("Back");
+    }
+    void leavingWhileTheSaveIsOnItsWayHolds()
+    {
+        QFETCH(QString, way);
+        const QString settings = QStringLiteral("/api/pos/printer-settings");
+        // The server keeps what was posted and gives it back.
+        m_server->onHandler("GET", settings, [this, settings](const StubRequest &) {
+            const QList<StubRequest> posts = m_server->requestsTo(settings, "POST");
+            return jsonReply(posts.isEmpty() ? Json::object() : FakePosServer::bodyJson(posts.last()));
+        });
+        m_server->onJson("POST", settings, Json{{"message", "saved"}}, 200, kLateReplyMs);
+        PageHost host;
+        auto *below = host.push(new QWidget);
+        PrinterSettingsScreen *screen = open(host);
+        QCOMPARE(screen->state()->copies(), 1);
+        click(screen->findChild<QPushButton *>(QStringLiteral("More copies")));
+        QCOMPARE(screen->state()->copies(), 2);
+        click(screen->saveButton());
+        QTRY_COMPARE(m_server->countTo(settings, "POST"), 1);
+        QVERIFY(screen->state()->isSaving());
+
+        QPointer<PrinterSettingsScreen> page(screen);
+        const auto leave = [&] {
+            if (way == u"Escape")
+                QTest::keyClick(screen, Qt::Key_Escape);
+            else
+                screen->findChild<QAbstractButton *>(QStringLiteral("Back"))->click();
+        };
+        leave();
+        QVERIFY(!OverlayDialog::current(screen));
+        QCOMPARE(host.top(), screen);
+        QTRY_COMPARE(snackText(screen), QStringLiteral("Printer settings saved"));
+        QCOMPARE(host.top(), screen);
+
+        leave();
+        QVERIFY(!OverlayDialog::current(screen));
+        QTRY_COMPARE(host.top(), below);
+        QTRY_VERIFY(!page);
+        PrinterSettingsScreen *again = open(host);
+        QCOMPARE(again->state()->copies(), 2);
+        QCOMPARE(again->findChild<QLabel *>(QStringLiteral("copiesCount"))->text(), QStringLiteral("2"));
+        QVERIFY(!again->state()->hasChanges());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(m_server->countTo(settings, "POST"), 1);
+        QCOMPARE(FakePosServer::bodyJson(m_server->lastTo(settings, "POST"))["copies"], Json(2));
     }
 
     // A key held down, a long figure typed or pasted into the port: the save is refused in words

@@ -806,6 +806,10 @@ QCoro::Task<> PrinterSettingsScreen::leave()
     // a new Escape asks again.
     if (m_leaveQuestion && m_leaveQuestion->isOpen())
         co_return;
+    // While the choices are on their way to the server the page holds: nothing is offered to be
+    // dropped, and the way back is open again once the server has answered.
+    if (m_state->isSaving())
+        co_return;
     QPointer<PrinterSettingsScreen> self(this);
     if (m_state->hasChanges()) {
         QCoro::Task<bool> asked =

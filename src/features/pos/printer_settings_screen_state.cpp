@@ -265,6 +265,7 @@ QCoro::Task<> PrinterSettingsScreenState::save()
     QPointer<PrinterSettingsScreenState> self(this);
     const QString storing = fingerprint();
     m_busy = true;
+    m_saving = true;
     emit busyChanged();
     PrinterSaveOptions o;
     o.connection = m_connection;
@@ -298,6 +299,7 @@ QCoro::Task<> PrinterSettingsScreenState::save()
     if (!self)
         co_return;
     m_busy = false;
+    m_saving = false;
     // Kept on this computer at least: what was stored is no longer a change to ask about.
     if (failure.isEmpty())
         m_unchanged = storing;

@@ -42,6 +42,8 @@ public:
     const std::optional<QList<BluetoothPrinterDevice>> &devices() const { return m_devices; }
     bool isScanning() const { return m_scanning; }
     bool isBusy() const { return m_busy; }
+    // The choices are on their way to the server (a sample print is busy, not saving).
+    bool isSaving() const { return m_saving; }
     // The stored printer has been read; until then a save would write the defaults over it.
     bool isLoaded() const { return m_loaded; }
     bool canSave() const { return m_loaded && !m_busy; }
@@ -128,6 +130,7 @@ private:
     std::optional<QList<BluetoothPrinterDevice>> m_devices;
     bool m_scanning = false;
     bool m_busy = false;
+    bool m_saving = false;
     bool m_loaded = false;
     QString m_unchanged;
 };
