@@ -1,7 +1,9 @@
 #include "core/platform/preference_store.h"
 #include "fake_bluetooth_printer_link.h"
+#include "client_idle.h"
 #include "fake_pos_server.h"
 #include "features/pos/printer_choice_dialog.h"
+#include "sheet_ways_out.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/snack_bar.h"
 #include "sync_wait.h"
@@ -319,6 +321,42 @@ private slots:
                      QStringLiteral("Saved on this computer; the server was not updated: Printer settings are locked"));
             QCOMPARE(bar->style(), SnackBar::Error);
         }
+    }
+
+    // The choice on its way to the server: Cancel, Escape and a click beside the dialog wait for the
+    // answer, which closes it with the choice saved; it is sent once.
+    void theDialogHoldsWhileTheChoiceIsOnItsWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Cancel") << QStringLiteral("Cancel");
+        QTest::newRow("Escape") << QStringLiteral("Escape");
+        QTest::newRow("click beside") << QStringLiteral("click beside");
+    }
+    void theDialogHoldsWhileTheChoiceIsOnItsWay()
+    {
+        QFETCH(QString, way);
+        PrinterFixture f;
+        f.server.onJson("GET", printerPath, Json::object());
+        f.server.onJson("POST", printerPath, Json::object(), 200, kLateReplyMs);
+        auto task = PrinterChoiceDialog::choose(&f.window, PrinterChoice{PrintMode::pdf, PaperSize::a4, std::nullopt},
+                                                f.api(), 3, f.link);
+        QPointer<PrinterChoiceDialog> d = f.window.findChild<PrinterChoiceDialog *>();
+        QVERIFY(d);
+        f.click(d->paperChip(PaperSize::a5));
+        f.click(d->saveButton());
+        QTRY_COMPARE(f.server.countTo(printerPath, "POST"), 1);
+        QVERIFY(d->state()->isSaving());
+        if (way == u"Cancel")
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("Cancel")), Qt::LeftButton);
+        else
+            QVERIFY(leaveSheet(d, way));
+        QVERIFY(d && d->isOpen());
+
+        const auto saved = syncWait(std::move(task));
+        QCOMPARE(saved, std::optional<PrinterChoice>(PrinterChoice{PrintMode::pdf, PaperSize::a5, std::nullopt}));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(printerPath, "POST"), 1);
+        QVERIFY(!SnackBar::current(&f.window));
     }
 
     void cancelSavesNothing()

@@ -246,11 +246,15 @@ PrinterChoiceDialog::PrinterChoiceDialog(QWidget *anchor, const PrinterChoice &i
     content->setAutoFillBackground(false); // setWidget switched it on
     bodyLayout()->addWidget(scroll);
 
-    addCloseButton(QStringLiteral("Cancel"), 0);
+    BusyButton *cancel = addCloseButton(QStringLiteral("Cancel"), 0);
     m_save = addButton(QStringLiteral("Save"), Filled);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_state, &FormSaveState::changed, this, [this] {
+    // While the choice is on its way to the server the dialog holds: Cancel, Esc and a click
+    // beside it wait for the answer, which closes it as saved or leaves it with the error.
+    setSaveRunningCheck([state = QPointer<PrinterChoiceSaveState>(m_state)] { return state && state->isSaving(); });
+    connect(m_state, &FormSaveState::changed, this, [this, cancel] {
         m_save->setBusy(m_state->isSaving());
+        cancel->setEnabled(!m_state->isSaving());
         refresh();
     });
     connect(m_state, &FormSaveState::failed, this,
