@@ -9,6 +9,7 @@
 #include "features/pos/branch_settings_screen.h"
 #include "features/pos/pos_settings_screen.h"
 #include "pos_test_support.h"
+#include "sheet_ways_out.h"
 #include "sync_wait.h"
 #include "theme_checks.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -259,6 +260,43 @@ private slots:
         QTRY_VERIFY(preview(f));
         QCOMPARE(preview(f)->state()->bill().billNo, QStringLiteral("S-101"));
         QVERIFY(!preview(f)->state()->bill().customerName.has_value()); // "Cash" is a walk-in
+    }
+
+    // The bill on its way to the server: Escape, a click beside the payment sheet and the way back
+    // neither close the sheet nor let the bill be paid again; once stored the sheet closes as it
+    // does after any save, the form empty, the bill sent once.
+    void thePaymentSheetHoldsWhileTheBillIsOnItsWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Escape") << QStringLiteral("Escape");
+        QTest::newRow("click beside") << QStringLiteral("click beside");
+        QTest::newRow("back") << QStringLiteral("back");
+    }
+    void thePaymentSheetHoldsWhileTheBillIsOnItsWay()
+    {
+        QFETCH(QString, way);
+        PosFixture f;
+        f.server.onJson("POST", salesPath, saleReply(), 200, kLateReplyMs);
+        PaymentSheet *sheet = milkInCart(f);
+        PosFixture::type(sheet->cashField(), QStringLiteral("100"));
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        QVERIFY(sheet->isSaving());
+        QPointer<BottomSheet> bottom = BottomSheet::current(&f.router);
+        QVERIFY(bottom);
+        if (way == u"back")
+            QTest::keyClick(&f.router, Qt::Key_Escape);
+        else
+            QVERIFY(leaveSheet(bottom, way));
+        QVERIFY(bottom && bottom->isOpen());
+        QCOMPARE(f.screen->paymentSheet(), sheet);
+        QCOMPARE(f.router.currentPage(), f.screen.data());
+        QVERIFY(!OverlayDialog::current(&f.router));
+
+        QTRY_VERIFY(!f.screen->paymentSheet());
+        QVERIFY(f.state()->cart().isEmpty());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(salesPath, "POST"), 1);
     }
 
     // Cash and online go as typed; what was paid is their sum to the paisa, not the sum of two

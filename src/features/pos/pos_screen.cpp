@@ -619,6 +619,9 @@ void PosScreen::showPaymentSheet()
         });
     m_paymentSheet = sheet;
     m_sheet = new BottomSheet(this, sheet);
+    // While the bill is on its way to the server the sheet holds: it closes once the bill is
+    // stored, or stays with the error.
+    m_sheet->setSaveRunningCheck([sheet = QPointer<PaymentSheet>(sheet)] { return sheet && sheet->isSaving(); });
     m_sheet->setFooter(sheet->footer());
     m_sheet->setMaxWidth(560);
     m_sheet->present();
