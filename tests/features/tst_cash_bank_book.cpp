@@ -1408,6 +1408,27 @@ private slots:
         QCOMPARE(e.server.countTo(kTransfers), 0);
     }
 
+    // An entry opened to edit and saved as it stands is on its way like any other: the close button
+    // holds the sheet as Escape does, and it closes as saved once the server has the entry, sent once.
+    void theCloseButtonHoldsAnUntouchedEditOnItsWay()
+    {
+        OpenEditor e(QStringLiteral("account ledger entry"));
+        QVERIFY(e.ready());
+        const QString entryPath = kTransfers + QStringLiteral("/62");
+        e.server.onJson("PUT", entryPath, Json{{"id", 62}}, 200, kLateReplyMs);
+        auto *editor = e.sheet->content()->findChild<BankTransferEditorSheet *>();
+        QVERIFY(editor && !editor->hasChanges());
+        editor->save();
+        QTRY_COMPARE(e.server.countTo(entryPath, "PUT"), 1);
+        QVERIFY(editor->isSaving());
+        QTest::mouseClick(e.closeButton(), Qt::LeftButton);
+        QVERIFY(!OverlayDialog::current(&e.window));
+        QVERIFY(e.sheet && e.sheet->isOpen());
+        QTRY_VERIFY(!e.sheet);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(e.server.countTo(entryPath, "PUT"), 1);
+    }
+
     // A new entry's amount opens on "0.00", selected, so typing replaces it; so it does when the
     // field is clicked into again.
     void theOpeningZeroIsTypedOver()
