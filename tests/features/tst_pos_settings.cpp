@@ -9,6 +9,7 @@
 #include "features/pos/sale_settings_screens.h"
 #include "features/pos/settings_card.h"
 #include "print_screens_support.h"
+#include "sheet_ways_out.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -402,6 +403,41 @@ private slots:
                  std::optional<QString>(local));
         QVERIFY(screen->saveButton()->isEnabled());
         QCOMPARE(screen->saveButton()->text(), QStringLiteral("Save Settings"));
+    }
+
+    // Escape or the back arrow while the settings are on their way to the server: the page stays
+    // until the answer, which it tells; then the way back is open again.
+    void leavingWhileTheBehaviourIsOnItsWayHolds_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Escape") << QStringLiteral("Escape");
+        QTest::newRow("Back") << QStringLiteral("Back");
+    }
+    void leavingWhileTheBehaviourIsOnItsWayHolds()
+    {
+        QFETCH(QString, way);
+        m_server->onJson("POST", "/api/pos/pos-settings", Json{{"message", "saved"}}, 200, kLateReplyMs);
+        PageHost host;
+        auto *below = host.push(new QWidget);
+        SaleBehaviourScreen *screen = openBehaviour(host);
+        click(screen->findChild<SettingsSwitchRow *>(QStringLiteral("Auto-fill Cash Amount")));
+        click(screen->saveButton());
+        QTRY_COMPARE(m_server->countTo("/api/pos/pos-settings", "POST"), 1);
+        QVERIFY(screen->state()->isSaving());
+        const auto leave = [&] {
+            if (way == u"Escape")
+                QTest::keyClick(screen, Qt::Key_Escape);
+            else
+                screen->findChild<QAbstractButton *>(QStringLiteral("Back"))->click();
+        };
+        leave();
+        QCOMPARE(host.top(), screen);
+        QTRY_COMPARE(snackText(screen), QStringLiteral("Sale behaviour settings saved"));
+        QCOMPARE(host.top(), screen);
+        leave();
+        QTRY_COMPARE(host.top(), below);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(m_server->countTo("/api/pos/pos-settings", "POST"), 1);
     }
 
     void saveBehaviourServerFails()

@@ -7,6 +7,7 @@
 #include "features/pos/settings_card.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/back_navigation.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/plain_label.h"
@@ -180,9 +181,15 @@ SaleBehaviourScreen::SaleBehaviourScreen(PosApi api, qint64 companyId, Session s
       m_state(new SaleBehaviourScreenState(std::move(api), companyId, std::move(session), this))
 {
     setObjectName(QStringLiteral("saleBehaviourScreen"));
-    m_stack =
-        pageFrame(this,
-                  settingsAppBar(QStringLiteral("Sale Behaviour"), QStringLiteral("settings"), Tone::Violet, this));
+    AppBar *bar = settingsAppBar(QStringLiteral("Sale Behaviour"), QStringLiteral("settings"), Tone::Violet, this);
+    // The back arrow (and Escape, which presses it) waits while the settings are on their way to
+    // the server: their answer, stored or refused, is told on this page.
+    QObject::disconnect(bar->backButton(), &QToolButton::clicked, bar, nullptr);
+    connect(bar->backButton(), &QToolButton::clicked, this, [this] {
+        if (!m_state->isSaving())
+            BackNavigation::goBack(this);
+    });
+    m_stack = pageFrame(this, bar);
     connect(m_state, &SaleBehaviourScreenState::changed, this, &SaleBehaviourScreen::refresh);
     connect(m_state, &SaleBehaviourScreenState::searchTextCleared, this, [this] {
         if (m_search) {
