@@ -5,6 +5,7 @@
 #include "../app/app_test_support.h"
 #include "core/platform/app_config.h"
 #include "fake_pos_server.h"
+#include "sheet_ways_out.h"
 #include "features/password_reset/reset_request_list_screen.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/empty_view.h"
@@ -292,6 +293,31 @@ private slots:
                 "New%20Password%3A%20Temp%2342%0APlease%20change%20it%20after%20your%20first%20login.%0A"
                 "%E2%80%94%20Vale%20Traders"));
         QTRY_COMPARE(t.server.countTo(kList), 2);
+    }
+
+    // While the approval is on its way Escape, like Cancel, leaves the dialog open: the answer
+    // closes it and the password goes to the chat, sent once.
+    void theApprovalHoldsWhileItIsOnItsWay()
+    {
+        Screen t(Json::array({request(11, "Ravi", "User")}));
+        t.server.onJson("POST", kApprove,
+                        {{"requesterName", "Ravi"}, {"requesterPhone", "98765 43210"}, {"defaultPassword", "Temp#42"}},
+                        200, kLateReplyMs);
+        QPointer<OverlayDialog> dialog = t.openApproval();
+        QVERIFY(dialog);
+        auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("Your Password"));
+        QTest::keyClicks(password, QStringLiteral("my pass"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Approve & Send")), Qt::LeftButton);
+        QTRY_COMPARE(t.server.countTo(kApprove, "POST"), 1);
+        QVERIFY(leaveSheet(dialog, QStringLiteral("Escape")));
+        QVERIFY(dialog && dialog->isOpen());
+        QVERIFY(!dialog->findChild<QPushButton *>(QStringLiteral("Cancel"))->isEnabled());
+
+        QTRY_VERIFY(!dialog || !dialog->isOpen());
+        QTRY_COMPARE(t.launcher->opened.size(), 1);
+        QVERIFY(t.launcher->opened[0].query(QUrl::FullyDecoded).contains(QStringLiteral("Temp#42")));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(t.server.countTo(kApprove, "POST"), 1);
     }
 
     void aRejectedApprovalKeepsTheDialog()

@@ -297,6 +297,10 @@ void ResetRequestListScreen::showApproveDialog(const PasswordResetRequest &reque
     BusyButton *confirm = dialog->addButton(tr("Approve & Send"), OverlayDialog::Filled, QStringLiteral("check"));
 
     m_approveDialog = dialog;
+    // While the approval is on its way Esc holds as Cancel does: the answer closes the dialog, or
+    // leaves it with the error.
+    dialog->setSaveRunningCheck(
+        [state = QPointer<ResetRequestListScreenState>(m_state)] { return state && state->isSaving(); });
     connect(m_state, &FormSaveState::changed, dialog, [this, confirm, cancel] {
         confirm->setBusy(m_state->isSaving());
         cancel->setEnabled(!m_state->isSaving());
