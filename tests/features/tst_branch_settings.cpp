@@ -6,6 +6,7 @@
 #include "print_screens_support.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/error_view.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "theme_checks.h"
 
 #include <QComboBox>
@@ -433,6 +434,40 @@ private slots:
         QVERIFY(m_saved.isEmpty());
         QVERIFY(!screen->state()->isBusy());
         QVERIFY(screen->addButton()->isEnabled());
+    }
+
+    // A branch on its way to the server holds the page: Esc and the back arrow neither leave nor
+    // ask while the save runs. One write goes out, and the stored branch shows.
+    void theScreenHoldsWhileABranchSaves()
+    {
+        Json stored = branchJson(2, "North Gate");
+        m_server->onJson("PUT", "/api/pos/branches/2", stored, 200, 800);
+        PageHost host;
+        QWidget *below = host.push(new QWidget);
+        BranchSettingsScreen *screen = open(host);
+        click(screen->findChild<QPushButton *>(QStringLiteral("Edit")));
+        BranchEditScreen *editor = editorOn(host);
+        type(editor->input(QStringLiteral("branchName")), QStringLiteral("North Gate"));
+        click(editor->saveButton());
+        QTRY_COMPARE(host.top(), screen);
+        QVERIFY(screen->state()->isBusy());
+
+        QTest::keyClick(host.router, Qt::Key_Escape);
+        auto *back = screen->findChild<QToolButton *>(QStringLiteral("Back"));
+        QVERIFY(back);
+        click(back);
+        QCOMPARE(host.top(), screen);
+        QVERIFY(!OverlayDialog::current(screen));
+
+        QTRY_VERIFY(!screen->state()->isBusy());
+        QCOMPARE(host.top(), screen);
+        QCOMPARE(m_saved.size(), 1);
+        QCOMPARE(valueOf(screen, QStringLiteral("Branch Name")), QStringLiteral("North Gate"));
+        QCOMPARE(m_server->countTo("/api/pos/branches/2", "PUT"), 1);
+
+        // Saved, the way back works again.
+        click(back);
+        QTRY_COMPARE(host.top(), below);
     }
 };
 

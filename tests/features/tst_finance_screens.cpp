@@ -15,6 +15,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/reports/date_pickers.h"
 #include "shared/widgets/error_view.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "core/base/money.h"
 #include "core/utils/formatters.h"
 #include "report_fixtures.h"
@@ -1422,6 +1423,43 @@ private slots:
         QCOMPARE(error->retryButton()->accessibleName(), QStringLiteral("Retry"));
         click(error->retryButton());
         QTRY_COMPARE(screen->currentView()->objectName(), QStringLiteral("financeReportBody"));
+    }
+
+    // ================================ leaving an entry ================================
+
+    // A voucher on its way to the server holds the entry: Esc and the back arrow neither leave
+    // nor ask whether to drop it. One write goes out, and the entry closes as saved.
+    void anEntryHoldsWhileItsSaveRuns_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("receipt") << "receipt";
+        QTest::newRow("payment") << "payment";
+    }
+    void anEntryHoldsWhileItsSaveRuns()
+    {
+        QFETCH(QString, mode);
+        serveEntry();
+        m_server->onJson("POST", kPayments, {{"id", 42}, {"message", "Saved"}}, 200, 800);
+        PageHost host;
+        QWidget *below = host.push(new QWidget);
+        FinanceEntryScreen *screen = openEntry(host, mode);
+        QVERIFY(!screen->state()->parties().isEmpty());
+        syncWait(screen->state()->selectParty(screen->state()->parties().first()));
+        screen->amountField()->selectAll();
+        QTest::keyClicks(screen->amountField(), QStringLiteral("500"));
+        click(screen->saveButton());
+        QVERIFY(screen->state()->isSaving());
+
+        QTest::keyClick(host.router, Qt::Key_Escape);
+        click(screen->backButton());
+        QCOMPARE(host.top(), static_cast<QWidget *>(screen));
+        QVERIFY(!OverlayDialog::current(screen));
+
+        QTRY_COMPARE(host.top(), below);
+        QVERIFY(!OverlayDialog::current(below));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(m_server->countTo(kPayments, "POST"), 1);
+        QCOMPARE(FakePosServer::bodyJson(m_server->lastTo(kPayments, "POST"))["amount"], Json(500.0));
     }
 };
 

@@ -1469,6 +1469,41 @@ private slots:
         QVERIFY(pdfText(f.fake.share->shared.last().file.bytes).contains(QStringLiteral("All ledgers")));
         f.settle();
     }
+
+    // A group on its way to the server holds the group manager: Esc and a click beside it neither
+    // close it nor ask whether to drop the group. One write goes out, and the group is listed.
+    void theGroupManagerHoldsWhileAGroupSaves()
+    {
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(1), 1));
+        f.server.onJson("POST", kGroups, Json{{"id", 9}, {"name", "Cash Buyers"}}, 200, 800);
+        f.openReady();
+        f.screen->manageGroups();
+        LedgerGroupManagerSheet *groups = f.screen->groupSheet();
+        QPointer<BottomSheet> sheet = f.sheet();
+        QVERIFY(groups && sheet);
+        click(groups->addButton());
+        auto *name = qobject_cast<LedgerMiniSheet *>(BottomSheet::current(f.screen)->content());
+        QVERIFY(name);
+        name->field()->setText(QStringLiteral("Cash Buyers"));
+        f.server.onJson("GET", kGroups,
+                        Json::array({Json{{"id", 3}, {"name", "Retail"}}, Json{{"id", 9}, {"name", "Cash Buyers"}}}));
+        click(name->saveButton());
+        QVERIFY(groups->isBusy());
+        QCOMPARE(f.sheet(), sheet.data());
+
+        QTest::keyClick(groups, Qt::Key_Escape);
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(sheet && sheet->isOpen());
+        QVERIFY(!OverlayDialog::current(f.screen));
+
+        QTRY_VERIFY(!groups->isBusy());
+        QVERIFY(sheet && sheet->isOpen());
+        QCOMPARE(groups->groups().size(), 2);
+        QCOMPARE(groups->groups().last().name, QStringLiteral("Cash Buyers"));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(kGroups, "POST"), 1);
+    }
 };
 
 QTEST_MAIN(TestLedgers)

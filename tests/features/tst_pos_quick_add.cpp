@@ -830,6 +830,139 @@ private slots:
         QVERIFY(waitForClientIdle());
         QCOMPARE(server.countTo(path, "POST"), 1); // nothing is sent again by itself
     }
+
+    // A quick add whose save the server answers late holds while it runs: Esc, its close control
+    // and a click beside it neither close it nor ask whether to drop it. One write goes out, and
+    // the sheet closes as saved with the record where the user looks.
+    void aQuickAddHoldsWhileItsSaveRuns_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("customer") << "customer";
+        QTest::newRow("product") << "product";
+        QTest::newRow("group") << "group";
+    }
+    void aQuickAddHoldsWhileItsSaveRuns()
+    {
+        QFETCH(QString, form);
+        postest::PosFixture f;
+        Json product = kCreatedProduct;
+        product["subUnit"] = "";
+        product["qtyPerUnit"] = 0.0;
+        f.server.onJson("POST", customersPath, kCreatedCustomer, 200, 800);
+        f.server.onJson("POST", productsPath, product, 200, 800);
+        f.server.onJson("POST", groupsPath, Json{{"id", 9}, {"name", "Snacks"}}, 200, 800);
+        PosScreen *screen = f.openReady();
+
+        QPointer<WindowOverlay> overlay;
+        QWidget *closeControl = nullptr;
+        QLineEdit *typed = nullptr;
+        QPushButton *save = nullptr;
+        AddProductSheet *productSheet = nullptr;
+        QString path;
+        if (form == u"customer") {
+            emit screen->findChild<CustomerTypeahead *>()->addNewRequested(QString());
+            QTRY_VERIFY(openSheetOf<AddCustomerSheet>(&f.router));
+            auto *sheet = openSheetOf<AddCustomerSheet>(&f.router);
+            typed = sheet->input(QStringLiteral("name"));
+            f.type(typed, QStringLiteral("Ravi Kumar"));
+            overlay = BottomSheet::current(&f.router);
+            closeControl = sheet->findChild<QToolButton *>(QStringLiteral("Close"));
+            save = sheet->saveButton();
+            path = customersPath;
+        } else {
+            screen->showAddProductSheet();
+            QTRY_VERIFY(openSheetOf<AddProductSheet>(&f.router));
+            productSheet = openSheetOf<AddProductSheet>(&f.router);
+            f.type(productSheet->nameInput(), QStringLiteral("Masala Chai"));
+            f.type(productSheet->rateInput(), QStringLiteral("120"));
+            if (form == u"product") {
+                typed = productSheet->nameInput();
+                overlay = BottomSheet::current(&f.router);
+                closeControl = productSheet->findChild<QToolButton *>(QStringLiteral("Close"));
+                save = productSheet->saveButton();
+                path = productsPath;
+            } else {
+                f.click(productSheet->newGroupChip());
+                auto *dialog = qobject_cast<NewGroupDialog *>(OverlayDialog::current(&f.router));
+                QVERIFY(dialog);
+                typed = dialog->nameInput();
+                f.type(typed, QStringLiteral("Snacks"));
+                overlay = dialog;
+                closeControl = dialog->findChild<QPushButton *>(QStringLiteral("Cancel"));
+                save = dialog->createButton();
+                path = groupsPath;
+            }
+        }
+        QVERIFY(overlay && closeControl && typed && save);
+        f.click(save);
+        QTest::keyClick(typed, Qt::Key_Escape);
+        QTest::mouseClick(closeControl, Qt::LeftButton, {}, closeControl->rect().center());
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(overlay->isOpen());
+        if (form == u"group")
+            QCOMPARE(OverlayDialog::current(&f.router), static_cast<OverlayDialog *>(overlay.data()));
+        else
+            QVERIFY(!OverlayDialog::current(&f.router));
+
+        // The server answers: the form closes as saved, and what it stored is in view.
+        QTRY_VERIFY(!overlay);
+        QVERIFY(!OverlayDialog::current(&f.router));
+        if (form == u"customer") {
+            QTRY_VERIFY(f.state()->customer() && f.state()->customer()->id == 41);
+        } else if (form == u"product") {
+            QTRY_COMPARE(f.state()->cart().size(), 1);
+            QCOMPARE(f.state()->cart().first().product().id, qint64(77));
+        } else {
+            QCOMPARE(productSheet->groupBox()->currentText(), QStringLiteral("Snacks"));
+            QCOMPARE(productSheet->group()->id, qint64(9));
+            QVERIFY(BottomSheet::current(&f.router));
+        }
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(path, "POST"), 1);
+    }
+
+    // A group made from the billing screen's product sheet whose reply was lost may be stored:
+    // the groups are read again at once into the picker under the dialog, and the stored group is
+    // chosen there. Nothing is sent again.
+    void aGroupWhoseReplyWasLostIsInThePicker_data() { addLostReplyRows(); }
+    void aGroupWhoseReplyWasLostIsInThePicker()
+    {
+        QFETCH(int, status);
+        postest::PosFixture f;
+        Json stored = postest::lookups();
+        stored["groups"] = Json::array({Json{{"id", 4}, {"name", "Grocery"}}});
+        f.server.onJson("GET", postest::lookupsPath, stored);
+        f.server.on("POST", groupsPath, lostReply(status));
+        PosScreen *screen = f.openReady();
+        screen->showAddProductSheet();
+        QTRY_VERIFY(openSheetOf<AddProductSheet>(&f.router));
+        auto *sheet = openSheetOf<AddProductSheet>(&f.router);
+        QCOMPARE(sheet->groupBox()->count(), 1);
+        QCOMPARE(sheet->groupBox()->currentText(), QStringLiteral("Grocery"));
+        f.type(sheet->nameInput(), QStringLiteral("Masala Chai"));
+        f.click(sheet->newGroupChip());
+        auto *dialog = qobject_cast<NewGroupDialog *>(OverlayDialog::current(&f.router));
+        QVERIFY(dialog);
+        f.type(dialog->nameInput(), QStringLiteral("Snacks"));
+        QVERIFY(waitForClientIdle());
+        const int reads = f.server.countTo(postest::lookupsPath, "GET");
+        stored["groups"].push_back(Json{{"id", 9}, {"name", "SNACKS"}});
+        f.server.onJson("GET", postest::lookupsPath, stored);
+
+        f.click(dialog->createButton());
+        QTRY_COMPARE(f.snackText(),
+                     QStringLiteral("The server did not answer. The group may have been saved: check the group "
+                                    "list before saving again."));
+        QTRY_COMPARE(sheet->groupBox()->count(), 2);
+        QCOMPARE(sheet->groupBox()->currentText(), QStringLiteral("SNACKS"));
+        QCOMPARE(sheet->group()->id, qint64(9));
+        QCOMPARE(sheet->nameInput()->text(), QStringLiteral("Masala Chai"));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(postest::lookupsPath, "GET"), reads + 1);
+        QCOMPARE(f.server.countTo(groupsPath, "POST"), 1);
+        QVERIFY(std::any_of(f.state()->groups().cbegin(), f.state()->groups().cend(),
+                            [](const LookupItem &g) { return g.id == 9; }));
+    }
 };
 
 QTEST_MAIN(TestPosQuickAdd)

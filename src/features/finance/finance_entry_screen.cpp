@@ -14,6 +14,7 @@
 #include "shared/widgets/home_style.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/key_hint.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
@@ -378,7 +379,7 @@ void FinanceEntryScreen::buildUi()
     ThemeRole::set(title, QStringLiteral("figure"));
     headRow->addWidget(title, 1);
     col->addWidget(header);
-    connect(m_back, &QPushButton::clicked, this, &FinanceEntryScreen::closeEntry);
+    connect(m_back, &QPushButton::clicked, this, [this] { leave(); });
 
     m_stack = new QStackedWidget(this);
     m_loader = new FinanceBrandLoader(QStringLiteral("Preparing entry..."), m_stack);
@@ -959,6 +960,26 @@ void FinanceEntryScreen::onSaved(const FinanceVoucherData &voucher, bool printAf
     Router::pushPageFrom(this, preview);
     hide();
     deleteLater();
+}
+
+QCoro::Task<> FinanceEntryScreen::leave()
+{
+    // One question at a time; once it is answered (its end is heard at once, before this resumes)
+    // a new Escape asks again.
+    if (m_done || m_state->isSaving() || (m_leaveQuestion && m_leaveQuestion->isOpen()))
+        co_return;
+    QPointer<FinanceEntryScreen> self(this);
+    if (m_state->hasChanges()) {
+        QCoro::Task<bool> asked = OverlayDialog::confirm(this, tr("Discard your changes?"),
+                                                         tr("What you typed is not saved and will be lost."),
+                                                         tr("Discard"), tr("Keep editing"));
+        m_leaveQuestion = OverlayDialog::current(this);
+        const bool discard = co_await std::move(asked);
+        // A save started meanwhile (Ctrl+Enter under the question) is never dropped.
+        if (!self || !discard || self->m_done || self->m_state->isSaving())
+            co_return;
+    }
+    closeEntry();
 }
 
 void FinanceEntryScreen::closeEntry()

@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QCoroTask>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <optional>
@@ -12,6 +13,7 @@
 class BusyButton;
 class ErrorView;
 class FinanceBrandLoader;
+class OverlayDialog;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -112,6 +114,11 @@ public:
     QCoro::Task<> selectUpiAccount();
     QCoro::Task<> pickDate();
 
+    // Goes back (the back arrow, Escape), after asking when what was given would be lost; nothing
+    // while the save is on its way to the server (the page closes as saved, or stays with its
+    // error, when it answers).
+    QCoro::Task<> leave();
+
     // A picker sheet over titles (and subtitles): the index chosen, none when dismissed.
     static QCoro::Task<std::optional<int>> pick(QWidget *anchor, QString title, QStringList titles,
                                                 QStringList subtitles = {});
@@ -143,6 +150,8 @@ private:
     QPushButton *m_savePrint = nullptr;
     QWidget *m_bottomBar = nullptr;
     bool m_done = false;
+    // The discard question while it is open.
+    QPointer<OverlayDialog> m_leaveQuestion;
     // The form has been shown once and its first field given the focus.
     bool m_formShown = false;
 };

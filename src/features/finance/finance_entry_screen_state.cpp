@@ -170,6 +170,13 @@ FinanceEntryScreenState::FinanceEntryScreenState(PosApi api, Session session, QS
       m_upiAccount(upiAccounts().first())
 {}
 
+bool FinanceEntryScreenState::hasChanges() const
+{
+    return m_party || !m_amountText.trimmed().isEmpty() || !m_narration.trimmed().isEmpty()
+        || m_date.date() != m_today.date() || m_payMode != u"Cash" || m_bank || m_bill
+        || m_upiAccount != upiAccounts().first();
+}
+
 double FinanceEntryScreenState::fullDue() const
 {
     return m_balance ? std::abs(m_balance->netBalance) : 0.0;

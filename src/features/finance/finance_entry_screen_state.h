@@ -107,6 +107,9 @@ public:
     const QString &payMode() const { return m_payMode; }
     const QString &amountText() const { return m_amountText; }
     const QString &narration() const { return m_narration; }
+    // The user has given the entry something (a party, an amount, a narration, another day, mode,
+    // account or bill) that leaving the page unsaved would drop.
+    bool hasChanges() const;
     BookState bookState() const { return m_bookState; }
 
     // ---- the amount shortcuts ----

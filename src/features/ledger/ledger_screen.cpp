@@ -633,6 +633,9 @@ void LedgerScreen::manageGroups()
     auto *groups =
         new LedgerGroupManagerSheet(m_state->api(), m_state->session().companyId, m_state->type(), m_state->groups());
     BottomSheet *sheet = presentSheet(groups, 0.82);
+    // A group on its way to the server holds the sheet: it shows what became of it.
+    sheet->setSaveRunningCheck(
+        [groups = QPointer<LedgerGroupManagerSheet>(groups)] { return groups && groups->isBusy(); });
     // However the sheet closes, the groups and page 1 come again.
     connect(sheet, &WindowOverlay::closed, m_state, [state = QPointer<LedgerScreenState>(m_state)] {
         if (state)

@@ -273,7 +273,8 @@ QCoro::Task<> LedgerFormSheet::save()
 // ============================== groups ==============================
 
 LedgerMiniSheet::LedgerMiniSheet(const QString &title, const QString &hint, const QString &text, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent),
+      m_initial(text)
 {
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(18, 8, 18, 18);
@@ -291,6 +292,11 @@ LedgerMiniSheet::LedgerMiniSheet(const QString &title, const QString &hint, cons
     connect(m_save, &QPushButton::clicked, this, [this] { emit saved(m_field->text().trimmed()); });
     connect(m_field, &QLineEdit::returnPressed, m_save, &QPushButton::click);
     m_field->setFocus();
+}
+
+bool LedgerMiniSheet::hasChanges() const
+{
+    return m_field->text() != m_initial;
 }
 
 LedgerGroupManagerSheet::LedgerGroupManagerSheet(PosApi api, qint64 companyId, QString type, QList<LedgerGroup> groups,
@@ -396,6 +402,8 @@ void LedgerGroupManagerSheet::edit(const std::optional<LedgerGroup> &group)
     auto *content = new LedgerMiniSheet(group ? tr("Edit Group") : tr("New ") + m_type + tr(" Group"), tr("Group name"),
                                         group ? group->name : QString());
     auto *sheet = new BottomSheet(this, content);
+    // Esc and a click beside ask before a typed name is thrown away.
+    sheet->setDiscardCheck([content = QPointer<LedgerMiniSheet>(content)] { return content && content->hasChanges(); });
     connect(content, &LedgerMiniSheet::saved, this, [this, sheet, group](const QString &name) {
         sheet->done(1);
         saveGroup(group, name);

@@ -105,11 +105,14 @@ public:
     LedgerMiniSheet(const QString &title, const QString &hint, const QString &text, QWidget *parent = nullptr);
     QLineEdit *field() const { return m_field; }
     QPushButton *saveButton() const { return m_save; }
+    // The name differs from what the sheet opened with.
+    bool hasChanges() const;
 
 signals:
     void saved(const QString &text);
 
 private:
+    QString m_initial;
     QLineEdit *m_field;
     QPushButton *m_save;
 };

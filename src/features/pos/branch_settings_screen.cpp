@@ -5,10 +5,12 @@
 #include "core/base/app_error.h"
 #include "features/pos/settings_card.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/back_navigation.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
@@ -77,7 +79,15 @@ BranchSettingsScreen::BranchSettingsScreen(PosApi api, Session session,
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(new AppBar(QStringLiteral("Branch Settings"), true, this));
+    auto *bar = new AppBar(QStringLiteral("Branch Settings"), true, this);
+    // The back arrow (and Escape, which presses it) waits while a branch is on its way to the
+    // server: the page shows what became of it, and the print session takes it.
+    QObject::disconnect(bar->backButton(), &QToolButton::clicked, bar, nullptr);
+    connect(bar->backButton(), &QToolButton::clicked, this, [this] {
+        if (!m_state->isBusy())
+            BackNavigation::goBack(this);
+    });
+    col->addWidget(bar);
     auto *holder = new QWidget(this);
     m_stack = new QStackedLayout(holder);
     m_stack->addWidget(new LoadingView(holder));
@@ -360,7 +370,11 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    page->addWidget(new AppBar(title(), true, this));
+    auto *bar = new AppBar(title(), true, this);
+    // The back arrow (and Escape, which presses it) asks before typed changes are thrown away.
+    QObject::disconnect(bar->backButton(), &QToolButton::clicked, bar, nullptr);
+    connect(bar->backButton(), &QToolButton::clicked, this, [this] { leave(); });
+    page->addWidget(bar);
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("branchEditContent"));
@@ -467,6 +481,7 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
 
     for (auto it = m_c.cbegin(); it != m_c.cend(); ++it)
         setText(it.key(), values.value(it.key()));
+    m_initial = snapshot();
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -537,6 +552,42 @@ QWidget *BranchEditScreen::field(QVBoxLayout *into, const QString &key, const QS
     if (required)
         input->setProperty("required", true);
     return input;
+}
+
+QString BranchEditScreen::snapshot() const
+{
+    QStringList keys = m_c.keys();
+    keys.sort();
+    QStringList fields;
+    for (const QString &key : std::as_const(keys))
+        fields << text(key);
+    fields << QString::number(m_bankId);
+    return fields.join(QChar(0x1f));
+}
+
+bool BranchEditScreen::hasChanges() const
+{
+    return m_canEdit && snapshot() != m_initial;
+}
+
+QCoro::Task<> BranchEditScreen::leave()
+{
+    // One question at a time; once it is answered (its end is heard at once, before this resumes)
+    // a new Escape asks again.
+    if (m_leaveQuestion && m_leaveQuestion->isOpen())
+        co_return;
+    QPointer<BranchEditScreen> self(this);
+    if (hasChanges()) {
+        QCoro::Task<bool> asked =
+            OverlayDialog::confirm(this, QStringLiteral("Discard your changes?"),
+                                   QStringLiteral("What you typed is not saved and will be lost."),
+                                   QStringLiteral("Discard"), QStringLiteral("Keep editing"));
+        m_leaveQuestion = OverlayDialog::current(this);
+        const bool discard = co_await std::move(asked);
+        if (!self || !discard)
+            co_return;
+    }
+    BackNavigation::goBack(this);
 }
 
 QString BranchEditScreen::text(const QString &key) const

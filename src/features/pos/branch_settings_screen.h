@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class OverlayDialog;
 class QComboBox;
 class QPushButton;
 class QStackedLayout;
@@ -79,6 +80,10 @@ public:
     std::optional<BranchSettings> buildResult();
     // "Save Branch": closes the page with buildResult() when it passes.
     void save();
+    // A field or the bank differs from what the page opened with.
+    bool hasChanges() const;
+    // Goes back (the back arrow, Escape) with nothing, after asking when typed changes would be lost.
+    QCoro::Task<> leave();
 
 signals:
     // The record save() closed the page with.
@@ -91,6 +96,7 @@ private:
     QWidget *field(QVBoxLayout *into, const QString &key, const QString &label, int maxLines = 1, bool number = false,
                    bool required = false);
     void setError(const QString &key, const QString &message);
+    QString snapshot() const;
 
     BranchSettings m_branch;
     QList<LookupItem> m_banks;
@@ -100,4 +106,7 @@ private:
     qint64 m_bankId = 0;
     QComboBox *m_bank = nullptr;
     QPushButton *m_save = nullptr;
+    QString m_initial;
+    // The discard question while it is open.
+    QPointer<OverlayDialog> m_leaveQuestion;
 };

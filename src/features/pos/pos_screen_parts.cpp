@@ -105,9 +105,17 @@ QCoro::Task<> runAddProductSheet(QPointer<PosScreen> screen)
     };
     // The task is made in a statement of its own: GCC 12 mishandles temporaries with destructors
     // inside a co_await expression.
+    // The groups as the server keeps them, into the screen's lists and the sheet's picker.
+    AddProductSheet::GroupReader readGroups = [screen]() -> QCoro::Task<QList<LookupItem>> {
+        if (!screen)
+            co_return QList<LookupItem>();
+        co_await screen->state()->reloadLookupsForKind();
+        QList<LookupItem> groups = screen ? screen->state()->groups() : QList<LookupItem>();
+        co_return groups;
+    };
     const quint64 books = BooksChanged::edition();
     auto sheet = AddProductSheet::open(screen, s->api(), s->companyId(), s->units(), s->groups(),
-                                       s->searchText().trimmed(), std::move(onGroupCreated));
+                                       s->searchText().trimmed(), std::move(onGroupCreated), std::move(readGroups));
     const std::optional<PosProduct> product = co_await std::move(sheet);
     if (!screen)
         co_return;

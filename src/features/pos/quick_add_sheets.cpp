@@ -1,5 +1,6 @@
 #include "features/pos/quick_add_sheets.h"
 
+#include "core/api/books_changed.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/number_input.h"
 #include "core/base/app_error.h"
@@ -187,7 +188,8 @@ AddCustomerSheet::AddCustomerSheet(PosApi api, qint64 companyId, const QStringLi
                                    QWidget *parent)
     : QWidget(parent),
       m_state(new CustomerCreateState(std::move(api), this)),
-      m_companyId(companyId)
+      m_companyId(companyId),
+      m_initialName(initialName)
 {
     setObjectName(QStringLiteral("addCustomerSheet"));
     auto *col = new QVBoxLayout(this);
@@ -258,6 +260,31 @@ SheetField *AddCustomerSheet::field(const QString &key) const
     return m_fields.value(key);
 }
 
+bool AddCustomerSheet::hasChanges() const
+{
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
+        const auto *edit = qobject_cast<const QLineEdit *>(it.value()->input());
+        if (edit && edit->text() != (it.key() == u"name" ? m_initialName : QString()))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The quick-add sheet's ways out: Esc, a click beside it and its close icon ask before what was
+// typed is dropped, and hold while its save is on its way to the server.
+template<class Sheet>
+void guardWaysOut(BottomSheet *sheet, Sheet *content)
+{
+    const QPointer<Sheet> form(content);
+    sheet->setDiscardCheck([form] { return form && form->hasChanges(); });
+    sheet->setSaveRunningCheck([form] { return form && form->isSaving(); });
+    QObject::connect(content, &Sheet::closeRequested, sheet, [sheet] { sheet->dismiss(); });
+}
+
+} // namespace
+
 QCoro::Task<std::optional<LookupItem>> AddCustomerSheet::open(QWidget *anchor, PosApi api, qint64 companyId,
                                                               QString initialName)
 {
@@ -269,7 +296,7 @@ QCoro::Task<std::optional<LookupItem>> AddCustomerSheet::open(QWidget *anchor, P
         *result = c;
         sheet->done(1);
     });
-    connect(content, &AddCustomerSheet::closeRequested, sheet, [sheet] { sheet->done(0); });
+    guardWaysOut(sheet, content);
     sheet->present();
     // A name brought from the search is complete more often than not; an empty one is typed first.
     if (initialName.isEmpty())
@@ -466,21 +493,45 @@ AddProductSheet::AddProductSheet(PosApi api, qint64 companyId, const QList<Looku
     connect(m_state, &ProductCreateState::created, this, &AddProductSheet::created);
 
     refreshMultiUnit();
+    m_initial = snapshot();
+}
+
+QString AddProductSheet::snapshot() const
+{
+    const QStringList fields{m_name->text(),
+                             m_hsn->text(),
+                             m_rate->text(),
+                             m_gst->text(),
+                             m_purchaseRate->text(),
+                             m_openingStock->text(),
+                             QString::number(m_unit->currentIndex()),
+                             m_group->currentData().toString(),
+                             m_multiUnit->isChecked() ? QStringLiteral("1") : QString(),
+                             m_qtyPerUnit->text(),
+                             m_subUnit->text()};
+    return fields.join(QChar(0x1f));
+}
+
+bool AddProductSheet::hasChanges() const
+{
+    return snapshot() != m_initial;
 }
 
 QCoro::Task<std::optional<PosProduct>> AddProductSheet::open(QWidget *anchor, PosApi api, qint64 companyId,
                                                              QList<LookupItem> units, QList<LookupItem> groups,
                                                              QString initialName,
-                                                             std::function<void(const LookupItem &)> onGroupCreated)
+                                                             std::function<void(const LookupItem &)> onGroupCreated,
+                                                             GroupReader readGroups)
 {
     auto *content = new AddProductSheet(std::move(api), companyId, units, groups, initialName);
+    content->setGroupReader(std::move(readGroups));
     auto *sheet = new BottomSheet(anchor, content);
     auto result = std::make_shared<std::optional<PosProduct>>();
     connect(content, &AddProductSheet::created, sheet, [sheet, result](const PosProduct &p) {
         *result = p;
         sheet->done(1);
     });
-    connect(content, &AddProductSheet::closeRequested, sheet, [sheet] { sheet->done(0); });
+    guardWaysOut(sheet, content);
     if (onGroupCreated)
         connect(content, &AddProductSheet::groupCreated, sheet,
                 [onGroupCreated](const LookupItem &g) { onGroupCreated(g); });
@@ -514,6 +565,26 @@ void AddProductSheet::addGroup(const LookupItem &group)
     m_group->setCurrentIndex(index);
 }
 
+void AddProductSheet::setGroups(const QList<LookupItem> &groups, const QString &select)
+{
+    const std::optional<LookupItem> chosen = group();
+    m_groups = groups;
+    m_group->clear();
+    for (const LookupItem &g : std::as_const(m_groups))
+        m_group->addItem(g.name, g.id);
+    int index = -1;
+    const QString wanted = select.trimmed();
+    for (int i = 0; i < m_groups.size() && !wanted.isEmpty() && index < 0; ++i) {
+        if (m_groups.at(i).name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            index = i;
+    }
+    for (int i = 0; i < m_groups.size() && chosen && index < 0; ++i) {
+        if (m_groups.at(i).id == chosen->id)
+            index = i;
+    }
+    m_group->setCurrentIndex(index >= 0 ? index : (m_groups.isEmpty() ? -1 : 0));
+}
+
 void AddProductSheet::refreshMultiUnit()
 {
     const bool on = m_multiUnit->isChecked();
@@ -531,12 +602,27 @@ void AddProductSheet::refreshMultiUnit()
 QCoro::Task<> AddProductSheet::newGroup()
 {
     QPointer<AddProductSheet> self(this);
-    auto ask = NewGroupDialog::ask(this, m_state->api(), m_companyId);
+    auto *dialog = new NewGroupDialog(this, m_state->api(), m_companyId);
+    // A group whose reply was lost may be stored: the picker under the dialog reads the groups
+    // again at once and shows it, so that it is chosen there rather than made twice.
+    connect(dialog, &NewGroupDialog::mayBeStored, this, [this](const QString &name) { readGroupsAgain(name); });
+    auto ask = NewGroupDialog::ask(dialog);
     const std::optional<LookupItem> group = co_await std::move(ask);
     if (!self || !group)
         co_return;
     emit self->groupCreated(*group);
     self->addGroup(*group);
+}
+
+QCoro::Task<> AddProductSheet::readGroupsAgain(QString name)
+{
+    if (!m_readGroups)
+        co_return;
+    QPointer<AddProductSheet> self(this);
+    const GroupReader read = m_readGroups;
+    const QList<LookupItem> groups = co_await read();
+    if (self)
+        self->setGroups(groups, name);
 }
 
 QCoro::Task<> AddProductSheet::save()
@@ -614,7 +700,15 @@ NewGroupDialog::NewGroupDialog(QWidget *anchor, PosApi api, qint64 companyId)
     m_name->setAccessibleName(QStringLiteral("Group name"));
     m_name->setPlaceholderText(QStringLiteral("Group name"));
     bodyLayout()->addWidget(m_name);
-    addCloseButton(QStringLiteral("Cancel"), 0);
+    // Esc and a click beside ask before a typed name is dropped; Cancel, the user's own word,
+    // does not. Neither they nor Cancel drop a group on its way to the server.
+    BusyButton *cancel = addButton(QStringLiteral("Cancel"));
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (!m_state->isSaving())
+            done(0);
+    });
+    setDiscardCheck([this] { return !m_name->text().isEmpty(); });
+    setSaveRunningCheck([this] { return m_state->isSaving(); });
     m_create = addButton(QStringLiteral("Create"), Filled);
     m_create->setRingColor(AppColors::color(AppColors::accentInk));
     connect(m_create, &QPushButton::clicked, this, [this] { create(); });
@@ -627,7 +721,11 @@ NewGroupDialog::NewGroupDialog(QWidget *anchor, PosApi api, qint64 companyId)
 
 QCoro::Task<std::optional<LookupItem>> NewGroupDialog::ask(QWidget *anchor, PosApi api, qint64 companyId)
 {
-    auto *dialog = new NewGroupDialog(anchor, std::move(api), companyId);
+    return ask(new NewGroupDialog(anchor, std::move(api), companyId));
+}
+
+QCoro::Task<std::optional<LookupItem>> NewGroupDialog::ask(NewGroupDialog *dialog)
+{
     auto result = std::make_shared<std::optional<LookupItem>>();
     connect(dialog, &NewGroupDialog::created, dialog, [dialog, result](const LookupItem &g) {
         *result = g;
@@ -642,5 +740,13 @@ QCoro::Task<std::optional<LookupItem>> NewGroupDialog::ask(QWidget *anchor, PosA
 
 QCoro::Task<> NewGroupDialog::create()
 {
-    co_await m_state->save(m_name->text());
+    if (m_state->isSaving())
+        co_return;
+    QPointer<NewGroupDialog> self(this);
+    const QString name = m_name->text().trimmed();
+    const quint64 books = BooksChanged::edition();
+    co_await m_state->save(name);
+    // A write that raised the books' notice without a group back went out unanswered.
+    if (self && !self->m_state->isSaving() && self->m_state->error() && BooksChanged::edition() != books)
+        emit self->mayBeStored(name);
 }

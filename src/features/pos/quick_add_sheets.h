@@ -66,6 +66,8 @@ public:
     SheetField *field(const QString &key) const;
     BusyButton *saveButton() const { return m_save; }
     bool isSaving() const { return m_state->isSaving(); }
+    // Something differs from what the sheet opened with: a dismissal asks before dropping it.
+    bool hasChanges() const;
     CustomerCreateState *state() const { return m_state; }
 
     QCoro::Task<> save();
@@ -78,6 +80,7 @@ private:
     CustomerCreateState *m_state;
     qint64 m_companyId;
     QHash<QString, SheetField *> m_fields;
+    QString m_initialName;
     BusyButton *m_save;
 };
 
@@ -91,12 +94,15 @@ public:
     AddProductSheet(PosApi api, qint64 companyId, const QList<LookupItem> &units, const QList<LookupItem> &groups,
                     const QString &initialName, QWidget *parent = nullptr);
 
+    // Reads the groups as the server keeps them now.
+    using GroupReader = std::function<QCoro::Task<QList<LookupItem>>()>;
+
     // Opens the sheet and waits: the created product, or none. Each group made from the "New"
-    // chip is handed to onGroupCreated at once.
-    static QCoro::Task<std::optional<PosProduct>> open(QWidget *anchor, PosApi api, qint64 companyId,
-                                                       QList<LookupItem> units, QList<LookupItem> groups,
-                                                       QString initialName,
-                                                       std::function<void(const LookupItem &)> onGroupCreated);
+    // chip is handed to onGroupCreated at once; a group whose reply was lost is looked for in the
+    // groups readGroups gives.
+    static QCoro::Task<std::optional<PosProduct>>
+    open(QWidget *anchor, PosApi api, qint64 companyId, QList<LookupItem> units, QList<LookupItem> groups,
+         QString initialName, std::function<void(const LookupItem &)> onGroupCreated, GroupReader readGroups = {});
 
     QLineEdit *nameInput() const { return m_name; }
     QLineEdit *hsnInput() const { return m_hsn; }
@@ -121,6 +127,14 @@ public:
 
     // Lists the group unless its id is there, and selects it.
     void addGroup(const LookupItem &group);
+    // Lists these groups in the picker: the group named `select` (in any letter case) is chosen
+    // when there is one, else the one chosen before stays chosen when it is still listed.
+    void setGroups(const QList<LookupItem> &groups, const QString &select = {});
+    // Where groups are read again after a "New" group whose reply was lost; none: not read.
+    void setGroupReader(GroupReader reader) { m_readGroups = std::move(reader); }
+    bool isSaving() const { return m_state->isSaving(); }
+    // Something differs from what the sheet opened with: a dismissal asks before dropping it.
+    bool hasChanges() const;
 
     QCoro::Task<> save();
     QCoro::Task<> newGroup();
@@ -132,11 +146,15 @@ signals:
 
 private:
     void refreshMultiUnit();
+    QString snapshot() const;
+    QCoro::Task<> readGroupsAgain(QString name);
 
     ProductCreateState *m_state;
     qint64 m_companyId;
     QList<LookupItem> m_units;
     QList<LookupItem> m_groups;
+    GroupReader m_readGroups;
+    QString m_initial;
 
     QLineEdit *m_name;
     QLineEdit *m_hsn;
@@ -172,6 +190,8 @@ public:
 
     // Opens the dialog and waits: the created group, or none.
     static QCoro::Task<std::optional<LookupItem>> ask(QWidget *anchor, PosApi api, qint64 companyId);
+    // The same for a dialog the caller made (and connected).
+    static QCoro::Task<std::optional<LookupItem>> ask(NewGroupDialog *dialog);
 
     QLineEdit *nameInput() const { return m_name; }
     BusyButton *createButton() const { return m_create; }
@@ -181,6 +201,8 @@ public:
 
 signals:
     void created(const LookupItem &group);
+    // The group went to the server and no reply says what became of it: it may be stored.
+    void mayBeStored(const QString &name);
 
 private:
     GroupCreateState *m_state;

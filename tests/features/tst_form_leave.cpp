@@ -1,0 +1,337 @@
+#include "client_idle.h"
+#include "fake_platform.h"
+#include "fake_pos_server.h"
+#include "features/finance/bank_transfer_editor_sheet.h"
+#include "features/finance/expense_income_editor_sheet.h"
+#include "features/finance/finance_entry_screen.h"
+#include "features/ledger/ledger_screen.h"
+#include "features/ledger/ledger_sheets.h"
+#include "features/pos/branch_settings_screen.h"
+#include "features/pos/printer_settings_screen.h"
+#include "features/pos/quick_add_sheets.h"
+#include "features/sale_report/sale_report_screen.h"
+#include "features/sale_report/sale_report_sheets.h"
+#include "features/stock_item/stock_item_form_sheet.h"
+#include "print_screens_support.h"
+#include "shared/reports/report_sheet.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/overlay_dialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+// Every form and entry page that takes typed input, left each way it can be left with something
+// typed: Esc, its close control, a click beside a sheet, the way back from a page. Each asks
+// "Discard your changes?" first; "Keep editing" keeps the form and the text, "Discard" leaves.
+// A form added to the application joins this table, so that none can throw typed work away.
+namespace {
+
+Session shop()
+{
+    Session s;
+    s.userId = QStringLiteral("17");
+    s.userName = QStringLiteral("Asha");
+    s.companyId = 5;
+    s.companyName = QStringLiteral("Shree Balaji Stores");
+    s.branchId = 2;
+    s.branchName = QStringLiteral("Main Branch");
+    s.role = QStringLiteral("Admin");
+    return s;
+}
+
+QList<LookupItem> items(std::initializer_list<const char *> names)
+{
+    QList<LookupItem> out;
+    qint64 id = 0;
+    for (const char *name : names)
+        out << LookupItem{++id, QString::fromUtf8(name)};
+    return out;
+}
+
+CashBankAccountSummary account(const char *scope, std::optional<qint64> bankId, const char *name)
+{
+    return CashBankAccountSummary::fromJson(Json{{"scope", scope},
+                                                 {"bankId", bankId ? Json(*bankId) : Json(nullptr)},
+                                                 {"bankName", bankId ? name : ""},
+                                                 {"accountName", name},
+                                                 {"openingBalance", 1000.0},
+                                                 {"periodIn", 0.0},
+                                                 {"periodOut", 0.0},
+                                                 {"closingBalance", 5000.0},
+                                                 {"transactionCount", 1}});
+}
+
+Json party(qint64 id, const char *name)
+{
+    return {{"id", id}, {"name", name}, {"mobile", ""}, {"address", ""}, {"gst", ""}, {"location", ""}};
+}
+
+// What the forms read as they open, answered.
+void serve(FakePosServer &server)
+{
+    const Json lookups{{"customers", Json::array({party(14, "Ravi Kumar"), party(16, "Cash")})},
+                       {"priceLists", Json::array()},
+                       {"units", Json::array({Json{{"id", 1}, {"name", "PCS"}}})},
+                       {"groups", Json::array({Json{{"id", 4}, {"name", "Grocery"}}})},
+                       {"banks", Json::array({party(3, "HDFC Bank")})}};
+    server.onJson("GET", "/api/pos/lookups", lookups);
+    server.onJson("GET", "/api/pos/cash-bank/book",
+                  Json{{"cashClosing", 8000.0},
+                       {"accounts", Json::array({Json{{"scope", "cash"}, {"closingBalance", 8000.0}}})},
+                       {"items", Json::array()}});
+    server.onJson("GET", "/api/pos/ledgers", Json{{"items", Json::array()}, {"totalCount", 0}, {"hasMore", false}});
+    server.onJson("GET", "/api/pos/ledger-groups", Json::array({Json{{"id", 1}, {"name", "Retail"}}}));
+    server.onJson("GET", "/api/pos/branches",
+                  Json::array(
+                      {Json{{"id", 2}, {"companyId", 5}, {"branchName", "North"}, {"voucherColor", "#000000"}}}));
+    server.onJson("GET", "/api/pos/printer-settings", Json::object());
+    server.onJson("GET", "/api/pos/sales/report",
+                  Json{{"items", Json::array()},
+                       {"totalSale", 0.0},
+                       {"totalTaxable", 0.0},
+                       {"totalGst", 0.0},
+                       {"totalCount", 0},
+                       {"hasMore", false},
+                       {"parties", Json::array()}});
+}
+
+// The ways out of a sheet and of a page.
+const QStringList kSheetWays{QStringLiteral("Esc"), QStringLiteral("close"), QStringLiteral("beside")};
+const QStringList kPageWays{QStringLiteral("Esc"), QStringLiteral("back")};
+
+// Every form: whether it is a page, and whether a sheet has a close control.
+struct FormKind
+{
+    const char *name;
+    bool page;
+    bool closeControl;
+};
+const FormKind kForms[] = {
+    {"quick-add customer", false, true},
+    {"quick-add product", false, true},
+    {"quick-add group", false, false},
+    {"ledger group name", false, false},
+    {"ledger", false, false},
+    {"product", false, false},
+    {"expense or income", false, true},
+    {"bank entry", false, true},
+    {"share with CA", false, true},
+    {"receipt", true, false},
+    {"payment", true, false},
+    {"branch edit", true, false},
+    {"printer setup", true, false},
+};
+
+} // namespace
+
+class TestFormLeave : public QObject
+{
+    Q_OBJECT
+
+    // One open form: the sheet (none for a page) or the page, its typed field and its close control.
+    struct OpenForm
+    {
+        QPointer<WindowOverlay> sheet;
+        QPointer<QWidget> page;
+        QPointer<QLineEdit> field;
+        QPointer<QAbstractButton> close;
+    };
+
+    FakePosServer m_server;
+    FakePlatform m_fake;
+    std::unique_ptr<printtest::PageHost> m_host;
+    QPointer<QWidget> m_below;
+
+    PosApi api() const { return PosApi(m_server.baseUrl()); }
+
+    // Opens the form as its screen opens it, and gives its field and close control.
+    OpenForm open(const QString &form)
+    {
+        OpenForm out;
+        Router *router = m_host->router;
+        QWidget *window = &m_host->window;
+        const auto topSheet = [&] { return BottomSheet::current(window); };
+        const auto reportClose = [&](BottomSheet *sheet) -> QAbstractButton * {
+            auto *report = sheet ? qobject_cast<ReportSheet *>(sheet->content()) : nullptr;
+            return report ? report->closeButton() : nullptr;
+        };
+        if (form == u"quick-add customer") {
+            (void)AddCustomerSheet::open(router, api(), 5);
+            auto *sheet = qobject_cast<AddCustomerSheet *>(topSheet()->content());
+            out.sheet = topSheet();
+            out.field = sheet->input(QStringLiteral("name"));
+            out.close = sheet->findChild<QToolButton *>(QStringLiteral("Close"));
+        } else if (form == u"quick-add product") {
+            (void)AddProductSheet::open(router, api(), 5, items({"PCS"}), items({"Grocery"}), QString(), {});
+            auto *sheet = qobject_cast<AddProductSheet *>(topSheet()->content());
+            out.sheet = topSheet();
+            out.field = sheet->nameInput();
+            out.close = sheet->findChild<QToolButton *>(QStringLiteral("Close"));
+        } else if (form == u"quick-add group") {
+            (void)NewGroupDialog::ask(router, api(), 5);
+            auto *dialog = qobject_cast<NewGroupDialog *>(OverlayDialog::current(window));
+            out.sheet = dialog;
+            out.field = dialog ? dialog->nameInput() : nullptr;
+        } else if (form == u"ledger group name" || form == u"ledger") {
+            auto *screen = m_host->push(new LedgerScreen(api(), shop(), m_fake.platform(), QStringLiteral("Customer"),
+                                                         [] { return QDateTime::currentDateTime(); }));
+            if (form == u"ledger") {
+                screen->openForm(std::nullopt);
+                out.field = screen->formSheet()->nameField();
+            } else {
+                screen->manageGroups();
+                screen->groupSheet()->addButton()->click();
+                auto *name = qobject_cast<LedgerMiniSheet *>(topSheet()->content());
+                out.field = name ? name->field() : nullptr;
+            }
+            out.sheet = topSheet();
+        } else if (form == u"product") {
+            StockItemLookups lookups;
+            lookups.units = items({"PCS"});
+            lookups.groups = items({"Grocery"});
+            lookups.branches = items({"Main Road"});
+            (void)StockItemFormSheet::open(router, api(), shop(), lookups, std::nullopt);
+            out.sheet = topSheet();
+            out.field = qobject_cast<StockItemFormSheet *>(topSheet()->content())->nameInput();
+        } else if (form == u"expense or income") {
+            ExpenseIncomeEditorSheet::Input input;
+            input.banks = items({"HDFC Current"});
+            (void)ExpenseIncomeEditorSheet::open(router, api(), shop(), input);
+            out.sheet = topSheet();
+            out.field = topSheet()->content()->findChild<ExpenseIncomeEditorSheet *>()->amountField();
+            out.close = reportClose(topSheet());
+        } else if (form == u"bank entry") {
+            BankTransferEditorSheet::Input input;
+            input.accounts = {account("cash", std::nullopt, "Cash in Hand"), account("bank", 1, "Main Bank")};
+            (void)BankTransferEditorSheet::open(router, api(), shop(), input);
+            out.sheet = topSheet();
+            out.field = topSheet()->content()->findChild<BankTransferEditorSheet *>()->amountField();
+            out.close = reportClose(topSheet());
+        } else if (form == u"share with CA") {
+            auto *screen =
+                m_host->push(new SaleReportScreen(api(), shop(), m_fake.platform(), QStringLiteral("Sale Report"),
+                                                  QStringLiteral("all"), OpenSale{}, OpenGstReport{}));
+            [&] { QTRY_VERIFY(!screen->state()->report()->isLoading()); }();
+            (void)screen->showShareWithCA();
+            [&] { QTRY_VERIFY(topSheet() && topSheet()->content()->findChild<ShareWithCaForm *>()); }();
+            if (!topSheet())
+                return out;
+            out.sheet = topSheet();
+            out.field = topSheet()->content()->findChild<ShareWithCaForm *>()->emailField();
+            out.close = reportClose(topSheet());
+        } else if (form == u"receipt" || form == u"payment") {
+            auto *screen = m_host->push(new FinanceEntryScreen(api(), shop(), form, m_fake.platform()));
+            [&] { QTRY_VERIFY(!screen->state()->isLoading()); }();
+            out.page = screen;
+            out.field = screen->amountField();
+        } else if (form == u"branch edit") {
+            auto *screen = m_host->push(new BranchSettingsScreen(api(), shop(), {}));
+            [&] { QTRY_VERIFY(!screen->state()->isLoading()); }();
+            auto *edit = screen->findChild<QPushButton *>(QStringLiteral("Edit"));
+            if (!edit)
+                return out;
+            edit->click();
+            [&] { QTRY_VERIFY(qobject_cast<BranchEditScreen *>(router->currentPage())); }();
+            auto *editor = qobject_cast<BranchEditScreen *>(router->currentPage());
+            out.page = editor;
+            out.field = editor ? qobject_cast<QLineEdit *>(editor->input(QStringLiteral("branchName"))) : nullptr;
+        } else if (form == u"printer setup") {
+            auto *screen = m_host->push(new PrinterSettingsScreen(api(), 5, m_fake.platform()));
+            [&] { QTRY_VERIFY(screen->state()->isLoaded()); }();
+            out.page = screen;
+            out.field = screen->field(QStringLiteral("Receipt footer text"));
+        }
+        return out;
+    }
+
+    // Leaves the form one way.
+    void leave(const OpenForm &f, const QString &way)
+    {
+        if (way == u"Esc") {
+            QTest::keyClick(f.field, Qt::Key_Escape);
+        } else if (way == u"close") {
+            QTest::mouseClick(f.close, Qt::LeftButton, {}, f.close->rect().center());
+        } else if (way == u"beside") {
+            QTest::mouseClick(f.sheet, Qt::LeftButton, {}, QPoint(3, 3));
+        } else {
+            QAbstractButton *back = AppBar::backControlOf(f.page);
+            QVERIFY(back);
+            back->click();
+        }
+    }
+
+    bool isOpen(const OpenForm &f) const { return f.page ? m_host->top() == f.page : f.sheet && f.sheet->isOpen(); }
+
+private slots:
+    void init()
+    {
+        PosApi::setAccessToken(QStringLiteral("token"));
+        m_server.clearRequests();
+        m_host = std::make_unique<printtest::PageHost>(1366, 768);
+        m_below = m_host->push(new QWidget);
+    }
+    void cleanup() { m_host.reset(); }
+
+    void everyFormAsksBeforeTypedInputIsLost_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("way");
+        for (const FormKind &kind : kForms) {
+            for (const QString &way : kind.page ? kPageWays : kSheetWays) {
+                if (way == u"close" && !kind.closeControl)
+                    continue;
+                QTest::addRow("%s, %s", kind.name, qPrintable(way)) << QString::fromLatin1(kind.name) << way;
+            }
+        }
+    }
+    void everyFormAsksBeforeTypedInputIsLost()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, way);
+        serve(m_server);
+        const OpenForm f = open(form);
+        QVERIFY2(f.sheet || f.page, "the form did not open");
+        QVERIFY2(f.field, "no field to type in");
+        QVERIFY(way != u"close" || f.close);
+        QVERIFY(isOpen(f));
+        f.field->setFocus();
+        f.field->selectAll();
+        QTest::keyClicks(f.field, QStringLiteral("500"));
+        const QString typed = f.field->text();
+        QVERIFY(typed.contains(QStringLiteral("500")));
+
+        leave(f, way);
+        OverlayDialog *asked = OverlayDialog::current(&m_host->window);
+        QVERIFY2(asked && asked != f.sheet.data(), "nothing asked");
+        QCOMPARE(asked->titleLabel()->text(), QStringLiteral("Discard your changes?"));
+        QVERIFY(isOpen(f));
+        asked->findChild<QPushButton *>(QStringLiteral("Keep editing"))->click();
+        QTRY_VERIFY(OverlayDialog::current(&m_host->window) == f.sheet.data()
+                    || !OverlayDialog::current(&m_host->window));
+        QVERIFY(isOpen(f));
+        QCOMPARE(f.field->text(), typed);
+
+        // Asked again, "Discard" leaves, and nothing was sent.
+        leave(f, way);
+        asked = OverlayDialog::current(&m_host->window);
+        QVERIFY(asked && asked != f.sheet.data());
+        asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+        if (f.page)
+            QTRY_VERIFY(m_host->top() != f.page);
+        else
+            QTRY_VERIFY(!f.sheet || !f.sheet->isOpen());
+        QVERIFY(waitForClientIdle());
+        for (const StubRequest &r : m_server.requests())
+            QCOMPARE(r.method, QByteArray("GET"));
+    }
+};
+
+QTEST_MAIN(TestFormLeave)
+#include "tst_form_leave.moc"
