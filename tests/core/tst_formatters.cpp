@@ -1,3 +1,6 @@
+#include "core/base/money.h"
+#include "core/printing/receipt_builder.h"
+#include "core/reports/report_text.h"
 #include "core/theme/app_text_styles.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
@@ -71,6 +74,44 @@ private slots:
         QFETCH(double, amount);
         QFETCH(QString, text);
         QCOMPARE(AppFormatters::currency(amount), text);
+    }
+
+    // A figure that rounds to zero reads as zero wherever it is written (screen, slip, report,
+    // CSV): no "-0.00" and no "-₹0.00", whatever side of zero it came from.
+    void zeroHasNoSign_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("fixed");
+        QTest::addColumn<QString>("grouped");
+        QTest::addColumn<QString>("slip");
+        const QString zero = QStringLiteral("0.00");
+        const QString rupeeZero = QString::fromUtf8("₹0.00");
+        QTest::newRow("zero") << 0.0 << rupeeZero << zero << zero << zero;
+        QTest::newRow("negative zero") << -0.0 << rupeeZero << zero << zero << zero;
+        QTest::newRow("-0.004") << -0.004 << rupeeZero << zero << zero << zero;
+        QTest::newRow("-0.0049") << -0.0049 << rupeeZero << zero << zero << zero;
+        QTest::newRow("0.004") << 0.004 << rupeeZero << zero << zero << zero;
+        QTest::newRow("-0.005 is a paisa") << -0.005 << QString::fromUtf8("-₹0.01") << "-0.01"
+                                           << "-0.01"
+                                           << "-0.01";
+        QTest::newRow("a lakh below") << -100000.004 << QString::fromUtf8("-₹1,00,000.00") << "-100000.00"
+                                      << "-1,00,000.00"
+                                      << "-100000.00";
+    }
+    void zeroHasNoSign()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, currency);
+        QFETCH(QString, fixed);
+        QFETCH(QString, grouped);
+        QFETCH(QString, slip);
+        QCOMPARE(AppFormatters::currency(value), currency);
+        QCOMPARE(AppFormatters::fixed2(value), fixed);
+        QCOMPARE(ReportText::money(value), grouped);
+        QCOMPARE(ReportText::fixed2(value), fixed);
+        QCOMPARE(ReceiptBuilder::amount(value), slip);
+        QCOMPARE(ReceiptBuilder::amount(Money::fromRupees(value)), slip);
     }
 
     // One rule for a quantity wherever it shows: to the gram, whole without decimals, otherwise two

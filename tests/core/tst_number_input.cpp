@@ -135,6 +135,11 @@ private slots:
         row("percent: 100", "percent", "100", true, 100);
         row("percent: 150", "percent", "150", false, 0, QStringLiteral("Field can be at most 100."));
         row("percent: 7.777", "percent", "7.777", false, 0, QStringLiteral("Field takes at most 2 decimals."));
+        // A percentage that is no number is told the range it takes, not how to write an amount.
+        const QString percentRange = QStringLiteral("Field can be from 0 to 100.");
+        row("percent: with its sign", "percent", "18%", false, 0, percentRange);
+        row("percent: letters", "percent", "five", false, 0, percentRange);
+        row("percent: a wrong grouping", "percent", "1,8", false, 0, percentRange);
         row("port: 9100", "port", "9100", true, 9100);
         row("port: 70000", "port", "70000", false, 0, QStringLiteral("Field can be at most 65535."));
         row("port: 9100.5", "port", "9100.5", false, 0,

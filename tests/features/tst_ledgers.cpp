@@ -1308,6 +1308,48 @@ private slots:
         QVERIFY(!detail->isBusy());
     }
 
+    // A zero opening balance (a row with neither debit nor credit) and a figure of a fraction of a
+    // paisa below zero read as zeros on the sheet, its statement PDF and the ledger CSV: no "-0.00".
+    void aZeroHasNoMinus()
+    {
+        Fixture f;
+        Json l = ledger(12, "Zero Traders", -0.004);
+        l["openingBalance"] = 0.0;
+        f.server.onJson("GET", kLedgers, page(Json::array({l}), 1));
+        f.server.onJson("GET", kStatement,
+                        Json::array(
+                            {Json{{"date", "2026-03-01"}, {"type", "Opening"}, {"voucherNo", "OB"}, {"balance", 0.0}},
+                             Json{{"date", "2026-03-02"},
+                                  {"type", "Receipt"},
+                                  {"voucherNo", "R-1"},
+                                  {"credit", 0.004},
+                                  {"balance", -0.004}}}));
+        f.openReady();
+        f.screen->openDetail(f.state()->report()->rows().first());
+        LedgerDetailSheet *detail = f.screen->detailSheet();
+        QTRY_COMPARE(detail->bodyView(), QStringLiteral("content"));
+        QCOMPARE(detail->rows().size(), 2);
+        const auto noMinusZero = [](const QString &text) {
+            return !text.contains(QStringLiteral("-0.00")) && !text.contains(QStringLiteral("-₹0.00"));
+        };
+        QAbstractItemModel *model = detail->list()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString spoken = model->index(row, 0).data(Qt::AccessibleTextRole).toString();
+            QVERIFY2(spoken.endsWith(QStringLiteral(", ₹0.00, Bal ₹0.00")) && noMinusZero(spoken), qPrintable(spoken));
+        }
+        detail->list()->viewport()->repaint();
+        const QStringList painted = paintedTexts(detail->list()->viewport());
+        QVERIFY2(painted.count(QStringLiteral("₹0.00")) == 2 && painted.count(QStringLiteral("Bal ₹0.00")) == 2,
+                 qPrintable(painted.join(u'|')));
+        for (QLabel *label : detail->findChildren<QLabel *>())
+            QVERIFY2(noMinusZero(label->text()), qPrintable(label->text()));
+
+        const QString pdf = pdfText(ledgerStatementPdf(f.state()->report()->rows().first(), detail->rows()));
+        QVERIFY2(pdf.contains(QStringLiteral("Current Balance: 0.00")) && noMinusZero(pdf), qPrintable(pdf));
+        const QString csv = ledgerCsv(f.state()->report()->rows());
+        QVERIFY2(csv.contains(QStringLiteral(",0.00,0.00,")) && noMinusZero(csv), qPrintable(csv));
+    }
+
     // ---- exports ----
 
     void theCsvIsByteForByte()

@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "client_idle.h"
 #include "pdf_text.h"
 #include "pos_test_support.h"
@@ -526,6 +527,38 @@ private slots:
         QTest::keyClick(pieces->qtyField(), Qt::Key_Return);
         QTRY_VERIFY(f.cart()->cardAt(1)->rateField()->hasFocus());
         QTRY_COMPARE(f.cart()->cardAt(1)->rateField()->selectedText(), QStringLiteral("120.00"));
+    }
+
+    // The search shows a product's GST rate as stored and as the slip prints it, never rounded
+    // to a whole number.
+    void searchShowsTheStoredGstRate_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a quarter percent") << 0.25 << "GST 0.25%";
+        QTest::newRow("one and a half") << 1.5 << "GST 1.5%";
+        QTest::newRow("eighteen") << 18.0 << "GST 18%";
+    }
+    void searchShowsTheStoredGstRate()
+    {
+        QFETCH(double, rate);
+        QFETCH(QString, shown);
+        PosFixture f;
+        f.server.onJson("GET", productsPath, Json::array({product(21, "Gold Coin", 6000, rate, 4, "PCS")}));
+        f.openReady();
+        f.search();
+        QCOMPARE(f.products()->model()->index(f.rowOf(21)).data(ProductListModel::GstTextRole).toString(), shown);
+        f.products()->list()->viewport()->repaint();
+        const QStringList painted = paintedTexts(f.products()->list()->viewport());
+        QVERIFY2(painted.contains(shown), qPrintable(painted.join(u'|')));
+        // The slip of a bill of it prints the same figure.
+        f.tapProduct(21);
+        QTRY_COMPARE(f.state()->cart().size(), 1);
+        ReceiptBill bill = sampleBill();
+        bill.items = f.state()->cart();
+        bill.invoiceFormat = InvoiceFormat::tax;
+        const QByteArray slip = thermalWireBytes(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, bill).build());
+        QVERIFY2(slip.contains(shown.toLatin1()), slip.constData());
     }
 
     // A stock shows as the product list and the stock summary show it: to the gram, and a count a

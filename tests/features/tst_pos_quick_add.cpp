@@ -377,7 +377,10 @@ private slots:
         const auto notANumber = [](const char *field) {
             return QString::fromLatin1(field) + QStringLiteral(": type a number, like 1200, 1,200 or 1,20,000.");
         };
-        QTest::newRow("GST in words") << 0 << "five" << notANumber("GST %");
+        // A percentage is told the range it takes, whatever was typed in place of a number.
+        const QString gstRange = QStringLiteral("GST % can be from 0 to 100.");
+        QTest::newRow("GST in words") << 0 << "five" << gstRange;
+        QTest::newRow("GST with its sign") << 0 << "18%" << gstRange;
         QTest::newRow("GST below 0") << 0 << "-5" << QStringLiteral("GST % cannot be below 0.");
         QTest::newRow("purchase rate, bad grouping") << 1 << "12,00" << notANumber("Purchase rate");
         QTest::newRow("opening stock with letters") << 2 << "12a" << notANumber("Opening stock");

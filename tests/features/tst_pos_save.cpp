@@ -930,8 +930,11 @@ private slots:
                                             << "Discount: type a number, like 1200, 1,200 or 1,20,000."
                                             << "₹60.00";
         QTest::newRow("percent with letters") << true << "5a"
-                                              << "Discount: type a number, like 1200, 1,200 or 1,20,000."
+                                              << "Discount can be from 0 to 100."
                                               << "₹60.00";
+        QTest::newRow("percent with its sign") << true << "18%"
+                                               << "Discount can be from 0 to 100."
+                                               << "₹60.00";
     }
     void discountOutsideItsRangeIsRefused()
     {

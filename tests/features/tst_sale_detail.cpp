@@ -1013,6 +1013,54 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Ravi Traders")));
     }
 
+    // The preview is the paper Print sends: a saved network printer's roll, before anything was
+    // printed, line for line what the printer receives.
+    void previewIsThePrintedPaper_data()
+    {
+        QTest::addColumn<PaperSize>("saved");
+        QTest::addColumn<PaperSize>("printed");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("58 mm") << PaperSize::mm58 << PaperSize::mm58 << 32;
+        QTest::newRow("112 mm") << PaperSize::mm112 << PaperSize::mm112 << 64;
+        QTest::newRow("a page size prints on the 80 mm roll") << PaperSize::a5 << PaperSize::mm80 << 48;
+    }
+    void previewIsThePrintedPaper()
+    {
+        QFETCH(PaperSize, saved);
+        QFETCH(PaperSize, printed);
+        QFETCH(int, columns);
+        FakePrinter network;
+        savePrinter(saved, PrintMode::bluetooth,
+                    {.connection = ThermalConnection::network,
+                     .networkIp = QStringLiteral("127.0.0.1"),
+                     .networkPort = network.port()});
+        Fixture f;
+        SaleDetailScreen *screen = f.openLoaded(voucher());
+        screen->previewAction()->trigger();
+        auto *preview = qobject_cast<BillPreviewScreen *>(f.host.top());
+        QVERIFY(preview);
+        QTRY_VERIFY(preview->thermalPreview());
+        const ThermalPreviewData shown = preview->thermalPreview()->data();
+        QCOMPARE(shown.paperSize, printed);
+        QCOMPARE(shown.columns, columns);
+        f.host.router->pop();
+        QTRY_COMPARE(f.host.top(), static_cast<QWidget *>(screen));
+
+        screen->printAction()->trigger();
+        QVERIFY(network.waitForClosed());
+        QTRY_COMPARE(f.snack(), QStringLiteral("Printed successfully"));
+        const QByteArray received = network.received();
+        QCOMPARE(received, wire(screen->state()->receiptBill(), printed));
+        ThermalBytes stream;
+        for (const char byte : received)
+            stream.append(int(uchar(byte)));
+        const QList<ThermalPreviewLine> paper = thermalpreview::escPosBytesToPreviewLines(stream, columns);
+        QCOMPARE(shown.lines.size(), paper.size());
+        for (qsizetype i = 0; i < paper.size(); ++i)
+            QCOMPARE(shown.lines.at(i).text(), paper.at(i).text());
+        QCOMPARE(shown.lines, paper);
+    }
+
     void printFailureCancelAndRepeat()
     {
         Fixture f;

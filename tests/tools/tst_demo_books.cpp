@@ -1,6 +1,7 @@
 #include "core/api/pos_api.h"
 #include "core/models/cart_models.h"
 #include "core/models/finance_voucher_data.h"
+#include "core/utils/formatters.h"
 #include "sync_wait.h"
 
 #include <QProcess>
@@ -722,6 +723,37 @@ private slots:
         QCOMPARE(paise(after.purchaseValue), (piecesBefore - sold) * 3000);
         QCOMPARE(closingStock(), closingBefore - sold * 3000);
         QCOMPARE(pieces(gstQuantity() - gstBefore), sold);
+    }
+
+    // The stock summary's total keeps the quantities' own precision: soap held as pieces of a
+    // 12-piece box totals what the item itself reads (239 pieces are 19.917 boxes, not 19.92).
+    void stockTotalReadsAsItsItem()
+    {
+        const QString name = QStringLiteral("Bath Soap 100 g");
+        const auto summary = [&] {
+            return syncWait(api().stockSummary(m_session, today(), 0, name, QStringLiteral("all")));
+        };
+        StockSummaryResponse r = summary();
+        QCOMPARE(r.items.size(), 1);
+        // A piece sold when the pieces make whole, half or quarter boxes, so that the boxes need a
+        // third decimal (239 pieces: 19.917).
+        if (std::llround(r.items.first().currentStock * 12) % 3 == 0) {
+            const QList<PosProduct> found = syncWait(api().products(m_session.companyId, m_session.branchId, name));
+            QVERIFY(!found.isEmpty());
+            SaleVoucherArgs sale;
+            sale.session = m_session;
+            sale.customerId = 2;
+            sale.billDate = DateTime::now();
+            sale.items = {CartItem(found.first(), 1, 40, 0, true)};
+            syncWait(api().createSale(sale));
+            r = summary();
+            QCOMPARE(r.items.size(), 1);
+        }
+        const StockSummaryItem &item = r.items.first();
+        const QString itemText = AppFormatters::quantity(item.currentStock);
+        QVERIFY2(itemText.size() - itemText.indexOf(u'.') == 4, qPrintable(itemText)); // three decimals
+        QCOMPARE(AppFormatters::quantity(r.totalStockQty), itemText);
+        QCOMPARE(std::llround(r.totalStockQty * 12), std::llround(item.currentStock * 12));
     }
 
     // "Deposite" is the book's own type word; the statement spells a deposit right, and an

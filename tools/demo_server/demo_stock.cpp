@@ -451,7 +451,9 @@ StubReply summary(DemoCall &c, DemoStore &st)
     const qint64 count = qint64(items.size());
     return demoJson({{"items", std::move(items)},
                      {"totalItems", count},
-                     {"totalStockQty", round2(qty)},
+                     // The quantities' own precision, as each item sends its stock: 239 pieces of a
+                     // 12-piece box stay 19.9166..., which every screen shows as 19.917.
+                     {"totalStockQty", qty},
                      {"totalPurchaseValue", round2(purchaseValue)},
                      {"totalSaleValue", round2(saleValue)},
                      {"lowStockItems", low},

@@ -132,6 +132,8 @@ QString numberRefusalText(const QString &field, NumberRefusal refusal, NumberInp
         return QStringLiteral("%1 can be at most %2%3.").arg(field, rupee, shown);
     }
     case NumberRefusal::NotANumber:
+        if (rules.percent)
+            return QStringLiteral("%1 can be from 0 to 100.").arg(field);
         break;
     }
     return QStringLiteral("%1: type a number, like 1200, 1,200 or 1,20,000.").arg(field);

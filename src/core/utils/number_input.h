@@ -21,6 +21,9 @@ struct NumberInputRules
     int decimals = -1;
     // The largest value the field takes either way; larger is refused.
     double largest = std::numeric_limits<double>::infinity();
+    // The field holds a percentage, from 0 to 100: a text that is no number ("18%", letters) is
+    // told that range rather than shown how to write a rupee amount.
+    bool percent = false;
 };
 
 // The kinds of field and what each takes, so that every field of a kind takes the same: money
@@ -36,7 +39,7 @@ inline constexpr NumberInputRules signedMoney{.negative = true,
                                               .decimals = 2,
                                               .largest = kLargestAmount};
 inline constexpr NumberInputRules quantity{.decimals = 3, .largest = kLargestQuantity};
-inline constexpr NumberInputRules percent{.decimals = 2, .largest = 100};
+inline constexpr NumberInputRules percent{.decimals = 2, .largest = 100, .percent = true};
 inline constexpr NumberInputRules port{.decimals = 0, .largest = 65535};
 } // namespace NumberFields
 

@@ -60,6 +60,13 @@ QString joinDot(const QStringList &parts)
     return ReportText::joinNonBlank(parts, QStringLiteral(" \u2022 "));
 }
 
+// A statement row's amount: its debit, or its credit with a minus before it. The sign is the
+// formatter's, so that a row with neither (a zero opening balance) reads "₹0.00", never "-₹0.00".
+QString statementAmount(const LedgerStatementItem &r)
+{
+    return Money::signOf(r.debit) > 0 ? AppFormatters::currency(r.debit) : AppFormatters::currency(-r.credit);
+}
+
 } // namespace
 
 namespace ledgers {
@@ -485,8 +492,7 @@ protected:
         p->setFont(amount);
         const bool debit = Money::signOf(r.debit) > 0;
         p->setPen(debit ? AppColors::color(AppColors::warning) : AppColors::color(AppColors::accent));
-        p->drawText(column, Qt::AlignRight | Qt::AlignVCenter,
-                    debit ? AppFormatters::currency(r.debit) : QStringLiteral("-") + AppFormatters::currency(r.credit));
+        p->drawText(column, Qt::AlignRight | Qt::AlignVCenter, statementAmount(r));
         p->setFont(small);
         p->setPen(AppColors::color(AppColors::mutedInk));
         p->drawText(QRect(column.x(), y + titleH + 4, right, smallH), Qt::AlignRight | Qt::AlignVCenter,
@@ -681,8 +687,6 @@ QString LedgerDetailSheet::accessibleText(const LedgerStatementItem &r)
         parts << date;
     if (!r.narration.trimmed().isEmpty())
         parts << r.narration.trimmed();
-    parts << (Money::signOf(r.debit) > 0 ? AppFormatters::currency(r.debit)
-                                         : QStringLiteral("-") + AppFormatters::currency(r.credit))
-          << QStringLiteral("Bal ") + AppFormatters::currency(r.balance);
+    parts << statementAmount(r) << QStringLiteral("Bal ") + AppFormatters::currency(r.balance);
     return parts.join(QStringLiteral(", "));
 }

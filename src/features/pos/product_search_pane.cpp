@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colours.h"
+#include "core/printing/receipt_builder.h"
 #include "core/utils/formatters.h"
 #include "core/utils/plain_text.h"
 #include "features/pos/pos_screen_state.h"
@@ -30,7 +31,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 const int kRowHeight = 76;
@@ -143,8 +143,8 @@ QString ProductListModel::gstText(double gstRate)
 {
     if (!(gstRate > 0))
         return QString();
-    // Halves go upward: 2.5 shows as 3.
-    return QStringLiteral("GST %1%").arg(qint64(std::floor(gstRate + 0.5)));
+    // The rate as stored and as the slip prints it: "0.25%", "1.5%", "18%".
+    return QStringLiteral("GST ") + ReceiptBuilder::percentText(gstRate) + u'%';
 }
 
 QVariant ProductListModel::data(const QModelIndex &index, int role) const

@@ -22,6 +22,16 @@ PaperSize rollOrMm80(PaperSize paper)
     return isRollPaper(paper) ? paper : PaperSize::mm80;
 }
 
+// The paper Print puts the bill on with the saved printer, and so the paper the preview shows: a
+// thermal printer on the network, or one paired here, prints on its roll; the print dialog (a PDF
+// printer, or a Bluetooth one not paired here) on the saved paper.
+PaperSize printedPaper(const SavedPrinter &saved, const std::optional<BluetoothPrinterDevice> &device)
+{
+    const bool thermal = saved.mode == PrintMode::bluetooth
+        && (saved.connection == ThermalConnection::network || (device && isSavedPrinterDevice(*device, saved)));
+    return thermal ? rollOrMm80(saved.paperSize) : saved.paperSize;
+}
+
 QString shortestNumber(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
@@ -387,7 +397,7 @@ void SaleDetailScreenState::takeSavedPrinter(const SavedPrinter &printer)
 {
     m_savedPrinter = printer;
     m_printMode = printer.mode;
-    m_paperSize = printer.paperSize;
+    m_paperSize = printedPaper(printer, m_device);
     emit printerChanged();
 }
 
@@ -404,20 +414,15 @@ QCoro::Task<> SaleDetailScreenState::loadSavedPrinter()
     }
     if (!self || !saved)
         co_return;
-    m_savedPrinter = saved;
-    if (saved->mode == PrintMode::pdf) {
-        m_printMode = PrintMode::pdf;
-        m_paperSize = saved->paperSize;
-        emit printerChanged();
+    takeSavedPrinter(*saved);
+    if (saved->mode == PrintMode::pdf)
         co_return;
-    }
-    emit printerChanged();
     const std::optional<BluetoothPrinterDevice> device =
         co_await findSavedPrinterDevice(m_platform.bluetoothPrinter, *saved);
     if (!self || !device)
         co_return;
     m_device = device;
-    m_paperSize = rollOrMm80(saved->paperSize);
+    m_paperSize = printedPaper(*saved, m_device);
     m_printMode = PrintMode::bluetooth;
     emit printerChanged();
 }
@@ -465,7 +470,8 @@ QCoro::Task<> SaleDetailScreenState::print()
 
         const ReceiptBill bill = receiptBill();
         const std::optional<SavedPrinter> current = m_savedPrinter;
-        const PaperSize paper = m_paperSize;
+        // The dialog prints on the saved paper; a thermal printer on its roll.
+        const PaperSize paper = current ? current->paperSize : m_paperSize;
         SavedPrinterJob job;
         job.thermal = [bill, paper](const SavedPrinter &) {
             return ReceiptBuilder(PrinterConfig{rollOrMm80(paper)}, bill).build();
