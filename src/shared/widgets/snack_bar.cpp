@@ -115,8 +115,9 @@ bool SnackBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
-    // Its page left, the message goes with it (the next page has messages of its own).
-    if (watched == m_screen && event->type() == QEvent::Hide) {
+    // Its page left, the message goes with it (the next page has messages of its own); a window
+    // minimised keeps it.
+    if (watched == m_screen && event->type() == QEvent::Hide && !event->spontaneous()) {
         dismiss();
         return false;
     }
