@@ -5,9 +5,11 @@
 #include "core/platform/preference_store.h"
 #include "nav/router.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/snack_bar.h"
 
 #include <QCloseEvent>
 #include <QLocale>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,6 +35,13 @@ BrookQValeApp::BrookQValeApp(PreferenceStore &prefs, const Platform &platform, Q
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(m_router);
     m_state->setRouter(m_router);
+    // Where a saved file went is told over the page that saved it (the save dialog held the
+    // window until then), and goes with that page.
+    if (platform.share)
+        platform.share->setSavedNotice([router = QPointer<Router>(m_router)](const QString &path) {
+            if (router && router->currentPage())
+                SnackBar::showSaved(router->currentPage(), path);
+        });
 }
 
 void BrookQValeApp::start()

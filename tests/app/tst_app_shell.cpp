@@ -3,12 +3,19 @@
 #include "nav/route_args.h"
 #include "nav/router.h"
 #include "app_test_support.h"
+#include "core/platform/desktop/desktop_share_service.h"
+#include "shared/reports/report_exporter.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/snack_bar.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using apptest::Root;
@@ -141,6 +148,98 @@ private slots:
         BrookQValeApp next(*root.prefs, root.fakes.platform());
         next.placeOn(area);
         QCOMPARE(next.size(), QSize(900, 640));
+    }
+
+    // A file saved from a page: the export is done, its button free, once the file is written.
+    // Only the notice of the last save shows, over the page that saved it, and it goes with that
+    // page: a click where it stood reaches the control of the page shown next.
+    void savedNoticeGoesWithItsPage_data()
+    {
+        QTest::addColumn<bool>("back"); // else another page is laid over the one that saved
+        QTest::newRow("back to the page below") << true;
+        QTest::newRow("another page laid over it") << false;
+    }
+    void savedNoticeGoesWithItsPage()
+    {
+        QFETCH(bool, back);
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        Root root;
+        Platform platform = root.fakes.platform();
+        platform.share = std::make_shared<DesktopShareService>();
+        BrookQValeApp window(*root.prefs, platform);
+        window.resize(900, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *router = window.findChild<Router *>();
+        QVERIFY(router);
+        // A page that one button fills whole: wherever a notice stood, the button is under it.
+        const auto filled = [](const QString &name) {
+            auto *page = new QWidget;
+            auto *col = new QVBoxLayout(page);
+            auto *button = new QPushButton(name, page);
+            button->setObjectName(name);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            col->addWidget(button);
+            return page;
+        };
+        QWidget *home = filled(QStringLiteral("Today Purchase"));
+        router->pushPage(home);
+        auto *report = new QWidget;
+        auto *col = new QVBoxLayout(report);
+        auto *exportButton = new BusyButton(QStringLiteral("Export"), {}, report);
+        col->addWidget(exportButton, 0, Qt::AlignTop);
+        col->addStretch();
+        router->pushPage(report);
+        QTRY_VERIFY(report->isVisible());
+
+        QTemporaryDir dir;
+        const ReportExporter exporter(report, nullptr, platform.share);
+        for (const QString &name : {QStringLiteral("first.csv"), QStringLiteral("second.csv")}) {
+            auto task = exporter.shareCsv(ReportExporter::ready(FileContent(QByteArray("Date,Amount\n"))),
+                                          QStringLiteral("Dues.csv"), exportButton);
+            QFileDialog *dialog = nullptr;
+            QTRY_VERIFY([&] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                        dialog = d;
+                }
+                return dialog != nullptr;
+            }());
+            const QString path = dir.filePath(name);
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+            QTRY_VERIFY(task.isReady());
+            QCOMPARE(syncWait(std::move(task)), ReportExporter::Outcome::Done);
+            QVERIFY(!exportButton->isBusy());
+            QVERIFY(QFile::exists(path));
+            QList<SnackBar *> shown;
+            for (SnackBar *bar : window.findChildren<SnackBar *>()) {
+                if (bar->isVisible())
+                    shown << bar;
+            }
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown.constFirst()->text(), QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path)));
+            QVERIFY(shown.constFirst()->findChild<QPushButton *>(QStringLiteral("Open folder")));
+        }
+        SnackBar *notice = SnackBar::current(&window);
+        QVERIFY(notice);
+        const QPoint stood = notice->geometry().center();
+        QVERIFY(!QRect(exportButton->mapTo(&window, QPoint()), exportButton->size()).contains(stood));
+
+        QWidget *next = home;
+        if (back) {
+            QVERIFY(router->pop());
+        } else {
+            next = filled(QStringLiteral("Today Sale"));
+            router->pushPage(next);
+        }
+        QTRY_VERIFY(next->isVisible());
+        QTRY_VERIFY(!SnackBar::current(&window));
+        auto *under = next->findChild<QPushButton *>();
+        QCOMPARE(window.childAt(stood), under);
+        QSignalSpy clicked(under, &QPushButton::clicked);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, stood);
+        QCOMPARE(clicked.size(), 1);
     }
 
     // ---- locations and patterns ----

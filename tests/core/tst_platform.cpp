@@ -13,7 +13,6 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -409,7 +408,8 @@ private slots:
     }
 
     // A file is saved from memory, or copied block by block from the temporary file a large
-    // export was written to (several blocks here).
+    // export was written to (several blocks here). The share is done once the file is written:
+    // no window is left to close first, and the notice is told where the file went.
     void shareSavesWhereTheUserChooses_data()
     {
         QTest::addColumn<bool>("onDisk");
@@ -426,6 +426,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         DesktopShareService service;
+        QStringList told;
+        service.setSavedNotice([&told](const QString &path) { told << path; });
         auto task =
             service.share({content(bytes, onDisk), QStringLiteral("text/csv"), QStringLiteral("Dues/April.csv")});
 
@@ -437,18 +439,11 @@ private slots:
         dialog->selectFile(target);
         static_cast<QDialog *>(dialog)->accept();
 
-        QMessageBox *done = waitForTopLevel<QMessageBox>();
-        QVERIFY(done);
-        QVERIFY(done->text().contains(QDir::toNativeSeparators(target)));
-        QPushButton *close = nullptr;
-        for (QAbstractButton *b : done->buttons()) {
-            if (b->text() == u"Close")
-                close = qobject_cast<QPushButton *>(b);
-        }
-        QVERIFY(close);
-        close->click();
-
+        QTRY_VERIFY(task.isReady());
         QCOMPARE(syncWait(std::move(task)), true);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->windowTitle()));
+        QCOMPARE(told, QStringList{target});
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
@@ -477,14 +472,6 @@ private slots:
             }
             dialog->selectFile(dir.filePath(QStringLiteral("summary.pdf")));
             static_cast<QDialog *>(dialog)->accept();
-            QMessageBox *done = waitForTopLevel<QMessageBox>();
-            QVERIFY(done);
-            for (QAbstractButton *b : done->buttons()) {
-                if (b->text() == u"Close") {
-                    b->click();
-                    break;
-                }
-            }
             QCOMPARE(syncWait(std::move(task)), true);
             QVERIFY(QFile::exists(dir.filePath(QStringLiteral("summary.pdf"))));
         }

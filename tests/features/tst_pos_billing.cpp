@@ -79,6 +79,14 @@ struct TimedKeys
             QTest::keyClick(field, c.toLatin1());
         }
     }
+    // Each key after its own gap (the time since the key before it).
+    void type(QLineEdit *field, const QString &keys, const QList<int> &gapsMs)
+    {
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            now += gapsMs.value(i);
+            QTest::keyClick(field, keys.at(i).toLatin1());
+        }
+    }
     void press(QLineEdit *field, Qt::Key key, int afterMs)
     {
         now += afterMs;
@@ -1627,6 +1635,111 @@ private slots:
         keyboard.type(field, keys, gapMs);
         if (!ending.isEmpty())
             keyboard.press(field, ending == u"Tab" ? Qt::Key_Tab : Qt::Key_Return, endingMs);
+        waitForScanPause(f.cart());
+        QVERIFY(waitForClientIdle());
+        const CartItem &line = s->state()->cart().at(1);
+        if (!scan) {
+            QCOMPARE(f.server.countTo(productsPath), 0);
+            QCOMPARE(rate ? line.rate() : line.quantity(), QLocale::c().toDouble(keys));
+            QVERIFY(!card->fieldErrorLabel()->isVisible());
+            return;
+        }
+        QCOMPARE(f.server.countTo(productsPath), 1);
+        QCOMPARE(f.server.lastTo(productsPath).query,
+                 QStringLiteral("companyId=3&branchId=2&term=%1&priceListId=1").arg(keys));
+        QLineEdit *search = f.products()->searchField();
+        QVERIFY(search->hasFocus());
+        QCOMPARE(search->text(), keys);
+        QCOMPARE(line.rate(), 118.0);
+        QCOMPARE(line.quantity(), 1.0);
+        QCOMPARE(field->text(), textBefore);
+        QCOMPARE(card->amountLabel()->text(), QStringLiteral("₹118.00"));
+        QCOMPARE(total->text(), totalBefore);
+        QVERIFY(!card->fieldErrorLabel()->isVisible());
+    }
+
+    // A scanner that holds a key or two back (a wireless one, a busy machine) still sends one
+    // code: scanned into a line's rate or quantity, the whole code is searched once and the line
+    // keeps what it had before the code's first key, however the code ends. A person's keys,
+    // quick or slow, even or uneven, stay typing.
+    void scanWithLateKeysIsSearched_data()
+    {
+        QTest::addColumn<bool>("rate"); // else the quantity
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QList<int>>("gapsMs"); // before each key
+        QTest::addColumn<QString>("ending"); // "Tab", "Enter" or "" (nothing: the pause ends it)
+        QTest::addColumn<bool>("scan");
+        // Keys at an even pace, but those named, which come that late after the key before.
+        const auto paced = [](qsizetype count, int gapMs, const QList<std::pair<int, int>> &late) {
+            QList<int> gaps(count, gapMs);
+            for (const auto &[after, ms] : late)
+                gaps[after] = ms;
+            return gaps;
+        };
+        const QString code = QStringLiteral("8901234567890");
+        struct Keys
+        {
+            const char *name;
+            QList<int> gaps;
+        };
+        const QList<Keys> scans{
+            {"20 ms a key, 60 ms after 3", paced(13, 20, {{3, 60}})},
+            {"20 ms a key, 60 ms after 6", paced(13, 20, {{6, 60}})},
+            {"20 ms a key, 60 ms after 1", paced(13, 20, {{1, 60}})},
+            {"20 ms a key, 60 ms after 3 and 9", paced(13, 20, {{3, 60}, {9, 60}})},
+            {"30 ms a key, one 55 ms late", paced(13, 30, {{8, 55}})},
+            {"30 ms a key, the last 55 ms late", paced(13, 30, {{12, 55}})},
+        };
+        struct Typed
+        {
+            const char *name;
+            bool rate;
+            QString keys;
+            QList<int> gaps;
+        };
+        const QList<Typed> typed{
+            {"rate at 120 ms a key", true, QStringLiteral("1250.50"), paced(7, 120, {})},
+            {"rate at 60 ms a key", true, QStringLiteral("1250.50"), paced(7, 60, {})},
+            {"quantity at 120 ms a key", false, QStringLiteral("123456"), paced(6, 120, {})},
+            {"quantity at 60 ms a key", false, QStringLiteral("123456"), paced(6, 60, {})},
+            // Quick pairs with a person's pause between them: more late keys than a scanner's.
+            {"rate in quick pairs", true, QStringLiteral("1250.50"), {0, 40, 90, 40, 90, 40, 90}},
+        };
+        const QList<std::pair<const char *, QString>> endings{{"Enter", "Enter"}, {"Tab", "Tab"}, {"nothing", ""}};
+        for (const auto &[endName, ending] : endings) {
+            for (const bool rate : {true, false}) {
+                for (const Keys &keys : scans) {
+                    QTest::addRow("%s, %s, then %s", rate ? "rate" : "quantity", keys.name, endName)
+                        << rate << code << keys.gaps << ending << true;
+                }
+            }
+            for (const Typed &t : typed)
+                QTest::addRow("%s, then %s", t.name, endName) << t.rate << t.keys << t.gaps << ending << false;
+        }
+    }
+    void scanWithLateKeysIsSearched()
+    {
+        QFETCH(bool, rate);
+        QFETCH(QString, keys);
+        QFETCH(QList<int>, gapsMs);
+        QFETCH(QString, ending);
+        QFETCH(bool, scan);
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        TimedKeys keyboard(f.cart());
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(12);
+        CartLineCard *card = f.cart()->cardAt(1);
+        QLineEdit *field = TimedKeys::focus(card, rate);
+        const QString textBefore = field->text();
+        auto *total = s->findChild<QLabel *>(QStringLiteral("bottomTotal"));
+        const QString totalBefore = total->text();
+        f.server.clearRequests();
+
+        keyboard.type(field, keys, gapsMs);
+        if (!ending.isEmpty())
+            keyboard.press(field, ending == u"Tab" ? Qt::Key_Tab : Qt::Key_Return, gapsMs.constLast());
         waitForScanPause(f.cart());
         QVERIFY(waitForClientIdle());
         const CartItem &line = s->state()->cart().at(1);

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -74,8 +75,10 @@ QToolButton *stepperButton(const QString &icon, const QString &name, bool primar
 // ---------------------------------------------------------------------------------------------
 // ScanBurst
 
-// A scanner's Enter that comes a little late still finds its run open.
-static_assert(ScanBurst::kPauseMs > ScanBurst::kEndMs);
+// A scanner's Enter that comes a little late, or a key held back within a run, still finds the
+// keys open.
+static_assert(ScanBurst::kPauseMs > ScanBurst::kEndMs && ScanBurst::kPauseMs > ScanBurst::kLateMs);
+static_assert(ScanBurst::kLateMs > ScanBurst::kGapMs);
 
 ScanBurst::ScanBurst(QObject *parent)
     : QObject(parent),
@@ -96,15 +99,16 @@ ScanBurst::Step ScanBurst::feed(const QObject *field, const QKeyEvent &key)
         at = m_clock(key);
     else if (key.timestamp() != 0)
         at = qint64(key.timestamp());
-    const qint64 gap = at && m_last ? *at - *m_last : -1;
-    const bool sameRun = field == m_field && !m_run.isEmpty() && gap >= 0;
+    const qint64 gap = at && !m_keys.isEmpty() ? *at - m_keys.constLast().at : -1;
+    const bool sameField = field == m_field && !m_keys.isEmpty() && gap >= 0;
     const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     const bool ending = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Tab;
     if (ending && !(key.modifiers() & commands)) {
         // A scanner's own Enter or Tab, however late it comes while the pause has not yet ended
-        // the run (a run that long is no one's typing).
-        const bool scan = sameRun && m_run.size() >= kMinLength;
-        m_code = scan ? m_run : QString();
+        // the keys (a run that long is no one's typing).
+        const bool scan = sameField && takeCode();
+        if (!scan)
+            m_code.clear();
         reset();
         return scan ? Step::Scan : Step::Other;
     }
@@ -115,22 +119,68 @@ ScanBurst::Step ScanBurst::feed(const QObject *field, const QKeyEvent &key)
         reset();
         return Step::Other;
     }
-    m_last = at;
+    ++m_serial;
     m_pause->start();
-    if (sameRun && gap <= kGapMs) {
-        m_run += text;
+    if (sameField && gap <= kLateMs) {
+        m_keys.append({*at, text});
         return Step::Continues;
     }
     m_field = field;
-    m_run = text;
+    m_keys = {{*at, text}};
     return Step::Starts;
+}
+
+qsizetype ScanBurst::runFrom() const
+{
+    // The longest run that ends with the last key: its keys come each within kGapMs, but for a
+    // few late ones that are late by no more than a few times the pace of the rest.
+    const qsizetype last = m_keys.size() - 1;
+    for (qsizetype from = 0; from < last; ++from) {
+        QList<qint64> quick;
+        QList<qint64> late;
+        for (qsizetype i = from + 1; i <= last; ++i) {
+            const qint64 gap = m_keys.at(i).at - m_keys.at(i - 1).at;
+            (gap <= kGapMs ? quick : late).append(gap);
+        }
+        if (late.isEmpty())
+            return from;
+        if (late.size() > kLateKeys || quick.size() < late.size())
+            continue;
+        std::sort(quick.begin(), quick.end());
+        const qsizetype middle = quick.size() / 2;
+        const qint64 pace = quick.size() % 2 ? quick.at(middle) : (quick.at(middle - 1) + quick.at(middle)) / 2;
+        const qint64 allowed = std::min(kLateTimes * std::max(pace, kLeastPaceMs), kLateMs);
+        if (std::ranges::all_of(late, [allowed](qint64 gap) { return gap <= allowed; }))
+            return from;
+    }
+    return std::max<qsizetype>(last, 0);
+}
+
+qint64 ScanBurst::runStart() const
+{
+    return m_serial - (m_keys.size() - 1 - runFrom());
+}
+
+bool ScanBurst::takeCode()
+{
+    if (m_keys.isEmpty())
+        return false;
+    const qsizetype from = runFrom();
+    if (m_keys.size() - from < kMinLength)
+        return false;
+    m_code.clear();
+    for (qsizetype i = from; i < m_keys.size(); ++i)
+        m_code += m_keys.at(i).text;
+    m_codeStart = runStart();
+    return true;
 }
 
 void ScanBurst::pauseEnded()
 {
     const QObject *field = m_field;
-    const bool scan = m_run.size() >= kMinLength;
-    m_code = scan ? m_run : QString();
+    const bool scan = takeCode();
+    if (!scan)
+        m_code.clear();
     reset();
     if (scan)
         emit scannedBeforePause(field);
@@ -140,8 +190,7 @@ void ScanBurst::reset()
 {
     m_pause->stop();
     m_field = nullptr;
-    m_run.clear();
-    m_last.reset();
+    m_keys.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -487,13 +536,17 @@ bool CartLineCard::routeScan(QLineEdit *field, const QKeyEvent &key)
     if (!m_pane)
         return false;
     ScanBurst &burst = m_pane->scanBurst();
+    const BeforeScan now{field, field->text(), field == m_rate ? m_rateRefusal : m_qtyRefusal, m_item};
     switch (burst.feed(field, key)) {
     case ScanBurst::Step::Starts:
-        m_beforeScan = BeforeScan{field, field->text(), field == m_rate ? m_rateRefusal : m_qtyRefusal, m_item};
-        return false;
+        m_beforeKeys.clear();
+        [[fallthrough]];
     case ScanBurst::Step::Continues:
+        m_beforeKeys.append({burst.lastKey(), now});
+        m_beforeScan = beforeKey(burst.runStart());
         return false;
     case ScanBurst::Step::Other:
+        m_beforeKeys.clear();
         m_beforeScan.reset();
         return false;
     case ScanBurst::Step::Scan:
@@ -504,13 +557,24 @@ bool CartLineCard::routeScan(QLineEdit *field, const QKeyEvent &key)
     return true;
 }
 
+std::optional<CartLineCard::BeforeScan> CartLineCard::beforeKey(qint64 key) const
+{
+    for (const auto &[number, before] : m_beforeKeys) {
+        if (number == key)
+            return before;
+    }
+    return std::nullopt;
+}
+
 void CartLineCard::takeBackScan(QLineEdit *field, const QString &code)
 {
     // The characters went into the field as they came (no one can tell a scan from typing until
-    // its end); the line takes back the value they replaced.
-    if (m_beforeScan && m_beforeScan->field == field) {
-        const BeforeScan before = *m_beforeScan;
-        m_beforeScan.reset();
+    // its end); the line takes back the value they replaced, the one before the code's first key.
+    const std::optional<BeforeScan> first = m_pane ? beforeKey(m_pane->scanBurst().codeStart()) : std::nullopt;
+    m_beforeKeys.clear();
+    m_beforeScan.reset();
+    if (first && first->field == field) {
+        const BeforeScan before = *first;
         const int at = index();
         if (at >= 0) {
             const QLineEdit *kept = std::exchange(m_keepText, field);

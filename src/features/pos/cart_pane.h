@@ -4,10 +4,12 @@
 
 #include <QFrame>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QComboBox;
 class QKeyEvent;
@@ -22,12 +24,16 @@ class QVBoxLayout;
 class CartPane;
 
 // Tells a barcode scanner from a person at the keyboard. A scanner types like a keyboard, into
-// whatever field has the focus, but faster than anyone types: a run of characters, each within
-// kGapMs of the one before, is a scan once it holds kMinLength characters and ends as scanners end
-// a code: with an Enter or a Tab, or with nothing (no key for kPauseMs, which the pause timer
-// "scanPause" tells). The pause is longer than the kEndMs a scanner's Enter may come late, so such
-// an Enter still ends its own scan. A person's key, a held-down key or any other key ends the run
-// as typing.
+// whatever field has the focus, but faster than anyone types and at a pace of its own. The keys
+// typed into one field, each within kLateMs of the one before, are read as a whole; a run among
+// them (up to the last key) is a scan when it holds kMinLength characters, each within kGapMs of
+// the one before but for at most kLateKeys late ones, each late by no more than kLateTimes the
+// run's own pace (the middle of its quick gaps, taken as kLeastPaceMs at the least), and when it
+// ends as scanners end a code: with an Enter or a Tab, or with nothing (no key for kPauseMs,
+// which the pause timer "scanPause" tells). A wireless scanner or a busy machine may hold a key
+// back like this; a person's keys are slower all along, or uneven more than that. The pause is
+// longer than any gap a run may hold and than the kEndMs a scanner's Enter may come late, so
+// such an Enter still ends its own scan. A held-down key or any other key ends the keys as typing.
 class ScanBurst : public QObject
 {
     Q_OBJECT
@@ -47,12 +53,22 @@ public:
     // The key pressed in field (a key press event).
     Step feed(const QObject *field, const QKeyEvent &key);
     const QString &code() const { return m_code; }
-    // Whether a run of keys into field is still open (not ended by another key or the pause).
-    bool runsIn(const QObject *field) const { return field == m_field && !m_run.isEmpty(); }
+    // Each character fed gets a number, one more than the one before: the last one fed, the
+    // first of the run it ends (the keys before it are typing), and the first of the code
+    // scanned last.
+    qint64 lastKey() const { return m_serial; }
+    qint64 runStart() const;
+    qint64 codeStart() const { return m_codeStart; }
+    // Whether keys into field are still open (not ended by another key or the pause).
+    bool runsIn(const QObject *field) const { return field == m_field && !m_keys.isEmpty(); }
     // The time of each key (the key's own time when unset).
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     static constexpr qint64 kGapMs = 50;
+    static constexpr qsizetype kLateKeys = 2;
+    static constexpr qint64 kLateTimes = 3;
+    static constexpr qint64 kLeastPaceMs = 20;
+    static constexpr qint64 kLateMs = 100;
     static constexpr qint64 kEndMs = 80;
     static constexpr int kPauseMs = 120;
     static constexpr qsizetype kMinLength = 6;
@@ -62,15 +78,25 @@ signals:
     void scannedBeforePause(const QObject *field);
 
 private:
+    struct Key
+    {
+        qint64 at;
+        QString text;
+    };
     void reset();
     void pauseEnded();
+    // The first of the keys that make one run with the last key, as an index into m_keys.
+    qsizetype runFrom() const;
+    // Whether the open keys end with a scan: code() and codeStart() then tell it.
+    bool takeCode();
 
     Clock m_clock;
     QTimer *m_pause;
     const QObject *m_field = nullptr;
-    QString m_run;
-    std::optional<qint64> m_last;
+    QList<Key> m_keys;
+    qint64 m_serial = 0;
     QString m_code;
+    qint64 m_codeStart = 0;
 };
 
 // One cart line: name and amount, the rate field, the quantity stepper and the stock left. The
@@ -159,7 +185,12 @@ private:
         QString refusal;
         CartItem item;
     };
+    // The field as the key with this number found it, when it is one of the keys still open.
+    std::optional<BeforeScan> beforeKey(qint64 key) const;
     std::optional<BeforeScan> m_beforeScan;
+    // The field as each of the keys still open found it, by the key's number: a key late in a
+    // scan shows only when the keys after it come, and the run then reaches back before it.
+    QList<std::pair<qint64, BeforeScan>> m_beforeKeys;
     // The field whose refused text stays on show while its line goes back.
     const QLineEdit *m_keepText = nullptr;
     int m_lineNumber = 0;

@@ -4,6 +4,11 @@
 #include "shared/widgets/window_overlay.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QUrl>
 #include <QEvent>
 #include <QStyle>
 #include <QHBoxLayout>
@@ -15,6 +20,13 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTimer>
+
+namespace {
+
+// Long enough to read a folder's path and reach for its button.
+constexpr int kSavedMs = 8000;
+
+} // namespace
 
 SnackBar::SnackBar(QWidget *host, const QString &text, Style style, int durationMs)
     : QFrame(host),
@@ -53,6 +65,28 @@ SnackBar *SnackBar::show(QWidget *anchor, const QString &text, Style style, int 
     return bar;
 }
 
+SnackBar *SnackBar::showSaved(QWidget *screen, const QString &path)
+{
+    SnackBar *bar = show(screen, QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path)), Info, kSavedMs);
+    if (!bar)
+        return nullptr;
+    const QString folder = QFileInfo(path).absolutePath();
+    auto *open = new QPushButton(QStringLiteral("Open folder"), bar);
+    open->setObjectName(QStringLiteral("Open folder"));
+    open->setAccessibleName(QStringLiteral("Open folder"));
+    open->setCursor(Qt::PointingHandCursor);
+    bar->layout()->addWidget(open);
+    connect(open, &QPushButton::clicked, bar, [bar, folder] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        bar->dismiss();
+    });
+    bar->m_screen = screen;
+    screen->installEventFilter(bar);
+    connect(screen, &QObject::destroyed, bar, &SnackBar::dismiss);
+    bar->place();
+    return bar;
+}
+
 SnackBar *SnackBar::current(QWidget *anchor)
 {
     QWidget *host = anchor ? anchor->window() : nullptr;
@@ -81,6 +115,12 @@ bool SnackBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
+    // Its page left, the message goes with it (the next page has messages of its own); a window
+    // minimised keeps it.
+    if (watched == m_screen && event->type() == QEvent::Hide && !event->spontaneous()) {
+        dismiss();
+        return false;
+    }
     // Keep the message above overlays opened after it.
     if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
         QTimer::singleShot(0, this, [this] { raise(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 
 class QLabel;
 class QTimer;
@@ -24,6 +25,10 @@ public:
     {
         return show(anchor, text, error ? Error : Normal);
     }
+    // "Saved to <path>", with "Open folder", over screen (the page that saved the file): it goes
+    // when that page is left (closed, or another laid over it), as every message goes when the
+    // next one shows.
+    static SnackBar *showSaved(QWidget *screen, const QString &path);
     // The message shown in the anchor's window now, or null.
     static SnackBar *current(QWidget *anchor);
 
@@ -48,4 +53,6 @@ private:
     QLabel *m_label;
     Style m_style;
     QTimer *m_timer;
+    // The page the message goes with; none: it stays over every page.
+    QPointer<QWidget> m_screen;
 };

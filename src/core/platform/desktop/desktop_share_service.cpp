@@ -6,16 +6,12 @@
 #include "core/platform/preference_store.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QMimeDatabase>
-#include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QUrl>
 
 QString DesktopShareService::safeFileName(const QString &name)
 {
@@ -67,15 +63,7 @@ QCoro::Task<bool> DesktopShareService::share(SharedFile file, QString subject)
     PreferenceStore::instance().setString(lastFolderKey(), folder);
     PreferenceStore::instance().sync();
 
-    DialogHolder<QMessageBox> done(new QMessageBox(QMessageBox::Information, QStringLiteral("File saved"),
-                                                   QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path)),
-                                                   QMessageBox::NoButton, QApplication::activeWindow()));
-    // The folder and file names are the user's own.
-    done->setTextFormat(Qt::PlainText);
-    QPushButton *openFolder = done->addButton(QStringLiteral("Open folder"), QMessageBox::AcceptRole);
-    done->addButton(QStringLiteral("Close"), QMessageBox::RejectRole);
-    co_await waitForDialog(done.get());
-    if (done.get() && done->clickedButton() == openFolder)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    // The export is done once the file is written: where it went is told without a wait.
+    tellSaved(path);
     co_return true;
 }

@@ -3,8 +3,8 @@
 #include "core/platform/share_service.h"
 
 // On the desktop "sharing" is saving: a save dialog offers the file's name, the file is written
-// there, and the user may open the folder that holds it. The dialog opens where the last file
-// was saved (kept as a preference), the first time in the user's Documents folder.
+// there, and the share is done; the saved notice then tells where it went. The dialog opens where
+// the last file was saved (kept as a preference), the first time in the user's Documents folder.
 class DesktopShareService : public ShareService
 {
 public:
