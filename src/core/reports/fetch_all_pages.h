@@ -210,9 +210,9 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
 // expense and income): the loaded rows when they are every row and the books have not changed
 // since they were asked for (loadedBehindBooks, PagedReportRows::behindBooks), without a request;
 // else every page fetched afresh by fetchAllPages; and when that brings no row at all, the loaded
-// rows again. The loaded rows are every row when there are none or loadedRowsAreEvery says so,
-// loadedWhole being whether the list said no more follow them (PagedReportRows::complete): a list
-// that does not say is read again whenever its replies carry no total.
+// rows again. The loaded rows are every row when loadedRowsAreEvery says so, loadedWhole being
+// whether the list said no more follow them (PagedReportRows::complete), or, without a total, when
+// there are none: a list that does not say is read again whenever its replies carry no total.
 // `loaded` is taken by value on purpose: the screen may reload, or go, while the pages come, and
 // neither may change the rows of an export already running. For the same reason fetchPage should
 // hold copies (or a QPointer check) of what it reads from the screen. Exports that keep only what
@@ -223,7 +223,7 @@ QCoro::Task<QList<Row>> rowsForExport(QList<Row> loaded, qint64 totalCount, bool
                                       qint64 pageSize, PageStopRule rule, std::type_identity_t<RowKey<Row>> rowKey = {},
                                       bool loadedWhole = false)
 {
-    const bool every = loaded.isEmpty() || loadedRowsAreEvery(loaded.size(), totalCount, loadedWhole);
+    const bool every = loadedRowsAreEvery(loaded.size(), totalCount, loadedWhole || loaded.isEmpty());
     if (every && !loadedBehindBooks)
         co_return loaded;
     QList<Row> fetched =
