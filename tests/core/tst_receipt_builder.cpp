@@ -465,11 +465,12 @@ private slots:
                  (QStringList{QStringLiteral("   1.50 PKT x 12.00                    GST 12.5%"),
                               QStringLiteral("   HSN: 09023010"), QStringLiteral("   Discount: 10%")}));
         // A word too long to share the first line: the number alone with the amount, then the
-        // word cut to w - 12.
+        // word on lines of w - 12, its rest under it.
         const qsizetype second = wide.indexOf(QStringLiteral("2.                                         20.00"));
         QVERIFY(second > 0);
         QCOMPARE(wide.at(second + 1), QStringLiteral("   Supercalifragilisticexpialidocious-e"));
-        QCOMPARE(wide.at(second + 2), QStringLiteral("   2 PCS x 10.00").leftJustified(48));
+        QCOMPARE(wide.at(second + 2), QStringLiteral("   xtra-long"));
+        QCOMPARE(wide.at(second + 3), QStringLiteral("   2 PCS x 10.00").leftJustified(48));
         QVERIFY(wide.contains(QStringLiteral("090230 12.5%    14.40   0.90   0.90    1.80")));
         QVERIFY(lines(b, PaperSize::mm58).contains(QStringLiteral("09023 12.5     14.40     1.80")));
     }
@@ -681,10 +682,11 @@ private slots:
         QTest::newRow("two columns exactly w") << ReceiptBuilder::twoColumns("abc", "def", 6) << "abc def";
         QTest::newRow("pad left cuts") << ReceiptBuilder::padLeft("abcdef", 4) << "abcd";
         QTest::newRow("pad right") << ReceiptBuilder::padRight("ab", 4) << "ab  ";
-        QTest::newRow("wrap keeps a fitting text") << ReceiptBuilder::wrap(" a\nb ", 5).join(u'|') << " a\nb ";
-        QTest::newRow("wrap words") << ReceiptBuilder::wrap("aa bb\tcc\u00A0dd", 5).join(u'|') << "aa bb|cc dd";
-        QTest::newRow("wrap cuts a long word") << ReceiptBuilder::wrap("x abcdefgh y", 4).join(u'|') << "x|abcd|y";
-        QTest::newRow("wrap leading blank") << ReceiptBuilder::wrap("  abc def", 4).join(u'|') << "abc|def";
+        QTest::newRow("wrap keeps a fitting text") << ReceiptBuilder::wholeLines(" a\nb ", 5).join(u'|') << " a\nb ";
+        QTest::newRow("wrap words") << ReceiptBuilder::wholeLines("aa bb\tcc\u00A0dd", 5).join(u'|') << "aa bb|cc dd";
+        QTest::newRow("wrap keeps a long word whole")
+            << ReceiptBuilder::wholeLines("x abcdefghi y", 4).join(u'|') << "x|abcd|efgh|i y";
+        QTest::newRow("wrap leading blank") << ReceiptBuilder::wholeLines("  abc def", 4).join(u'|') << "abc|def";
         QTest::newRow("controls of data dropped") << thermalSafeText(commandLadenText()) << commandLadenTextAsPrinted();
         QTest::newRow("marks that reorder dropped")
             << thermalSafeText(QStringLiteral("S-\u202E1042 \u2067Asha\u2069 \u200F")) << "S-1042 Asha ";
@@ -1019,6 +1021,47 @@ private slots:
         const int w = PrinterConfig{paper}.thermalLineWidth();
         for (const QString &l : thermalLines(s))
             QVERIFY2(l.size() <= w, qPrintable(l + QStringLiteral("\n---\n") + r));
+    }
+
+    // A text of the bill that is one word longer than its room on the roll goes on over the lines
+    // under it: every character printed, in order, on lines that stay on the roll.
+    void longWordsPrintWhole_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("word");
+        const QList<std::pair<const char *, QString>> fields{
+            {"address", QStringLiteral("Plot-12/3,Sector-5,Peenya-Industrial-Area,Bengaluru-560058,Karnataka")},
+            {"customer", QStringLiteral("SriVenkateshwaraLakshmiNarasimhaTradersAndDistributorsPrivateLimited")},
+            {"product", QStringLiteral("Supercalifragilisticexpialidocious-Assorted-Dry-Fruit-Gift-Hamper-1kg")},
+            {"unit", QStringLiteral("Box-of-twelve-family-packs-each-of-six-sachets-of-two-hundred-grams")},
+            {"bank", QStringLiteral("KarnatakaVikasGrameenaBank-Peenya-Industrial-Area-Current-Account-01")},
+            {"bill returned", QStringLiteral("SR/2026-27/PEENYA-INDUSTRIAL-AREA-BRANCH/COUNTER-3/000000000000417")},
+            {"cashier", QStringLiteral("Venkataramanasubramanian-Counter-Three-Peenya-Industrial-Area-Shift")},
+            {"company", QStringLiteral("ShreeVenkateshwaraWholesaleTradersAndGeneralMerchantsOfPeenyaBengaluru")},
+            {"heading", QStringLiteral("Plot-12/3,Sector-5,Peenya-Industrial-Area,Bengaluru-560058,Karnataka")},
+            {"tag", QStringLiteral("ESTIMATE-FOR-WHOLESALE-SUPPLY-TO-REGISTERED-DEALERS-OF-PEENYA-AREA")},
+        };
+        for (const PaperSize paper : {PaperSize::mm58, PaperSize::mm80, PaperSize::mm112}) {
+            const char *roll = paper == PaperSize::mm58 ? "58 mm" : paper == PaperSize::mm80 ? "80 mm" : "112 mm";
+            for (const auto &[field, word] : fields)
+                QTest::addRow("%s, %s", roll, field) << paper << QString::fromLatin1(field) << word;
+        }
+        QTest::newRow("58 mm, address with its city and PIN")
+            << PaperSize::mm58 << "address"
+            << QStringLiteral("Plot-12/3,Sector-5,Peenya-Industrial-Area,Bengaluru-560058");
+    }
+    void longWordsPrintWhole()
+    {
+        QFETCH(PaperSize, paper);
+        QFETCH(QString, field);
+        QFETCH(QString, word);
+        const ThermalBytes s = build(withDataText(field, word), paper);
+        const QString all = renderThermal(s);
+        QVERIFY2(thermalRunningText(s, {QStringLiteral("Addr:")}).contains(word), qPrintable(all));
+        const int w = PrinterConfig{paper}.thermalLineWidth();
+        for (const QString &l : thermalLines(s))
+            QVERIFY2(l.size() <= w, qPrintable(l + QStringLiteral("\n---\n") + all));
     }
 
     // One amount reads the same to the paisa on screen, on the receipt (its lines and its GST

@@ -66,6 +66,7 @@ FinanceVoucherData withDataText(const QString &field, const QString &text)
         {"bill no", &d.billNo},
         {"narration", &d.narration},
         {"page footer", &d.session.pageFooter},
+        {"title", &d.title},
     };
     if (field == u"address") {
         d.city.clear();
@@ -433,6 +434,43 @@ private slots:
         for (const QString &whole :
              {d.session.companyName, d.session.billHeading1, d.session.pageFooter, d.partyName, d.accountName})
             QVERIFY2(words.contains(whole), qPrintable(whole));
+    }
+
+    // A text of the voucher that is one word longer than its room on the roll goes on over the
+    // lines under it: every character printed, in order, on lines that stay on the roll.
+    void thermalLongWordsPrintWhole_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("word");
+        const QList<std::pair<const char *, QString>> fields{
+            {"narration", QStringLiteral("Against-bills-S-1041,S-1042,S-1043,S-1044,S-1045-settled-in-full-by-NEFT")},
+            {"party", QStringLiteral("SriVenkateshwaraLakshmiNarasimhaTradersAndDistributorsPrivateLimited")},
+            {"address", QStringLiteral("Plot-12/3,Sector-5,Peenya-Industrial-Area,Bengaluru-560058,Karnataka")},
+            {"city", QStringLiteral("Peenya-Industrial-Area-Phase-Two-Bengaluru-Urban-District-560058-Karnataka")},
+            {"account", QStringLiteral("KarnatakaVikasGrameenaBank-Peenya-Industrial-Area-Current-Account-01")},
+            {"reference", QStringLiteral("NEFT/SBIN0001234/HDFC0004321/PEENYA/2026-27/0000000000004170000012")},
+            {"bill no", QStringLiteral("S/2026-27/PEENYA-INDUSTRIAL-AREA-BRANCH/COUNTER-3/000000000000417")},
+            {"title", QStringLiteral("RECEIPT-AGAINST-OPENING-BALANCE-CARRIED-FROM-THE-PREVIOUS-YEAR-BOOKS")},
+        };
+        for (const PaperSize paper : {PaperSize::mm58, PaperSize::mm80, PaperSize::mm112}) {
+            const char *roll = paper == PaperSize::mm58 ? "58 mm" : paper == PaperSize::mm80 ? "80 mm" : "112 mm";
+            for (const auto &[field, word] : fields)
+                QTest::addRow("%s, %s", roll, field) << paper << QString::fromLatin1(field) << word;
+        }
+    }
+    void thermalLongWordsPrintWhole()
+    {
+        QFETCH(PaperSize, paper);
+        QFETCH(QString, field);
+        QFETCH(QString, word);
+        const ThermalBytes s =
+            FinanceVoucherThermalBuilder(withDataText(field, word), PrinterConfig{paper}, {}, true).build();
+        const QString all = renderThermal(s);
+        QVERIFY2(thermalRunningText(s, {QStringLiteral("Address:")}).contains(word), qPrintable(all));
+        const int w = PrinterConfig{paper}.thermalLineWidth();
+        for (const QString &l : thermalLines(s))
+            QVERIFY2(l.size() <= w, qPrintable(l + QStringLiteral("\n---\n") + all));
     }
 
     void thermalOptionalLines()

@@ -648,6 +648,38 @@ private slots:
         QVERIFY(pdf.contains(QStringLiteral("05 Apr 2025")) && !pdf.contains(QStringLiteral("02:07 PM")));
     }
 
+    // A server that sends no total: the export of the Invoices tab reads on until the server says
+    // there is no more, and the CSV and the PDF each hold all 403 invoices, not the 60 on screen.
+    void invoicesExportWithoutATotalHoldsEveryInvoice()
+    {
+        Fixture t;
+        t.server.onHandler("GET", kGst, [](const StubRequest &r) {
+            const int page = queryValue(r, QStringLiteral("page")).toInt();
+            if (queryValue(r, QStringLiteral("pageSize")) != u"200") // the screen's own pages
+                return jsonReply(reply(invoices(60, 60 * (page - 1) + 1), page * 60 < 403, 0));
+            const int first = 200 * (page - 1) + 1;
+            return jsonReply(reply(invoices(std::clamp(403 - first + 1, 0, 200), first), page * 200 < 403, 0));
+        });
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        QCOMPARE(t.state()->report()->rows().size(), 60);
+        t.exportAs(QStringLiteral("csv"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 1);
+        const QByteArray csv = t.fakes.share->shared[0].file.bytes;
+        QCOMPARE(csv.count('\n'), 404); // the heads and 403 invoices
+        QVERIFY(csv.contains("\"S-1\",") && csv.contains("\"S-403\","));
+        QTRY_VERIFY(!t.state()->isExporting());
+
+        t.exportAs(QStringLiteral("pdf"));
+        QTRY_COMPARE(t.fakes.share->shared.size(), 2);
+        const QString pdf = pdfText(t.fakes.share->shared[1].file.bytes);
+        static const QRegularExpression billNo(QStringLiteral("\\bS-(\\d+)\\b"));
+        QSet<int> listed;
+        for (auto it = billNo.globalMatch(pdf); it.hasNext();)
+            listed.insert(it.next().captured(1).toInt());
+        QCOMPARE(listed.size(), 403);
+        QVERIFY(listed.contains(1) && listed.contains(403));
+    }
+
     // A CSV and a PDF of the same rows, or one export twice, fetch the pages once; a reload (F5)
     // or other filters fetch afresh.
     void aSecondExportOnUnchangedFiltersFetchesNothing()

@@ -1105,7 +1105,9 @@ private slots:
     {
         QTest::addColumn<QString>("list");
         for (const QString &list : {QStringLiteral("cash and bank book"), QStringLiteral("bank statement, one account"),
-                                    QStringLiteral("day book"), QStringLiteral("party statement")})
+                                    QStringLiteral("day book"), QStringLiteral("party statement"),
+                                    QStringLiteral("GST invoices"), QStringLiteral("ledgers"), QStringLiteral("dues"),
+                                    QStringLiteral("expense and income"), QStringLiteral("sale report")})
             QTest::newRow(qPrintable(list)) << list;
     }
     void exportsWithoutATotalHoldEveryRow()

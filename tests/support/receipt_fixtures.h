@@ -96,6 +96,23 @@ inline QStringList thermalLines(const ThermalBytes &s)
     return lines;
 }
 
+// The text of a stream's lines run together: commands, line breaks, each line's indent and the
+// label a text carried over several lines repeats on each (as "Addr: ") left out. A word the
+// layout carried over several lines reads whole in it, every character in order.
+inline QString thermalRunningText(const ThermalBytes &s, const QStringList &repeatedLabels = {})
+{
+    QString out;
+    for (QString line : thermalLines(s)) {
+        line = line.trimmed();
+        for (const QString &label : repeatedLabels) {
+            if (line.startsWith(label))
+                line = line.mid(label.size()).trimmed();
+        }
+        out += line;
+    }
+    return out;
+}
+
 // A text from data that carries printer commands: ESC p (open the cash drawer) with its
 // parameters, GS V (cut), ESC @ (reset), a tab and DEL; and that text as it may be printed.
 inline QString commandLadenText()

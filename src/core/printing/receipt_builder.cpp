@@ -276,27 +276,6 @@ QString ReceiptBuilder::percentText(double percent)
     return QString::number(percent, 'g', QLocale::FloatingPointShortest);
 }
 
-QStringList ReceiptBuilder::wrap(const QString &text, int width)
-{
-    if (text.size() <= width)
-        return {text};
-    const QStringList pieces = text.split(blankRuns());
-    QStringList lines;
-    QString current;
-    for (const QString &piece : pieces) {
-        QString candidate = current.isEmpty() ? piece : current + u' ' + piece;
-        if (candidate.size() > width) {
-            if (!current.isEmpty())
-                lines.append(current);
-            candidate = piece.size() > width ? piece.left(width) : piece;
-        }
-        current = candidate;
-    }
-    if (!current.isEmpty())
-        lines.append(current);
-    return lines;
-}
-
 bool ReceiptBuilder::canUseDoubleWidth(const QString &text) const
 {
     return m_w >= 48 && !text.isEmpty() && text.size() * 2 <= m_w;
@@ -338,14 +317,14 @@ ThermalBytes ReceiptBuilder::build() const
         for (const QString &heading : b.session.billHeadingLines())
             dataLine(heading);
         if (!b.session.companyGst.isEmpty())
-            line(out, QStringLiteral("GSTIN: ") + b.session.companyGst.trimmed());
+            dataLine(QStringLiteral("GSTIN: ") + b.session.companyGst.trimmed());
         bytes(out, kAlignLeft);
         divider(out, u'=');
     }
 
     auto centredBlock = [&](const QString &heading) {
         bytes(out, kAlignCentre);
-        line(out, heading);
+        dataLine(heading);
         bytes(out, kAlignLeft);
         divider(out, u'=');
     };
@@ -378,14 +357,14 @@ ThermalBytes ReceiptBuilder::build() const
     if (b.hasCustomer()) {
         divider(out, u'-');
         line(out, b.isPurchaseSide() ? QStringLiteral("Bill From:") : QStringLiteral("Bill To:"));
-        for (const QString &l : wrap(*b.customerName, w - 2))
+        for (const QString &l : wholeLines(*b.customerName, w - 2))
             line(out, QStringLiteral("  ") + l);
         if (!b.customerPhone.isEmpty())
             dataLine(QStringLiteral("Phone: ") + b.customerPhone);
         if (!b.customerGst.isEmpty())
             dataLine(QStringLiteral("GSTIN: ") + b.customerGst);
         if (!b.customerAddress.isEmpty()) {
-            for (const QString &l : wrap(b.customerAddress, w - 6))
+            for (const QString &l : wholeLines(b.customerAddress, w - 6))
                 line(out, QStringLiteral("Addr: ") + l);
         }
     }
@@ -400,15 +379,17 @@ ThermalBytes ReceiptBuilder::build() const
     for (const CartItem &item : b.items) {
         ++n;
         const PosProduct &p = item.product();
-        // The name gives way to an amount too long for its twelve characters, with a blank between.
+        // The name gives way to an amount too long for its twelve characters, with a blank between;
+        // a word longer than its room goes on over the lines under it.
         const QString lineAmount = amount(ReceiptBill::lineAmount(item));
-        const QStringList nameLines =
-            wrap(QString::number(n) + QStringLiteral(". ") + p.name, w - std::max(12, int(lineAmount.size()) + 1));
+        const QStringList nameLines = wholeLines(QString::number(n) + QStringLiteral(". ") + p.name,
+                                                 w - std::max(12, int(lineAmount.size()) + 1));
         line(out, twoColumns(nameLines.value(0), lineAmount, w));
         for (qsizetype i = 1; i < nameLines.size(); ++i)
             line(out, QStringLiteral("   ") + nameLines.at(i));
         const QString unit = item.useSubUnit() ? p.subUnit : p.unit;
-        const QString quantity = QStringLiteral("   ") + quantityText(item.quantity()) + u' ' + unit;
+        const QString quantityAndUnit = quantityText(item.quantity()) + u' ' + unit;
+        const QString quantity = QStringLiteral("   ") + quantityAndUnit;
         const QString rate = QStringLiteral(" x ") + amount(item.rate());
         const QString suffix =
             (tax && p.gstRate > 0) ? QStringLiteral(" GST ") + percentText(p.gstRate) + u'%' : QString();
@@ -420,7 +401,8 @@ ThermalBytes ReceiptBuilder::build() const
             if (quantity.size() + rate.size() <= w) {
                 line(out, quantity + rate);
             } else {
-                line(out, quantity);
+                for (const QString &l : wholeLines(quantityAndUnit, w - 3))
+                    line(out, QStringLiteral("   ") + l);
                 line(out, QStringLiteral("  ") + rate);
             }
             if (!suffix.isEmpty())

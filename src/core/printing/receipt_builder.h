@@ -46,12 +46,10 @@ public:
     ThermalBytes build() const;
 
     // The text rules of thermal layouts, shared with the voucher receipts.
-    // Word wrap: a text that fits is kept as it is; otherwise words are packed greedily, a word
-    // longer than the width is cut to it (its rest is dropped).
-    static QStringList wrap(const QString &text, int width);
     static QString padLeft(const QString &text, int width); // right-aligned, cut to width
-    // A text of the data on lines of the width, broken at its blanks as the word wrap breaks it; a
-    // word longer than the width goes on over the next lines rather than lose its rest. The printer
+    // A text of the data on lines of the width: a text that fits is kept as it is; otherwise its
+    // words (tabs, line breaks and no-break spaces count as blanks) are packed greedily, and a word
+    // longer than the width goes on over the next lines rather than lose its rest. The printer
     // would break a longer line wherever the roll ends, in the middle of a word or a figure.
     static QStringList wholeLines(const QString &text, int width);
     // A label and its figure on one line of the width, the figure at the right edge, when they fit

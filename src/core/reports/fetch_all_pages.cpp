@@ -20,6 +20,11 @@ bool pageEndsFetch(PageStopRule rule, qsizetype rowsOnPage, bool hasMore, qint64
     return true;
 }
 
+bool loadedRowsAreEvery(qsizetype loaded, qint64 totalCount, bool noMoreFollow)
+{
+    return totalCount > 0 ? loaded >= totalCount : noMoreFollow;
+}
+
 namespace {
 int g_pagesInFlight = 4;
 } // namespace

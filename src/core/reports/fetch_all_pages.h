@@ -32,6 +32,11 @@ inline constexpr int maxExportPages = 200;
 // Whether the page just received ends the fetch under the rule; rowsCollected includes its rows.
 bool pageEndsFetch(PageStopRule rule, qsizetype rowsOnPage, bool hasMore, qint64 totalCount, qsizetype rowsCollected);
 
+// Whether the rows a screen loaded are every row of their list: at least as many as the server's
+// total counts, or, for replies without a total (0), when the list said no more follow them
+// (noMoreFollow). A total of 0 alone never says so: a server may leave it out of a long list.
+bool loadedRowsAreEvery(qsizetype loaded, qint64 totalCount, bool noMoreFollow);
+
 // How many pages of one fetch may be under way at once (4 unless set). Each request still has
 // a connection of its own; asking for the next pages while one is on its way spares a real
 // network's round trips, which otherwise add up page after page. 1 asks one page at a time.
@@ -201,13 +206,13 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
     co_return rows;
 }
 
-// The rows an export writes (ledger, party statement, dues, cash and bank book, bank statement):
-// the loaded rows when they are every row and the books have not changed since they were asked
-// for (loadedBehindBooks, PagedReportRows::behindBooks), without a request; else every page
-// fetched afresh by fetchAllPages; and when that brings no row at all, the loaded rows again. The
-// loaded rows are every row when they number at least totalCount; for replies without a total
-// (0), when the server said no more follow them (loadedWhole: a list whose replies may carry no
-// total says so) or there are none, and for a list that does not say, always.
+// The rows an export writes (ledger, party statement, dues, cash and bank book, bank statement,
+// expense and income): the loaded rows when they are every row and the books have not changed
+// since they were asked for (loadedBehindBooks, PagedReportRows::behindBooks), without a request;
+// else every page fetched afresh by fetchAllPages; and when that brings no row at all, the loaded
+// rows again. The loaded rows are every row when loadedRowsAreEvery says so, loadedWhole being
+// whether the list said no more follow them (PagedReportRows::complete), or, without a total, when
+// there are none: a list that does not say is read again whenever its replies carry no total.
 // `loaded` is taken by value on purpose: the screen may reload, or go, while the pages come, and
 // neither may change the rows of an export already running. For the same reason fetchPage should
 // hold copies (or a QPointer check) of what it reads from the screen. Exports that keep only what
@@ -216,9 +221,9 @@ QCoro::Task<decltype(Reply::items)> fetchAllPages(FetchPage fetchPage, qint64 pa
 template<typename Row, typename FetchPage>
 QCoro::Task<QList<Row>> rowsForExport(QList<Row> loaded, qint64 totalCount, bool loadedBehindBooks, FetchPage fetchPage,
                                       qint64 pageSize, PageStopRule rule, std::type_identity_t<RowKey<Row>> rowKey = {},
-                                      std::optional<bool> loadedWhole = std::nullopt)
+                                      bool loadedWhole = false)
 {
-    const bool every = totalCount > 0 ? loaded.size() >= totalCount : loaded.isEmpty() || loadedWhole.value_or(true);
+    const bool every = loadedRowsAreEvery(loaded.size(), totalCount, loadedWhole || loaded.isEmpty());
     if (every && !loadedBehindBooks)
         co_return loaded;
     QList<Row> fetched =

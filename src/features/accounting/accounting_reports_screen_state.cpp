@@ -304,10 +304,7 @@ QCoro::Task<QList<AccountingDayBookItem>> AccountingReportsScreenState::dayBookR
         co_return QList<AccountingDayBookItem>{};
     // Copies only: the screen may reload or go while the pages come.
     const DayBookPaging::Rows taken = m_dayBook->exportRows();
-    // Every row is loaded when the rows reach the server's total, or, for replies without a total,
-    // when the server said no more follow them.
-    const qint64 total = m_dayBook->reply()->totalCount;
-    if ((total > 0 ? taken.rows.size() >= total : taken.complete) && !taken.behindBooks)
+    if (loadedRowsAreEvery(taken.rows.size(), m_dayBook->reply()->totalCount, taken.complete) && !taken.behindBooks)
         co_return taken.rows;
     const PosApi api = m_api.forExport();
     const Session session = m_session;

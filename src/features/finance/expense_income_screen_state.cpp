@@ -262,7 +262,8 @@ std::optional<ExpenseIncomeExport> ExpenseIncomeScreenState::beginExport()
     m_exporting = true;
     emit changed();
     const ExpenseIncomeReport::Rows shown = m_report->exportRows();
-    return ExpenseIncomeExport{shown.query, *m_report->reply(), shown.rows, m_session.companyName, shown.behindBooks};
+    return ExpenseIncomeExport{shown.query,           *m_report->reply(), shown.rows,
+                               m_session.companyName, shown.behindBooks,  shown.complete};
 }
 
 void ExpenseIncomeScreenState::endExport()
@@ -281,7 +282,7 @@ QCoro::Task<QList<ExpenseIncomeItem>> ExpenseIncomeScreenState::exportRows(PosAp
         [api = api.forExport(), session, q, from, to](qint64 page, qint64 size) {
             return api.expenseIncomeReport(session, from, to, q.type, q.mode, q.search, page, size);
         },
-        exportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::expenseIncome);
+        exportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::expenseIncome, what.loadedWhole);
 }
 
 QString ExpenseIncomeScreenState::csv(const QList<ExpenseIncomeItem> &rows)

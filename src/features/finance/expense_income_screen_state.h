@@ -59,6 +59,7 @@ struct ExpenseIncomeExport
     QString companyName;
     bool loadedBehindBooks =
         false; // the books changed after the rows shown were asked for: the export reads them again
+    bool loadedWhole = false; // the list said no more follow the rows shown
 };
 
 // The expense and income book's filters, rows and paging; nothing here draws. Only the newest

@@ -75,7 +75,7 @@ void FinanceVoucherThermalBuilder::divider(ThermalBytes &out, QChar c) const
 void FinanceVoucherThermalBuilder::section(ThermalBytes &out, const QString &title) const
 {
     divider(out, u'-');
-    line(out, title);
+    wrapped(out, title);
     divider(out, u'-');
 }
 

@@ -195,6 +195,7 @@ void GstReportScreenState::setExporting(bool exporting)
 GstReportScreenState::ExportJob GstReportScreenState::exportJob() const
 {
     const std::optional<GstReportResponse> &data = m_report->reply();
+    const GstReportPaging::Rows shown = m_report->exportRows();
     ExportJob job{m_api,
                   m_session,
                   {},
@@ -202,7 +203,8 @@ GstReportScreenState::ExportJob GstReportScreenState::exportJob() const
                   data.has_value(),
                   data ? data->totalCount : 0,
                   m_exportCache,
-                  m_report->rowsBehindBooks()};
+                  shown.behindBooks,
+                  shown.complete};
     gstexport::Content &c = job.content;
     c.tab = m_tab;
     c.companyName = m_session.companyName;
@@ -219,7 +221,7 @@ GstReportScreenState::ExportJob GstReportScreenState::exportJob() const
         else if (m_tab == gstexport::hsn)
             c.hsnItems = data->hsnItems;
         else
-            c.invoices = m_report->exportRows().rows;
+            c.invoices = shown.rows;
     }
     return job;
 }
@@ -228,7 +230,7 @@ QCoro::Task<QList<GstInvoiceItem>> GstReportScreenState::allRows(ExportJob job)
 {
     if (!job.hasData)
         co_return QList<GstInvoiceItem>();
-    if (job.content.invoices.size() >= job.totalCount && !job.loadedBehindBooks)
+    if (loadedRowsAreEvery(job.content.invoices.size(), job.totalCount, job.loadedWhole) && !job.loadedBehindBooks)
         co_return job.content.invoices;
     const PosApi api = job.api.forExport();
     const Session session = job.session;

@@ -80,10 +80,13 @@ public:
         std::shared_ptr<ExportRowsCache<GstInvoiceItem>> cache;
         bool loadedBehindBooks =
             false; // the books changed after the rows shown were asked for: the export reads them again
+        bool loadedWhole = false; // the list said no more follow the rows shown
     };
     ExportJob exportJob() const;
     // Every invoice of the job's period, scope and search: the loaded rows when they are all
-    // there and the books have not changed since they were asked for, else every page fetched, 200 rows a page, once until the screen reloads.
+    // there (as many as the total counts, or, when the replies carry no total, the list said no
+    // more follow them) and the books have not changed since they were asked for, else every page
+    // fetched, 200 rows a page, once until the screen reloads.
     static QCoro::Task<QList<GstInvoiceItem>> allRows(ExportJob job);
     // The job's document, fetching the invoices first on the Invoices tab.
     static QCoro::Task<QByteArray> buildCsv(ExportJob job);

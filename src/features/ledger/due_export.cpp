@@ -150,7 +150,8 @@ DueExportJob DueExportJob::from(const DueScreenState &state)
                         state.groups(),
                         state.report()->rows(),
                         state.report()->reply() ? state.report()->reply()->totalCount : 0,
-                        state.report()->rowsBehindBooks()};
+                        state.report()->rowsBehindBooks(),
+                        !state.report()->hasMore()};
 }
 
 QCoro::Task<QList<DueSummaryItem>> dueExportRows(DueExportJob job)
@@ -162,7 +163,8 @@ QCoro::Task<QList<DueSummaryItem>> dueExportRows(DueExportJob job)
                               query.groupId, query.status, query.search, page, size);
     };
     co_return co_await rowsForExport(job.loaded, job.totalCount, job.loadedBehindBooks, std::move(fetch),
-                                     kExportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::due);
+                                     kExportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::due,
+                                     job.loadedWhole);
 }
 
 QString dueFileName(const DueExportJob &job, const QString &extension)

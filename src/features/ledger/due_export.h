@@ -26,12 +26,14 @@ struct DueExportJob
     qint64 totalCount = 0; // of the last reply shown, 0 before any
     bool loadedBehindBooks =
         false; // the books changed after the rows shown were asked for: the export reads them again
+    bool loadedWhole = false; // the list said no more follow the rows shown
 
     static DueExportJob from(const DueScreenState &state);
 };
 
-// The export's rows: the loaded ones when they number at least totalCount and the books have not
-// changed since they were asked for; else every page of
+// The export's rows: the loaded ones when they number at least totalCount (when it is 0: when the
+// list said no more follow them) and the books have not changed since they were asked for; else
+// every page of
 // 500 fetched again with the job's query (at most 200 pages), or the loaded rows when the fetch
 // brings none. A failed page raises its error.
 QCoro::Task<QList<DueSummaryItem>> dueExportRows(DueExportJob job);

@@ -22,15 +22,14 @@ constexpr qint64 kExportPageSize = 500;
 
 QCoro::Task<QList<LedgerParty>> ledgerExportRows(LedgerExportJob job)
 {
-    if (job.totalCount == 0 && !job.loadedBehindBooks)
-        co_return job.loaded;
     // The fetch reads the job's own copies, never the screen's present filters.
     auto fetch = [api = job.api.forExport(), companyId = job.session.companyId, type = job.type,
                   query = job.query](qint64 page, qint64 size) {
         return api.ledgers(companyId, type, query.search, query.groupId, page, size);
     };
     co_return co_await rowsForExport(job.loaded, job.totalCount, job.loadedBehindBooks, std::move(fetch),
-                                     kExportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::ledger);
+                                     kExportPageSize, PageStopRule::emptyPageOrComplete, RecordKeys::ledger,
+                                     job.loadedWhole);
 }
 
 QString ledgerStatus(const LedgerParty &ledger)

@@ -33,13 +33,14 @@ struct LedgerExportJob
     qint64 totalCount = 0;
     bool loadedBehindBooks =
         false; // the books changed after the rows shown were asked for: the export reads them again
+    bool loadedWhole = false; // the list said no more follow the ledgers on screen
 
     // "CustomerLedger"
     QString baseName() const { return type + QStringLiteral("Ledger"); }
 };
 
-// The export's ledgers: the loaded ones when they number at least totalCount (or it is 0) and the
-// books have not changed since they were asked for; else
+// The export's ledgers: the loaded ones when they number at least totalCount (when it is 0: when
+// the list said no more follow them) and the books have not changed since they were asked for; else
 // every page of 500 fetched again with the job's filters (at most 200), or the loaded ones when
 // that brings none. A failed page raises its error.
 QCoro::Task<QList<LedgerParty>> ledgerExportRows(LedgerExportJob job);

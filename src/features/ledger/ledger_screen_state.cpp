@@ -115,8 +115,9 @@ void LedgerScreenState::endExport()
 LedgerExportJob LedgerScreenState::exportJob() const
 {
     const LedgerPaging::Rows shown = m_report->exportRows();
-    return LedgerExportJob{m_api,    m_session,  m_type,       m_report->loadedQuery().value_or(currentQuery()),
-                           m_groups, shown.rows, m_totalCount, shown.behindBooks};
+    return LedgerExportJob{m_api,         m_session,  m_type,       m_report->loadedQuery().value_or(currentQuery()),
+                           m_groups,      shown.rows, m_totalCount, shown.behindBooks,
+                           shown.complete};
 }
 
 QString LedgerScreenState::accessibleText(const LedgerParty &l)
