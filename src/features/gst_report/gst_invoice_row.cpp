@@ -91,7 +91,7 @@ void paintPills(QPainter *p, const QList<Pill> &pills)
 
 QList<Pill> pillsOf(const GstInvoiceItem &r)
 {
-    return {{QStringLiteral("Qty"), QString::number(r.quantity, 'f', 2), token(AppColors::success), {}},
+    return {{QStringLiteral("Qty"), AppFormatters::fixed2(r.quantity), token(AppColors::success), {}},
             {QStringLiteral("Taxable"), AppFormatters::currency(r.taxable), token(AppColors::accentDeep), {}},
             {QStringLiteral("CGST"), AppFormatters::currency(r.cgstAmount), token(AppColors::success), {}},
             {QStringLiteral("SGST"), AppFormatters::currency(r.sgstAmount), token(AppColors::success), {}},
@@ -316,7 +316,7 @@ constexpr int kHsnSpacing = 8;
 QList<Pill> hsnPillsOf(const GstHsnSummaryItem &h)
 {
     return {{QStringLiteral("Invoices"), QString::number(h.invoiceCount), token(AppColors::accentDeep), {}},
-            {QStringLiteral("Qty"), QString::number(h.quantity, 'f', 2), token(AppColors::success), {}},
+            {QStringLiteral("Qty"), AppFormatters::fixed2(h.quantity), token(AppColors::success), {}},
             {QStringLiteral("Taxable"), AppFormatters::currency(h.taxable), token(AppColors::accentDeep), {}},
             {QStringLiteral("CGST"), AppFormatters::currency(h.cgstAmount), token(AppColors::success), {}},
             {QStringLiteral("SGST"), AppFormatters::currency(h.sgstAmount), token(AppColors::success), {}},
@@ -354,7 +354,7 @@ QString GstHsnRowDelegate::title(const GstHsnSummaryItem &row)
 
 QString GstHsnRowDelegate::rateText(const GstHsnSummaryItem &row)
 {
-    return QStringLiteral("GST ") + QString::number(row.gstRate, 'f', 2) + u'%';
+    return QStringLiteral("GST ") + AppFormatters::fixed2(row.gstRate) + u'%';
 }
 
 QString GstHsnRowDelegate::accessibleText(const GstHsnSummaryItem &row)

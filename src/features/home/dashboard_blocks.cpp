@@ -190,7 +190,7 @@ SmartInsight DashboardBlocks::smartInsight(const DashboardData &d, const HomeCal
 {
     if (!d.lowStock.isEmpty()) {
         const DashboardLowStock &first = d.lowStock.first();
-        return {first.productName + QStringLiteral(" stock is at ") + QString::number(first.stock, 'f', 2)
+        return {first.productName + QStringLiteral(" stock is at ") + AppFormatters::fixed2(first.stock)
                     + QStringLiteral("."),
                 QStringLiteral("Open stock summary and plan replenishment."), QStringLiteral("Open Stock"),
                 call(cb.onStockSummary)};

@@ -156,7 +156,7 @@ QList<ProfitLossTile> ProfitLossReportScreenState::tiles() const
                  QStringLiteral("sell"), Tone::Warning}};
     }
     const ItemProfitLossResponse d = m_itemData.value_or(ItemProfitLossResponse{});
-    return {{QStringLiteral("Total Qty"), QString::number(d.totalQty, 'f', 2), QStringLiteral("inventory"),
+    return {{QStringLiteral("Total Qty"), AppFormatters::fixed2(d.totalQty), QStringLiteral("inventory"),
              Tone::Highlight},
             {QStringLiteral("Total Final Sale"), AppFormatters::currency(d.totalFinalSale),
              QStringLiteral("point_of_sale"), Tone::Accent},
@@ -194,7 +194,7 @@ ProfitLossRowCard ProfitLossReportScreenState::cardOf(const ItemProfitLossItem &
             AppFormatters::currency(r.profitLoss),
             profitTone(r.profitLoss),
             profitlossexport::percentText(r.profitPercent),
-            {{QStringLiteral("Qty"), QString::number(r.qty, 'f', 2)},
+            {{QStringLiteral("Qty"), AppFormatters::fixed2(r.qty)},
              {QStringLiteral("Sale Rate"), AppFormatters::currency(r.saleRate)},
              {QStringLiteral("Cost Rate"), AppFormatters::currency(r.costRate)},
              {QStringLiteral("Item Discount"), AppFormatters::currency(r.itemDiscount)},

@@ -521,8 +521,10 @@ void StockItemDetailsScreen::showData()
     setMetric(m_metrics[2], AppFormatters::currency(item.saleRate));
     setMetric(m_metrics[3], AppFormatters::currency(item.purchaseValue));
     setMetric(m_metrics[4], AppFormatters::currency(item.saleValue));
-    setMetric(m_metrics[5], stock::pct(item.profitMargin),
-              item.profitMargin >= 0 ? ThemeRole::Tone::Success : ThemeRole::Tone::Danger);
+    // The tone follows the margin as shown: one that rounds to 0.00% is no loss.
+    const QString margin = stock::pct(item.profitMargin);
+    setMetric(m_metrics[5], margin,
+              margin.startsWith(u'-') ? ThemeRole::Tone::Danger : ThemeRole::Tone::Success);
 
     const QList<StockTransactionItem> &moves = m_state->transactions();
     QList<StockTransactionItem> ledger;

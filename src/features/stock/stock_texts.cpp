@@ -11,7 +11,7 @@ QString qty(double value)
 
 QString pct(double value)
 {
-    return QString::number(value, 'f', 2) + u'%';
+    return AppFormatters::fixed2(value) + u'%';
 }
 
 } // namespace stock
