@@ -4,6 +4,8 @@
 #include "features/finance/bank_transfer_editor_sheet.h"
 #include "features/finance/expense_income_editor_sheet.h"
 #include "features/finance/finance_entry_screen.h"
+#include "features/finance/finance_voucher_preview_screen.h"
+#include "finance_voucher_fixtures.h"
 #include "features/ledger/ledger_screen.h"
 #include "features/ledger/ledger_sheets.h"
 #include "features/pos/branch_settings_screen.h"
@@ -17,6 +19,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/text_field.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -125,6 +128,7 @@ const FormKind kForms[] = {
     {"share with CA", false, true},
     {"receipt", true, false},
     {"payment", true, false},
+    {"voucher edit", false, false},
     {"branch edit", true, false},
     {"printer setup", true, false},
 };
@@ -231,6 +235,13 @@ class TestFormLeave : public QObject
             [&] { QTRY_VERIFY(!screen->state()->isLoading()); }();
             out.page = screen;
             out.field = screen->amountField();
+        } else if (form == u"voucher edit") {
+            auto *screen =
+                m_host->push(new FinanceVoucherPreviewScreen(financeVoucher(), api(), m_fake.platform(), {}));
+            (void)screen->edit();
+            out.sheet = topSheet();
+            auto *amount = topSheet() ? topSheet()->content()->findChild<TextField *>() : nullptr;
+            out.field = amount ? amount->input() : nullptr;
         } else if (form == u"branch edit") {
             auto *screen = m_host->push(new BranchSettingsScreen(api(), shop(), {}));
             [&] { QTRY_VERIFY(!screen->state()->isLoading()); }();

@@ -499,6 +499,14 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
 
     auto *sheet = new BottomSheet(this, content);
     sheet->setObjectName(QStringLiteral("editVoucherBottomSheet"));
+    // Esc and a click beside the sheet ask before a changed day, mode, amount or narration is
+    // thrown away.
+    const QString startAmount = amount->text();
+    sheet->setDiscardCheck([=] {
+        const QString mode = group->checkedButton() ? group->checkedButton()->text() : startMode;
+        return amount->text() != startAmount || narration->toPlainText() != data.narration || mode != startMode
+            || chosenDate->value().date() != data.date.value().date();
+    });
 
     connect(dateButton, &QPushButton::clicked, sheet, [sheet, dateButton, chosenDate] {
         auto *dialog = new OverlayDialog(sheet, QStringLiteral("Voucher Date"), QStringLiteral("calendar_today"));
