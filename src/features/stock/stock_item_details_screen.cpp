@@ -523,8 +523,7 @@ void StockItemDetailsScreen::showData()
     setMetric(m_metrics[4], AppFormatters::currency(item.saleValue));
     // The tone follows the margin as shown: one that rounds to 0.00% is no loss.
     const QString margin = stock::pct(item.profitMargin);
-    setMetric(m_metrics[5], margin,
-              margin.startsWith(u'-') ? ThemeRole::Tone::Danger : ThemeRole::Tone::Success);
+    setMetric(m_metrics[5], margin, margin.startsWith(u'-') ? ThemeRole::Tone::Danger : ThemeRole::Tone::Success);
 
     const QList<StockTransactionItem> &moves = m_state->transactions();
     QList<StockTransactionItem> ledger;
