@@ -303,6 +303,12 @@ private slots:
         QTest::newRow("a product on two lines")
             << twice << 20.0 << QList<QList<double>>{{1, 2, 50}} << qint64(1000) << 90.0;
         QTest::newRow("no discount") << shop << 0.0 << shop << qint64(0) << 438.0;
+        // A bill takes off at most itself: a larger discount is shared as the bill's value.
+        QTest::newRow("a discount above the bill") << shop << 500.0 << shop << qint64(43800) << 0.0;
+        QTest::newRow("a discount above the bill, the milk back")
+            << shop << 500.0 << QList<QList<double>>{{1, 3, 28}} << qint64(8400) << 0.0;
+        // A rate typed down holds the share to what the line is now worth: ₹4.20 asked, ₹3 taken.
+        QTest::newRow("rate typed down") << shop << 21.9 << QList<QList<double>>{{1, 3, 1}} << qint64(300) << 0.0;
     }
     void returnDiscount()
     {
@@ -324,6 +330,43 @@ private slots:
         const Money discount = shares.of(lines(returned));
         QCOMPARE(discount, Money::fromPaise(discountPaise));
         QCOMPARE(SaleTotals::fromCart(lines(returned), false, discount.rupees()).grandTotal, grandTotal);
+    }
+
+    // A quantity typed far past the bill's asks for more of the discount than Money counts: the
+    // share is still made, held to the lines' value, and what was asked is told without a throw.
+    void returnDiscountOfFiguresPastTheBill_data()
+    {
+        // One line of the bill: quantity, rate, the bill's discount; one returned line.
+        QTest::addColumn<double>("billRate");
+        QTest::addColumn<double>("billDiscount");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<double>("asked");
+        QTest::addColumn<qint64>("discountPaise");
+        QTest::newRow("₹90 crore less ₹10 crore, 9,99,999 back at ₹1000")
+            << 900000000.0 << 100000000.0 << 999999.0 << 1000.0 << false << 99999900000000.0 << qint64(99999900000);
+        QTest::newRow("₹90 crore less ₹10 crore, 9 back at ₹1000")
+            << 900000000.0 << 100000000.0 << 9.0 << 1000.0 << false << 900000000.0 << qint64(900000);
+        QTest::newRow("6e13 off ₹100, 10 back") << 100.0 << 6e13 << 10.0 << 100.0 << true << 1000.0 << qint64(100000);
+        QTest::newRow("the most Money counts off ₹100, 2 back")
+            << 100.0 << 90071992547000.0 << 2.0 << 100.0 << true << 200.0 << qint64(20000);
+    }
+    void returnDiscountOfFiguresPastTheBill()
+    {
+        QFETCH(double, billRate);
+        QFETCH(double, billDiscount);
+        QFETCH(double, quantity);
+        QFETCH(double, rate);
+        QFETCH(bool, cut);
+        QFETCH(double, asked);
+        QFETCH(qint64, discountPaise);
+        const PosProduct p = product(0.0);
+        const ReturnDiscount shares({CartItem(p, 1, billRate)}, Money::fromRupees(billDiscount));
+        QCOMPARE(shares.cutToBill(), cut);
+        const QList<CartItem> returned{CartItem(p, quantity, rate)};
+        QCOMPARE(shares.askedOf(returned), asked);
+        QCOMPARE(shares.of(returned), Money::fromPaise(discountPaise));
     }
 
     // ---- the money the client adds up and compares ----

@@ -2024,6 +2024,92 @@ private slots:
         QCOMPARE(cardNames(f.cart()), QStringList{"Soap Bar|118.00|1"});
     }
 
+    // A return's share of the bill discount grows with the quantity returned: it never passes the
+    // returned lines' value, a share no money field carries is refused in words at the line, and
+    // a stored discount larger than its bill is told when the return loads. No key ends the client.
+    void returnShareOfTheBillDiscount_data()
+    {
+        QTest::addColumn<double>("billRate"); // one milk on the bill
+        QTest::addColumn<double>("billDiscount");
+        QTest::addColumn<QString>("rate"); // typed key by key, when not empty
+        QTest::addColumn<QString>("quantity"); // typed key by key after the rate, when not empty
+        QTest::addColumn<int>("plus"); // clicks on the line's + after that
+        QTest::addColumn<QString>("note"); // told when the return loads
+        QTest::addColumn<QString>("refusal"); // at the line afterwards
+        QTest::addColumn<double>("kept"); // the line's quantity afterwards
+        QTest::addColumn<double>("discount"); // the return's discount afterwards
+        const QString share =
+            QStringLiteral("The returned lines' share of the bill discount can be at most ₹99,99,99,999.99.");
+        // 9 at ₹1000 carry ₹9,000 of the ₹10 crore asked (all the lines are worth); 99 would ask ₹990 crore.
+        QTest::newRow("₹90 crore less ₹10 crore, rate typed down, quantity up")
+            << 900000000.0 << 100000000.0 << "1000"
+            << "999999" << 0 << QString() << share << 9.0 << 9000.0;
+        const QString beyond = QStringLiteral("S-55's discount of %1 is more than its items' ₹100.00: the return "
+                                              "takes off no more than its lines are worth.");
+        QTest::newRow("6e13 off ₹100, quantity 10")
+            << 100.0 << 6e13 << QString() << "10" << 0 << beyond.arg(QStringLiteral("₹6,00,00,00,00,00,000.00"))
+            << QString() << 10.0 << 1000.0;
+        QTest::newRow("the most a reply carries off ₹100, the + stepper")
+            << 100.0 << 90071992547000.0 << QString() << QString() << 1
+            << beyond.arg(QStringLiteral("₹9,00,71,99,25,47,000.00")) << QString() << 2.0 << 200.0;
+    }
+    void returnShareOfTheBillDiscount()
+    {
+        QFETCH(double, billRate);
+        QFETCH(double, billDiscount);
+        QFETCH(QString, rate);
+        QFETCH(QString, quantity);
+        QFETCH(int, plus);
+        QFETCH(QString, note);
+        QFETCH(QString, refusal);
+        QFETCH(double, kept);
+        QFETCH(double, discount);
+        PosFixture f;
+        Json bill = storedVoucher("sale", billDiscount);
+        bill["grandTotal"] = std::max(0.0, billRate - billDiscount);
+        bill["items"] = Json::array({Json{{"productId", 11},
+                                          {"productName", "Milk 1L"},
+                                          {"unit", "PCS"},
+                                          {"quantity", 1},
+                                          {"displayQuantity", 1},
+                                          {"rate", billRate},
+                                          {"discountPercent", 0},
+                                          {"gstRate", 0},
+                                          {"useSubUnit", false}}});
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), bill);
+        PosScreen *s = f.open({.returnSaleId = 5, .voucherType = QStringLiteral("salereturn")});
+        TimedKeys keyboard(f.cart());
+        QTRY_COMPARE(s->state()->cart().size(), 1);
+        if (note.isEmpty())
+            QCOMPARE(f.snackText(), QString());
+        else
+            QTRY_COMPARE(f.snackText(), note);
+        // The whole bill back pays back what it charged: never less than nothing.
+        QCOMPARE(s->state()->discountValue(), std::min(billRate, billDiscount));
+
+        CartLineCard *card = f.cart()->cardAt(0);
+        // Typed as a person types, each key taken by the line as it comes.
+        if (!rate.isEmpty())
+            keyboard.type(TimedKeys::focus(card, true), rate, 150);
+        if (!quantity.isEmpty())
+            keyboard.type(TimedKeys::focus(card, false), quantity, 150);
+        for (int i = 0; i < plus; ++i)
+            PosFixture::click(card->plusButton());
+        QCOMPARE(card->fieldErrorLabel()->isVisible(), !refusal.isEmpty());
+        if (!refusal.isEmpty())
+            QCOMPARE(card->fieldErrorLabel()->text(), refusal);
+        const CartItem line = s->state()->cart().at(0);
+        QCOMPARE(line.quantity(), kept);
+        QCOMPARE(s->state()->discountValue(), discount);
+        QVERIFY(s->state()->discountValue() <= line.gross());
+        QCOMPARE(s->findChild<QLabel *>(QStringLiteral("bottomTotal"))->text(), QStringLiteral("₹0.00"));
+        // A refused figure still on show keeps the bill from payment, as every refused figure does.
+        PaymentSheet *sheet = f.openPayment();
+        QCOMPARE(sheet != nullptr, refusal.isEmpty());
+        if (sheet)
+            QCOMPARE(sheet->grandTotalLabel()->text(), QStringLiteral("₹0.00"));
+    }
+
     // Tab walks the screen as it reads: the lines (made after the rest) come before the bottom bar.
     void tabFollowsTheScreen()
     {

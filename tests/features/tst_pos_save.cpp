@@ -9,6 +9,8 @@
 #include "features/pos/branch_settings_screen.h"
 #include "features/pos/pos_settings_screen.h"
 #include "pos_test_support.h"
+#include "receipt_fixtures.h"
+#include "core/printing/receipt_builder.h"
 #include "sheet_ways_out.h"
 #include "sync_wait.h"
 #include "theme_checks.h"
@@ -182,6 +184,40 @@ double booksTotal(const Json &body)
     }
     const double net = gross - (body["discount"].is_null() ? 0.0 : body["discount"].get<double>());
     return std::round(std::round(net * 1e6) / 1e6);
+}
+
+// S-1001: 3 milk at ₹60 and 2 soap at ₹90, no GST (₹360), less ₹5, stored at ₹355 for Ravi
+// Traders; ₹350 paid in cash, ₹5 due.
+Json discountedS1001()
+{
+    Json bill = storedSale("sale", 5);
+    bill["billNo"] = "S-1001";
+    bill["productTotal"] = 360;
+    bill["gstTotal"] = 0;
+    bill["grandTotal"] = 355;
+    bill["dueAmount"] = 5;
+    bill["items"] = Json::array({Json{{"productId", 11},
+                                      {"productName", "Milk 1L"},
+                                      {"unit", "PCS"},
+                                      {"quantity", 3},
+                                      {"displayQuantity", 3},
+                                      {"rate", 60.0},
+                                      {"discountPercent", 0},
+                                      {"amount", 180.0},
+                                      {"gstRate", 0},
+                                      {"useSubUnit", false}},
+                                 Json{{"productId", 12},
+                                      {"productName", "Soap Bar"},
+                                      {"unit", "PCS"},
+                                      {"quantity", 2},
+                                      {"displayQuantity", 2},
+                                      {"rate", 90.0},
+                                      {"discountPercent", 0},
+                                      {"amount", 180.0},
+                                      {"gstRate", 0},
+                                      {"useSubUnit", false}}});
+    bill["payments"] = Json::array({Json{{"mode", "Cash"}, {"amount", 350}}});
+    return bill;
 }
 
 BillPreviewScreen *preview(PosFixture &f)
@@ -782,25 +818,91 @@ private slots:
         QCOMPARE(s->state()->cart().size(), 1); // the edited voucher stays loaded
     }
 
-    // With the discount field off the bill carries no discount: the stored total is the one shown.
-    void discountFieldOffSendsNoDiscount()
+    // A stored bill keeps its discount, as a flat amount, whatever the discount field says: the
+    // bar, the sheet, the print preview and the body of an untouched edit carry it; a whole return
+    // pays back what the bill charged and a part its lines' share, and the refund follows.
+    void storedDiscountKeptWhateverTheField_data()
     {
+        QTest::addColumn<bool>("fieldOn");
+        QTest::addColumn<QString>("route"); // "edit", "whole return" or "soap back"
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("cash"); // as the sheet opens
+        for (const bool on : {false, true}) {
+            const QByteArray field = on ? "field on, " : "field off, ";
+            QTest::newRow(field + "edit") << on << "edit"
+                                          << "₹355.00" << 5.0 << "Discount (₹5 flat)"
+                                          << "350.00";
+            // The ₹5 still due on the bill is cleared first: ₹350 goes back.
+            QTest::newRow(field + "whole return") << on << "whole return"
+                                                  << "₹355.00" << 5.0 << "Discount (₹5 flat)"
+                                                  << "350.00";
+            // The soap alone: ₹180 less its ₹2.50 share is ₹177.50, ₹178 once rounded; ₹173 back.
+            QTest::newRow(field + "soap back") << on << "soap back"
+                                               << "₹178.00" << 2.5 << "Discount (₹2.50 flat)"
+                                               << "173.00";
+        }
+    }
+    void storedDiscountKeptWhateverTheField()
+    {
+        QFETCH(bool, fieldOn);
+        QFETCH(QString, route);
+        QFETCH(QString, total);
+        QFETCH(double, discount);
+        QFETCH(QString, note);
+        QFETCH(QString, cash);
         PosFixture f;
-        f.server.onJson("GET", posSettingsPath, posSettings({"pricelist"}));
-        f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedSale());
-        f.server.onJson("PUT", salesPath + QStringLiteral("/5"), saleReply("S-55", 120));
-        PosScreen *s = f.openReady({.editSaleId = 5});
+        f.server.onJson("GET", posSettingsPath,
+                        posSettings(fieldOn ? QStringList{"discount", "pricelist"} : QStringList{"pricelist"}));
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), discountedS1001());
+        f.server.onJson("PUT", salesPath + QStringLiteral("/5"), saleReply("S-1001", 355));
+        const bool edit = route == u"edit";
+        PosScreen *s =
+            f.openReady(edit ? routeargs::PosArgs{.editSaleId = 5}
+                             : routeargs::PosArgs{.returnSaleId = 5, .voucherType = QStringLiteral("salereturn")});
         QTRY_VERIFY(s->state()->loadedSale().has_value());
-        QTRY_VERIFY(!s->state()->showDiscount());
+        QCOMPARE(s->state()->showDiscount(), fieldOn);
+        if (route == u"soap back")
+            s->state()->removeProduct(11);
+        QCOMPARE(s->findChild<QLabel *>(QStringLiteral("bottomTotal"))->text(), total);
+
+        // The print preview of the bill as it stands.
+        PosFixture::click(s->findChild<QToolButton *>(QStringLiteral("Print Preview")));
+        QTRY_VERIFY(preview(f));
+        const ReceiptBill bill = preview(f)->state()->bill();
+        QCOMPARE(bill.discount, discount);
+        QCOMPARE(AppFormatters::currency(bill.grandTotal), total);
+        const QStringList slip = thermalLines(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, bill).build());
+        const auto discountLine =
+            std::find_if(slip.cbegin(), slip.cend(), [](const QString &l) { return l.startsWith(u"Discount:"); });
+        QVERIFY2(discountLine != slip.cend(), qPrintable(slip.join(u'\n')));
+        QVERIFY2(discountLine->endsWith(u'-' + QString::number(discount, 'f', 2)), qPrintable(*discountLine));
+        f.router.pop();
+        QTRY_COMPARE(f.router.currentPage(), static_cast<QWidget *>(s));
+
         PaymentSheet *sheet = f.openPayment();
-        QVERIFY(!sheet->discountField()->isVisible());
-        QCOMPARE(sheet->grandTotalLabel()->text(), QStringLiteral("₹120.00"));
+        QCOMPARE(sheet->discountField()->isVisible(), fieldOn);
+        QCOMPARE(sheet->grandTotalLabel()->text(), total);
+        QVERIFY(sheet->discountNote()->isVisible());
+        QCOMPARE(sheet->discountNote()->text(), note);
+        QCOMPARE(sheet->cashField()->text(), cash);
+        QVERIFY(sheet->dueBox()->isVisible());
+        QCOMPARE(sheet->dueLabel()->text(), QStringLiteral("₹5.00"));
+
         PosFixture::click(sheet->saveButton());
-        QTRY_VERIFY(OverlayDialog::current(&f.router));
-        typeReasonAndContinue(f, QStringLiteral("Remove discount"));
-        QTRY_COMPARE(f.server.countTo(salesPath + QStringLiteral("/5"), "PUT"), 1);
-        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath + QStringLiteral("/5"), "PUT"));
-        QVERIFY(body["discount"].is_null());
+        if (edit) {
+            QTRY_VERIFY(OverlayDialog::current(&f.router));
+            typeReasonAndContinue(f, QStringLiteral("Narration only"));
+        }
+        const QString path = edit ? salesPath + QStringLiteral("/5") : salesPath;
+        const QByteArray method = edit ? "PUT" : "POST";
+        QTRY_COMPARE(f.server.countTo(path, method), 1);
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(path, method));
+        QCOMPARE(body["discount"].get<double>(), discount);
+        QCOMPARE(body["paidAmount"].get<double>(), cash.toDouble());
+        QCOMPARE(body["cashAmount"].get<double>(), cash.toDouble());
+        QCOMPARE(AppFormatters::currency(booksTotal(body)), total);
     }
 
     // ---- checks and failures ----

@@ -133,9 +133,11 @@ ReturnDiscount::ReturnDiscount(const QList<CartItem> &billLines, Money billDisco
     }
     if (whole <= 0)
         return;
+    // Held to the bill's value, no line's share passes the line's own value.
+    m_cutToBill = billDiscount.paise() > whole;
+    const qint64 discount = std::min(billDiscount.paise(), whole);
     // Each line's exact share is discount x value / bill value; cutting each down to the paisa
     // leaves a few paise over, which go one each to the lines that lost the largest fractions.
-    const qint64 discount = billDiscount.paise();
     QList<qint64> parts(weights.size());
     QList<std::pair<qint64, int>> cut;
     cut.reserve(weights.size());
@@ -157,19 +159,50 @@ ReturnDiscount::ReturnDiscount(const QList<CartItem> &billLines, Money billDisco
     }
 }
 
+QHash<QPair<qint64, bool>, ReturnDiscount::Returned> ReturnDiscount::returnedOf(const QList<CartItem> &returned) const
+{
+    QHash<QPair<qint64, bool>, Returned> out;
+    for (const CartItem &line : returned) {
+        Returned &r = out[{line.product().id, line.useSubUnit()}];
+        r.quantity += line.quantity();
+        r.value += line.gross();
+    }
+    return out;
+}
+
+double ReturnDiscount::asked(const Share &share, double quantity)
+{
+    // The whole line back carries its whole share, with no division to round.
+    if (!(share.quantity > 0.0))
+        return 0.0;
+    const double q = std::max(0.0, quantity);
+    return q == share.quantity ? share.amount.rupees() : share.amount.rupees() * (q / share.quantity);
+}
+
 Money ReturnDiscount::of(const QList<CartItem> &returned) const
 {
-    QHash<QPair<qint64, bool>, double> quantities;
-    for (const CartItem &line : returned)
-        quantities[{line.product().id, line.useSubUnit()}] += line.quantity();
+    const auto lines = returnedOf(returned);
     Money sum;
-    for (auto it = quantities.cbegin(); it != quantities.cend(); ++it) {
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
         const auto share = m_shares.constFind(it.key());
-        if (share == m_shares.cend() || !(share->quantity > 0.0))
+        if (share == m_shares.cend())
             continue;
-        // The whole line back carries its whole share, with no division to round.
-        const double quantity = std::max(0.0, it.value());
-        sum += quantity == share->quantity ? share->amount : share->amount.times(quantity / share->quantity);
+        // A rate typed down, or a quantity typed up, asks for more than the lines are worth.
+        const double part = std::min(asked(*share, it->quantity), std::max(0.0, it->value));
+        if (jsonread::fitsMoney(part))
+            sum += Money::fromRupees(part);
+    }
+    return sum;
+}
+
+double ReturnDiscount::askedOf(const QList<CartItem> &returned) const
+{
+    const auto lines = returnedOf(returned);
+    double sum = 0.0;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+        const auto share = m_shares.constFind(it.key());
+        if (share != m_shares.cend())
+            sum += asked(*share, it->quantity);
     }
     return sum;
 }

@@ -79,15 +79,24 @@ struct SaleTotals
 // The bill discount that a return of some of a stored bill's lines carries. Each stored line
 // takes a share of the bill's discount in proportion to its value in the bill, to the paisa, the
 // shares adding up exactly to the whole discount; a returned line carries its share in proportion
-// to the quantity returned. Lines are matched by product and unit; a line the bill did not hold
-// carries none.
+// to the quantity returned, never more than the returned lines' own value. Lines are matched by
+// product and unit; a line the bill did not hold carries none.
 class ReturnDiscount
 {
 public:
     ReturnDiscount() = default;
+    // A discount above the lines' value is shared as that value: a bill takes off at most itself.
     ReturnDiscount(const QList<CartItem> &billLines, Money billDiscount);
 
+    // Whether the bill's discount was more than its lines' value, and shared as that value.
+    bool cutToBill() const { return m_cutToBill; }
+    // The discount the returned lines carry, each product's share held to its returned lines'
+    // value. Never throws for lines whose amounts Money counts.
     Money of(const QList<CartItem> &returned) const;
+    // What the returned quantities ask of the discount before each share is held to its lines'
+    // value, in rupees (a quantity typed far past the bill's asks for far more than the bill took
+    // off). Never throws.
+    double askedOf(const QList<CartItem> &returned) const;
 
 private:
     struct Share
@@ -95,5 +104,15 @@ private:
         Money amount;
         double quantity = 0.0;
     };
+    struct Returned
+    {
+        double quantity = 0.0;
+        double value = 0.0;
+    };
+    QHash<QPair<qint64, bool>, Returned> returnedOf(const QList<CartItem> &returned) const;
+    // The share asked for a returned quantity of a stored line, in rupees.
+    static double asked(const Share &share, double quantity);
+
     QHash<QPair<qint64, bool>, Share> m_shares;
+    bool m_cutToBill = false;
 };

@@ -596,7 +596,8 @@ std::optional<std::pair<QLineEdit *, QString>> PaymentSheet::paidRefusal() const
 
 SaleTotals PaymentSheet::totals() const
 {
-    const double v = m_state->showDiscount() ? discountInput() : 0.0;
+    // With the field off the input is hidden and holds the discount of a stored bill, or nothing.
+    const double v = m_state->carriesDiscount() ? discountInput() : 0.0;
     return SaleTotals::fromValues(m_isPercent, v, m_state->subTotal(), m_state->gstTotal());
 }
 
@@ -680,7 +681,7 @@ void PaymentSheet::showFigures()
     const Money roundOff = total - (subTotal + gst - discount);
     m_roundOffRow->setVisible(!roundOff.isZero());
     m_roundOff->setText(AppFormatters::currency(roundOff.rupees()));
-    const bool note = m_state->showDiscount() && discount > Money();
+    const bool note = m_state->carriesDiscount() && discount > Money();
     m_discountNote->setVisible(note);
     if (note) {
         // The percentage the figures are made from (a refused one above 100 counts as 100), or

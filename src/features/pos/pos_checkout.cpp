@@ -136,7 +136,7 @@ SaleVoucherArgs PosCheckout::voucherArgs(const SaleTotals &totals) const
 QCoro::Task<SavedBill> PosCheckout::sendVoucher(QString editReason)
 {
     checkPayment();
-    // With the discount field off the bill carries no discount, so the stored total is the one shown.
+    // The totals shown: a stored bill keeps its discount, a new one has one only through the field.
     const SaleTotals totals = m_state.storedTotals();
     SaleVoucherArgs args = voucherArgs(totals);
 

@@ -105,6 +105,8 @@ PosScreen::PosScreen(PosApi api, Session session, std::function<void()> onLogout
     });
     connect(m_state, &PosScreenState::loadFailed, this,
             [this](const QString &message) { SnackBar::show(this, message, SnackBar::Error); });
+    connect(m_state, &PosScreenState::loadNote, this,
+            [this](const QString &message) { SnackBar::show(this, message, SnackBar::Error, 6000); });
     connect(m_state, &PosScreenState::saleLoaded, this, [this] {
         // A loaded voucher opens on the cart.
         m_tabs->setCurrentIndex(1);

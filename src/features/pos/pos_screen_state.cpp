@@ -222,7 +222,7 @@ QCoro::Task<> PosScreenState::readPartyBalance()
 QString PosScreenState::addToCart(const PosProduct &product, bool useSubUnit)
 {
     QList<CartItem> lines = m_cart.withOneMore(product, useSubUnit, isPurchaseMode());
-    QString refusal = cartRefusal(lines);
+    QString refusal = refusalOf(lines);
     if (refusal.isEmpty())
         setCart(std::move(lines));
     return refusal;
@@ -257,12 +257,27 @@ QString PosScreenState::cartRefusal(const QList<CartItem> &lines)
     return {};
 }
 
+QString PosScreenState::refusalOf(const QList<CartItem> &lines) const
+{
+    QString refusal = cartRefusal(lines);
+    if (!refusal.isEmpty() || !m_discountFollowsCart)
+        return refusal;
+    // The share grows with the quantity returned: a quantity typed far past the bill's asks for a
+    // discount no money field carries, even where the lines' value holds it down.
+    const double asked = m_returnDiscount.askedOf(lines);
+    const double largest = NumberFields::kLargestAmount;
+    if (!jsonread::fitsMoney(asked) || Money::fromRupees(asked) > Money::fromRupees(largest))
+        return QStringLiteral("The returned lines' share of the bill discount can be at most %1.")
+            .arg(AppFormatters::currency(largest));
+    return {};
+}
+
 QString PosScreenState::replaceLine(int index, const CartItem &item)
 {
     if (!m_cart.hasLine(index))
         return {};
     QList<CartItem> lines = m_cart.withLine(index, item);
-    QString refusal = cartRefusal(lines);
+    QString refusal = refusalOf(lines);
     if (refusal.isEmpty())
         setCart(std::move(lines));
     return refusal;
@@ -291,7 +306,9 @@ SaleTotals PosScreenState::totals() const
 
 SaleTotals PosScreenState::storedTotals() const
 {
-    return showDiscount() ? totals() : m_cart.totals(true, 0.0);
+    // A stored bill opened again keeps the discount it was stored with: dropped, a save nobody
+    // asked to change the price would change it, and a return would pay back more than was paid.
+    return carriesDiscount() ? totals() : m_cart.totals(true, 0.0);
 }
 
 double PosScreenState::subTotal() const
@@ -463,9 +480,6 @@ QCoro::Task<> PosScreenState::searchProducts()
 void PosScreenState::setVoucherFields(QStringList fields)
 {
     m_voucherFields = std::move(fields);
-    // The discount field decides whether the return's total carries its discount.
-    if (m_refundFollowsTotal)
-        fillRefund();
     emit settingsChanged();
 }
 
@@ -788,11 +802,24 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
         m_narration = d.narration;
     }
     m_discountIsPercent = false;
+    QString note;
     if (isReturn) {
         // A return takes back only the returned lines' part of the bill's discount, and pays back
         // what the bill was paid of it (online when the bill was paid online only).
         m_returnDiscount = ReturnDiscount(lines, Money::fromRupees(d.discount));
         m_discountFollowsCart = true;
+        // A bill takes off at most its own value: a larger stored discount is shared as that
+        // value, and the user is told. The bill's stored value counts too, so that lines a
+        // paisa short of it read back from their rates are no reason to speak.
+        if (m_returnDiscount.cutToBill() && Money::signOf(d.discount - (d.productTotal + d.gstTotal)) > 0) {
+            Money linesValue;
+            for (const CartItem &line : lines)
+                linesValue += Money::fromRupees(line.gross());
+            note =
+                QStringLiteral("%1's discount of %2 is more than its items' %3: the return takes off no "
+                               "more than its lines are worth.")
+                    .arg(d.billNo, AppFormatters::currency(d.discount), AppFormatters::currency(linesValue.rupees()));
+        }
         m_refundFollowsTotal = true;
         m_refundOnline = cash.isZero() && online > Money();
         m_billPaid = cash + online;
@@ -815,6 +842,8 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
     emit paymentChanged();
     emit formChanged();
     emit saleLoaded();
+    if (!note.isEmpty())
+        emit loadNote(note);
     loadStockOfLines();
 }
 

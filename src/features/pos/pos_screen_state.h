@@ -68,13 +68,16 @@ public:
     const QList<CartItem> &cart() const { return m_cart.lines(); }
     void setCart(QList<CartItem> cart);
     // One more of the product in the given unit: a new line at the unit's rate, or quantity + 1.
-    // Returns why the cart refused it (cartRefusal), empty when the line was added.
+    // Returns why the cart refused it (refusalOf), empty when the line was added.
     QString addToCart(const PosProduct &product, bool useSubUnit = false);
     // Why the cart cannot hold these lines, in the client's words: a line's amount or the bill's
     // total beyond what a money field carries (a rate and a quantity each within their limits
     // can still multiply past it), the total as paid too, rounded to the rupee. Empty when it can.
     static QString cartRefusal(const QList<CartItem> &lines);
-    // Replaces the line at index unless the cart refuses the new line: returns why (cartRefusal),
+    // Why this screen's cart cannot hold these lines: cartRefusal, and on a return of a stored bill
+    // the lines' share of its discount beyond what a money field carries. Empty when it can.
+    QString refusalOf(const QList<CartItem> &lines) const;
+    // Replaces the line at index unless the cart refuses the new line: returns why (refusalOf),
     // the cart unchanged. Nothing when index is out of range.
     QString replaceLine(int index, const CartItem &item);
     // Removes the line at index (nothing when index is out of range).
@@ -91,8 +94,12 @@ public:
     // ---- totals ----
     SaleTotals totals() const;
     double grandTotal() const { return totals().grandTotal; }
-    // The totals a save stores: with the discount field off the bill carries no discount.
+    // The totals a save stores: a new bill takes a discount only through the discount field; a
+    // bill loaded from a stored voucher keeps its discount whatever the field says.
     SaleTotals storedTotals() const;
+    // Whether the bill carries the discount of discountValue(): the field is on, or the bill was
+    // loaded from a stored voucher.
+    bool carriesDiscount() const { return showDiscount() || m_loadedSale.has_value(); }
     // Unrounded, as the totals are made from them; shown to the paisa.
     double subTotal() const; // taxable value of the cart
     double gstTotal() const; // tax inside the tax-inclusive lines
@@ -221,6 +228,8 @@ signals:
     void searchTextReset();
     void saleLoaded(); // a stored voucher filled the form
     void loadFailed(const QString &message);
+    // A stored voucher filled the form, with something about it the user is told.
+    void loadNote(const QString &message);
     void sessionExpired();
 
 private:
