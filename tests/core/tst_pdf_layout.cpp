@@ -551,6 +551,61 @@ private slots:
         QCOMPARE(boxes(TableColumn::fitting(1)), relative);
     }
 
+    // A column of figures is as wide as its widest figure (heading, rows and totals), the text
+    // column giving way and wrapping; only when the figures and headings alone are wider than the
+    // page does the table set all its type smaller, never below its minimum: a figure never breaks.
+    void figuresStayWholeOnTheirLines_data()
+    {
+        QTest::addColumn<int>("figureColumns");
+        QTest::addColumn<bool>("smaller"); // the table's type is set smaller
+        QTest::newRow("five beside a party's name") << 5 << false;
+        QTest::newRow("eight, wider than the page") << 8 << true;
+    }
+    void figuresStayWholeOnTheirLines()
+    {
+        QFETCH(int, figureColumns);
+        QFETCH(bool, smaller);
+        const QString party = QStringLiteral("Sri Lakshmi Venkateswara Traders & Distributors");
+        const QString amount = QStringLiteral("₹99,99,99,999.99");
+        const QString total = QStringLiteral("₹1,99,99,99,999.98");
+        const TextStyle body = TextStyle().sized(8);
+        const TextStyle figure = body.aligned(Qt::AlignRight);
+        QList<TableColumn> columns{TableColumn::relative(4)};
+        QList<Cell> header{cell(QStringLiteral("Party"), body.bolded())};
+        QList<Cell> cells{cell(party, body)};
+        QList<Cell> totals{cell(QStringLiteral("Total"), body)};
+        for (int i = 0; i < figureColumns; ++i) {
+            columns << TableColumn::fitting(1);
+            header << cell(QStringLiteral("Amount"), figure.bolded());
+            cells << cell(amount, figure);
+            totals << cell(total, figure);
+        }
+        TableStyle st;
+        st.minimumTextSize = 5;
+        PdfDocument doc(PageFormat::a4());
+        doc.add(text(QStringLiteral("Ledger"), body));
+        doc.add(table(columns, {TableRow(header)}, {TableRow(cells), TableRow(totals)}, st));
+        const QByteArray pdf = doc.toPdf();
+
+        const QStringList lines = pdfText(pdf).split(u'\n');
+        for (const QString &figureText : {amount, total}) {
+            const qsizetype whole =
+                std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(figureText); });
+            QVERIFY2(whole == 1, qPrintable(figureText + QStringLiteral("\n---\n") + lines.join(u'\n')));
+        }
+        QVERIFY2(std::none_of(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(party); }),
+                 qPrintable(lines.join(u'\n'))); // wrapped
+        const double fullSize = pdfWordHeight(pdf, QStringLiteral("Ledger"));
+        const double figureSize = pdfWordHeight(pdf, amount);
+        if (smaller) {
+            QVERIFY2(figureSize < fullSize - 0.01, qPrintable(QString::number(figureSize)));
+            QVERIFY2(figureSize >= fullSize * 5 / 8 - 0.01, qPrintable(QString::number(figureSize)));
+            QVERIFY(qAbs(pdfWordHeight(pdf, QStringLiteral("Total")) - figureSize) < 0.01);
+        } else {
+            QCOMPARE(figureSize, fullSize);
+        }
+    }
+
     // A heading wider than its column's share takes the room it needs from the others.
     void headingsStayWhole()
     {

@@ -128,8 +128,10 @@ struct BoxStyle
 // flex, but none is made narrower than its heading's widest word (a heading that keeps to one line,
 // a code or a text that shrinks to fit, whole), than its minimum, or, for a fitting column, than
 // its widest body text that keeps to one line (every figure and code) or word: the other columns
-// give way to them. Only when even that is too wide do all take less, in proportion. A table with a
-// fitting column reads its rows once more to measure them.
+// give way to them, their texts wrapping. Only when even that is too wide does the table set its
+// type smaller (see TableStyle::minimumTextSize), and past that do all take less, in proportion.
+// A table with a fitting column reads its rows once more to measure them. A column of figures is
+// a fitting one: its figures never break.
 struct TableColumn
 {
     double flex = 1; // share of the width left over by the fixed columns
@@ -160,6 +162,11 @@ struct TableStyle
     QColor stripeFill; // fill of every second body row; invalid: none
     Qt::Alignment cellVerticalAlign = Qt::AlignTop;
     bool repeatHeader = true; // the header rows start every page the table continues on
+    // Above 0: when the columns' lower bounds (every figure of a fitting column whole, every
+    // heading's widest word) are wider than the table, every text of its cells is set smaller, a
+    // twentieth of its size at a time, until they fit or its largest text is down to this size
+    // (no text is made smaller than this, nor than it was). 0: the columns take less instead.
+    double minimumTextSize = 0;
 };
 
 } // namespace pdf

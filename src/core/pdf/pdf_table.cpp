@@ -29,6 +29,32 @@ bool isCode(const QString &text)
     return digit && !(blank && other) && !text.contains(u'\n');
 }
 
+// A text of a table whose type is set smaller by scale: to a tenth of a point, never below floor
+// nor above its own size.
+TextStyle scaledStyle(const TextStyle &style, double scale, double floor)
+{
+    if (scale >= 1)
+        return style;
+    return style.sized(std::max(std::round(style.size * scale * 10) / 10, std::min(style.size, floor)));
+}
+
+// The narrowest each column of a table may be, at one size of its type.
+struct ColumnBounds
+{
+    std::vector<double> widths; // the lower bound of each column, cell padding included
+    std::vector<double> floors; // what of it does not shrink with the type: a fixed width, a minimum, a block
+    std::vector<double> texts; // the widest text measured in each column, without padding
+    std::vector<bool> measured; // a text of the column was measured (an empty one too)
+    double largestSize = 0; // of the texts measured, at their own size
+    double total() const
+    {
+        double sum = 0;
+        for (const double w : widths)
+            sum += w;
+        return sum;
+    }
+};
+
 struct CellLayout
 {
     double x;
@@ -124,8 +150,9 @@ public:
         geo->width = width;
         geo->gridPen = QPen(m_style.gridColor, m_style.gridWidth, Qt::SolidLine, Qt::SquareCap);
         geo->edges.push_back(0);
+        const auto [scale, bounds] = typeScale(ctx, width);
         double x = 0;
-        for (const double w : columnWidths(ctx, width)) {
+        for (const double w : columnWidths(bounds, width)) {
             x += w;
             geo->edges.push_back(x);
         }
@@ -135,7 +162,7 @@ public:
             auto rows = std::make_shared<std::vector<RowLayout>>();
             double h = 0;
             for (const TableRow &r : m_header) {
-                rows->push_back(layoutRow(ctx, *geo, r, m_style.headerFill));
+                rows->push_back(layoutRow(ctx, *geo, r, m_style.headerFill, scale));
                 h += rows->back().height;
             }
             Slice s;
@@ -157,7 +184,8 @@ public:
         const bool hasHeader = !m_header.isEmpty();
         for (qsizetype i = 0; i < m_rowCount; ++i) {
             const QColor stripe = (i % 2 == 1) ? m_style.stripeFill : QColor();
-            auto row = std::make_shared<RowLayout>(layoutRow(ctx, *geo, m_rowAt ? m_rowAt(i) : m_rows[i], stripe));
+            auto row =
+                std::make_shared<RowLayout>(layoutRow(ctx, *geo, m_rowAt ? m_rowAt(i) : m_rows[i], stripe, scale));
             Slice s;
             s.height = row->height;
             s.repeatHeader = headerSlice;
@@ -171,29 +199,28 @@ public:
 
     double naturalWidth(LayoutContext &) const override { return 0; }
 
-    double minimumWidth(LayoutContext &ctx) const override
-    {
-        double w = 0;
-        for (const double bound : lowerBounds(ctx))
-            w += bound;
-        return w;
-    }
+    double minimumWidth(LayoutContext &ctx) const override { return lowerBounds(ctx, 1).total(); }
 
 private:
-    // The narrowest each column may be: a fixed column its width; any other its minimum, its
-    // headings kept whole and, for a fitting column, what its body keeps whole (its figures and
-    // codes, its widest word).
-    std::vector<double> lowerBounds(LayoutContext &ctx) const
+    // The narrowest each column may be with the type at scale: a fixed column its width; any other
+    // its minimum, its headings kept whole and, for a fitting column, what its body keeps whole
+    // (its figures and codes, its widest word).
+    ColumnBounds lowerBounds(LayoutContext &ctx, double scale) const
     {
         const qsizetype columns = m_columns.size();
-        std::vector<double> bounds(size_t(columns), 0.0);
+        ColumnBounds b;
+        b.widths.assign(size_t(columns), 0.0);
+        b.floors.assign(size_t(columns), 0.0);
+        b.texts.assign(size_t(columns), 0.0);
+        b.measured.assign(size_t(columns), false);
         bool anyFit = false;
         for (qsizetype i = 0; i < columns; ++i) {
             const TableColumn &c = m_columns[i];
-            bounds[size_t(i)] = c.width > 0 ? c.width : std::max(0.0, c.minWidth);
+            b.floors[size_t(i)] = c.width > 0 ? c.width : std::max(0.0, c.minWidth);
             anyFit = anyFit || (c.fit && c.width <= 0);
         }
         const double padding = m_style.cellPadding.horizontal();
+        const double floor = m_style.minimumTextSize;
         auto measure = [&](const TableRow &r, bool header) {
             qsizetype col = 0;
             for (const Cell &c : r.cells) {
@@ -202,14 +229,19 @@ private:
                 const int span = std::clamp(c.span, 1, int(columns - col));
                 const TableColumn &tc = m_columns[col];
                 if (span == 1 && tc.width <= 0 && (header || tc.fit)) {
-                    double need = 0;
                     if (c.content) {
-                        need = c.content->minimumWidth(ctx);
-                    } else if (!c.text.isEmpty()) {
-                        const TextStyle style = r.bold ? c.style.bolded() : c.style;
-                        need = wholeTextWidth(ctx, Span{c.text, style}, isCode(c.text) || style.shrinkToFit);
+                        b.floors[size_t(col)] = std::max(b.floors[size_t(col)], c.content->minimumWidth(ctx) + padding);
+                    } else if (c.text.isEmpty()) {
+                        b.measured[size_t(col)] = true;
+                    } else {
+                        const TextStyle own = r.bold ? c.style.bolded() : c.style;
+                        const TextStyle style = scaledStyle(own, scale, floor);
+                        const double need =
+                            wholeTextWidth(ctx, Span{c.text, style}, isCode(c.text) || style.shrinkToFit);
+                        b.texts[size_t(col)] = std::max(b.texts[size_t(col)], need);
+                        b.measured[size_t(col)] = true;
+                        b.largestSize = std::max(b.largestSize, own.size);
                     }
-                    bounds[size_t(col)] = std::max(bounds[size_t(col)], need + padding);
                 }
                 col += span;
             }
@@ -220,15 +252,54 @@ private:
             for (qsizetype i = 0; i < m_rowCount; ++i)
                 measure(m_rowAt ? m_rowAt(i) : m_rows[i], false);
         }
-        return bounds;
+        for (qsizetype i = 0; i < columns; ++i) {
+            const size_t k = size_t(i);
+            b.widths[k] =
+                m_columns[i].width > 0 ? b.floors[k] : std::max(b.floors[k], b.measured[k] ? b.texts[k] + padding : 0);
+        }
+        return b;
+    }
+
+    // The size of the table's type, as a scale of its texts' own sizes, and the columns' bounds
+    // at it: its own size when the bounds fit the width; else, where the style allows, a
+    // twentieth smaller at a time until they do, or until its largest text is at the style's
+    // minimum. The rows are measured again only at the sizes the bounds at full size suggest.
+    std::pair<double, ColumnBounds> typeScale(LayoutContext &ctx, double width) const
+    {
+        constexpr double kStep = 0.05;
+        constexpr double kEpsilon = 0.001;
+        ColumnBounds full = lowerBounds(ctx, 1);
+        const double floor = m_style.minimumTextSize;
+        if (floor <= 0 || full.total() <= width + kEpsilon || full.largestSize <= floor)
+            return {1.0, std::move(full)};
+        const double padding = m_style.cellPadding.horizontal();
+        auto atFloor = [&](double scale) { return full.largestSize * scale <= floor || scale <= kStep; };
+        auto estimate = [&](double scale) {
+            double sum = 0;
+            for (size_t i = 0; i < full.widths.size(); ++i) {
+                const bool fixed = m_columns[qsizetype(i)].width > 0;
+                sum += fixed ? full.floors[i]
+                             : std::max(full.floors[i], full.measured[i] ? full.texts[i] * scale + padding : 0);
+            }
+            return sum;
+        };
+        int step = 1;
+        while (!atFloor(1 - step * kStep) && estimate(1 - step * kStep) > width + kEpsilon)
+            ++step;
+        for (;; ++step) {
+            const double scale = 1 - step * kStep;
+            ColumnBounds at = lowerBounds(ctx, scale);
+            if (at.total() <= width + kEpsilon || atFloor(scale))
+                return {scale, std::move(at)};
+        }
     }
 
     // The fixed columns take their width; the others share the rest by their flex, and a column
     // whose share is below its lower bound takes the bound, the rest sharing what is left. When
     // the bounds alone are wider than the room, every column takes less, in proportion.
-    std::vector<double> columnWidths(LayoutContext &ctx, double width) const
+    std::vector<double> columnWidths(const ColumnBounds &lower, double width) const
     {
-        const std::vector<double> bounds = lowerBounds(ctx);
+        const std::vector<double> &bounds = lower.widths;
         const size_t n = bounds.size();
         std::vector<double> widths(n, 0.0);
         std::vector<bool> settled(n, false);
@@ -278,7 +349,8 @@ private:
         return widths;
     }
 
-    RowLayout layoutRow(LayoutContext &ctx, const TableGeometry &g, const TableRow &r, const QColor &defaultFill) const
+    RowLayout layoutRow(LayoutContext &ctx, const TableGeometry &g, const TableRow &r, const QColor &defaultFill,
+                        double scale) const
     {
         RowLayout out;
         out.fill = r.fill.isValid() ? r.fill : defaultFill;
@@ -303,7 +375,7 @@ private:
                 cl.content = joinSlices(std::move(sl));
                 cl.isBlock = true;
             } else {
-                TextStyle style = r.bold ? c.style.bolded() : c.style;
+                TextStyle style = scaledStyle(r.bold ? c.style.bolded() : c.style, scale, m_style.minimumTextSize);
                 if (isCode(c.text))
                     style.shrinkToFit = true;
                 cl.text = layoutText(ctx, Span{c.text, style}, inner);

@@ -2,6 +2,8 @@
 
 #include "core/reports/report_text.h"
 
+#include <algorithm>
+
 using namespace pdf;
 
 QColor ReportPdf::rgb(double red, double green, double blue)
@@ -52,8 +54,11 @@ Block ReportPdf::metricRow(const QList<Metric> &metrics, const MetricStyle &styl
     QList<RowItem> items;
     items.reserve(metrics.size());
     for (const Metric &m : metrics) {
+        // A value of one word (a figure, a count) is set smaller rather than broken in a narrow box.
+        const QString value = m.value.trimmed();
+        const bool oneWord = std::none_of(value.begin(), value.end(), [](QChar c) { return c.isSpace(); });
         const Block inner = column({text(m.label, style.labelStyle), spacer(style.gap),
-                                    text(m.value, style.valueStyle.colored(m.valueColor))});
+                                    text(m.value, style.valueStyle.colored(m.valueColor).shrinking(oneWord))});
         items << flex(box(inner, boxStyle));
     }
     return row(items, style.spacing, Qt::AlignTop);
@@ -86,7 +91,21 @@ TableStyle ReportTableLook::defaultTable()
     t.cellPadding = Insets::all(5);
     t.headerFill = AppColors::color(AppColors::accent);
     t.repeatHeader = true;
+    t.minimumTextSize = kMinimumTextSize;
     return t;
+}
+
+TableColumn ReportColumn::tableColumn() const
+{
+    if (!(align & Qt::AlignRight) || width.fit)
+        return width;
+    // A figure keeps to one line: its column is never narrower than its widest figure, and a fixed
+    // width is the least it takes.
+    if (width.width > 0)
+        return TableColumn::fitting().atLeast(std::max(width.width, width.minWidth));
+    TableColumn c = width;
+    c.fit = true;
+    return c;
 }
 
 ReportTable::ReportTable(QList<ReportColumn> columns, ReportTableLook look)
@@ -136,7 +155,7 @@ Block ReportTable::block() const
     QList<Cell> header;
     widths.reserve(m_columns.size());
     for (const ReportColumn &c : m_columns) {
-        widths << c.width;
+        widths << c.tableColumn();
         header << pdf::cell(c.header, m_look.headerStyle.aligned(c.headerAlign.value_or(c.align)));
     }
     if (m_source) {

@@ -75,7 +75,8 @@ public:
     };
     static pdf::Block titleStrip(const TitleStrip &strip);
 
-    // A row of boxes of equal width, each a small label over a bold value.
+    // A row of boxes of equal width, each a small label over a bold value; a value of one word (a
+    // figure) too wide for its box is set smaller, never broken.
     struct Metric
     {
         QString label;
@@ -111,17 +112,24 @@ public:
     }
 };
 
-// One column of a report table.
+// One column of a report table. A right-aligned column is one of figures: each stays whole on its
+// line, the column growing to its widest (header, rows and totals) at the cost of the text columns,
+// whose texts wrap; its width is then its share or, when fixed, the least it takes.
 struct ReportColumn
 {
     QString header;
     pdf::TableColumn width = pdf::TableColumn::relative(1);
     Qt::Alignment align = Qt::AlignLeft; // of the body and totals cells
     std::optional<Qt::Alignment> headerAlign; // none: as the body
+
+    // The width the table gives the column.
+    pdf::TableColumn tableColumn() const;
 };
 
 // How a report table looks. The defaults: a blue header row with white bold 8-point text, black
 // 7-point cells with 5 points of padding, a thin black grid, the header repeated on every page.
+// A table whose figures do not fit its page beside the headings sets its type smaller, down to
+// kMinimumTextSize.
 struct ReportTableLook
 {
     pdf::TextStyle headerStyle = pdf::TextStyle().sized(8).bolded().colored(Qt::white);
@@ -129,6 +137,8 @@ struct ReportTableLook
     pdf::TextStyle totalsStyle = pdf::TextStyle().sized(7).bolded();
     QColor totalsFill = AppColors::color(AppColors::fieldFill);
     pdf::TableStyle table = defaultTable();
+
+    static constexpr double kMinimumTextSize = 5;
 
     static pdf::TableStyle defaultTable();
 };

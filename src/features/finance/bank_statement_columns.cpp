@@ -18,6 +18,7 @@ Columns::Column amount(const QString &title, double Row::*field, Columns::Color 
             .text = [field](const Row &r) { return AppFormatters::currency(r.*field); },
             .align = Qt::AlignRight,
             .width = TableWidth::shared(20),
+            .pdfWidth = pdf::TableColumn::fitting(1),
             .csv = [field](const Row &r) { return ReportText::fixed2(r.*field); },
             .pdfText = [field](const Row &r) { return ReportText::fixed2(r.*field); },
             .pdfAlign = Qt::AlignLeft,

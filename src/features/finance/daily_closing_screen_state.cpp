@@ -176,7 +176,7 @@ QByteArray DailyClosingScreenState::pdf(const DailyClosingExport &w, const QDate
     look.headerStyle = pdf::TextStyle().sized(9).bolded().colored(AppColors::color(AppColors::accentInk));
     look.cellStyle = pdf::TextStyle().sized(9);
     look.table.headerFill = AppColors::color(AppColors::accent);
-    ReportTable table({{QStringLiteral("Particular")}, {QStringLiteral("Amount")}}, look);
+    ReportTable table({{QStringLiteral("Particular")}, {QStringLiteral("Amount"), pdf::TableColumn::fitting(1)}}, look);
     const bool counted = hasCounted(w.countText);
     table.addRow({QStringLiteral("Opening Cash"), ReportText::money(b.cashOpening)});
     table.addRow({QStringLiteral("Cash In"), ReportText::money(b.cashIn)});

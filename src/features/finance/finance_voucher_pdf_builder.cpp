@@ -48,6 +48,18 @@ Block plain(const QString &label, const QString &value)
                   Insets{0, 2, 0, 2});
 }
 
+// A figure or a voucher's number beside its label where it fits there whole, else under it at the
+// right: never broken over two lines.
+Block whole(const QString &label, const QString &value)
+{
+    const Block beside = oneLineRow({fixed(text(label, style(8.5, true)), 82),
+                                     fit(text(QStringLiteral(": "), style(8.5))), flex(text(value, style(8.5)))},
+                                    0, Qt::AlignTop);
+    const Block under = column({text(label + QStringLiteral(" :"), style(8.5, true)),
+                                text(value, style(8.5, false, AppColors::color(AppColors::ink), Qt::AlignRight))});
+    return padded(firstFitting({beside, under}), Insets{0, 2, 0, 2});
+}
+
 // ---- boxed blocks ----
 
 // The boxed form's spacing and type. The form is drawn for A4; where it does not fit the page
@@ -150,7 +162,7 @@ Block FinanceVoucherPdfBuilder::rollVoucher() const
           << text(s.branchName, style(9, false, AppColors::color(AppColors::ink), Qt::AlignHCenter)) << spacer(6);
     }
     b << dash() << text(d.heading(), style(12, true, AppColors::color(AppColors::ink), Qt::AlignHCenter)) << dash();
-    b << plain(QStringLiteral("Voucher No"), d.voucherNo) << plain(QStringLiteral("Date"), AppFormatters::date(d.date))
+    b << whole(QStringLiteral("Voucher No"), d.voucherNo) << plain(QStringLiteral("Date"), AppFormatters::date(d.date))
       << plain(QStringLiteral("Time"), financeVoucherTime(d.createdAt));
 
     b << rollSection(QStringLiteral("PARTY DETAILS")) << plain(QStringLiteral("Party Name"), d.partyName);
@@ -163,20 +175,20 @@ Block FinanceVoucherPdfBuilder::rollVoucher() const
     if (!d.accountName.isEmpty())
         b << plain(QStringLiteral("Selected Account"), d.accountName);
     if (d.balanceBefore)
-        b << plain(QStringLiteral("Balance Before"), money(*d.balanceBefore));
-    b << plain(QStringLiteral("Paid Amount"), money(d.amount));
+        b << whole(QStringLiteral("Balance Before"), money(*d.balanceBefore));
+    b << whole(QStringLiteral("Paid Amount"), money(d.amount));
     if (d.balanceAfter)
-        b << plain(QStringLiteral("Balance After"), money(*d.balanceAfter));
+        b << whole(QStringLiteral("Balance After"), money(*d.balanceAfter));
 
-    b << rollSection(QStringLiteral("BILL ADJUSTMENT")) << plain(QStringLiteral("Bill No"), orDash(d.billNo))
-      << plain(QStringLiteral("Bill Amount"), money(d.shownBillAmount()));
+    b << rollSection(QStringLiteral("BILL ADJUSTMENT")) << whole(QStringLiteral("Bill No"), orDash(d.billNo))
+      << whole(QStringLiteral("Bill Amount"), money(d.shownBillAmount()));
 
     if (!d.narration.isEmpty())
         b << rollSection(QStringLiteral("NARRATION")) << text(d.narration, style(9));
 
-    b << rollSection(QStringLiteral("SUMMARY")) << plain(QStringLiteral("Total Paid"), money(d.amount));
+    b << rollSection(QStringLiteral("SUMMARY")) << whole(QStringLiteral("Total Paid"), money(d.amount));
     if (d.outstandingAfter)
-        b << plain(QStringLiteral("Outstanding Due"), money(*d.outstandingAfter));
+        b << whole(QStringLiteral("Outstanding Due"), money(*d.outstandingAfter));
 
     b << rollSection(QStringLiteral("SIGNATURE")) << spacer(18)
       << plain(QStringLiteral("Authorized Sign"), QStringLiteral("______________"));
@@ -224,7 +236,7 @@ Block billTable(const Look &k, const FinanceVoucherData &d)
     st.gridColor = AppColors::color(AppColors::borderStrong);
     st.cellPadding = Insets::symmetric(8, k.s(8));
     st.headerFill = AppColors::color(AppColors::surface);
-    return table({TableColumn::relative(1.2), TableColumn::relative(1.5), TableColumn::relative(1.5)},
+    return table({TableColumn::relative(1.2), TableColumn::fitting(1.5), TableColumn::fitting(1.5)},
                  {{{cell(QStringLiteral("Bill No"), head), cell(QStringLiteral("Bill Amount"), head),
                     cell(QStringLiteral("Adjusted Amount"), head)}}},
                  {{{cell(orDash(d.billNo), body), cell(money(d.shownBillAmount()), body),

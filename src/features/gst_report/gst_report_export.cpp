@@ -34,8 +34,11 @@ typename ReportColumns<Row>::Column column(const QString &title, std::function<Q
 template<typename Row>
 typename ReportColumns<Row>::Column amount(const QString &title, double Row::*member, const QString &csvTitle = {})
 {
-    return column<Row>(
+    // A figure stands whole on its line, the text columns giving way.
+    typename ReportColumns<Row>::Column c = column<Row>(
         title, [member](const Row &r) { return fixed(r.*member); }, csvTitle);
+    c.pdfWidth = pdf::TableColumn::fitting(c.pdfWidth.flex);
+    return c;
 }
 
 template<typename Row>

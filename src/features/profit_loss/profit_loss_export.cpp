@@ -54,21 +54,29 @@ typename ReportColumns<Row>::Column column(const QString &title, const QString &
             .csvTitle = csvTitle};
 }
 
+// A column of figures: each stands whole on its line in the PDF, the text columns giving way.
+template<typename Row>
+typename ReportColumns<Row>::Column figures(typename ReportColumns<Row>::Column c)
+{
+    c.pdfWidth = pdf::TableColumn::fitting(c.pdfWidth.flex);
+    return c;
+}
+
 // Rupees in the PDF, the plain number in the CSV.
 template<typename Row>
 typename ReportColumns<Row>::Column amount(const QString &title, const QString &csvTitle, double Row::*member)
 {
-    return column<Row>(
+    return figures<Row>(column<Row>(
         title, csvTitle, [member](const Row &r) { return AppFormatters::currency(r.*member); },
-        [member](const Row &r) { return num(r.*member); });
+        [member](const Row &r) { return num(r.*member); }));
 }
 
 template<typename Row>
 typename ReportColumns<Row>::Column percent(double Row::*member)
 {
-    return column<Row>(
+    return figures<Row>(column<Row>(
         QStringLiteral("P/L %"), QStringLiteral("Profit Percent"),
-        [member](const Row &r) { return percentText(r.*member); }, [member](const Row &r) { return num(r.*member); });
+        [member](const Row &r) { return percentText(r.*member); }, [member](const Row &r) { return num(r.*member); }));
 }
 
 template<typename Row>

@@ -176,6 +176,7 @@ TableStyle ruledTable()
     t.cellVerticalAlign = Qt::AlignTop;
     t.stripeFill = AppColors::color(AppColors::fieldFill);
     t.repeatHeader = false;
+    t.minimumTextSize = ReportTableLook::kMinimumTextSize;
     return t;
 }
 
@@ -197,15 +198,19 @@ QString splitCell(double rate, double amount)
 
 Block itemTable(const SaleReportItem &r)
 {
-    static const QList<std::pair<const char *, double>> columns{{"#", 0.4},     {"Product", 2.8}, {"HSN", 1.0},
-                                                                {"Unit", 0.6},  {"Qty", 0.6},     {"Rate", 1.0},
-                                                                {"Disc%", 0.6}, {"Taxable", 1.1}, {"GST%", 0.6},
-                                                                {"CGST", 1.0},  {"SGST", 1.0},    {"IGST", 1.0},
-                                                                {"Total", 1.1}};
+    // The text columns wrap; the figures stand whole on their lines.
+    static const QList<std::pair<const char *, TableColumn>>
+        columns{{"#", TableColumn::fitting(0.4)},     {"Product", TableColumn::relative(2.8)},
+                {"HSN", TableColumn::relative(1.0)},  {"Unit", TableColumn::relative(0.6)},
+                {"Qty", TableColumn::fitting(0.6)},   {"Rate", TableColumn::fitting(1.0)},
+                {"Disc%", TableColumn::fitting(0.6)}, {"Taxable", TableColumn::fitting(1.1)},
+                {"GST%", TableColumn::fitting(0.6)},  {"CGST", TableColumn::fitting(1.0)},
+                {"SGST", TableColumn::fitting(1.0)},  {"IGST", TableColumn::fitting(1.0)},
+                {"Total", TableColumn::fitting(1.1)}};
     QList<TableColumn> widths;
     QList<Cell> header;
     for (const auto &[name, width] : columns) {
-        widths << TableColumn::relative(width);
+        widths << width;
         header << hCell(QString::fromLatin1(name), 7);
     }
     TableStyle style = ruledTable();
@@ -263,6 +268,7 @@ Block grandTotals(const SaleReportSnapshot &s)
     style.cellPadding = Insets::all(3);
     style.headerFill = AppColors::color(AppColors::accent);
     style.repeatHeader = false;
+    style.minimumTextSize = ReportTableLook::kMinimumTextSize;
     QList<Cell> header;
     for (const char *name : {"Taxable", "CGST", "SGST", "IGST", "Total GST", "Grand Total"})
         header << hCell(QString::fromLatin1(name), 7);
@@ -272,7 +278,7 @@ Block grandTotals(const SaleReportSnapshot &s)
                              dCell(f2(igst), 7, true, AppColors::color(AppColors::ink), true),
                              dCell(f2(gst), 7, true, AppColors::color(AppColors::accent), true),
                              dCell(f2(amount), 7, true, AppColors::color(AppColors::accent), true)};
-    const QList<TableColumn> widths(6, TableColumn::relative(1));
+    const QList<TableColumn> widths(6, TableColumn::fitting(1));
 
     const qsizetype shown = s.rows.size();
     QList<Block> parts{text(QStringLiteral("GRAND TOTALS (%1 bills shown)").arg(shown),
@@ -544,17 +550,19 @@ QByteArray SaleReportDocuments::summaryPdf() const
         const char *header;
         double width;
         Qt::Alignment headerAlign;
+        bool figures = false; // its figures stand whole on their lines, the text columns giving way
     };
-    static const QList<Column> columns{{"#", 0.5, Qt::AlignHCenter},      {"Bill No", 1.4, Qt::AlignHCenter},
-                                       {"Date", 1.1, Qt::AlignHCenter},   {"Party", 2.4, Qt::AlignLeft},
-                                       {"Phone", 1.4, Qt::AlignLeft},     {"Address", 2.0, Qt::AlignLeft},
-                                       {"GSTIN", 1.6, Qt::AlignLeft},     {"Type", 0.9, Qt::AlignHCenter},
-                                       {"Amount", 1.1, Qt::AlignHCenter}, {"GST", 1.0, Qt::AlignHCenter},
-                                       {"Paid", 1.0, Qt::AlignHCenter},   {"Balance", 1.0, Qt::AlignHCenter}};
+    static const QList<Column>
+        columns{{"#", 0.5, Qt::AlignHCenter, true},      {"Bill No", 1.4, Qt::AlignHCenter},
+                {"Date", 1.1, Qt::AlignHCenter},         {"Party", 2.4, Qt::AlignLeft},
+                {"Phone", 1.4, Qt::AlignLeft},           {"Address", 2.0, Qt::AlignLeft},
+                {"GSTIN", 1.6, Qt::AlignLeft},           {"Type", 0.9, Qt::AlignHCenter},
+                {"Amount", 1.1, Qt::AlignHCenter, true}, {"GST", 1.0, Qt::AlignHCenter, true},
+                {"Paid", 1.0, Qt::AlignHCenter, true},   {"Balance", 1.0, Qt::AlignHCenter, true}};
     QList<TableColumn> widths;
     QList<Cell> header;
     for (const Column &c : columns) {
-        widths << TableColumn::relative(c.width);
+        widths << (c.figures ? TableColumn::fitting(c.width) : TableColumn::relative(c.width));
         header << hCell(QString::fromLatin1(c.header), 8, c.headerAlign);
     }
     TableStyle style = ruledTable();

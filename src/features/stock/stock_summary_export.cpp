@@ -22,7 +22,7 @@ Columns::Column figure(const char *title, const char *csvTitle, double Row::*mem
     return {.title = QString::fromLatin1(title),
             .text = [member, format](const Row &r) { return format(r.*member); },
             .in = in,
-            .pdfWidth = pdf::TableColumn::relative(pdfWidth),
+            .pdfWidth = pdf::TableColumn::fitting(pdfWidth),
             .csv = [member](const Row &r) { return ReportText::number(r.*member); },
             .csvTitle = QString::fromLatin1(csvTitle)};
 }

@@ -1,0 +1,568 @@
+#include "core/models/accounting_models.h"
+#include "core/models/cash_bank_models.h"
+#include "core/models/due_models.h"
+#include "core/models/finance_voucher_data.h"
+#include "core/models/ledger_models.h"
+#include "core/models/profit_loss_models.h"
+#include "core/models/stock_models.h"
+#include "core/reports/report_text.h"
+#include "core/theme/app_theme.h"
+#include "features/accounting/accounting_export.h"
+#include "features/finance/bank_statement_screen_state.h"
+#include "features/finance/cash_bank_book_export.h"
+#include "features/finance/daily_closing_screen_state.h"
+#include "features/finance/expense_income_screen_state.h"
+#include "features/finance/finance_voucher_pdf_builder.h"
+#include "features/gst_report/gst_report_export.h"
+#include "features/ledger/due_export.h"
+#include "features/ledger/ledger_export.h"
+#include "features/ledger/party_statement_export.h"
+#include "features/profit_loss/profit_loss_export.h"
+#include "features/sale_report/sale_report_documents.h"
+#include "features/stock/stock_item_details_screen_state.h"
+#include "features/stock/stock_summary_export.h"
+#include "month_books.h"
+#include "pdf_text.h"
+#include "report_fixtures.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+#include <functional>
+
+// Every report PDF with a big shop's figures: a single bill of ₹99,99,99,999.99 and totals of
+// ₹25 lakh and of ₹99 crore. Each figure stands whole on one line of the page, however many
+// columns stand beside it.
+namespace {
+
+const QDate kFrom(2026, 4, 1);
+const QDate kTo(2027, 3, 31);
+const QDateTime kNow(QDate(2027, 3, 31), QTime(18, 30));
+constexpr double kBill = 999999999.99;
+
+// The reply with every amount made big: a row's amounts the single figure, the reply's own
+// totals the total. Quantities, rates of tax and percentages stay as they are.
+Json bigFigures(const Json &j, double single, double total, int depth = 0)
+{
+    if (j.is_array()) {
+        Json out = Json::array();
+        for (const Json &e : j)
+            out.push_back(bigFigures(e, single, total, depth + 1));
+        return out;
+    }
+    if (!j.is_object())
+        return j;
+    static const QRegularExpression notAmount(
+        QStringLiteral("qty|Qty|quantity|Quantity|percent|Percent|Margin|gstRate|Stock|Count"));
+    Json out = j;
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        if (it.value().is_number_float() && !QString::fromStdString(it.key()).contains(notAmount))
+            it.value() = depth == 0 ? total : single;
+        else if (it.value().is_structured())
+            it.value() = bigFigures(it.value(), single, total, depth + 1);
+    }
+    return out;
+}
+
+Json firstRows(Json reply, int count = 3)
+{
+    Json items = Json::array();
+    for (int i = 0; i < count && i < int(reply["items"].size()); ++i)
+        items.push_back(reply["items"][size_t(i)]);
+    reply["items"] = items;
+    reply["totalCount"] = count;
+    return reply;
+}
+
+template<typename Row>
+QList<Row> rowsOf(const Json &items)
+{
+    QList<Row> out;
+    for (const Json &j : items)
+        out << Row::fromJson(j);
+    return out;
+}
+
+QString grouped(double value)
+{
+    QString money = ReportText::money(value);
+    money.remove(u'₹');
+    money.remove(u'-');
+    return money;
+}
+
+// The ways a report writes an amount: "999999999.99", "99,99,99,999.99" (with or without "₹").
+QStringList forms(double value)
+{
+    return {ReportText::fixed2(value), grouped(value)};
+}
+
+SaleReportLineItem bigLine(double single)
+{
+    SaleReportLineItem l;
+    l.productName = QStringLiteral("Aashirvaad Whole Wheat Atta 10 kg");
+    l.hsn = QStringLiteral("1101");
+    l.unit = QStringLiteral("BAG");
+    l.quantity = 12;
+    l.rate = single;
+    l.discountPercent = 2.5;
+    l.taxable = single;
+    l.gstRate = 18;
+    l.cgstRate = 9;
+    l.cgstAmount = single;
+    l.sgstRate = 9;
+    l.sgstAmount = single;
+    l.total = single;
+    return l;
+}
+
+SaleReportSnapshot saleSnapshot(const QString &kind, double single, double total)
+{
+    SaleReportSnapshot s;
+    for (int i = 1; i <= 3; ++i) {
+        SaleReportItem r = SaleReportItem::fromJson(
+            bigFigures(reportfixtures::sale::voucher(100 + i, QStringLiteral("SL/2026-27/%1").arg(10400 + i), kind, 1.0,
+                                                     QString::fromStdString(monthbooks::party(i))),
+                       single, total, 1));
+        r.customerPhone = QStringLiteral("98450 12345");
+        r.customerAddress = QStringLiteral("No. 14, 2nd Cross, Jayanagar 4th Block, Bengaluru");
+        r.customerGst = QStringLiteral("29AAACR5055K1Z5");
+        r.cgstAmount = r.sgstAmount = single;
+        r.items = {bigLine(single)};
+        s.rows << r;
+    }
+    s.from = kFrom;
+    s.to = kTo;
+    s.totalCount = s.rows.size();
+    s.totalTaxable = s.totalGst = s.totalSale = total;
+    s.now = kNow;
+    s.companyName = QStringLiteral("Vale Traders");
+    s.companyGst = QStringLiteral("29AAACV1234F1Z5");
+    s.branchName = QStringLiteral("Jayanagar");
+    return s;
+}
+
+gstexport::Content gstContent(int tab, double single, double total)
+{
+    gstexport::Content c;
+    c.tab = tab;
+    c.companyName = QStringLiteral("Vale Traders");
+    c.from = QDateTime(kFrom, QTime(0, 0));
+    c.to = QDateTime(kTo, QTime(23, 59));
+    c.scope = QStringLiteral("sale");
+    for (int i = 1; i <= 3; ++i) {
+        GstInvoiceItem inv = GstInvoiceItem::fromJson(
+            bigFigures(reportfixtures::gst::invoice(100 + i, QStringLiteral("SL/2026-27/%1").arg(10400 + i)), single,
+                       total, 1));
+        inv.partyName = QString::fromStdString(monthbooks::party(i));
+        inv.invoiceAmount = total; // the year's sales of one party
+        c.invoices << inv;
+        GstHsnSummaryItem hsn;
+        hsn.hsn = QStringLiteral("1101");
+        hsn.gstRate = 18;
+        hsn.invoiceCount = 1290;
+        hsn.quantity = 12840;
+        hsn.taxable = hsn.cgstAmount = hsn.sgstAmount = hsn.gstTotal = single;
+        hsn.invoiceAmount = total;
+        c.hsnItems << hsn;
+        GstBucketSummary bucket;
+        bucket.label = QStringLiteral("B2B Invoices - 4A, 4B, 4C, 6B, 6C");
+        bucket.invoiceCount = 1290;
+        bucket.taxable = bucket.cgstAmount = bucket.sgstAmount = bucket.gstTotal = single;
+        bucket.invoiceAmount = total;
+        c.buckets << bucket;
+    }
+    return c;
+}
+
+QList<StockSummaryItem> stockItems(double single, double total)
+{
+    QList<StockSummaryItem> out;
+    for (int i = 1; i <= 3; ++i) {
+        Json j =
+            bigFigures(reportfixtures::stock::item(i, "Aashirvaad Whole Wheat Atta 10 kg - Pack " + std::to_string(i)),
+                       single, total, 1);
+        j["barcode"] = "8901-0" + std::to_string(i);
+        out << StockSummaryItem::fromJson(j);
+    }
+    out[0].saleValue = total; // a year's stock of one item
+    return out;
+}
+
+QList<StockTransactionItem> movements(double single, double total)
+{
+    QList<StockTransactionItem> out;
+    for (int i = 1; i <= 3; ++i) {
+        StockTransactionItem m;
+        m.date = DateTime(QDateTime(QDate(2026, 12, i), QTime(10, 0)));
+        m.transactionType = QStringLiteral("Purchase");
+        m.voucherNo = QStringLiteral("PU/2026-27/%1").arg(500 + i);
+        m.partyName = QString::fromStdString(monthbooks::party(i));
+        m.inQty = 120;
+        m.balanceQty = 12840;
+        m.rate = single;
+        m.amount = i == 1 ? total : single;
+        out << m;
+    }
+    return out;
+}
+
+QList<BillProfitLossItem> billProfit(double single, double total)
+{
+    QList<BillProfitLossItem> out;
+    for (int i = 1; i <= 3; ++i)
+        out << BillProfitLossItem::fromJson(
+            bigFigures(reportfixtures::profit::billRow(553.5, QString::fromStdString(monthbooks::party(i))), single,
+                       total, 1));
+    out[0].totalSale = total;
+    return out;
+}
+
+QList<ItemProfitLossItem> itemProfit(double single, double total)
+{
+    QList<ItemProfitLossItem> out =
+        rowsOf<ItemProfitLossItem>(bigFigures(firstRows(monthbooks::profitItems()), single, total)["items"]);
+    out[0].finalSale = total;
+    return out;
+}
+
+// The accounts' tables print their lines, not the reply's totals: a line of each holds one.
+AccountingOverviewResponse overview(double single, double total)
+{
+    AccountingOverviewResponse o =
+        AccountingOverviewResponse::fromJson(bigFigures(monthbooks::overview(), single, total));
+    o.trialBalance[0].credit = total;
+    o.profitLoss[0].amount = total;
+    o.assetItems[0].amount = total;
+    o.liabilityItems[0].amount = total;
+    o.equityItems[0].amount = total;
+    return o;
+}
+
+QList<AccountingDayBookItem> dayBook(double single, double total)
+{
+    QList<AccountingDayBookItem> out =
+        rowsOf<AccountingDayBookItem>(bigFigures(firstRows(monthbooks::dayBook()), single, total)["items"]);
+    out[0].amount = total;
+    return out;
+}
+
+QList<LedgerParty> ledgers(double single, double total)
+{
+    QList<LedgerParty> out;
+    for (int i = 1; i <= 3; ++i) {
+        LedgerParty p;
+        p.id = i;
+        p.name = QString::fromStdString(monthbooks::party(i));
+        p.type = QStringLiteral("Customer");
+        p.groupId = 3;
+        p.groupName = QStringLiteral("Retail Customers - South Bengaluru");
+        p.mobile = QStringLiteral("98450 12345");
+        p.openingBalance = single;
+        p.currentBalance = i == 1 ? total : single;
+        out << p;
+    }
+    return out;
+}
+
+QList<LedgerStatementItem> ledgerRows(double single, double total)
+{
+    QList<LedgerStatementItem> out;
+    for (int i = 1; i <= 3; ++i) {
+        LedgerStatementItem r;
+        r.date = DateTime(QDateTime(QDate(2026, 12, i), QTime(10, 0)));
+        r.type = QStringLiteral("Sale");
+        r.voucherNo = QStringLiteral("SL/2026-27/%1").arg(10400 + i);
+        r.debit = single;
+        r.credit = single;
+        r.balance = i == 3 ? total : single;
+        r.narration = QStringLiteral("Against bill of 28 Nov, balance to be settled by cheque next week");
+        out << r;
+    }
+    return out;
+}
+
+PartyStatementResponse statement(double single, double total)
+{
+    PartyStatementResponse s;
+    s.partyName = QString::fromStdString(monthbooks::party(1));
+    s.partyType = QStringLiteral("Customer");
+    s.groupName = QStringLiteral("Retail Customers - South Bengaluru");
+    s.mobile = QStringLiteral("98450 12345");
+    s.address = QStringLiteral("No. 14, 2nd Cross, Jayanagar 4th Block, Bengaluru");
+    s.openingBalance = single;
+    s.totalBills = total;
+    s.totalPayments = total;
+    s.closingBalance = total;
+    for (int i = 1; i <= 3; ++i) {
+        PartyStatementRow r;
+        r.id = i;
+        r.date = DateTime(QDateTime(QDate(2026, 12, i), QTime(10, 0)));
+        r.rowType = i == 2 ? QStringLiteral("payment") : QStringLiteral("bill");
+        r.voucherNo = QStringLiteral("SL/2026-27/%1").arg(10400 + i);
+        r.title = QStringLiteral("Sale Bill");
+        r.subtitle = QStringLiteral("Against bill of 28 Nov");
+        r.narration = QStringLiteral("Balance to be settled by cheque next week");
+        r.debit = r.credit = r.amount = r.dueAmount = single;
+        r.balance = total;
+        r.referenceNo = QStringLiteral("RC/2026-27/501");
+        r.mode = QStringLiteral("Cash");
+        s.items << r;
+    }
+    s.totalCount = s.items.size();
+    return s;
+}
+
+QList<DueSummaryItem> dues(double single, double total)
+{
+    QList<DueSummaryItem> out =
+        rowsOf<DueSummaryItem>(bigFigures(firstRows(monthbooks::dues()), single, total)["items"]);
+    out[0].totalDue = total;
+    return out;
+}
+
+CashBankBookResponse cashBankBook(double single, double total)
+{
+    return CashBankBookResponse::fromJson(bigFigures(firstRows(monthbooks::cashBankBook()), single, total));
+}
+
+BankStatementResponse bankStatement(double single, double total)
+{
+    Json items = Json::array();
+    for (int i = 1; i <= 3; ++i)
+        items.push_back(Json{{"rowId", i},
+                             {"sourceType", "bank"},
+                             {"date", "2026-12-05T14:30:00"},
+                             {"entryType", i % 2 ? "Deposit" : "Withdrawal"},
+                             {"mode", "NEFT"},
+                             {"partyName", monthbooks::party(i)},
+                             {"referenceNo", "UTR/2026/" + std::to_string(500 + i)},
+                             {"narration", "Part payment against November bills"},
+                             {"branchName", "Jayanagar"},
+                             {"debit", 1.5},
+                             {"credit", 1.5},
+                             {"balance", 1.5}});
+    return BankStatementResponse::fromJson(bigFigures(Json{{"bankName", "HDFC Bank"},
+                                                           {"accountName", "Current A/c"},
+                                                           {"accountNo", "5020-0012-3456"},
+                                                           {"branch", "Jayanagar"},
+                                                           {"openingBalance", 1.5},
+                                                           {"totalCredit", 1.5},
+                                                           {"totalDebit", 1.5},
+                                                           {"closingBalance", 1.5},
+                                                           {"totalCount", 3},
+                                                           {"hasMore", false},
+                                                           {"items", items}},
+                                                      single, total));
+}
+
+ExpenseIncomeResponse expenseIncome(double single, double total)
+{
+    return ExpenseIncomeResponse::fromJson(bigFigures(firstRows(monthbooks::expenseIncome()), single, total));
+}
+
+FinanceVoucherData voucher(double single, double total)
+{
+    FinanceVoucherData d;
+    d.session.companyName = QStringLiteral("Vale Traders");
+    d.session.branchName = QStringLiteral("Jayanagar");
+    d.voucherNo = QStringLiteral("RC/2026-27/501");
+    d.title = QStringLiteral("RECEIPT");
+    d.kind = QStringLiteral("receipt");
+    d.date = DateTime(QDateTime(QDate(2026, 12, 5), QTime(10, 0)));
+    d.createdAt = d.date;
+    d.partyName = QString::fromStdString(monthbooks::party(1));
+    d.partyType = QStringLiteral("customer");
+    d.mobile = QStringLiteral("98450 12345");
+    d.mode = QStringLiteral("Cash");
+    d.billNo = QStringLiteral("SL/2026-27/10401");
+    d.billAmount = total;
+    d.balanceBefore = total;
+    d.balanceAfter = single;
+    d.amount = single;
+    d.outstandingAfter = total;
+    d.narration = QStringLiteral("Part payment against November bills");
+    return d;
+}
+
+using Build = std::function<QByteArray(double single, double total)>;
+
+QMap<QString, Build> builds()
+{
+    QMap<QString, Build> b;
+    b[QStringLiteral("sale summary")] = [](double s, double t) {
+        return SaleReportDocuments(saleSnapshot(QStringLiteral("sale"), s, t)).summaryPdf();
+    };
+    b[QStringLiteral("purchase summary")] = [](double s, double t) {
+        return SaleReportDocuments(saleSnapshot(QStringLiteral("purchase"), s, t)).summaryPdf();
+    };
+    b[QStringLiteral("GST sale taxation")] = [](double s, double t) {
+        return SaleReportDocuments(saleSnapshot(QStringLiteral("sale"), s, t)).gstPdf();
+    };
+    b[QStringLiteral("GST summary")] = [](double s, double t) {
+        return gstexport::pdf(gstContent(gstexport::summary, s, t));
+    };
+    b[QStringLiteral("GST HSN")] = [](double s, double t) { return gstexport::pdf(gstContent(gstexport::hsn, s, t)); };
+    b[QStringLiteral("GST invoices")] = [](double s, double t) {
+        return gstexport::pdf(gstContent(gstexport::invoices, s, t));
+    };
+    b[QStringLiteral("stock summary")] = [](double s, double t) { return stockexport::pdf(stockItems(s, t), kTo); };
+    b[QStringLiteral("stock item details")] = [](double s, double t) {
+        return stockexport::historyPdf(stockItems(s, t).first(), movements(s, t), QStringLiteral("31 Mar 2027"));
+    };
+    b[QStringLiteral("bill-wise P&L")] = [](double s, double t) {
+        return profitlossexport::billPdf(billProfit(s, t), kFrom, kTo);
+    };
+    b[QStringLiteral("item-wise P&L")] = [](double s, double t) {
+        return profitlossexport::itemPdf(itemProfit(s, t), kFrom, kTo);
+    };
+    for (const char *tab : {"daybook", "trial", "profit", "balance"}) {
+        b[QStringLiteral("accounts, %1").arg(QLatin1String(tab))] = [tab](double s, double t) {
+            return accountingexport::pdf(QString::fromLatin1(tab), overview(s, t), dayBook(s, t),
+                                         QStringLiteral("Vale Traders"), kFrom, kTo);
+        };
+    }
+    b[QStringLiteral("ledger list")] = [](double s, double t) {
+        const LedgerExportJob job{PosApi(QStringLiteral("http://127.0.0.1:9")), reportfixtures::books(),
+                                  QStringLiteral("Customer")};
+        return ledgerPdf(job, ledgers(s, t), kNow);
+    };
+    b[QStringLiteral("ledger statement")] = [](double s, double t) {
+        return ledgerStatementPdf(ledgers(s, t).first(), ledgerRows(s, t));
+    };
+    b[QStringLiteral("party statement")] = [](double s, double t) {
+        const PartyStatementResponse st = statement(s, t);
+        return partyStatementPdf(reportfixtures::books(), st,
+                                 {QDateTime(kFrom, QTime(0, 0)), QDateTime(kTo, QTime(23, 59)), {}, {}}, st.items,
+                                 kNow);
+    };
+    for (const char *type : {"Customer", "Creditor"}) {
+        b[QStringLiteral("dues, %1").arg(QLatin1String(type))] = [type](double s, double t) {
+            const QString kind = QString::fromLatin1(type);
+            const DueExportJob job{PosApi(QStringLiteral("http://127.0.0.1:9")), reportfixtures::books(), kind,
+                                   kind + QStringLiteral(" Due")};
+            return duePdf(job, dues(s, t), kNow);
+        };
+    }
+    b[QStringLiteral("cash book")] = [](double s, double t) {
+        CashBankBookExport what;
+        what.query = CashBankBookQuery{kFrom, kTo};
+        what.book = cashBankBook(s, t);
+        what.companyName = QStringLiteral("Vale Traders");
+        return cashbankexport::pdf(what, what.book.items, kNow);
+    };
+    b[QStringLiteral("bank book")] = [](double s, double t) {
+        CashBankBookExport what;
+        what.query = CashBankBookQuery{kFrom, kTo};
+        what.query.scope = QStringLiteral("bank");
+        what.book = cashBankBook(s, t);
+        what.companyName = QStringLiteral("Vale Traders");
+        return cashbankexport::pdf(what, what.book.items, kNow);
+    };
+    b[QStringLiteral("bank statement")] = [](double s, double t) {
+        BankStatementExport what;
+        what.query = BankStatementQuery{kFrom, kTo};
+        what.statement = bankStatement(s, t);
+        what.loaded = what.statement.items;
+        what.companyName = QStringLiteral("Vale Traders");
+        return BankStatementScreenState::pdf(what, what.loaded, kNow);
+    };
+    b[QStringLiteral("expense / income")] = [](double s, double t) {
+        ExpenseIncomeExport what;
+        what.query.from = kFrom;
+        what.query.to = kTo;
+        what.reply = expenseIncome(s, t);
+        what.loaded = what.reply.items;
+        what.companyName = QStringLiteral("Vale Traders");
+        return ExpenseIncomeScreenState::pdf(what, what.loaded, kNow);
+    };
+    b[QStringLiteral("daily closing")] = [](double s, double t) {
+        DailyClosingExport what;
+        what.day = kTo;
+        what.book = cashBankBook(s, t);
+        what.book.cashOpening = s;
+        what.book.cashIn = t;
+        what.book.cashOut = s;
+        what.book.cashClosing = t;
+        what.countText = ReportText::fixed2(t);
+        what.companyName = QStringLiteral("Vale Traders");
+        what.userName = QStringLiteral("Demo Owner");
+        return DailyClosingScreenState::pdf(what, kNow);
+    };
+    for (const auto &choice : {std::pair{"A4", PaperSize::a4}, std::pair{"A5", PaperSize::a5},
+                               std::pair{"80 mm", PaperSize::mm80}, std::pair{"58 mm", PaperSize::mm58}}) {
+        const PaperSize paper = choice.second;
+        b[QStringLiteral("finance voucher, %1").arg(QLatin1String(choice.first))] = [paper](double s, double t) {
+            return FinanceVoucherPdfBuilder(voucher(s, t), paper, QStringLiteral("Thank You"), true).buildNow();
+        };
+    }
+    return b;
+}
+
+// A token of the page that reads as a piece of a figure: its digits, grouping commas and point
+// with a sign, "₹" or brackets around them, and more digits than a date's year or a count.
+bool looksLikeFigure(const QString &token)
+{
+    static const QRegularExpression figureChars(QStringLiteral("^[-(]?₹?[0-9][0-9,.]*\\)?$"));
+    if (!figureChars.match(token).hasMatch())
+        return false;
+    const qsizetype digits = std::count_if(token.begin(), token.end(), [](QChar c) { return c.isDigit(); });
+    return digits >= 5 && (token.contains(u',') || token.contains(u'.') || digits >= 6);
+}
+
+// A whole figure: plain digits or grouped in the Indian way, with two or three decimals.
+bool wholeFigure(const QString &token)
+{
+    static const QRegularExpression whole(
+        QStringLiteral("^[-(]?₹?([0-9]+|[0-9]{1,2}(,[0-9]{2})*,[0-9]{3}|[0-9]{1,3})\\.[0-9]{2,3}\\)?$"));
+    return whole.match(token).hasMatch();
+}
+
+} // namespace
+
+class TestReportPdfFigures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppTheme::light().install(); }
+
+    void figuresStayWhole_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("total");
+        const QStringList kinds = builds().keys();
+        for (const QString &kind : kinds) {
+            QTest::addRow("%s, totals of 25 lakh", qPrintable(kind)) << kind << 2502580.45;
+            QTest::addRow("%s, totals of 99 crore", qPrintable(kind)) << kind << 989898989.98;
+        }
+    }
+    void figuresStayWhole()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, total);
+        const QByteArray pdf = builds().value(kind)(kBill, total);
+        const QString text = pdfText(pdf);
+        QVERIFY(!text.isEmpty());
+        const QStringList lines = text.split(u'\n');
+        QStringList broken;
+        for (const QString &line : lines) {
+            for (const QString &token : line.split(u' ', Qt::SkipEmptyParts)) {
+                if (looksLikeFigure(token) && !wholeFigure(token))
+                    broken << token;
+            }
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral(", ")) + QStringLiteral("\n---\n") + text));
+        // The reply's figures are on the page, each whole on a line.
+        for (const double figure : {kBill, total}) {
+            const QStringList written = forms(figure);
+            const bool found = std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+                return std::any_of(written.begin(), written.end(),
+                                   [&](const QString &form) { return line.contains(form); });
+            });
+            QVERIFY2(found, qPrintable(written.join(QStringLiteral(" or ")) + QStringLiteral("\n---\n") + text));
+        }
+    }
+};
+
+QTEST_MAIN(TestReportPdfFigures)
+#include "tst_report_pdf_figures.moc"
