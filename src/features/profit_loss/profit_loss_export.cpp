@@ -111,7 +111,7 @@ const ReportColumns<ItemProfitLossItem> &itemColumns()
         column<Row>(QStringLiteral("Bill"), QStringLiteral("Bill No"), [](const Row &r) { return r.billNo; }),
         column<Row>(QStringLiteral("Item"), QStringLiteral("Item Name"), [](const Row &r) { return r.itemName; }),
         column<Row>(
-            QStringLiteral("Qty"), {}, [](const Row &r) { return QString::number(r.qty, 'f', 2); },
+            QStringLiteral("Qty"), {}, [](const Row &r) { return AppFormatters::fixed2(r.qty); },
             [](const Row &r) { return num(r.qty); }),
         amount(QStringLiteral("Sale Rate"), {}, &Row::saleRate),
         amount(QStringLiteral("Cost Rate"), {}, &Row::costRate),
@@ -141,7 +141,7 @@ QString title(bool bill)
 
 QString percentText(double value)
 {
-    return QString::number(value, 'f', 2) + u'%';
+    return AppFormatters::fixed2(value) + u'%';
 }
 
 QString billCsv(const QList<BillProfitLossItem> &rows)
