@@ -65,6 +65,46 @@ private slots:
         QVERIFY(close(line.taxable() + line.lineGst(), gross));
     }
 
+    // A line's tax as every bill shows and stores it: its taxable value to the paisa, each half
+    // that value at half the rate to the paisa (a half paisa away from zero), its GST the two.
+    void lineTax_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("gstRate");
+        QTest::addColumn<qint64>("taxable"); // paise
+        QTest::addColumn<qint64>("half");
+
+        QTest::newRow("100 at 18%: 84.75, 7.6275 a half") << 1.0 << 100.0 << 0.0 << 18.0 << qint64(8475) << qint64(763);
+        QTest::newRow("600 at 18%: 508.47, 45.7623") << 1.0 << 600.0 << 0.0 << 18.0 << qint64(50847) << qint64(4576);
+        QTest::newRow("1.05 at 5%: a half of exactly 0.025") << 1.0 << 1.05 << 0.0 << 5.0 << qint64(100) << qint64(3);
+        QTest::newRow("3 x 33.57 at 5%") << 3.0 << 33.57 << 0.0 << 5.0 << qint64(9591) << qint64(240);
+        QTest::newRow("2 x 47.99 at 12%") << 2.0 << 47.99 << 0.0 << 12.0 << qint64(8570) << qint64(514);
+        QTest::newRow("1003.5 at 0.25%") << 1.0 << 1003.5 << 0.0 << 0.25 << qint64(100100) << qint64(125);
+        QTest::newRow("101.5 at 1.5%") << 1.0 << 101.5 << 0.0 << 1.5 << qint64(10000) << qint64(75);
+        QTest::newRow("3 x 118 less 10% at 28%") << 3.0 << 118.0 << 10.0 << 28.0 << qint64(24891) << qint64(3485);
+        QTest::newRow("a returned 100 at 18%") << -1.0 << 100.0 << 0.0 << 18.0 << qint64(-8475) << qint64(-763);
+        QTest::newRow("no GST: the amount, no half") << 2.0 << 10.55 << 0.0 << 0.0 << qint64(2110) << qint64(0);
+        QTest::newRow("NaN GST: no half")
+            << 1.0 << 50.0 << 0.0 << std::numeric_limits<double>::quiet_NaN() << qint64(5000) << qint64(0);
+    }
+    void lineTax()
+    {
+        QFETCH(double, quantity);
+        QFETCH(double, rate);
+        QFETCH(double, discount);
+        QFETCH(double, gstRate);
+        QFETCH(qint64, taxable);
+        QFETCH(qint64, half);
+
+        const CartItem line(product(gstRate), quantity, rate, discount);
+        QCOMPARE(line.taxableValue().paise(), taxable);
+        QCOMPARE(line.gstHalf().paise(), half);
+        QCOMPARE(line.gstValue().paise(), 2 * half);
+        QCOMPARE(CartItem::gstHalfOf(Money::fromPaise(taxable), gstRate).paise(), half);
+    }
+
     void saleJson()
     {
         // Six pieces of a box of twelve at the piece rate: main-unit quantity 0.5, rate per piece.

@@ -162,25 +162,36 @@ private slots:
     }
 
     // Every printed split adds up to the printed GST, on the roll and on the page: the cart's own
-    // GST is halved with the central half rounded up to the paisa, stored halves print as stored.
+    // line has its two halves made alike from its taxable value at half the rate (a half paisa
+    // away from zero), and its GST is the two; stored halves print as stored.
     void gstHalvesAddUp_data()
     {
-        QTest::addColumn<qint64>("gst");
+        QTest::addColumn<qint64>("gst"); // the line's GST-inclusive amount is 21 times this, at 5 %
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("cgst");
         QTest::addColumn<QString>("sgst");
+        QTest::addColumn<QString>("printedGst");
         QTest::newRow("9.15") << qint64(915) << false << "4.58"
-                              << "4.57";
+                              << "4.58"
+                              << "9.16";
         QTest::newRow("10.29") << qint64(1029) << false << "5.15"
-                               << "5.14";
+                               << "5.15"
+                               << "10.30";
         QTest::newRow("0.01") << qint64(1) << false << "0.01"
-                              << "0.00";
+                              << "0.01"
+                              << "0.02";
         QTest::newRow("1234.57") << qint64(123457) << false << "617.29"
-                                 << "617.28";
+                                 << "617.29"
+                                 << "1234.58";
+        QTest::newRow("10.28") << qint64(1028) << false << "5.14"
+                               << "5.14"
+                               << "10.28";
         QTest::newRow("stored 9.15") << qint64(915) << true << "4.58"
-                                     << "4.57";
+                                     << "4.57"
+                                     << "9.15";
         QTest::newRow("stored 10.29") << qint64(1029) << true << "5.14"
-                                      << "5.15";
+                                      << "5.15"
+                                      << "10.29";
     }
     void gstHalvesAddUp()
     {
@@ -188,23 +199,41 @@ private slots:
         QFETCH(bool, stored);
         QFETCH(QString, cgst);
         QFETCH(QString, sgst);
+        QFETCH(QString, printedGst);
         ReceiptBill b = billWithGst(gst);
         const QString taxable = ReceiptBuilder::paiseText(gst * 20);
         if (stored) {
             b.storedTax = {StoredLineTax{QStringLiteral("1006"), 5, double(gst * 20) / 100.0, cgst.toDouble(),
                                          sgst.toDouble(), 0, double(gst) / 100.0}};
         }
-        const QString gstText = ReceiptBuilder::paiseText(gst);
 
         const QStringList roll = figures(thermalSummaryLine(b, QStringLiteral("1006")));
-        QCOMPARE(roll, (QStringList{taxable, cgst, sgst, gstText}));
+        QCOMPARE(roll, (QStringList{taxable, cgst, sgst, printedGst}));
         QCOMPARE(paise(roll[1]) + paise(roll[2]), paise(roll[3]));
 
         const QString page = pdfTextSimplified(buildPdf(b));
-        const QString row =
-            QStringList{QStringLiteral("1006"), taxable, cgst, sgst, ReceiptBuilder::paiseText(gst * 21)}.join(u' ');
+        const QString row = QStringList{QStringLiteral("1006"), taxable, cgst, sgst,
+                                        ReceiptBuilder::paiseText(gst * 20 + paise(printedGst))}
+                                .join(u' ');
         QVERIFY2(page.contains(row), qPrintable(row + QStringLiteral("\n---\n") + page));
-        QVERIFY2(page.contains(QStringLiteral("GST ₹ ") + gstText), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("GST ₹ ") + printedGst), qPrintable(page));
+    }
+
+    // The bill being made prints each line's tax as the books store it, on the page as on the
+    // roll: every row's CGST equal to its SGST, the rows adding up to the Subtotal and GST, and
+    // the round-off taking those to the lines' own total, rounded to the rupee.
+    void taxIsMadeLineByLine_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto bills = taxRuleBills();
+        for (int i = 0; i < bills.size(); ++i)
+            QTest::newRow(bills[i].first) << i;
+    }
+    void taxIsMadeLineByLine()
+    {
+        QFETCH(int, index);
+        const TaxRuleBill c = taxRuleBills().at(index).second;
+        verifyTaxRulePdf(pdfTextSimplified(buildPdf(taxRuleReceipt(c))), c);
     }
 
     // The totals box adds up to its grand total, which stays the books' figure: the taxable value

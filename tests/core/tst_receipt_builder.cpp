@@ -806,6 +806,23 @@ private slots:
         }
     }
 
+    // The bill being made prints each line's tax as the books store it: every row's CGST equal to
+    // its SGST, the rows adding up to the total row and to the Subtotal and GST above, and the
+    // round-off taking those to the lines' own total, rounded to the rupee.
+    void taxIsMadeLineByLine_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto bills = taxRuleBills();
+        for (int i = 0; i < bills.size(); ++i)
+            QTest::newRow(bills[i].first) << i;
+    }
+    void taxIsMadeLineByLine()
+    {
+        QFETCH(int, index);
+        const TaxRuleBill c = taxRuleBills().at(index).second;
+        verifyTaxRuleSlip(lines(taxRuleReceipt(c)), c);
+    }
+
     // Bills of ordinary shop sizes, up to the largest a counter makes, keep every figure whole: the
     // GST summary read back gives its figures one by one, no line runs over the roll (the printer
     // would break it), and each item's quantity, as sold, times its rate makes the amount beside it.

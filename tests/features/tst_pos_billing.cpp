@@ -1163,6 +1163,47 @@ private slots:
             QVERIFY2(pdf.contains(pdfFigure(QStringLiteral("Round Off"), paper.roundOff)), qPrintable(pdf));
     }
 
+    // The sheet shows the taxable value and GST of each line's tax as the books store it, and the
+    // bill it previews and prints shows the same: every row's CGST equal to its SGST, the rows
+    // adding up, and the round-off taking them to the lines' own total.
+    void sheetShowsTheTaxOfEachLine_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto bills = taxRuleBills();
+        for (int i = 0; i < bills.size(); ++i)
+            QTest::newRow(bills[i].first) << i;
+    }
+    void sheetShowsTheTaxOfEachLine()
+    {
+        QFETCH(int, index);
+        const TaxRuleBill c = taxRuleBills().at(index).second;
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        const QList<CartItem> items = taxRuleItems(c);
+        for (int i = 0; i < items.size(); ++i) {
+            PosProduct p = items[i].product();
+            p.id = 40 + i; // two lines of one product at two rates
+            s->state()->addToCart(p);
+            s->state()->replaceLine(i, s->state()->cart().at(i).copyWith(items[i].quantity()));
+        }
+        QCOMPARE(s->state()->cart().size(), items.size());
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        QCOMPARE(shownPaise(sheet->subTotalLabel()->text()), shownPaise(c.taxable));
+        QCOMPARE(shownPaise(sheet->gstLabel()->text()), shownPaise(c.gst));
+        QVERIFY(sheet->roundOffRow()->isVisible());
+        QCOMPARE(shownPaise(sheet->roundOffLabel()->text()), shownPaise(c.roundOff));
+        QCOMPARE(shownPaise(sheet->grandTotalLabel()->text()), shownPaise(c.grandTotal));
+
+        // The bill the screen previews and prints before the save.
+        ReceiptBill bill = s->state()->draftBill();
+        bill.session = session();
+        verifyTaxRuleSlip(thermalLines(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, bill).build()), c);
+        if (QTest::currentTestFailed())
+            return;
+        verifyTaxRulePdf(pdfTextSimplified(PdfReceiptBuilder(bill, PaperSize::a4).buildNow()), c);
+    }
+
     // A stored voucher whose stored tax the client cannot count to the paisa (a taxable value and
     // GST each just within what a reply may carry, their sum beyond it): the sheet says so in words and shows
     // none of its figures, stores nothing, keeps the bill in the cart, and shows the figures again
@@ -1250,10 +1291,10 @@ private slots:
         // One more of the first line: that line is no longer the one stored.
         const CartItem first = s->state()->cart().first();
         s->state()->replaceLine(0, first.copyWith(first.quantity() + 1));
-        QList<CartItem> changed = s->state()->cart();
-        const CartSums own = CartSums::of({changed.first()});
-        Money taxable = Money::fromRupees(own.subTotal);
-        Money gst = Money::fromRupees(own.gstTotal);
+        // Its tax is the cart's own: its taxable value to the paisa and two equal halves of it.
+        const CartItem changed = s->state()->cart().first();
+        Money taxable = changed.taxableValue();
+        Money gst = changed.gstValue();
         for (qsizetype i = 1; i < c.tax.size(); ++i) {
             taxable += Money::fromRupees(c.tax[i].taxable);
             gst += Money::fromRupees(c.tax[i].gst);

@@ -405,8 +405,8 @@ inline QList<std::pair<const char *, ShopSizeBill>> shopSizeBills()
           {"101694.92", "9152.54", "9152.54", "18305.08"}}},
         {"1,000 bags of rice",
          {{{rice, 1000, 120, 5, QStringLiteral("1006"), QStringLiteral("BAG"), "1000"}},
-          {{"1006", "5", "114285.71", "2857.15", "2857.14", "5714.29"}},
-          {"114285.71", "2857.15", "2857.14", "5714.29"}}},
+          {{"1006", "5", "114285.71", "2857.14", "2857.14", "5714.28"}},
+          {"114285.71", "2857.14", "2857.14", "5714.28"}}},
         {"10,000 bags of rice",
          {{{rice, 10000, 120, 5, QStringLiteral("1006"), QStringLiteral("BAG"), "10000"}},
           {{"1006", "5", "1142857.14", "28571.43", "28571.43", "57142.86"}},
@@ -441,4 +441,140 @@ inline ReceiptBill shopSizeReceipt(const ShopSizeBill &c)
     b.grandTotal = b.linesTotal().rupees();
     b.cashPaid = b.grandTotal;
     return b;
+}
+
+// Bills whose tax is made line by line, as the books store it: each line's taxable value to the
+// paisa, and each of its central and state halves that value at half the rate, to the paisa. The
+// grand total stays the lines' amounts rounded to the rupee; the round-off takes what the halves
+// leave. Every block of the bill (the payment sheet, the slip, the PDF bill, the stored record)
+// shows these figures.
+struct TaxRuleBill
+{
+    QList<QList<double>> lines; // demo product id, quantity, GST-inclusive rate, GST rate
+    QStringList hsn; // each line's HSN code, the demo product's
+    QString taxable, gst, roundOff, grandTotal;
+    QList<QStringList> rows; // the GST summary: HSN code, rate, taxable value, each half
+};
+
+inline QList<std::pair<const char *, TaxRuleBill>> taxRuleBills()
+{
+    return {
+        {"two at 100, one HSN code at 18%",
+         {{{9, 1, 100, 18}, {10, 1, 100, 18}},
+          {"8471", "8471"},
+          "169.50",
+          "30.52",
+          "-0.02",
+          "200.00",
+          {{"8471", "18", "169.50", "15.26"}}}},
+        // A half of 0.025 on the last line goes to 0.03.
+        {"rates mixed, odd paise",
+         {{{11, 3, 33.57, 5},
+           {12, 1, 100.7, 5},
+           {16, 2, 47.99, 12},
+           {18, 1, 99.99, 18},
+           {17, 3, 10.49, 12},
+           {11, 1, 1.05, 5}},
+          {"1006", "1512", "0405", "9608", "4820", "1006"},
+          "391.35",
+          "38.58",
+          "0.07",
+          "430.00",
+          {{"1006", "5", "96.91", "2.43"},
+           {"1512", "5", "95.90", "2.40"},
+           {"0405", "12", "85.70", "5.14"},
+           {"9608", "18", "84.74", "7.63"},
+           {"4820", "12", "28.10", "1.69"}}}},
+    };
+}
+
+inline QList<CartItem> taxRuleItems(const TaxRuleBill &c)
+{
+    QList<CartItem> items;
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+        const QList<double> &l = c.lines[i];
+        PosProduct p = sampleProduct(qint64(l[0]), QStringLiteral("Item %1").arg(i + 1), l[2], l[3], c.hsn[i]);
+        items.append(CartItem(p, l[1], l[2]));
+    }
+    return items;
+}
+
+// The bill as a save leaves it, before the server's figures are known.
+inline ReceiptBill taxRuleReceipt(const TaxRuleBill &c)
+{
+    ReceiptBill b = sampleBill();
+    b.items = taxRuleItems(c);
+    const SaleTotals t = SaleTotals::fromCart(b.items, false, 0);
+    b.roundOff = t.roundOff;
+    b.grandTotal = t.grandTotal;
+    b.cashPaid = t.grandTotal;
+    return b;
+}
+
+// The 80 mm slip's GST summary and totals against the bill: every row as expected with its CGST
+// equal to its SGST and the two making its GST, the rows adding up to the total row, the total
+// row the Subtotal and GST printed above, and Subtotal + GST - Discount + Round Off the grand
+// total.
+inline void verifyTaxRuleSlip(const QStringList &slip, const TaxRuleBill &c)
+{
+    const QString all = slip.join(u'\n');
+    auto figure = [&slip](const QString &label) -> QString {
+        for (const QString &line : slip) {
+            if (line.startsWith(label))
+                return line.mid(label.size()).trimmed();
+        }
+        return {};
+    };
+    QCOMPARE(figure(QStringLiteral("Subtotal:")), c.taxable);
+    QCOMPARE(figure(QStringLiteral("GST:")), c.gst);
+    QCOMPARE(figure(QStringLiteral("Round Off:")), c.roundOff);
+    QCOMPARE(figure(QStringLiteral("GRAND TOTAL:")), c.grandTotal);
+    QVERIFY2(shownPaise(c.taxable) + shownPaise(c.gst) + shownPaise(c.roundOff) == shownPaise(c.grandTotal),
+             qPrintable(all));
+
+    const qsizetype from = slip.indexOf(QStringLiteral("GST SUMMARY"));
+    QVERIFY2(from > 0 && slip.value(from + 1).startsWith(QStringLiteral("HSN    Rate  Taxable   CGST   SGST")),
+             qPrintable(all));
+    QList<QStringList> rows;
+    qint64 taxable = 0, cgst = 0, sgst = 0, gst = 0;
+    qsizetype at = from + 2;
+    for (; at < slip.size() && !slip[at].startsWith(u'-'); ++at) {
+        const QStringList words = slip[at].split(u' ', Qt::SkipEmptyParts);
+        QVERIFY2(words.size() == 6, qPrintable(slip[at]));
+        QVERIFY2(words[3] == words[4], qPrintable(slip[at]));
+        QVERIFY2(shownPaise(words[3]) + shownPaise(words[4]) == shownPaise(words[5]), qPrintable(slip[at]));
+        rows << QStringList{words[0], words[1].chopped(1), words[2], words[3]};
+        taxable += shownPaise(words[2]);
+        cgst += shownPaise(words[3]);
+        sgst += shownPaise(words[4]);
+        gst += shownPaise(words[5]);
+    }
+    QCOMPARE(rows, c.rows);
+    const QStringList total = slip.value(at + 1).split(u' ', Qt::SkipEmptyParts);
+    QVERIFY2(total.size() == 5 && total[0] == u"Total", qPrintable(all));
+    QCOMPARE(total[1], c.taxable);
+    QCOMPARE(total[2], total[3]);
+    QCOMPARE(total[4], c.gst);
+    QCOMPARE(shownPaise(total[1]), taxable);
+    QCOMPARE(shownPaise(total[2]), cgst);
+    QCOMPARE(shownPaise(total[3]), sgst);
+    QCOMPARE(shownPaise(total[4]), gst);
+}
+
+// The PDF bill's text (whitespace folded) against the bill: its totals box, and each row of its
+// GST table with the CGST equal to the SGST, the rows adding up to the Subtotal and the GST.
+inline void verifyTaxRulePdf(const QString &text, const TaxRuleBill &c)
+{
+    for (const auto &[label, value] :
+         {std::pair{QStringLiteral("Subtotal"), c.taxable}, std::pair{QStringLiteral("GST"), c.gst},
+          std::pair{QStringLiteral("Round Off"), c.roundOff}, std::pair{QStringLiteral("Grand Total"), c.grandTotal}}) {
+        const QString shown = label + QStringLiteral(" ₹ ") + value;
+        QVERIFY2(text.contains(shown), qPrintable(shown + QStringLiteral("\n---\n") + text));
+    }
+    QVERIFY2(text.contains(QStringLiteral("HSN Taxable CGST SGST Total")), qPrintable(text));
+    for (const QStringList &row : c.rows) {
+        const QString total = ReceiptBuilder::paiseText(shownPaise(row[2]) + 2 * shownPaise(row[3]));
+        const QString shown = QStringList{row[0], row[2], row[3], row[3], total}.join(u' ');
+        QVERIFY2(text.contains(shown), qPrintable(shown + QStringLiteral("\n---\n") + text));
+    }
 }

@@ -2,6 +2,7 @@
 #include "core/base/money.h"
 #include "demo_server.h"
 #include "features/pos/pos_screen_state.h"
+#include "receipt_fixtures.h"
 #include "sync_wait.h"
 
 #include <QtTest>
@@ -275,9 +276,10 @@ private slots:
         }
     }
 
-    // A line billed at a GST-inclusive rate is stored whole: its taxable value to the paisa, and
-    // its GST what the amount holds above that, never a paisa short of the rate.
-    void lineIsStoredWhole_data()
+    // A line billed at a GST-inclusive rate is stored with its taxable value to the paisa and its
+    // GST in two equal halves of that value at half the rate; the bill's total stays the amount
+    // billed, the round-off taking the paisa the halves leave.
+    void lineIsStoredInEqualHalves_data()
     {
         QTest::addColumn<bool>("purchase");
         QTest::addColumn<qint64>("productId");
@@ -286,12 +288,12 @@ private slots:
         QTest::addColumn<double>("rate");
         QTest::addColumn<double>("taxable");
         QTest::addColumn<double>("gst");
-        QTest::newRow("a mouse bought at 600") << true << qint64(9) << 18.0 << 1.0 << 600.0 << 508.47 << 91.53;
+        QTest::newRow("a mouse bought at 600") << true << qint64(9) << 18.0 << 1.0 << 600.0 << 508.47 << 91.52;
         QTest::newRow("a keyboard bought at 950") << true << qint64(10) << 18.0 << 1.0 << 950.0 << 805.08 << 144.92;
-        QTest::newRow("four jars bought at 290") << true << qint64(16) << 12.0 << 4.0 << 290.0 << 1035.71 << 124.29;
-        QTest::newRow("a mouse sold at 600") << false << qint64(9) << 18.0 << 1.0 << 600.0 << 508.47 << 91.53;
+        QTest::newRow("four jars bought at 290") << true << qint64(16) << 12.0 << 4.0 << 290.0 << 1035.71 << 124.28;
+        QTest::newRow("a mouse sold at 600") << false << qint64(9) << 18.0 << 1.0 << 600.0 << 508.47 << 91.52;
     }
-    void lineIsStoredWhole()
+    void lineIsStoredInEqualHalves()
     {
         QFETCH(bool, purchase);
         QFETCH(qint64, productId);
@@ -316,9 +318,107 @@ private slots:
             const SaleDetailItem &line = stored.items.first();
             QCOMPARE(Money::fromRupees(line.amount), Money::fromRupees(taxable));
             QCOMPARE(Money::fromRupees(line.gstAmount), Money::fromRupees(gst));
-            QCOMPARE(Money::fromRupees(line.amount) + Money::fromRupees(line.gstAmount),
-                     Money::fromRupees(quantity * rate));
+            QCOMPARE(Money::fromRupees(line.cgstAmount), Money::fromRupees(line.sgstAmount));
+            QCOMPARE(Money::fromRupees(line.cgstAmount) + Money::fromRupees(line.sgstAmount), Money::fromRupees(gst));
             QCOMPARE(Money::fromRupees(stored.gstTotal), Money::fromRupees(gst));
+            QCOMPARE(Money::fromRupees(stored.grandTotal), Money::fromRupees(quantity * rate));
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
+
+    // A bill is stored with each line's tax as the billing screen makes it: the stored record, its
+    // reprint, the sale report and the GST report read the Subtotal and GST the screen showed,
+    // every line and row with its CGST equal to its SGST, at the lines' own total. A party of
+    // another state is billed the same GST, booked whole as IGST.
+    void billTaxStoredAsTheScreenMakesIt_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("interState");
+        const auto bills = taxRuleBills();
+        for (int i = 0; i < bills.size(); ++i) {
+            QTest::addRow("%s", bills[i].first) << i << false;
+            QTest::addRow("%s, inter-state", bills[i].first) << i << true;
+        }
+    }
+    void billTaxStoredAsTheScreenMakesIt()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, interState);
+        const TaxRuleBill c = taxRuleBills().at(index).second;
+        const qint64 taxable = shownPaise(c.taxable), gst = shownPaise(c.gst);
+        const qint64 grandTotal = shownPaise(c.grandTotal);
+        auto paise = [](double rupees) { return Money::fromRupees(rupees).paise(); };
+        SaleVoucherArgs args;
+        args.session = m_session;
+        args.items = taxRuleItems(c);
+        if (interState)
+            args.customerId = 2; // registered in Maharashtra; the shop bills from Karnataka
+        args.paidAmount = double(grandTotal) / 100.0;
+        args.cashAmount = args.paidAmount;
+        try {
+            const PosApi api(m_baseUrl);
+            const SaleResponse saved = syncWait(api.createSale(args));
+            QVERIFY(saved.saleId.has_value());
+            QCOMPARE(paise(saved.grandTotal), grandTotal);
+
+            const SaleDetail stored = syncWait(api.getSaleDetail(*saved.saleId));
+            QCOMPARE(paise(stored.productTotal), taxable);
+            QCOMPARE(paise(stored.gstTotal), gst);
+            QCOMPARE(paise(stored.roundOff), shownPaise(c.roundOff));
+            QCOMPARE(paise(stored.grandTotal), grandTotal);
+            QCOMPARE(stored.items.size(), c.lines.size());
+            for (const SaleDetailItem &line : stored.items) {
+                QCOMPARE(paise(line.cgstAmount), paise(line.sgstAmount));
+                QCOMPARE(paise(line.cgstAmount) + paise(line.sgstAmount) + paise(line.igstAmount),
+                         paise(line.gstAmount));
+                QCOMPARE(paise(line.igstAmount), interState ? paise(line.gstAmount) : 0);
+            }
+
+            // Its reprint prints the stored heads: the same figures.
+            ReceiptBill reprint = taxRuleReceipt(c);
+            reprint.billNo = stored.billNo;
+            reprint.storedTax = StoredLineTax::of(stored.items);
+            reprint.roundOff = stored.roundOff;
+            reprint.grandTotal = stored.grandTotal;
+            const QStringList slip = thermalLines(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, reprint).build());
+            if (interState) {
+                for (const auto &[label, value] :
+                     {std::pair{QStringLiteral("Subtotal:"), c.taxable}, std::pair{QStringLiteral("GST:"), c.gst},
+                      std::pair{QStringLiteral("Round Off:"), c.roundOff}})
+                    QVERIFY2(slip.contains(ReceiptBuilder::twoColumns(label, value, 48)), qPrintable(slip.join(u'\n')));
+            } else {
+                verifyTaxRuleSlip(slip, c);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+
+            const QString from = QDate::currentDate().addDays(-60).toString(Qt::ISODate);
+            const QString to = QDate::currentDate().toString(Qt::ISODate);
+            SaleReportResponse report;
+            QVERIFY2(fetch(report, QStringLiteral("sale"), from, to, saved.billNo), qPrintable(m_error));
+            const auto voucher = std::find_if(report.items.cbegin(), report.items.cend(),
+                                              [&saved](const SaleReportItem &v) { return v.billNo == saved.billNo; });
+            QVERIFY2(voucher != report.items.cend(), qPrintable(saved.billNo));
+            QCOMPARE(paise(voucher->taxable), taxable);
+            QCOMPARE(paise(voucher->gstTotal), gst);
+            QCOMPARE(paise(voucher->cgstAmount), interState ? 0 : gst / 2);
+            QCOMPARE(paise(voucher->sgstAmount), interState ? 0 : gst / 2);
+            QCOMPARE(paise(voucher->igstAmount), interState ? gst : 0);
+            for (const SaleReportLineItem &line : voucher->items)
+                QCOMPARE(paise(line.cgstAmount), paise(line.sgstAmount));
+
+            const GstReportResponse gstReport =
+                syncWait(api.gstReport(m_session, from, to, QStringLiteral("sale"), saved.billNo, 1, 60));
+            const auto invoice = std::find_if(gstReport.items.cbegin(), gstReport.items.cend(),
+                                              [&saved](const GstInvoiceItem &i) { return i.billNo == saved.billNo; });
+            QVERIFY2(invoice != gstReport.items.cend(), qPrintable(saved.billNo));
+            QCOMPARE(paise(invoice->taxable), taxable);
+            QCOMPARE(paise(invoice->gstTotal), gst);
+            QCOMPARE(paise(invoice->cgstAmount), interState ? 0 : gst / 2);
+            QCOMPARE(paise(invoice->sgstAmount), interState ? 0 : gst / 2);
+            QCOMPARE(paise(invoice->igstAmount), interState ? gst : 0);
+            QCOMPARE(paise(invoice->invoiceAmount), grandTotal);
         } catch (const AppError &e) {
             QFAIL(qPrintable(e.text()));
         }

@@ -170,6 +170,14 @@ double round2(double v)
     return std::round(v * 100.0) / 100.0;
 }
 
+double gstHalf(double taxableValue, double gstRate)
+{
+    if (!(gstRate > 0.0))
+        return 0.0;
+    // In paise, where a taxable value times the usual rates (18, 12.5, 0.25) is exact.
+    return std::round(double(paise(taxableValue)) * gstRate / 200.0) / 100.0;
+}
+
 double wholeRupees(double v)
 {
     return std::round(std::round(v * 1e6) / 1e6);
@@ -191,7 +199,7 @@ double lineGst(const DemoJson &l)
     const auto billed = l.find("gst");
     if (billed != l.end() && billed->is_number())
         return round2(billed->get<double>());
-    return round2(lineTaxable(l) * l.value("gstRate", 0.0) / 100.0);
+    return round2(2.0 * gstHalf(lineTaxable(l), l.value("gstRate", 0.0)));
 }
 
 double taxable(const DemoJson &v)

@@ -42,6 +42,10 @@ double gst(const DemoJson &v);
 double total(const DemoJson &v); // bill or return value with GST, or the money amount
 double cost(const DemoJson &v); // purchase cost of a sale's lines
 double round2(double v);
+// Each of a line's central and state halves of GST, as the billing screen makes it: the taxable
+// value to the paisa at half the rate, to the paisa, a half paisa away from zero (84.75 at 18 % is
+// 7.63). A line's GST is two halves; an inter-state bill books the same whole as IGST.
+double gstHalf(double taxableValue, double gstRate);
 qint64 paise(double rupees); // to the whole paisa, half away from zero
 // Half a rupee away from zero, the amount read to the millionth first so that a binary sum that
 // stands for 10.5 rounds as 10.5 does: the billing screen's rounding of a bill's net.

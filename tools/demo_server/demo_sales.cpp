@@ -261,9 +261,9 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
         const double gross =
             shown * countRate * (1.0 - discount / 100.0) * (gstRate > 0.0 ? 1.0 + gstRate / 100.0 : 1.0);
         exactGross += gross;
-        // The line was billed at a GST-inclusive rate: it is kept whole, its GST being what its
-        // amount holds above its taxable value (600 is 508.47 and 91.53, never 91.52 of 508.47).
-        const double lineAmount = round2(std::round(gross * 1e6) / 1e6);
+        // The line's GST is two equal halves of its taxable value at half the rate, each to the
+        // paisa (600 is 508.47 and 45.76 twice); the round-off takes the paisa they leave of the
+        // bill's whole total.
         lines.push_back({{"productId", productId},
                          {"name", str(*p, "name")},
                          {"hsn", str(*p, "hsn")},
@@ -271,7 +271,7 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
                          // the books keep the taxable value of one main unit
                          {"rate", qty != 0.0 ? lineValue / qty : 0.0},
                          {"gstRate", num(item, "gstRate")},
-                         {"gst", gstRate > 0.0 ? round2(lineAmount - lineValue) : 0.0},
+                         {"gst", gstRate > 0.0 ? round2(2.0 * gstHalf(lineValue, gstRate)) : 0.0},
                          {"cost", unitCost(*p)},
                          {"unit", subUnit ? str(*p, "subUnit") : str(*p, "unit")},
                          {"displayQty", shown},

@@ -41,6 +41,27 @@ double CartItem::lineGst() const
     return gross() - taxable();
 }
 
+Money CartItem::taxableValue() const
+{
+    return Money::fromRupees(taxable());
+}
+
+Money CartItem::gstHalf() const
+{
+    return gstHalfOf(taxableValue(), m_product.gstRate);
+}
+
+Money CartItem::gstValue() const
+{
+    const Money half = gstHalf();
+    return half + half;
+}
+
+Money CartItem::gstHalfOf(Money taxableValue, double gstRate)
+{
+    return gstRate > 0.0 ? taxableValue.percent(gstRate / 2.0) : Money();
+}
+
 CartItem CartItem::copyWith(std::optional<double> quantity, std::optional<double> rate) const
 {
     CartItem out = *this;

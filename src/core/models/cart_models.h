@@ -34,6 +34,17 @@ public:
     // gross - taxable.
     double lineGst() const;
 
+    // The line's tax as every bill shows and stores it: its taxable value to the paisa; each of
+    // its central and state halves (gstHalfOf) from that value; and its GST the two halves, which
+    // an inter-state bill books whole as integrated tax. No half for a GST rate not above 0.
+    Money taxableValue() const;
+    Money gstHalf() const;
+    Money gstValue() const;
+    // The one rule of a bill's tax: each half is the taxable value at half the GST rate, to the
+    // paisa, a half paisa away from zero (84.75 at 18 % is 7.63 central and 7.63 state); none for
+    // a rate not above 0.
+    static Money gstHalfOf(Money taxableValue, double gstRate);
+
     CartItem copyWith(std::optional<double> quantity = std::nullopt, std::optional<double> rate = std::nullopt) const;
 
     // This line's part of a voucher body: "productId", "rate" (GST-exclusive, per counted unit),

@@ -196,29 +196,19 @@ QList<GstSummaryRow> ReceiptBill::gstSummary() const
 {
     if (!storedTax.isEmpty())
         return GstSummaryRow::ofStored(storedTax);
+    // Each line's tax by the one rule the books store it by (CartItem::gstHalf), then added: the
+    // row's central and state halves are equal, and the rows add up to what the server stores.
     QList<GstSummaryRow> rows;
     QHash<QPair<QString, double>, qsizetype> index;
-    // The items' own GST is summed per row before it is rounded and halved, so that the row's
-    // halves add up to the row's GST.
-    QList<QPair<double, double>> sums; // taxable, GST of each row
     for (const CartItem &item : items) {
         const PosProduct &p = item.product();
         if (!(p.gstRate > 0))
             continue;
-        const qsizetype before = rows.size();
-        const GstSummaryRow &row = bucket(rows, index, p.hsn, p.gstRate);
-        if (rows.size() > before)
-            sums.append({0.0, 0.0});
-        QPair<double, double> &sum = sums[index.value({row.hsn, row.rate})];
-        sum.first += item.taxable();
-        sum.second += item.lineGst();
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        GstSummaryRow &row = rows[i];
-        row.taxable = moneyOf(sums[i].first);
-        const Money gst = moneyOf(sums[i].second);
-        row.cgst = halfOf(gst);
-        row.sgst = gst - row.cgst;
+        GstSummaryRow &row = bucket(rows, index, p.hsn, p.gstRate);
+        const Money half = item.gstHalf();
+        row.taxable += item.taxableValue();
+        row.cgst += half;
+        row.sgst += half;
     }
     return rows;
 }

@@ -97,8 +97,8 @@ struct ReceiptBill
     InvoiceFormat invoiceFormat = InvoiceFormat::auto_;
     bool showShopDetails = true;
     bool showGstDetails = true;
-    // The tax the server booked on the stored lines, in their order; empty: the GST of the items
-    // is split into equal central and state halves here.
+    // The tax the server booked on the stored lines, in their order; empty: each item's tax is
+    // made here by the rule the server books it by, in equal central and state halves.
     QList<StoredLineTax> storedTax;
 
     // A tax invoice by the format; "auto" when an item carries GST or the customer has a GSTIN.
@@ -113,8 +113,8 @@ struct ReceiptBill
     // unknown); empty for any other bill and when the number is unknown.
     QString againstText() const;
     // Rows in the order their HSN code and rate first appear; lines without GST are left out.
-    // Stored heads are printed as stored; a split of the items' GST gives the central half
-    // rounded to the paisa and the state half the rest.
+    // Stored heads are printed as stored; the items' own tax is each line's by the one rule
+    // (CartItem::taxableValue, gstHalf), added up, so that the central and state halves are equal.
     QList<GstSummaryRow> gstSummary() const;
     // The taxable value and the GST of the bill, the same on every block that shows them: as the
     // server stored them when known (each line to the paisa, as the GST summary adds them), else

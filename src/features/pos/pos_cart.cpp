@@ -142,8 +142,9 @@ CartTax PosCart::shownTax() const
             others.append(m_lines[i]);
         }
     }
-    // The rest as the bill being made prints them: each HSN code and rate's row to the paisa, then
-    // added, so that the sheet shows the GST and round-off of the receipt and the PDF bill.
+    // The rest as the bill being made prints them: each line's taxable value and GST by the one
+    // rule the server stores them by, then added, so that the sheet shows the GST and round-off
+    // of the receipt, the PDF bill and the stored bill.
     ReceiptBill bill;
     bill.items = std::move(others);
     shown.taxable += bill.taxableTotal();
