@@ -165,7 +165,8 @@ struct TableStyle
     // Above 0: when the columns' lower bounds (every figure of a fitting column whole, every
     // heading's widest word) are wider than the table, every text of its cells is set smaller, a
     // twentieth of its size at a time, until they fit or its largest text is down to this size
-    // (no text is made smaller than this, nor than it was). 0: the columns take less instead.
+    // (no text is made smaller than this, nor than it was); the heading of a fitting column then
+    // keeps to one line too. 0: the columns take less instead.
     double minimumTextSize = 0;
 };
 

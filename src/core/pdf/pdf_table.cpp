@@ -236,8 +236,10 @@ private:
                     } else {
                         const TextStyle own = r.bold ? c.style.bolded() : c.style;
                         const TextStyle style = scaledStyle(own, scale, floor);
-                        const double need =
-                            wholeTextWidth(ctx, Span{c.text, style}, isCode(c.text) || style.shrinkToFit);
+                        // A report's heading over its figures keeps to one line as well.
+                        const bool oneLine =
+                            isCode(c.text) || style.shrinkToFit || (header && tc.fit && m_style.minimumTextSize > 0);
+                        const double need = wholeTextWidth(ctx, Span{c.text, style}, oneLine);
                         b.texts[size_t(col)] = std::max(b.texts[size_t(col)], need);
                         b.measured[size_t(col)] = true;
                         b.largestSize = std::max(b.largestSize, own.size);
