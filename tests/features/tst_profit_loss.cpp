@@ -366,6 +366,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << 0.0 << 12.5 << AppColors::success << "12.50%";
         QTest::newRow("just below") << -0.01 << -3.0 << AppColors::danger << "-3.00%";
+        QTest::newRow("percent rounding to zero") << 0.0 << -0.004 << AppColors::success << "0.00%";
     }
     void rowColoursAndPercentages()
     {
