@@ -4,12 +4,14 @@
 #include "app/app_routes.h"
 #include "core/api/pos_api.h"
 #include "fake_pos_server.h"
+#include "sheet_ways_out.h"
 #include "features/auth/auth_states.h"
 #include "features/auth/change_password_screen.h"
 #include "features/auth/login_screen.h"
 #include "features/splash/splash_screen.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 
@@ -371,6 +373,108 @@ private slots:
         QVERIFY(!sheet->isOpen());
         QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.requests().size(), 0);
+    }
+
+    // The e-mail the sheet opens with comes from the sign-in form: only what is typed in the sheet
+    // asks before Escape or a click beside drops it.
+    void resetSheetAsksOnlyForWhatWasTypedInIt_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asks");
+        for (const char *way : {"Escape", "click beside"}) {
+            const QString w = QString::fromLatin1(way);
+            QTest::addRow("%s, the sign-in e-mail alone", way)
+                << w << QStringLiteral("Your Email") << QString() << false;
+            QTest::addRow("%s, e-mail changed", way)
+                << w << QStringLiteral("Your Email") << QStringLiteral("x") << true;
+            QTest::addRow("%s, number typed", way)
+                << w << QStringLiteral("WhatsApp Number") << QStringLiteral("98") << true;
+        }
+    }
+    void resetSheetAsksOnlyForWhatWasTypedInIt()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, asks);
+        LoginOnly t;
+        t.screen.emailField()->setText(QStringLiteral("asha@vale.example"));
+        QTest::mouseClick(button(&t.screen, QStringLiteral("Forgot password?")), Qt::LeftButton);
+        QPointer<BottomSheet> sheet = BottomSheet::current(&t.screen);
+        QVERIFY(sheet);
+        auto *input = sheet->findChild<QLineEdit *>(field);
+        input->setFocus();
+        input->end(false);
+        QTest::keyClicks(input, typed);
+        const QString text = input->text();
+
+        QVERIFY(leaveSheet(sheet, way));
+        OverlayDialog *asked = OverlayDialog::current(&t.screen);
+        if (!asks) {
+            QVERIFY(!asked);
+            QVERIFY(!sheet || !sheet->isOpen());
+        } else {
+            QVERIFY(asked);
+            QCOMPARE(asked->titleLabel()->text(), QStringLiteral("Discard your changes?"));
+            asked->findChild<QPushButton *>(QStringLiteral("Keep editing"))->click();
+            QTRY_VERIFY(!OverlayDialog::current(&t.screen));
+            QVERIFY(sheet->isOpen());
+            QCOMPARE(input->text(), text);
+        }
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(t.server.requests().size(), 0);
+    }
+
+    // While the request is on its way, Escape and a click beside neither ask nor close: sent, the
+    // sheet closes as sent; refused, it stays with the message and what was typed, and leaving
+    // it then asks.
+    void resetSheetHoldsWhileItsRequestIsOnItsWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("status");
+        for (const char *way : {"Escape", "click beside"}) {
+            QTest::addRow("%s, sent", way) << QString::fromLatin1(way) << 200;
+            QTest::addRow("%s, refused", way) << QString::fromLatin1(way) << 404;
+        }
+    }
+    void resetSheetHoldsWhileItsRequestIsOnItsWay()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, status);
+        LoginOnly t;
+        t.server.on("POST", "/api/pos/request-password-reset",
+                    jsonReply(Json{{"message", status == 200 ? "sent" : "Unknown e-mail"}}, status, kLateReplyMs));
+        QTest::mouseClick(button(&t.screen, QStringLiteral("Forgot password?")), Qt::LeftButton);
+        QPointer<BottomSheet> sheet = BottomSheet::current(&t.screen);
+        QVERIFY(sheet);
+        auto *email = sheet->findChild<QLineEdit *>(QStringLiteral("Your Email"));
+        auto *phone = sheet->findChild<QLineEdit *>(QStringLiteral("WhatsApp Number"));
+        QTest::keyClicks(email, QStringLiteral("asha@vale.example"));
+        QTest::keyClicks(phone, QStringLiteral("9876543210"));
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("Send Reset Request")), Qt::LeftButton);
+        QVERIFY(t.server.waitForRequests(QStringLiteral("/api/pos/request-password-reset")));
+
+        QVERIFY(leaveSheet(sheet, way));
+        QVERIFY(!OverlayDialog::current(&t.screen));
+        QVERIFY(sheet && sheet->isOpen());
+        if (status == 200) {
+            QTRY_VERIFY(!sheet || !sheet->isOpen());
+            QCOMPARE(snackText(&t.screen),
+                     QStringLiteral("Request sent! Admin will share your new password via WhatsApp."));
+        } else {
+            QTRY_COMPARE(snackText(&t.screen), QStringLiteral("Unknown e-mail"));
+            QVERIFY(sheet && sheet->isOpen());
+            QCOMPARE(phone->text(), QStringLiteral("9876543210"));
+            QVERIFY(leaveSheet(sheet, way));
+            OverlayDialog *asked = OverlayDialog::current(&t.screen);
+            QVERIFY(asked);
+            asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+            QTRY_VERIFY(!sheet || !sheet->isOpen());
+        }
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(t.server.countTo(QStringLiteral("/api/pos/request-password-reset")), 1);
     }
 
     void whatsAppLinks_data()

@@ -1,6 +1,7 @@
 #include "client_idle.h"
 #include "fake_platform.h"
 #include "fake_pos_server.h"
+#include "features/auth/login_screen.h"
 #include "features/finance/bank_transfer_editor_sheet.h"
 #include "features/finance/expense_income_editor_sheet.h"
 #include "features/finance/finance_entry_screen.h"
@@ -9,11 +10,14 @@
 #include "features/ledger/ledger_screen.h"
 #include "features/ledger/ledger_sheets.h"
 #include "features/pos/branch_settings_screen.h"
+#include "features/pos/payment_sheet.h"
+#include "features/pos/pos_screen.h"
 #include "features/pos/printer_settings_screen.h"
 #include "features/pos/quick_add_sheets.h"
 #include "features/sale_report/sale_report_screen.h"
 #include "features/sale_report/sale_report_sheets.h"
 #include "features/stock_item/stock_item_form_sheet.h"
+#include "core/platform/preference_store.h"
 #include "print_screens_support.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
@@ -76,6 +80,14 @@ Json party(qint64 id, const char *name)
     return {{"id", id}, {"name", name}, {"mobile", ""}, {"address", ""}, {"gst", ""}, {"location", ""}};
 }
 
+Json milk()
+{
+    return Json{{"id", 11},      {"name", "Milk 1L"}, {"barcode", "8901001"},
+                {"rate", 60.0},  {"gstRate", 0.0},    {"hsn", "0401"},
+                {"stock", 20.0}, {"unit", "PCS"},     {"purchaseRate", 48.0},
+                {"subUnit", ""}, {"qtyPerUnit", 0.0}};
+}
+
 // What the forms read as they open, answered.
 void serve(FakePosServer &server)
 {
@@ -95,6 +107,8 @@ void serve(FakePosServer &server)
                   Json::array(
                       {Json{{"id", 2}, {"companyId", 5}, {"branchName", "North"}, {"voucherColor", "#000000"}}}));
     server.onJson("GET", "/api/pos/printer-settings", Json::object());
+    server.onJson("GET", "/api/pos/pos-settings", Json{{"discount", true}});
+    server.onJson("GET", "/api/pos/products", Json::array({milk()}));
     server.onJson("GET", "/api/pos/sales/report",
                   Json{{"items", Json::array()},
                        {"totalSale", 0.0},
@@ -131,6 +145,8 @@ const FormKind kForms[] = {
     {"voucher edit", false, false},
     {"branch edit", true, false},
     {"printer setup", true, false},
+    {"password reset request", false, false},
+    {"billing payment", false, false},
 };
 
 } // namespace
@@ -258,6 +274,19 @@ class TestFormLeave : public QObject
             [&] { QTRY_VERIFY(screen->state()->isLoaded()); }();
             out.page = screen;
             out.field = screen->field(QStringLiteral("Receipt footer text"));
+        } else if (form == u"password reset request") {
+            auto *screen = m_host->push(new LoginScreen(m_server.baseUrl(), {}, nullptr));
+            screen->findChild<QPushButton *>(QStringLiteral("Forgot password?"))->click();
+            out.sheet = topSheet();
+            out.field = topSheet() ? topSheet()->findChild<QLineEdit *>(QStringLiteral("WhatsApp Number")) : nullptr;
+        } else if (form == u"billing payment") {
+            auto *screen = m_host->push(new PosScreen(api(), shop(), {}, {}, {}, {},
+                                                      PosScreenServices{m_fake.platform(), m_fake.bluetooth, {}}));
+            [&] { QTRY_VERIFY(!screen->state()->customers().isEmpty() && !screen->state()->searching()); }();
+            (void)screen->state()->addToCart(PosProduct::fromJson(milk()));
+            screen->processButton()->click();
+            out.sheet = topSheet();
+            out.field = screen->paymentSheet() ? screen->paymentSheet()->discountField() : nullptr;
         }
         return out;
     }
@@ -281,6 +310,7 @@ class TestFormLeave : public QObject
     bool isOpen(const OpenForm &f) const { return f.page ? m_host->top() == f.page : f.sheet && f.sheet->isOpen(); }
 
 private slots:
+    void initTestCase() { PreferenceStore::setInstance(std::make_shared<MemoryPreferenceStore>()); }
     void init()
     {
         PosApi::setAccessToken(QStringLiteral("token"));

@@ -1411,13 +1411,68 @@ private slots:
         PosFixture::type(sheet->onlineField(), QStringLiteral("0"));
         QVERIFY(!sheet->bankBox()->isVisible());
         PosFixture::type(sheet->discountField(), QStringLiteral("5"));
+        // What was typed asks before it goes; discarded, the amounts stay with the bill.
         QVERIFY(BottomSheet::current(&f.router)->dismiss());
+        OverlayDialog *asked = OverlayDialog::current(&f.router);
+        QVERIFY(asked);
+        QCOMPARE(asked->titleLabel()->text(), QStringLiteral("Discard your changes?"));
+        asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
         QTRY_VERIFY(!s->paymentSheet());
         sheet = f.openPayment();
         QCOMPARE(sheet->cashField()->text(), QStringLiteral("50"));
         QCOMPARE(sheet->onlineField()->text(), QStringLiteral("0"));
         QCOMPARE(sheet->discountField()->text(), QString());
         QCOMPARE(sheet->printerButton()->text(), QStringLiteral("Connect Printer"));
+    }
+
+    // Esc on the payment sheet asks before what was typed in it goes; a sheet the user typed
+    // nothing in (its cash filled in by the screen) closes at once.
+    void paymentSheetAsksOnlyForWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("nothing typed") << QString() << false;
+        QTest::newRow("discount") << QStringLiteral("discount") << true;
+        QTest::newRow("cash") << QStringLiteral("cash") << true;
+        QTest::newRow("online") << QStringLiteral("online") << true;
+        QTest::newRow("walk-in name") << QStringLiteral("name") << true;
+    }
+    void paymentSheetAsksOnlyForWhatWasTyped()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, asks);
+        PosFixture f;
+        f.server.onJson("GET", posSettingsPath, posSettings({"discount"}, true, true));
+        PosScreen *s = f.openReady();
+        QTRY_VERIFY(s->state()->extra().autoFillCash);
+        f.search();
+        f.tapProduct(12);
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->cashField()->text(), QStringLiteral("118.00"));
+        QLineEdit *typed = field == u"discount" ? sheet->discountField()
+            : field == u"cash"                  ? sheet->cashField()
+            : field == u"online"                ? sheet->onlineField()
+            : field == u"name"                  ? sheet->cashNameField()
+                                                : nullptr;
+        if (typed)
+            PosFixture::type(typed, QStringLiteral("9"));
+        const QString text = typed ? typed->text() : QString();
+        QPointer<BottomSheet> open = BottomSheet::current(&f.router);
+        PosFixture::keyAtFocus(Qt::Key_Escape);
+        OverlayDialog *asked = OverlayDialog::current(&f.router);
+        if (!asks) {
+            QVERIFY(!asked);
+            QTRY_VERIFY(!s->paymentSheet());
+            return;
+        }
+        QVERIFY(asked);
+        QCOMPARE(asked->titleLabel()->text(), QStringLiteral("Discard your changes?"));
+        asked->findChild<QPushButton *>(QStringLiteral("Keep editing"))->click();
+        QTRY_VERIFY(!OverlayDialog::current(&f.router));
+        QCOMPARE(s->paymentSheet(), sheet);
+        QVERIFY(open && open->isOpen());
+        QCOMPARE(typed->text(), text);
     }
 
     // The walk-in customer's details show only where the save sends them.

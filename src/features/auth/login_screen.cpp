@@ -245,6 +245,11 @@ void LoginScreen::showForgotPassword()
 
     auto *sheet = new BottomSheet(this, content);
     auto *request = new ResetRequestSendState(content);
+    // The e-mail comes from the sign-in form: only what is typed here asks before the sheet goes.
+    sheet->setDiscardCheck(
+        [email, phone, opened = email->text()] { return email->text() != opened || !phone->text().isEmpty(); });
+    // While the request is on its way the sheet holds: it closes as sent, or stays with the error.
+    sheet->setSaveRunningCheck([request] { return request->isSaving(); });
     connect(request, &FormSaveState::changed, send, [request, send] { send->setBusy(request->isSaving()); });
     connect(request, &FormSaveState::failed, sheet, [sheet](const QString &text) {
         if (sheet->isOpen())

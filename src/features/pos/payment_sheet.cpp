@@ -504,6 +504,8 @@ void PaymentSheet::wire()
         rebuild();
     });
     connect(m_state, &PosScreenState::cartChanged, this, &PaymentSheet::rebuild);
+    for (QLineEdit *field : {m_discount, m_cash, m_online, m_cashName, m_cashPhone, m_cashAddress})
+        connect(field, &QLineEdit::textEdited, this, [this] { m_typed = true; });
     connect(m_state->checkout(), &PosCheckout::printerChoiceChanged, this, &PaymentSheet::refreshPrinter);
 }
 

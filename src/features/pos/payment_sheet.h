@@ -80,6 +80,8 @@ public:
     // in the sheet; a bottom sheet holding the sheet keeps it in sight (BottomSheet::setFooter).
     QWidget *footer() const { return m_footer; }
     bool isSaving() const { return m_saving; }
+    // The user typed into one of the sheet's fields (the discount, an amount, the walk-in details).
+    bool hasTypedInput() const { return m_typed; }
 
     // Runs the save as the button does (tests use it too).
     QCoro::Task<> save();
@@ -123,6 +125,7 @@ private:
     bool m_isPercent = true;
     bool m_saving = false;
     bool m_onlineEntered = false;
+    bool m_typed = false;
     // The figures last added up beyond what Money counts; the error box says so.
     bool m_figuresOutOfRange = false;
 

@@ -624,6 +624,8 @@ void PosScreen::showPaymentSheet()
     // While the bill is on its way to the server the sheet holds: it closes once the bill is
     // stored, or stays with the error.
     m_sheet->setSaveRunningCheck([sheet = QPointer<PaymentSheet>(sheet)] { return sheet && sheet->isSaving(); });
+    // A discount typed here is the sheet's alone until the save: what was typed asks before it goes.
+    m_sheet->setDiscardCheck([sheet = QPointer<PaymentSheet>(sheet)] { return sheet && sheet->hasTypedInput(); });
     m_sheet->setFooter(sheet->footer());
     m_sheet->setMaxWidth(560);
     m_sheet->present();
