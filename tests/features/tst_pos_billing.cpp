@@ -114,6 +114,50 @@ QStringList cardNames(CartPane *pane)
 
 } // namespace
 
+// Keys typed into the second line's rate or quantity at the given gaps, then the ending: a
+// scan is searched whole and leaves the line as it was, typing is taken by the line.
+static void typeIntoLine(bool rate, const QString &keys, const QList<int> &gapsMs, const QString &ending, int endingMs,
+                         bool scan)
+{
+    PosFixture f;
+    PosScreen *s = f.openReady();
+    TimedKeys keyboard(f.cart());
+    f.search();
+    f.tapProduct(11);
+    f.tapProduct(12);
+    CartLineCard *card = f.cart()->cardAt(1);
+    QLineEdit *field = TimedKeys::focus(card, rate);
+    const QString textBefore = field->text();
+    auto *total = s->findChild<QLabel *>(QStringLiteral("bottomTotal"));
+    const QString totalBefore = total->text();
+    f.server.clearRequests();
+
+    keyboard.type(field, keys, gapsMs);
+    if (!ending.isEmpty())
+        keyboard.press(field, ending == u"Tab" ? Qt::Key_Tab : Qt::Key_Return, endingMs);
+    waitForScanPause(f.cart());
+    QVERIFY(waitForClientIdle());
+    const CartItem &line = s->state()->cart().at(1);
+    if (!scan) {
+        QCOMPARE(f.server.countTo(productsPath), 0);
+        QCOMPARE(rate ? line.rate() : line.quantity(), QLocale::c().toDouble(keys));
+        QVERIFY(!card->fieldErrorLabel()->isVisible());
+        return;
+    }
+    QCOMPARE(f.server.countTo(productsPath), 1);
+    QCOMPARE(f.server.lastTo(productsPath).query,
+             QStringLiteral("companyId=3&branchId=2&term=%1&priceListId=1").arg(keys));
+    QLineEdit *search = f.products()->searchField();
+    QVERIFY(search->hasFocus());
+    QCOMPARE(search->text(), keys);
+    QCOMPARE(line.rate(), 118.0);
+    QCOMPARE(line.quantity(), 1.0);
+    QCOMPARE(field->text(), textBefore);
+    QCOMPARE(card->amountLabel()->text(), QStringLiteral("₹118.00"));
+    QCOMPARE(total->text(), totalBefore);
+    QVERIFY(!card->fieldErrorLabel()->isVisible());
+}
+
 class TestPosBilling : public QObject
 {
     Q_OBJECT
@@ -1715,43 +1759,7 @@ private slots:
         QFETCH(QString, ending);
         QFETCH(int, endingMs);
         QFETCH(bool, scan);
-        PosFixture f;
-        PosScreen *s = f.openReady();
-        TimedKeys keyboard(f.cart());
-        f.search();
-        f.tapProduct(11);
-        f.tapProduct(12);
-        CartLineCard *card = f.cart()->cardAt(1);
-        QLineEdit *field = TimedKeys::focus(card, rate);
-        const QString textBefore = field->text();
-        auto *total = s->findChild<QLabel *>(QStringLiteral("bottomTotal"));
-        const QString totalBefore = total->text();
-        f.server.clearRequests();
-
-        keyboard.type(field, keys, gapMs);
-        if (!ending.isEmpty())
-            keyboard.press(field, ending == u"Tab" ? Qt::Key_Tab : Qt::Key_Return, endingMs);
-        waitForScanPause(f.cart());
-        QVERIFY(waitForClientIdle());
-        const CartItem &line = s->state()->cart().at(1);
-        if (!scan) {
-            QCOMPARE(f.server.countTo(productsPath), 0);
-            QCOMPARE(rate ? line.rate() : line.quantity(), QLocale::c().toDouble(keys));
-            QVERIFY(!card->fieldErrorLabel()->isVisible());
-            return;
-        }
-        QCOMPARE(f.server.countTo(productsPath), 1);
-        QCOMPARE(f.server.lastTo(productsPath).query,
-                 QStringLiteral("companyId=3&branchId=2&term=%1&priceListId=1").arg(keys));
-        QLineEdit *search = f.products()->searchField();
-        QVERIFY(search->hasFocus());
-        QCOMPARE(search->text(), keys);
-        QCOMPARE(line.rate(), 118.0);
-        QCOMPARE(line.quantity(), 1.0);
-        QCOMPARE(field->text(), textBefore);
-        QCOMPARE(card->amountLabel()->text(), QStringLiteral("₹118.00"));
-        QCOMPARE(total->text(), totalBefore);
-        QVERIFY(!card->fieldErrorLabel()->isVisible());
+        typeIntoLine(rate, keys, QList<int>(keys.size(), gapMs), ending, endingMs, scan);
     }
 
     // A scanner that holds a key or two back (a wireless one, a busy machine) still sends one
@@ -1820,43 +1828,7 @@ private slots:
         QFETCH(QList<int>, gapsMs);
         QFETCH(QString, ending);
         QFETCH(bool, scan);
-        PosFixture f;
-        PosScreen *s = f.openReady();
-        TimedKeys keyboard(f.cart());
-        f.search();
-        f.tapProduct(11);
-        f.tapProduct(12);
-        CartLineCard *card = f.cart()->cardAt(1);
-        QLineEdit *field = TimedKeys::focus(card, rate);
-        const QString textBefore = field->text();
-        auto *total = s->findChild<QLabel *>(QStringLiteral("bottomTotal"));
-        const QString totalBefore = total->text();
-        f.server.clearRequests();
-
-        keyboard.type(field, keys, gapsMs);
-        if (!ending.isEmpty())
-            keyboard.press(field, ending == u"Tab" ? Qt::Key_Tab : Qt::Key_Return, gapsMs.constLast());
-        waitForScanPause(f.cart());
-        QVERIFY(waitForClientIdle());
-        const CartItem &line = s->state()->cart().at(1);
-        if (!scan) {
-            QCOMPARE(f.server.countTo(productsPath), 0);
-            QCOMPARE(rate ? line.rate() : line.quantity(), QLocale::c().toDouble(keys));
-            QVERIFY(!card->fieldErrorLabel()->isVisible());
-            return;
-        }
-        QCOMPARE(f.server.countTo(productsPath), 1);
-        QCOMPARE(f.server.lastTo(productsPath).query,
-                 QStringLiteral("companyId=3&branchId=2&term=%1&priceListId=1").arg(keys));
-        QLineEdit *search = f.products()->searchField();
-        QVERIFY(search->hasFocus());
-        QCOMPARE(search->text(), keys);
-        QCOMPARE(line.rate(), 118.0);
-        QCOMPARE(line.quantity(), 1.0);
-        QCOMPARE(field->text(), textBefore);
-        QCOMPARE(card->amountLabel()->text(), QStringLiteral("₹118.00"));
-        QCOMPARE(total->text(), totalBefore);
-        QVERIFY(!card->fieldErrorLabel()->isVisible());
+        typeIntoLine(rate, keys, gapsMs, ending, gapsMs.constLast(), scan);
     }
 
     // Text a line's field refuses takes the line back to what it held before the run of keys that

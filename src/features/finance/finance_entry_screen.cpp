@@ -970,11 +970,7 @@ QCoro::Task<> FinanceEntryScreen::leave()
         co_return;
     QPointer<FinanceEntryScreen> self(this);
     if (m_state->hasChanges()) {
-        QCoro::Task<bool> asked = OverlayDialog::confirm(this, tr("Discard your changes?"),
-                                                         tr("What you typed is not saved and will be lost."),
-                                                         tr("Discard"), tr("Keep editing"));
-        m_leaveQuestion = OverlayDialog::current(this);
-        const bool discard = co_await std::move(asked);
+        const bool discard = co_await OverlayDialog::confirmDiscard(this, m_leaveQuestion);
         // A save started meanwhile (Ctrl+Enter under the question) is never dropped.
         if (!self || !discard || self->m_done || self->m_state->isSaving())
             co_return;

@@ -578,12 +578,7 @@ QCoro::Task<> BranchEditScreen::leave()
         co_return;
     QPointer<BranchEditScreen> self(this);
     if (hasChanges()) {
-        QCoro::Task<bool> asked =
-            OverlayDialog::confirm(this, QStringLiteral("Discard your changes?"),
-                                   QStringLiteral("What you typed is not saved and will be lost."),
-                                   QStringLiteral("Discard"), QStringLiteral("Keep editing"));
-        m_leaveQuestion = OverlayDialog::current(this);
-        const bool discard = co_await std::move(asked);
+        const bool discard = co_await OverlayDialog::confirmDiscard(this, m_leaveQuestion);
         if (!self || !discard)
             co_return;
     }

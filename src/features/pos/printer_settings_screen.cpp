@@ -812,12 +812,8 @@ QCoro::Task<> PrinterSettingsScreen::leave()
         co_return;
     QPointer<PrinterSettingsScreen> self(this);
     if (m_state->hasChanges()) {
-        QCoro::Task<bool> asked =
-            OverlayDialog::confirm(this, QStringLiteral("Discard your changes?"),
-                                   QStringLiteral("The printer settings you changed are not saved and will be lost."),
-                                   QStringLiteral("Discard"), QStringLiteral("Keep editing"));
-        m_leaveQuestion = OverlayDialog::current(this);
-        const bool discard = co_await std::move(asked);
+        const bool discard = co_await OverlayDialog::confirmDiscard(
+            this, m_leaveQuestion, QStringLiteral("The printer settings you changed are not saved and will be lost."));
         if (!self || !discard)
             co_return;
     }

@@ -114,6 +114,16 @@ OverlayDialog *OverlayDialog::message(QWidget *anchor, const QString &title, con
     return dialog;
 }
 
+QCoro::Task<bool> OverlayDialog::confirmDiscard(QWidget *page, QPointer<OverlayDialog> &question, const QString &text)
+{
+    // The question is on screen once confirm() returns (its task runs up to its first wait), so
+    // the caller's handle is set before anything can ask again.
+    QCoro::Task<bool> asked = confirm(page, QStringLiteral("Discard your changes?"), text, QStringLiteral("Discard"),
+                                      QStringLiteral("Keep editing"));
+    question = current(page);
+    co_return co_await std::move(asked);
+}
+
 QCoro::Task<bool> OverlayDialog::confirm(QWidget *anchor, const QString &title, const QString &text,
                                          const QString &confirmText, const QString &cancelText)
 {

@@ -50,6 +50,11 @@ public:
     static QCoro::Task<bool> confirm(QWidget *anchor, const QString &title, const QString &text,
                                      const QString &confirmText = QStringLiteral("OK"),
                                      const QString &cancelText = QStringLiteral("Cancel"));
+    // Asks "Discard your changes?" before a page with typed input is left; true on "Discard".
+    // `question` holds the question while it is open, so that a second Escape asks no second time.
+    static QCoro::Task<bool>
+    confirmDiscard(QWidget *page, QPointer<OverlayDialog> &question,
+                   const QString &text = QStringLiteral("What you typed is not saved and will be lost."));
 
 protected:
     QRect panelGeometry(const QSize &host) const override;
