@@ -252,14 +252,12 @@ void WindowOverlay::askToDiscard()
         return;
     // The question's own answer is not awaited here: its end is heard at once, so that an Esc
     // right after it asks again rather than falling between the two.
-    QCoro::Task<bool> asked =
-        OverlayDialog::confirm(this, tr("Discard your changes?"), tr("What you typed is not saved and will be lost."),
-                               tr("Discard"), tr("Keep editing"));
-    OverlayDialog *question = OverlayDialog::current(this);
+    QPointer<OverlayDialog> question;
+    QCoro::Task<bool> asked = OverlayDialog::confirmDiscard(this, question);
     if (!question)
         return;
     m_asking = true;
-    m_question = question;
+    m_question = question.data();
     connect(question, &WindowOverlay::finished, this, [this](int answer) {
         m_asking = false;
         if (answer == 1)
