@@ -1034,9 +1034,13 @@ private slots:
         QTest::newRow("percent with letters") << true << "5a"
                                               << "Discount can be from 0 to 100."
                                               << "₹60.00";
+        // Typed with its sign, a percentage is told to leave the sign out, not that it is out of range.
         QTest::newRow("percent with its sign") << true << "18%"
-                                               << "Discount can be from 0 to 100."
+                                               << "Discount: type the number alone, without the % sign."
                                                << "₹60.00";
+        QTest::newRow("10 percent with its sign") << true << "10%"
+                                                  << "Discount: type the number alone, without the % sign."
+                                                  << "₹60.00";
     }
     void discountOutsideItsRangeIsRefused()
     {
