@@ -1831,6 +1831,72 @@ private slots:
         typeIntoLine(rate, keys, gapsMs, ending, gapsMs.constLast(), scan);
     }
 
+    // A scanner that holds back more keys than a run may hold still sends one code: typed over a
+    // figure just typed into a line's rate or quantity, the code is searched whole and the line
+    // keeps that figure; none of the code's first digits is left in the line.
+    void scanWithMoreLateKeysLeavesNoDigits_data()
+    {
+        QTest::addColumn<bool>("rate"); // else the quantity
+        QTest::addColumn<QList<int>>("gapsMs"); // before each key of the code
+        QTest::addColumn<QString>("ending"); // "Tab", "Enter" or "" (nothing: the pause ends it)
+        // The code comes a second after the figure typed, 21 ms a key but for the late ones.
+        const auto paced = [](const QList<int> &late) {
+            QList<int> gaps(13, 21);
+            gaps[0] = 1000;
+            for (const int at : late)
+                gaps[at] = 56;
+            return gaps;
+        };
+        const QList<std::pair<const char *, QList<int>>> codes{{"three keys late", paced({3, 6, 9})},
+                                                               {"four keys late", paced({2, 5, 8, 11})}};
+        for (const char *ending : {"Enter", "Tab", ""}) {
+            for (const bool rate : {true, false}) {
+                for (const auto &[name, gaps] : codes) {
+                    QTest::addRow("%s, 21 ms a key, %s, then %s", rate ? "rate" : "quantity", name,
+                                  *ending ? ending : "nothing")
+                        << rate << gaps << QString::fromLatin1(ending);
+                }
+            }
+        }
+    }
+    void scanWithMoreLateKeysLeavesNoDigits()
+    {
+        QFETCH(bool, rate);
+        QFETCH(QList<int>, gapsMs);
+        QFETCH(QString, ending);
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        TimedKeys keyboard(f.cart());
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(12);
+        CartLineCard *card = f.cart()->cardAt(1);
+        QLineEdit *field = TimedKeys::focus(card, rate);
+        keyboard.type(field, QStringLiteral("5"), 1000);
+        const CartItem typed = s->state()->cart().at(1);
+        QCOMPARE(rate ? typed.rate() : typed.quantity(), 5.0);
+        auto *total = s->findChild<QLabel *>(QStringLiteral("bottomTotal"));
+        const QString totalBefore = total->text();
+        f.server.clearRequests();
+
+        const QString code = QStringLiteral("8901234567890");
+        keyboard.type(field, code, gapsMs);
+        if (!ending.isEmpty())
+            keyboard.press(field, ending == u"Tab" ? Qt::Key_Tab : Qt::Key_Return, 21);
+        waitForScanPause(f.cart());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(productsPath), 1);
+        QCOMPARE(f.server.lastTo(productsPath).query,
+                 QStringLiteral("companyId=3&branchId=2&term=%1&priceListId=1").arg(code));
+        QCOMPARE(f.products()->searchField()->text(), code);
+        const CartItem line = s->state()->cart().at(1);
+        QCOMPARE(line.rate(), rate ? 5.0 : 118.0);
+        QCOMPARE(line.quantity(), rate ? 1.0 : 5.0);
+        QCOMPARE(field->text(), QStringLiteral("5"));
+        QCOMPARE(total->text(), totalBefore);
+        QVERIFY(!card->fieldErrorLabel()->isVisible());
+    }
+
     // Text a line's field refuses takes the line back to what it held before the run of keys that
     // brought it: a quick run that is no scan never leaves a prefix of itself on the bill. Typed
     // at a person's pace, the line keeps the last value the field took.
