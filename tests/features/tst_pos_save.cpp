@@ -886,6 +886,15 @@ private slots:
         QCOMPARE(sheet->grandTotalLabel()->text(), total);
         QVERIFY(sheet->discountNote()->isVisible());
         QCOMPARE(sheet->discountNote()->text(), note);
+        // The rows add up to the total as shown: the discount has a row, read only where its field is off.
+        QCOMPARE(sheet->carriedDiscountRow()->isVisible(), !fieldOn);
+        QLabel *discountShown = fieldOn ? sheet->discountAmountLabel() : sheet->carriedDiscountLabel();
+        QVERIFY(discountShown->isVisible());
+        QCOMPARE(shownPaise(discountShown->text()), -Money::fromRupees(discount).paise());
+        const qint64 rows = shownPaise(sheet->subTotalLabel()->text()) + shownPaise(sheet->gstLabel()->text())
+            + shownPaise(discountShown->text())
+            + (sheet->roundOffRow()->isVisible() ? shownPaise(sheet->roundOffLabel()->text()) : 0);
+        QCOMPARE(rows, shownPaise(total));
         QCOMPARE(sheet->cashField()->text(), cash);
         QVERIFY(sheet->dueBox()->isVisible());
         QCOMPARE(sheet->dueLabel()->text(), QStringLiteral("₹5.00"));
