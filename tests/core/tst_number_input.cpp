@@ -135,9 +135,19 @@ private slots:
         row("percent: 100", "percent", "100", true, 100);
         row("percent: 150", "percent", "150", false, 0, QStringLiteral("Field can be at most 100."));
         row("percent: 7.777", "percent", "7.777", false, 0, QStringLiteral("Field takes at most 2 decimals."));
-        // A percentage that is no number is told the range it takes, not how to write an amount.
+        // A percentage that is no number is told the range it takes, not how to write an amount;
+        // one typed with its sign is told to leave the sign out, whatever else is wrong with it told as ever.
         const QString percentRange = QStringLiteral("Field can be from 0 to 100.");
-        row("percent: with its sign", "percent", "18%", false, 0, percentRange);
+        const QString percentSign = QStringLiteral("Field: type the number alone, without the % sign.");
+        row("percent: with its sign", "percent", "18%", false, 0, percentSign);
+        row("percent: 10 with its sign after a blank", "percent", " 10 % ", false, 0, percentSign);
+        row("percent: 0 with its sign", "percent", "0%", false, 0, percentSign);
+        row("percent: the sign alone", "percent", "%", false, 0, percentSign);
+        row("percent: 150 with its sign", "percent", "150%", false, 0, QStringLiteral("Field can be at most 100."));
+        row("percent: letters with the sign", "percent", "five%", false, 0, percentRange);
+        row("percent: the sign first", "percent", "%18", false, 0, percentRange);
+        row("money: with a % sign", "money", "18%", false, 0,
+            QStringLiteral("Field: type a number, like 1200, 1,200 or 1,20,000."));
         row("percent: letters", "percent", "five", false, 0, percentRange);
         row("percent: a wrong grouping", "percent", "1,8", false, 0, percentRange);
         row("port: 9100", "port", "9100", true, 9100);

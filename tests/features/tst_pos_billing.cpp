@@ -1332,9 +1332,11 @@ private slots:
         QCOMPARE(paper.gst.paise(), paise(c.gst));
         QCOMPARE(paper.roundOff.paise(), paise(c.roundOff));
 
-        // One more of the first line: that line is no longer the one stored.
+        // One more of the first line (half of it on a return, which takes back no more than the
+        // bill sold): that line is no longer the one stored.
         const CartItem first = s->state()->cart().first();
-        s->state()->replaceLine(0, first.copyWith(first.quantity() + 1));
+        QCOMPARE(s->state()->replaceLine(0, first.copyWith(edit ? first.quantity() + 1 : first.quantity() / 2)),
+                 QString());
         // Its tax is the cart's own: its taxable value to the paisa and two equal halves of it.
         const CartItem changed = s->state()->cart().first();
         Money taxable = changed.taxableValue();
@@ -1831,6 +1833,72 @@ private slots:
         typeIntoLine(rate, keys, gapsMs, ending, gapsMs.constLast(), scan);
     }
 
+    // A scanner that holds back more keys than a run may hold still sends one code: typed over a
+    // figure just typed into a line's rate or quantity, the code is searched whole and the line
+    // keeps that figure; none of the code's first digits is left in the line.
+    void scanWithMoreLateKeysLeavesNoDigits_data()
+    {
+        QTest::addColumn<bool>("rate"); // else the quantity
+        QTest::addColumn<QList<int>>("gapsMs"); // before each key of the code
+        QTest::addColumn<QString>("ending"); // "Tab", "Enter" or "" (nothing: the pause ends it)
+        // The code comes a second after the figure typed, 21 ms a key but for the late ones.
+        const auto paced = [](const QList<int> &late) {
+            QList<int> gaps(13, 21);
+            gaps[0] = 1000;
+            for (const int at : late)
+                gaps[at] = 56;
+            return gaps;
+        };
+        const QList<std::pair<const char *, QList<int>>> codes{{"three keys late", paced({3, 6, 9})},
+                                                               {"four keys late", paced({2, 5, 8, 11})}};
+        for (const char *ending : {"Enter", "Tab", ""}) {
+            for (const bool rate : {true, false}) {
+                for (const auto &[name, gaps] : codes) {
+                    QTest::addRow("%s, 21 ms a key, %s, then %s", rate ? "rate" : "quantity", name,
+                                  *ending ? ending : "nothing")
+                        << rate << gaps << QString::fromLatin1(ending);
+                }
+            }
+        }
+    }
+    void scanWithMoreLateKeysLeavesNoDigits()
+    {
+        QFETCH(bool, rate);
+        QFETCH(QList<int>, gapsMs);
+        QFETCH(QString, ending);
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        TimedKeys keyboard(f.cart());
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(12);
+        CartLineCard *card = f.cart()->cardAt(1);
+        QLineEdit *field = TimedKeys::focus(card, rate);
+        keyboard.type(field, QStringLiteral("5"), 1000);
+        const CartItem typed = s->state()->cart().at(1);
+        QCOMPARE(rate ? typed.rate() : typed.quantity(), 5.0);
+        auto *total = s->findChild<QLabel *>(QStringLiteral("bottomTotal"));
+        const QString totalBefore = total->text();
+        f.server.clearRequests();
+
+        const QString code = QStringLiteral("8901234567890");
+        keyboard.type(field, code, gapsMs);
+        if (!ending.isEmpty())
+            keyboard.press(field, ending == u"Tab" ? Qt::Key_Tab : Qt::Key_Return, 21);
+        waitForScanPause(f.cart());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(productsPath), 1);
+        QCOMPARE(f.server.lastTo(productsPath).query,
+                 QStringLiteral("companyId=3&branchId=2&term=%1&priceListId=1").arg(code));
+        QCOMPARE(f.products()->searchField()->text(), code);
+        const CartItem line = s->state()->cart().at(1);
+        QCOMPARE(line.rate(), rate ? 5.0 : 118.0);
+        QCOMPARE(line.quantity(), rate ? 1.0 : 5.0);
+        QCOMPARE(field->text(), QStringLiteral("5"));
+        QCOMPARE(total->text(), totalBefore);
+        QVERIFY(!card->fieldErrorLabel()->isVisible());
+    }
+
     // Text a line's field refuses takes the line back to what it held before the run of keys that
     // brought it: a quick run that is no scan never leaves a prefix of itself on the bill. Typed
     // at a person's pace, the line keeps the last value the field took.
@@ -2092,9 +2160,10 @@ private slots:
         QCOMPARE(cardNames(f.cart()), QStringList{"Soap Bar|118.00|1"});
     }
 
-    // A return's share of the bill discount grows with the quantity returned: it never passes the
-    // returned lines' value, a share no money field carries is refused in words at the line, and
-    // a stored discount larger than its bill is told when the return loads. No key ends the client.
+    // A return's share of the bill discount follows the quantity returned and never passes the
+    // returned lines' value; a quantity past the bill's is refused in words at the line, before it
+    // asks any share, and a stored discount larger than its bill is told when the return loads. No
+    // key ends the client.
     void returnShareOfTheBillDiscount_data()
     {
         QTest::addColumn<double>("billRate"); // one milk on the bill
@@ -2106,20 +2175,20 @@ private slots:
         QTest::addColumn<QString>("refusal"); // at the line afterwards
         QTest::addColumn<double>("kept"); // the line's quantity afterwards
         QTest::addColumn<double>("discount"); // the return's discount afterwards
-        const QString share =
-            QStringLiteral("The returned lines' share of the bill discount can be at most ₹99,99,99,999.99.");
-        // 9 at ₹1000 carry ₹9,000 of the ₹10 crore asked (all the lines are worth); 99 would ask ₹990 crore.
+        // The bill sold one milk: the return takes back that one, at ₹1000 carrying ₹1,000 of the
+        // ₹10 crore (all the line is worth); 9, 99 and more are refused as they are typed.
+        const QString soldOne = QStringLiteral("S-55 sold 1 PCS of Milk 1L: the return can take back at most that.");
         QTest::newRow("₹90 crore less ₹10 crore, rate typed down, quantity up")
             << 900000000.0 << 100000000.0 << "1000"
-            << "999999" << 0 << QString() << share << 9.0 << 9000.0;
+            << "999999" << 0 << QString() << soldOne << 1.0 << 1000.0;
         const QString beyond = QStringLiteral("S-55's discount of %1 is more than its items' ₹100.00: the return "
                                               "takes off no more than its lines are worth.");
         QTest::newRow("6e13 off ₹100, quantity 10")
             << 100.0 << 6e13 << QString() << "10" << 0 << beyond.arg(QStringLiteral("₹6,00,00,00,00,00,000.00"))
-            << QString() << 10.0 << 1000.0;
+            << soldOne << 1.0 << 100.0;
         QTest::newRow("the most a reply carries off ₹100, the + stepper")
             << 100.0 << 90071992547000.0 << QString() << QString() << 1
-            << beyond.arg(QStringLiteral("₹9,00,71,99,25,47,000.00")) << QString() << 2.0 << 200.0;
+            << beyond.arg(QStringLiteral("₹9,00,71,99,25,47,000.00")) << soldOne << 1.0 << 100.0;
     }
     void returnShareOfTheBillDiscount()
     {
@@ -2156,6 +2225,8 @@ private slots:
         QCOMPARE(s->state()->discountValue(), std::min(billRate, billDiscount));
 
         CartLineCard *card = f.cart()->cardAt(0);
+        // The loaded return opens on its line's quantity; the keys come after.
+        QTRY_VERIFY(card->qtyField()->hasFocus());
         // Typed as a person types, each key taken by the line as it comes.
         if (!rate.isEmpty())
             keyboard.type(TimedKeys::focus(card, true), rate, 150);
@@ -2171,9 +2242,12 @@ private slots:
         QCOMPARE(s->state()->discountValue(), discount);
         QVERIFY(s->state()->discountValue() <= line.gross());
         QCOMPARE(s->findChild<QLabel *>(QStringLiteral("bottomTotal"))->text(), QStringLiteral("₹0.00"));
-        // A refused figure still on show keeps the bill from payment, as every refused figure does.
+        // A refused figure still on show keeps the bill from payment, as every refused figure does;
+        // a step the line refused leaves its quantity on show, and nothing refused to put right.
+        const bool figureRefused = card->refusedField() && card->refusedField()->text() != PosScreenState::fmtQty(kept);
         PaymentSheet *sheet = f.openPayment();
-        QCOMPARE(sheet != nullptr, refusal.isEmpty());
+        QCOMPARE(sheet != nullptr, !figureRefused);
+        QCOMPARE(figureRefused, !refusal.isEmpty() && plus == 0);
         if (sheet)
             QCOMPARE(sheet->grandTotalLabel()->text(), QStringLiteral("₹0.00"));
     }

@@ -377,10 +377,13 @@ private slots:
         const auto notANumber = [](const char *field) {
             return QString::fromLatin1(field) + QStringLiteral(": type a number, like 1200, 1,200 or 1,20,000.");
         };
-        // A percentage is told the range it takes, whatever was typed in place of a number.
+        // A percentage in words is told the range it takes.
         const QString gstRange = QStringLiteral("GST % can be from 0 to 100.");
         QTest::newRow("GST in words") << 0 << "five" << gstRange;
-        QTest::newRow("GST with its sign") << 0 << "18%" << gstRange;
+        // A rate typed with its sign is told to leave the sign out, not that it is out of range.
+        const QString gstSign = QStringLiteral("GST %: type the number alone, without the % sign.");
+        QTest::newRow("GST with its sign") << 0 << "18%" << gstSign;
+        QTest::newRow("GST 10 with its sign") << 0 << "10%" << gstSign;
         QTest::newRow("GST below 0") << 0 << "-5" << QStringLiteral("GST % cannot be below 0.");
         QTest::newRow("purchase rate, bad grouping") << 1 << "12,00" << notANumber("Purchase rate");
         QTest::newRow("opening stock with letters") << 2 << "12a" << notANumber("Opening stock");

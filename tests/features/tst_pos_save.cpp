@@ -220,6 +220,32 @@ Json discountedS1001()
     return bill;
 }
 
+// S-77: five soaps at ₹100, a box of biscuits at ₹120 and six more by the piece at ₹10 (a box
+// holds 12), ₹10 off the bill, ₹670 paid in cash.
+Json soapAndBiscuitsBill()
+{
+    const auto line = [](qint64 id, const char *name, const char *unit, double quantity, double counted, double rate,
+                         bool subUnit) {
+        return Json{{"productId", id},
+                    {"productName", name},
+                    {"unit", unit},
+                    {"quantity", quantity},
+                    {"displayQuantity", counted},
+                    {"rate", rate},
+                    {"discountPercent", 0},
+                    {"gstRate", 0},
+                    {"useSubUnit", subUnit}};
+    };
+    Json bill = storedSale("sale", 10);
+    bill["billNo"] = "S-77";
+    bill["grandTotal"] = 670;
+    bill["items"] =
+        Json::array({line(12, "Soap Bar", "PCS", 5, 5, 100, false), line(13, "Biscuit Box", "BOX", 1, 1, 120, false),
+                     line(13, "Biscuit Box", "PCS", 0.5, 6, 10, true)});
+    bill["payments"] = Json::array({Json{{"mode", "Cash"}, {"amount", 670}}});
+    return bill;
+}
+
 BillPreviewScreen *preview(PosFixture &f)
 {
     return qobject_cast<BillPreviewScreen *>(f.router.currentPage());
@@ -886,6 +912,15 @@ private slots:
         QCOMPARE(sheet->grandTotalLabel()->text(), total);
         QVERIFY(sheet->discountNote()->isVisible());
         QCOMPARE(sheet->discountNote()->text(), note);
+        // The rows add up to the total as shown: the discount has a row, read only where its field is off.
+        QCOMPARE(sheet->carriedDiscountRow()->isVisible(), !fieldOn);
+        QLabel *discountShown = fieldOn ? sheet->discountAmountLabel() : sheet->carriedDiscountLabel();
+        QVERIFY(discountShown->isVisible());
+        QCOMPARE(shownPaise(discountShown->text()), -Money::fromRupees(discount).paise());
+        const qint64 rows = shownPaise(sheet->subTotalLabel()->text()) + shownPaise(sheet->gstLabel()->text())
+            + shownPaise(discountShown->text())
+            + (sheet->roundOffRow()->isVisible() ? shownPaise(sheet->roundOffLabel()->text()) : 0);
+        QCOMPARE(rows, shownPaise(total));
         QCOMPARE(sheet->cashField()->text(), cash);
         QVERIFY(sheet->dueBox()->isVisible());
         QCOMPARE(sheet->dueLabel()->text(), QStringLiteral("₹5.00"));
@@ -903,6 +938,135 @@ private slots:
         QCOMPARE(body["paidAmount"].get<double>(), cash.toDouble());
         QCOMPARE(body["cashAmount"].get<double>(), cash.toDouble());
         QCOMPARE(AppFormatters::currency(booksTotal(body)), total);
+    }
+
+    // A return of a stored bill takes back no more than the bill sold: of each product no more
+    // than its lines sold (in boxes and pieces together, counted in pieces), on each line at no
+    // more than the rate it was sold at. Past that the line refuses in words, keeps its last good
+    // value and the bill goes nowhere; within it, a return is stored as ever.
+    void returnTakesBackNoMoreThanTheBillSold_data()
+    {
+        QTest::addColumn<int>("removed"); // the line taken off the return first; -1: none
+        QTest::addColumn<int>("line"); // 0 soap, 1 biscuit boxes, 2 biscuit pieces; -1: nothing typed
+        QTest::addColumn<bool>("rate"); // else the quantity
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal"); // empty: taken
+        QTest::addColumn<double>("value"); // the line's rate or quantity afterwards
+        const QString soap = QStringLiteral("S-77 sold 5 PCS of Soap Bar: the return can take back at most that.");
+        const QString biscuits =
+            QStringLiteral("S-77 sold 18 PCS of Biscuit Box: the return can take back at most that.");
+        const auto rateOf = [](const char *name, const char *price, const char *unit) {
+            return QStringLiteral("S-77 sold %1 at %2 a %3: the return's rate can be at most that.")
+                .arg(QString::fromUtf8(name), QString::fromUtf8(price), QString::fromLatin1(unit));
+        };
+        QTest::newRow("the whole bill") << -1 << -1 << false << QString() << QString() << 0.0;
+        QTest::newRow("soap, fewer than sold") << -1 << 0 << false << "3" << QString() << 3.0;
+        QTest::newRow("soap, a lower rate") << -1 << 0 << true << "90" << QString() << 90.0;
+        QTest::newRow("soap, more than sold") << -1 << 0 << false << "7" << soap << 5.0;
+        QTest::newRow("soap, a rate past the sold one")
+            << -1 << 0 << true << "1000" << rateOf("Soap Bar", "₹100.00", "PCS") << 100.0;
+        QTest::newRow("soap, a paisa past the sold rate")
+            << -1 << 0 << true << "100.01" << rateOf("Soap Bar", "₹100.00", "PCS") << 100.0;
+        QTest::newRow("pieces, fewer than sold") << -1 << 2 << false << "4" << QString() << 4.0;
+        QTest::newRow("pieces, one more than sold") << -1 << 2 << false << "7" << biscuits << 6.0;
+        QTest::newRow("pieces, a paisa past the sold rate")
+            << -1 << 2 << true << "10.01" << rateOf("Biscuit Box", "₹10.00", "PCS") << 10.0;
+        // A box is 12 pieces: with the 6 pieces back, a box more than the one sold is too many.
+        QTest::newRow("boxes, one more than sold") << -1 << 1 << false << "2" << biscuits << 1.0;
+        QTest::newRow("boxes, half a box more") << -1 << 1 << false << "1.5" << biscuits << 1.0;
+        QTest::newRow("boxes, a rate past the sold one")
+            << -1 << 1 << true << "121" << rateOf("Biscuit Box", "₹120.00", "BOX") << 12.0;
+        // The pieces not returned, the boxes may take back all 18 pieces the bill sold.
+        QTest::newRow("one and a half boxes, the pieces kept") << 2 << 1 << false << "1.5" << QString() << 1.5;
+    }
+    void returnTakesBackNoMoreThanTheBillSold()
+    {
+        QFETCH(int, removed);
+        QFETCH(int, line);
+        QFETCH(bool, rate);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(double, value);
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"), soapAndBiscuitsBill());
+        PosScreen *s = f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
+        QTRY_COMPARE(s->state()->cart().size(), 3);
+        QTRY_COMPARE(f.cart()->cards().size(), 3);
+        // The loaded return opens on its first line's quantity; the keys come after.
+        QTRY_VERIFY(f.cart()->cardAt(0)->qtyField()->hasFocus());
+        QList<CartItem> lines = s->state()->cart();
+        if (removed >= 0) {
+            PosFixture::click(f.cart()->cardAt(removed)->deleteButton());
+            QTRY_COMPARE(f.cart()->cards().size(), 2);
+            lines.removeAt(removed);
+        }
+        if (line >= 0) {
+            CartLineCard *card = f.cart()->cardAt(line);
+            PosFixture::type(rate ? card->rateField() : card->qtyField(), typed);
+            QCOMPARE(card->fieldErrorLabel()->isVisible(), !refusal.isEmpty());
+            QCOMPARE(card->fieldErrorLabel()->text(), refusal);
+            const CartItem now = s->state()->cart().at(line);
+            QCOMPARE(rate ? now.rate() : now.quantity(), value);
+            lines[line] = rate ? lines[line].copyWith(std::nullopt, value) : lines[line].copyWith(value);
+        }
+        // The state refuses it too, whichever way it comes.
+        if (!refusal.isEmpty()) {
+            const CartItem before = s->state()->cart().at(line);
+            const double past = QLocale::c().toDouble(typed);
+            QCOMPARE(s->state()->replaceLine(line, rate ? before.copyWith(std::nullopt, past) : before.copyWith(past)),
+                     refusal);
+        }
+        QCOMPARE(s->state()->cart().size(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QCOMPARE(s->state()->cart().at(i).quantity(), lines.at(i).quantity());
+            QCOMPARE(s->state()->cart().at(i).rate(), lines.at(i).rate());
+        }
+
+        PaymentSheet *sheet = f.openPayment();
+        if (!refusal.isEmpty()) {
+            // A refused figure on show keeps the bill from payment: nothing is sent.
+            QVERIFY(!sheet);
+            QVERIFY(waitForClientIdle());
+            QCOMPARE(f.server.countTo(salesPath, "POST"), 0);
+            return;
+        }
+        QVERIFY(sheet);
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const Json items = FakePosServer::bodyJson(f.server.lastTo(salesPath))["items"];
+        QCOMPARE(qsizetype(items.size()), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QCOMPARE(items[i]["displayQuantity"].get<double>(), lines.at(i).quantity());
+            QCOMPARE(items[i]["rate"].get<double>(), lines.at(i).rate());
+            QCOMPARE(items[i]["useSubUnit"].get<bool>(), lines.at(i).useSubUnit());
+        }
+    }
+
+    // Added from the product list, one more of a product is held to what the bill sold alike, the
+    // pieces counted with the boxes; the refusal is told and the cart stays as it was.
+    void returnAddsNoMoreThanTheBillSold()
+    {
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"), soapAndBiscuitsBill());
+        PosScreen *s = f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
+        QTRY_COMPARE(s->state()->cart().size(), 3);
+        const QList<CartItem> loaded = s->state()->cart();
+        f.search();
+        f.tapProduct(12);
+        QTRY_COMPARE(f.snackText(),
+                     QStringLiteral("S-77 sold 5 PCS of Soap Bar: the return can take back at most that."));
+        f.tapProduct(13);
+        f.pickUnit(QStringLiteral("PCS"));
+        QTRY_COMPARE(f.snackText(),
+                     QStringLiteral("S-77 sold 18 PCS of Biscuit Box: the return can take back at most that."));
+        QCOMPARE(s->state()->cart().size(), 3);
+        for (qsizetype i = 0; i < loaded.size(); ++i)
+            QCOMPARE(s->state()->cart().at(i).quantity(), loaded.at(i).quantity());
+        // With a box not returned, a piece more goes back.
+        s->state()->removeLine(1);
+        f.tapProduct(13);
+        f.pickUnit(QStringLiteral("PCS"));
+        QTRY_COMPARE(s->state()->cart().at(1).quantity(), 7.0);
     }
 
     // ---- checks and failures ----
@@ -1034,9 +1198,13 @@ private slots:
         QTest::newRow("percent with letters") << true << "5a"
                                               << "Discount can be from 0 to 100."
                                               << "₹60.00";
+        // Typed with its sign, a percentage is told to leave the sign out, not that it is out of range.
         QTest::newRow("percent with its sign") << true << "18%"
-                                               << "Discount can be from 0 to 100."
+                                               << "Discount: type the number alone, without the % sign."
                                                << "₹60.00";
+        QTest::newRow("10 percent with its sign") << true << "10%"
+                                                  << "Discount: type the number alone, without the % sign."
+                                                  << "₹60.00";
     }
     void discountOutsideItsRangeIsRefused()
     {

@@ -924,7 +924,8 @@ private slots:
         row("GST 7.777", "GST rate %", "7.777", "gstRate", -1, QStringLiteral("GST rate % takes at most 2 decimals."));
         row("GST -5", "GST rate %", "-5", "gstRate", -1, QStringLiteral("GST rate % cannot be below 0."));
         const QString gstRange = QStringLiteral("GST rate % can be from 0 to 100.");
-        row("GST with its sign", "GST rate %", "18%", "gstRate", -1, gstRange);
+        row("GST with its sign", "GST rate %", "18%", "gstRate", -1,
+            QStringLiteral("GST rate %: type the number alone, without the % sign."));
         row("GST in words", "GST rate %", "five", "gstRate", -1, gstRange);
         row("qty per unit 0.125", "Qty per unit", "0.125", "qtyPerUnit", 0.125);
         row("qty per unit, a scanned code", "Qty per unit", "8901234500059", "qtyPerUnit", -1,

@@ -44,9 +44,8 @@ bool wholePartReads(const QString &whole)
     return western || indian;
 }
 
-} // namespace
-
-NumberReading readNumberInput(const QString &text, NumberInputRules rules)
+// The text as the field's rules read it, a % sign after it aside.
+NumberReading readNumber(const QString &text, NumberInputRules rules)
 {
     NumberReading reading;
     reading.rules = rules;
@@ -99,6 +98,25 @@ NumberReading readNumberInput(const QString &text, NumberInputRules rules)
     return reading;
 }
 
+} // namespace
+
+NumberReading readNumberInput(const QString &text, NumberInputRules rules)
+{
+    // "18%" in a percent field is a number the field takes with a sign it does not: the words say
+    // so, rather than that 18 is out of range. Whatever else the text holds is told as ever.
+    const QString t = text.trimmed();
+    if (rules.percent && t.endsWith(u'%')) {
+        NumberReading reading = readNumber(t.chopped(1), rules);
+        if (reading.ok()) {
+            reading.value.reset();
+            reading.empty = false;
+            reading.refusal = NumberRefusal::PercentSign;
+        }
+        return reading;
+    }
+    return readNumber(t, rules);
+}
+
 QString numberRefusalText(const QString &field, NumberRefusal refusal, NumberInputRules rules)
 {
     switch (refusal) {
@@ -131,6 +149,8 @@ QString numberRefusalText(const QString &field, NumberRefusal refusal, NumberInp
             return QStringLiteral("%1 can be from -%2%3 to %2%3.").arg(field, rupee, shown);
         return QStringLiteral("%1 can be at most %2%3.").arg(field, rupee, shown);
     }
+    case NumberRefusal::PercentSign:
+        return QStringLiteral("%1: type the number alone, without the % sign.").arg(field);
     case NumberRefusal::NotANumber:
         if (rules.percent)
             return QStringLiteral("%1 can be from 0 to 100.").arg(field);

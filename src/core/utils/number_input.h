@@ -21,8 +21,9 @@ struct NumberInputRules
     int decimals = -1;
     // The largest value the field takes either way; larger is refused.
     double largest = std::numeric_limits<double>::infinity();
-    // The field holds a percentage, from 0 to 100: a text that is no number ("18%", letters) is
-    // told that range rather than shown how to write a rupee amount.
+    // The field holds a percentage, from 0 to 100: a text that is no number (letters) is told that
+    // range rather than shown how to write a rupee amount, and a number typed with its sign ("18%")
+    // is told to leave the sign out.
     bool percent = false;
 };
 
@@ -48,6 +49,7 @@ enum class NumberRefusal {
     Negative, // a minus sign where the field takes none
     TooManyDecimals, // more decimals than the field takes
     TooLarge, // beyond the largest value the field takes
+    PercentSign, // a percentage the field would take, typed with the % sign after it
 };
 
 struct NumberReading

@@ -165,13 +165,15 @@ bool ScanBurst::takeCode()
 {
     if (m_keys.isEmpty())
         return false;
-    const qsizetype from = runFrom();
-    if (m_keys.size() - from < kMinLength)
+    if (m_keys.size() - runFrom() < kMinLength)
         return false;
+    // The run tells a scan; the code is every key of the burst. A scanner that holds back more
+    // keys than a run may hold has sent the keys before the run too, each within kLateMs of the
+    // next: left behind, they would stand in the line as a figure nobody typed.
     m_code.clear();
-    for (qsizetype i = from; i < m_keys.size(); ++i)
-        m_code += m_keys.at(i).text;
-    m_codeStart = runStart();
+    for (const Key &key : std::as_const(m_keys))
+        m_code += key.text;
+    m_codeStart = m_serial - (m_keys.size() - 1);
     return true;
 }
 

@@ -29,11 +29,13 @@ class CartPane;
 // them (up to the last key) is a scan when it holds kMinLength characters, each within kGapMs of
 // the one before but for at most kLateKeys late ones, each late by no more than kLateTimes the
 // run's own pace (the middle of its quick gaps, taken as kLeastPaceMs at the least), and when it
-// ends as scanners end a code: with an Enter or a Tab, or with nothing (no key for kPauseMs,
-// which the pause timer "scanPause" tells). A wireless scanner or a busy machine may hold a key
-// back like this; a person's keys are slower all along, or uneven more than that. The pause is
-// longer than any gap a run may hold and than the kEndMs a scanner's Enter may come late, so
-// such an Enter still ends its own scan. A held-down key or any other key ends the keys as typing.
+// ends as scanners end a code: with an Enter or a Tab, or with nothing (no key for kPauseMs, which
+// the pause timer "scanPause" tells). A wireless scanner or a busy machine may hold a key back like
+// this; a person's keys are slower all along, or uneven more than that. A scan's code is every key
+// of the field's open keys, those before its run too (a scanner may hold back more keys than a run
+// holds). The pause is longer than any gap a run may hold and than the kEndMs a scanner's Enter may
+// come late, so such an Enter still ends its own scan. A held-down key or any other key ends the
+// keys as typing.
 class ScanBurst : public QObject
 {
     Q_OBJECT
@@ -54,8 +56,8 @@ public:
     Step feed(const QObject *field, const QKeyEvent &key);
     const QString &code() const { return m_code; }
     // Each character fed gets a number, one more than the one before: the last one fed, the
-    // first of the run it ends (the keys before it are typing), and the first of the code
-    // scanned last.
+    // first of the run it ends (the keys before it are typing unless the run proves a scan), and
+    // the first of the code scanned last.
     qint64 lastKey() const { return m_serial; }
     qint64 runStart() const;
     qint64 codeStart() const { return m_codeStart; }

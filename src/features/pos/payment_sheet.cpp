@@ -240,6 +240,16 @@ void PaymentSheet::buildDiscount(QVBoxLayout *col)
     dcol->addWidget(divider(m_discountBox));
     col->addWidget(m_discountBox);
 
+    // With the field off a stored bill still carries its discount: read here, as the total has it.
+    m_carriedDiscountRow = new QWidget(this);
+    auto *crow = new QHBoxLayout(m_carriedDiscountRow);
+    crow->setContentsMargins(0, 0, 0, 0);
+    crow->addWidget(caption(QStringLiteral("Discount"), m_carriedDiscountRow), 1);
+    m_carriedDiscount = amountLabel(QStringLiteral("carried discount"), m_carriedDiscountRow);
+    ThemeRole::setTone(m_carriedDiscount, ThemeRole::Tone::Danger);
+    crow->addWidget(m_carriedDiscount);
+    col->addWidget(m_carriedDiscountRow);
+
     m_roundOffRow = new QWidget(this);
     auto *rrow = new QHBoxLayout(m_roundOffRow);
     rrow->setContentsMargins(0, 0, 0, 0);
@@ -652,7 +662,8 @@ void PaymentSheet::rebuild()
         // Figures each within their fields may still add up beyond what the client counts to the
         // paisa: the sheet says so and shows none of them, and stores nothing until they fit.
         m_figuresOutOfRange = true;
-        for (QLabel *figure : {m_subTotal, m_gst, m_discountAmount, m_roundOff, m_grandTotal, m_change, m_due})
+        for (QLabel *figure :
+             {m_subTotal, m_gst, m_discountAmount, m_carriedDiscount, m_roundOff, m_grandTotal, m_change, m_due})
             figure->clear();
         m_discountNote->hide();
         m_changeBox->hide();
@@ -676,6 +687,8 @@ void PaymentSheet::showFigures()
     const Money discount = Money::fromRupees(t.discountAmount);
     m_discountAmount->setVisible(discount > Money());
     m_discountAmount->setText(QStringLiteral("– ") + AppFormatters::currency(discount.rupees()));
+    m_carriedDiscountRow->setVisible(!m_state->showDiscount() && m_state->carriesDiscount() && discount > Money());
+    m_carriedDiscount->setText(m_discountAmount->text());
     // The total is the books' own, rounded from the unrounded net; the round-off shown is what
     // takes the figures as shown to it, so that they add up to the paisa (a stored taxable value
     // and GST short of the total, or over it, by a paisa show it here).

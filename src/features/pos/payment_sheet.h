@@ -55,6 +55,10 @@ public:
     QLabel *discountAmountLabel() const { return m_discountAmount; }
     // Why the typed discount is refused; hidden while it is accepted.
     QLabel *discountErrorLabel() const { return m_discountError; }
+    // The discount a stored bill carries while the discount field is off: a row that reads it,
+    // so that the rows add up to the total; hidden otherwise.
+    QWidget *carriedDiscountRow() const { return m_carriedDiscountRow; }
+    QLabel *carriedDiscountLabel() const { return m_carriedDiscount; }
     QWidget *roundOffRow() const { return m_roundOffRow; }
     QLabel *roundOffLabel() const { return m_roundOff; }
     QLabel *totalCaption() const { return m_totalCaption; }
@@ -99,7 +103,7 @@ protected:
 private:
     // The constructor's parts, in the order the sheet lays them out (and Tab walks them).
     void buildHeader(QVBoxLayout *col); // icon, title, item count
-    void buildDiscount(QVBoxLayout *col); // subtotal, GST, the discount and the round off
+    void buildDiscount(QVBoxLayout *col); // subtotal, GST, the discount (field or row) and the round off
     void buildTotalBox(QVBoxLayout *fcol); // the grand total in the footer
     void buildPayment(QVBoxLayout *col); // cash, online, walk-in customer, bank
     void buildBalance(QVBoxLayout *fcol); // change or due in the footer
@@ -139,6 +143,8 @@ private:
     QLineEdit *m_discount;
     QLabel *m_discountAmount;
     QLabel *m_discountError;
+    QWidget *m_carriedDiscountRow;
+    QLabel *m_carriedDiscount;
     QWidget *m_roundOffRow;
     QLabel *m_roundOff;
     QFrame *m_totalBox;

@@ -1,5 +1,10 @@
 #include "features/pos/pos_cart.h"
 
+#include "core/models/json_read.h"
+#include "core/utils/formatters.h"
+
+#include <cmath>
+
 void PosCart::setLines(QList<CartItem> lines)
 {
     m_lines = std::move(lines);
@@ -150,4 +155,147 @@ CartTax PosCart::shownTax() const
     shown.taxable += bill.taxableTotal();
     shown.gst += bill.gstTotal();
     return shown;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ReturnLimits
+
+namespace {
+
+// What one counted unit of the line is charged: its rate after its own discount.
+double netRate(const CartItem &line)
+{
+    return line.rate() * (1.0 - line.discountPercent() / 100.0);
+}
+
+// Sub-units in one main unit of the product, as a line counted in the sub-unit tells it; 0 when
+// no line is.
+double perUnitOf(const QList<CartItem> &sold, const QList<const CartItem *> &returned)
+{
+    for (const CartItem &line : sold) {
+        if (line.useSubUnit())
+            return line.product().qtyPerUnit;
+    }
+    for (const CartItem *line : returned) {
+        if (line->useSubUnit())
+            return line->product().qtyPerUnit;
+    }
+    return 0.0;
+}
+
+// A quantity in thousandths, as a quantity field takes it.
+double thousandths(double quantity)
+{
+    return std::round(quantity * 1000.0);
+}
+
+// Whether the rate is above the limit to the paisa, as both would show.
+bool rateAbove(double rate, double limit)
+{
+    if (!jsonread::fitsMoney(limit))
+        return false; // beyond any rate a field takes
+    if (!jsonread::fitsMoney(rate))
+        return true;
+    return Money::fromRupees(rate) > Money::fromRupees(limit);
+}
+
+} // namespace
+
+ReturnLimits::ReturnLimits(const QList<CartItem> &soldLines, const QString &billNo)
+    : m_billNo(billNo)
+{
+    for (const CartItem &line : soldLines)
+        m_sold[line.product().id].append(line);
+}
+
+QString ReturnLimits::billName() const
+{
+    return m_billNo.trimmed().isEmpty() ? QStringLiteral("The bill") : m_billNo;
+}
+
+QString ReturnLimits::refusalOf(const QList<CartItem> &returned) const
+{
+    if (m_sold.isEmpty())
+        return {};
+    QList<qint64> products;
+    QHash<qint64, QList<const CartItem *>> byProduct;
+    for (const CartItem &line : returned) {
+        const qint64 id = line.product().id;
+        if (!m_sold.contains(id))
+            continue;
+        if (!byProduct.contains(id))
+            products.append(id);
+        byProduct[id].append(&line);
+    }
+    for (const qint64 id : std::as_const(products)) {
+        for (const CartItem *line : byProduct.value(id)) {
+            if (QString refusal = rateRefusal(*line); !refusal.isEmpty())
+                return refusal;
+        }
+        if (QString refusal = quantityRefusal(id, byProduct.value(id)); !refusal.isEmpty())
+            return refusal;
+    }
+    return {};
+}
+
+QString ReturnLimits::rateRefusal(const CartItem &line) const
+{
+    // A line charged nothing takes back nothing, whatever its rate.
+    const double kept = 1.0 - line.discountPercent() / 100.0;
+    if (!(kept > 0.0))
+        return {};
+    // The line of the bill in the same unit, or else one in the other unit, at its highest rate.
+    const QList<CartItem> sold = m_sold.value(line.product().id);
+    const CartItem *same = nullptr;
+    const CartItem *other = nullptr;
+    for (const CartItem &s : sold) {
+        const CartItem *&best = s.useSubUnit() == line.useSubUnit() ? same : other;
+        if (!best || netRate(s) > netRate(*best))
+            best = &s;
+    }
+    double limit = 0.0;
+    if (same) {
+        // The line as the bill sold it keeps its rate as it was: no division to round past it.
+        limit = same->discountPercent() == line.discountPercent() ? same->rate() : netRate(*same) / kept;
+    } else if (other) {
+        const double perUnit = perUnitOf(sold, {&line});
+        if (!(perUnit > 0.0))
+            return {};
+        const double net = line.useSubUnit() ? netRate(*other) / perUnit : netRate(*other) * perUnit;
+        limit = net / kept;
+    } else {
+        return {};
+    }
+    if (!rateAbove(line.rate(), limit))
+        return {};
+    const PosProduct &p = line.product();
+    return QStringLiteral("%1 sold %2 at %3 a %4: the return's rate can be at most that.")
+        .arg(billName(), p.name, AppFormatters::currency(Money::fromRupees(limit).rupees()),
+             line.useSubUnit() ? p.subUnit : p.unit);
+}
+
+QString ReturnLimits::quantityRefusal(qint64 productId, const QList<const CartItem *> &returned) const
+{
+    const QList<CartItem> sold = m_sold.value(productId);
+    const double perUnit = perUnitOf(sold, returned);
+    // Counted in the sub-unit where a line is (its count per unit is then known), else in the
+    // main unit.
+    const bool inSubUnit = perUnit > 0.0;
+    QString unit;
+    const auto counted = [&](const CartItem &line) {
+        if (unit.isEmpty() && line.useSubUnit() == inSubUnit)
+            unit = inSubUnit ? line.product().subUnit : line.product().unit;
+        return thousandths(inSubUnit && !line.useSubUnit() ? line.quantity() * perUnit : line.quantity());
+    };
+    double soldQty = 0.0;
+    for (const CartItem &line : sold)
+        soldQty += counted(line);
+    double returnedQty = 0.0;
+    for (const CartItem *line : returned)
+        returnedQty += counted(*line);
+    if (!(returnedQty > soldQty))
+        return {};
+    const QString name = sold.isEmpty() ? QString() : sold.first().product().name;
+    return QStringLiteral("%1 sold %2 %3 of %4: the return can take back at most that.")
+        .arg(billName(), AppFormatters::quantity(soldQty / 1000.0), unit, name);
 }

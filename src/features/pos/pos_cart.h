@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QString>
 #include <optional>
 
 // A cart line's identity: one line per product and unit.
@@ -85,4 +86,29 @@ private:
     QList<StoredCartLine> m_stored;
     QHash<qint64, double> m_productQty;
     QHash<qint64, int> m_firstLine;
+};
+
+// What a return against a stored bill may take back: of each product the bill sold, no more than
+// it sold (the return's lines of it in either unit together), and on each line no more than the
+// rate it was sold at, per unit of the line, after the line's own discount. A product the bill
+// sold in its sub-unit, or returned in it, is counted in the sub-unit, its main-unit lines
+// converted by the product's count per unit. A product the bill did not sell is not held here.
+class ReturnLimits
+{
+public:
+    ReturnLimits() = default;
+    ReturnLimits(const QList<CartItem> &soldLines, const QString &billNo);
+
+    // Why the returned lines take back more than the bill sold, in the client's words; empty when
+    // they do not, and always without a bill.
+    QString refusalOf(const QList<CartItem> &returned) const;
+
+private:
+    QString rateRefusal(const CartItem &line) const;
+    QString quantityRefusal(qint64 productId, const QList<const CartItem *> &returned) const;
+    // The bill as the words name it.
+    QString billName() const;
+
+    QHash<qint64, QList<CartItem>> m_sold;
+    QString m_billNo;
 };

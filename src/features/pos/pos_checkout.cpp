@@ -82,7 +82,7 @@ void PosCheckout::checkPayment() const
         if (!reading.ok())
             throw RequestError(numberRefusalText(name, reading));
     }
-    const QString refusal = PosScreenState::cartRefusal(m_state.cart());
+    const QString refusal = m_state.refusalOf(m_state.cart());
     if (!refusal.isEmpty())
         throw RequestError(refusal);
     const Money paid = Money::fromRupees(m_state.cashAmount()) + Money::fromRupees(m_state.onlineAmount());

@@ -260,6 +260,8 @@ QString PosScreenState::cartRefusal(const QList<CartItem> &lines)
 QString PosScreenState::refusalOf(const QList<CartItem> &lines) const
 {
     QString refusal = cartRefusal(lines);
+    if (refusal.isEmpty())
+        refusal = m_returnLimits.refusalOf(lines);
     if (!refusal.isEmpty() || !m_discountFollowsCart)
         return refusal;
     // The share grows with the quantity returned: a quantity typed far past the bill's asks for a
@@ -807,6 +809,7 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
         // A return takes back only the returned lines' part of the bill's discount, and pays back
         // what the bill was paid of it (online when the bill was paid online only).
         m_returnDiscount = ReturnDiscount(lines, Money::fromRupees(d.discount));
+        m_returnLimits = ReturnLimits(lines, d.billNo);
         m_discountFollowsCart = true;
         // A bill takes off at most its own value: a larger stored discount is shared as that
         // value, and the user is told. The bill's stored value counts too, so that lines a
@@ -826,6 +829,7 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
         m_billDue = Money::fromRupees(d.dueAmount);
     } else {
         m_discountValue = d.discount;
+        m_returnLimits = ReturnLimits();
         m_discountFollowsCart = false;
         m_refundFollowsTotal = false;
     }
@@ -898,6 +902,7 @@ void PosScreenState::resetAfterSave(const SavedBill &saved)
 {
     if (!m_args.editSaleId) {
         m_returnDiscount = ReturnDiscount();
+        m_returnLimits = ReturnLimits();
         m_discountFollowsCart = false;
         m_refundFollowsTotal = false;
         m_cashText.clear();

@@ -75,7 +75,8 @@ public:
     // can still multiply past it), the total as paid too, rounded to the rupee. Empty when it can.
     static QString cartRefusal(const QList<CartItem> &lines);
     // Why this screen's cart cannot hold these lines: cartRefusal, and on a return of a stored bill
-    // the lines' share of its discount beyond what a money field carries. Empty when it can.
+    // more than the bill sold (ReturnLimits) or the lines' share of its discount beyond what a
+    // money field carries. Empty when it can.
     QString refusalOf(const QList<CartItem> &lines) const;
     // Replaces the line at index unless the cart refuses the new line: returns why (refusalOf),
     // the cart unchanged. Nothing when index is out of range.
@@ -287,6 +288,8 @@ private:
     // A return of a stored bill: its discount shares, and whether the discount and the refund
     // still follow the cart.
     ReturnDiscount m_returnDiscount;
+    // A return of a stored bill: what the bill sold, which the return takes back no more than.
+    ReturnLimits m_returnLimits;
     bool m_discountFollowsCart = false;
     bool m_refundFollowsTotal = false;
     bool m_refundOnline = false;
