@@ -436,9 +436,10 @@ private slots:
         QVERIFY(screen->addButton()->isEnabled());
     }
 
-    // A branch on its way to the server holds the page: Esc and the back arrow neither leave nor
-    // ask while the save runs. One write goes out, and the stored branch shows.
-    void theScreenHoldsWhileABranchSaves()
+    // A branch on its way to the server holds its editor: Esc and the back arrow neither leave nor
+    // ask while the save runs, and say why. One write goes out; stored, the editor closes on the
+    // list, which shows the stored branch.
+    void theEditorHoldsWhileABranchSaves()
     {
         Json stored = branchJson(2, "North Gate");
         m_server->onJson("PUT", "/api/pos/branches/2", stored, 200, 800);
@@ -447,27 +448,98 @@ private slots:
         BranchSettingsScreen *screen = open(host);
         click(screen->findChild<QPushButton *>(QStringLiteral("Edit")));
         BranchEditScreen *editor = editorOn(host);
+        QPointer<BranchEditScreen> page(editor);
         type(editor->input(QStringLiteral("branchName")), QStringLiteral("North Gate"));
         click(editor->saveButton());
-        QTRY_COMPARE(host.top(), screen);
+        QVERIFY(m_server->waitForRequests("/api/pos/branches/2"));
+        QVERIFY(editor->isSaving());
         QVERIFY(screen->state()->isBusy());
+        QCOMPARE(editor->saveButton()->text().trimmed(), QStringLiteral("Saving..."));
 
         QTest::keyClick(host.router, Qt::Key_Escape);
-        auto *back = screen->findChild<QToolButton *>(QStringLiteral("Back"));
+        QCOMPARE(snackText(editor), QStringLiteral("Still saving: the form closes when the server answers."));
+        auto *back = editor->findChild<QToolButton *>(QStringLiteral("Back"));
         QVERIFY(back);
         click(back);
-        QCOMPARE(host.top(), screen);
-        QVERIFY(!OverlayDialog::current(screen));
+        QCOMPARE(host.top(), editor);
+        QVERIFY(!OverlayDialog::current(editor));
 
-        QTRY_VERIFY(!screen->state()->isBusy());
-        QCOMPARE(host.top(), screen);
+        QTRY_COMPARE(host.top(), screen);
+        QTRY_VERIFY(!page);
+        QVERIFY(!screen->state()->isBusy());
         QCOMPARE(m_saved.size(), 1);
         QCOMPARE(valueOf(screen, QStringLiteral("Branch Name")), QStringLiteral("North Gate"));
         QCOMPARE(m_server->countTo("/api/pos/branches/2", "PUT"), 1);
 
         // Saved, the way back works again.
-        click(back);
+        click(screen->findChild<QToolButton *>(QStringLiteral("Back")));
         QTRY_COMPARE(host.top(), below);
+    }
+
+    // A save the server refuses, or whose reply is lost, leaves the editor open with every value
+    // typed, ready to be saved again; the list is unchanged (read again after a lost reply, as it
+    // may hold the branch now). Saved again, the same values go and the editor closes.
+    void aRefusedOrLostSaveKeepsTheEdits_data()
+    {
+        QTest::addColumn<int>("status"); // 400: refused; else a lost reply (0: the connection dropped)
+        QTest::addColumn<QString>("message");
+        const QString lost = QStringLiteral(
+            "The server did not answer. The branch may have been saved: check the branch list before saving again.");
+        QTest::newRow("refused") << 400 << QStringLiteral("Save failed: Branch store is down");
+        QTest::newRow("empty 502") << 502 << lost;
+        QTest::newRow("dropped connection") << 0 << lost;
+    }
+    void aRefusedOrLostSaveKeepsTheEdits()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString put = QStringLiteral("/api/pos/branches/2");
+        m_server->enqueue("PUT", put,
+                          status == 400 ? jsonReply(Json{{"message", "Branch store is down"}}, 400)
+                                        : lostReply(status));
+        Json stored = branchJson(2, "North Gate");
+        stored["upiId"] = "north@upi";
+        m_server->onJson("PUT", put, stored);
+        PageHost host;
+        BranchSettingsScreen *screen = open(host);
+        click(screen->findChild<QPushButton *>(QStringLiteral("Edit")));
+        BranchEditScreen *editor = editorOn(host);
+        QPointer<BranchEditScreen> page(editor);
+        type(editor->input(QStringLiteral("branchName")), QStringLiteral("North Gate"));
+        type(editor->input(QStringLiteral("upiId")), QStringLiteral("north@upi"));
+        type(editor->input(QStringLiteral("pageFooter")), QStringLiteral("Thank you\nVisit again"));
+        editor->bankChoice()->setCurrentIndex(2);
+        const int reads = m_server->countTo("/api/pos/branches", "GET");
+
+        click(editor->saveButton());
+        QTRY_COMPARE(snackText(editor), message);
+        QTRY_VERIFY(!screen->state()->isBusy());
+        QCOMPARE(host.top(), editor);
+        QVERIFY(!editor->isSaving());
+        QVERIFY(editor->saveButton()->isEnabled());
+        QCOMPARE(editor->text(QStringLiteral("branchName")), QStringLiteral("North Gate"));
+        QCOMPARE(editor->text(QStringLiteral("upiId")), QStringLiteral("north@upi"));
+        QCOMPARE(editor->text(QStringLiteral("pageFooter")), QStringLiteral("Thank you\nVisit again"));
+        QCOMPARE(editor->bankChoice()->currentText(), QStringLiteral("SBI Savings"));
+        QVERIFY(m_saved.isEmpty());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(m_server->countTo("/api/pos/branches", "GET"), status == 400 ? reads : reads + 1);
+        QCOMPARE(screen->state()->branches().at(1).branchName, QStringLiteral("North"));
+
+        click(editor->saveButton());
+        QTRY_VERIFY(!page);
+        QCOMPARE(host.top(), screen);
+        const QList<StubRequest> puts = m_server->requestsTo(put, "PUT");
+        QCOMPARE(puts.size(), 2);
+        QCOMPARE(puts.at(1).body, puts.at(0).body);
+        const Json body = FakePosServer::bodyJson(puts.at(1));
+        QCOMPARE(body["branchName"], Json("North Gate"));
+        QCOMPARE(body["upiId"], Json("north@upi"));
+        QCOMPARE(body["pageFooter"], Json("Thank you\nVisit again"));
+        QCOMPARE(body["bankId"], Json(6));
+        QCOMPARE(m_saved.size(), 1);
+        QCOMPARE(valueOf(screen, QStringLiteral("Branch Name")), QStringLiteral("North Gate"));
+        QCOMPARE(valueOf(screen, QStringLiteral("UPI ID")), QStringLiteral("north@upi"));
     }
 };
 

@@ -1109,7 +1109,7 @@ private slots:
 
         BottomSheet::current(screen.get())->dismiss();
         if (OverlayDialog *asked = OverlayDialog::current(screen.get()))
-            asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+            asked->findChild<QPushButton *>(QStringLiteral("Leave"))->click();
         QTRY_VERIFY(!BottomSheet::current(screen.get()));
         QTRY_COMPARE(listed(), 3);
         QVERIFY(waitForClientIdle());
@@ -1205,11 +1205,11 @@ private slots:
                          QStringLiteral("The server did not answer. The entry may have been saved: check the cash / "
                                         "bank book before saving again."));
             QVERIFY(sheet && sheet->isOpen());
-            // Typed and maybe not stored: leaving now asks, as it does for any typed entry.
+            // Typed and maybe stored: leaving now asks, saying the entry may be stored.
             QVERIFY(leaveSheet(sheet, way));
             OverlayDialog *asked = OverlayDialog::current(screen.get());
             QVERIFY(asked);
-            asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+            asked->findChild<QPushButton *>(QStringLiteral("Leave"))->click();
             QTRY_VERIFY(!sheet);
         }
         QTRY_COMPARE(listed(), (QList<qint64>{1, 2, 9}));

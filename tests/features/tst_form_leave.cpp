@@ -19,10 +19,14 @@
 #include "features/stock_item/stock_item_form_sheet.h"
 #include "core/platform/preference_store.h"
 #include "print_screens_support.h"
+#include "sheet_ways_out.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
+#include "shared/widgets/busy_button.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/progress_ring.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 
 #include <QAbstractButton>
@@ -148,6 +152,23 @@ const FormKind kForms[] = {
     {"password reset request", false, false},
     {"billing payment", false, false},
 };
+
+// The forms whose save the tests below hold or leave unanswered, and what the save button says
+// while its save runs (empty: the button shows the ring alone, as the group dialog's "Create" does).
+struct SavingForm
+{
+    const char *name;
+    const char *busyWords;
+};
+const SavingForm kSavingForms[] = {
+    {"quick-add customer", "Saving…"}, {"quick-add product", "Saving…"},    {"quick-add group", ""},
+    {"product", "Saving..."},          {"expense or income", "Save Entry"}, {"bank entry", "Saving..."},
+    {"receipt", "Save Receipt"},       {"branch edit", "Saving..."},        {"printer setup", "Saving…"},
+};
+
+// Words that tell a user the input is not stored: never shown once a save may have stored it.
+const QStringList kLossWords{QStringLiteral("not saved"), QStringLiteral("will be lost"),
+                             QStringLiteral("not updated")};
 
 } // namespace
 
@@ -309,6 +330,92 @@ class TestFormLeave : public QObject
 
     bool isOpen(const OpenForm &f) const { return f.page ? m_host->top() == f.page : f.sheet && f.sheet->isOpen(); }
 
+    // Gives what the form's save needs besides the typed field, and gives its save button.
+    QAbstractButton *readyToSave(const QString &form, const OpenForm &f)
+    {
+        if (form == u"quick-add customer")
+            return qobject_cast<AddCustomerSheet *>(BottomSheet::current(&m_host->window)->content())->saveButton();
+        if (form == u"quick-add product") {
+            auto *sheet = qobject_cast<AddProductSheet *>(BottomSheet::current(&m_host->window)->content());
+            QTest::keyClicks(sheet->rateInput(), QStringLiteral("120"));
+            return sheet->saveButton();
+        }
+        if (form == u"quick-add group")
+            return qobject_cast<NewGroupDialog *>(f.sheet.data())->createButton();
+        if (form == u"product") {
+            auto *sheet = qobject_cast<StockItemFormSheet *>(BottomSheet::current(&m_host->window)->content());
+            QTest::keyClicks(sheet->saleRateInput(), QStringLiteral("120"));
+            return sheet->saveButton();
+        }
+        if (form == u"expense or income")
+            return f.sheet->findChild<ExpenseIncomeEditorSheet *>()->saveButton();
+        if (form == u"bank entry")
+            return f.sheet->findChild<BankTransferEditorSheet *>()->saveButton();
+        if (form == u"receipt") {
+            auto *screen = qobject_cast<FinanceEntryScreen *>(f.page.data());
+            (void)screen->state()->selectParty(screen->state()->parties().first());
+            [&] { QTRY_VERIFY(!screen->state()->isLoadingParty()); }();
+            return screen->saveButton();
+        }
+        if (form == u"branch edit")
+            return qobject_cast<BranchEditScreen *>(f.page.data())->saveButton();
+        if (form == u"printer setup")
+            return qobject_cast<PrinterSettingsScreen *>(f.page.data())->saveButton();
+        return nullptr;
+    }
+
+    // The first text shown in the window (a snack bar, a form's error line) holding the words.
+    QString shownWith(const QString &words) const
+    {
+        for (const QLabel *label : m_host->window.findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text().contains(words))
+                return label->text();
+        }
+        return {};
+    }
+
+    // Every text shown in the window that says the input is not stored.
+    QStringList lossWordsShown() const
+    {
+        QStringList shown;
+        for (const QLabel *label : m_host->window.findChildren<QLabel *>()) {
+            if (!label->isVisible())
+                continue;
+            for (const QString &words : kLossWords) {
+                if (label->text().contains(words, Qt::CaseInsensitive))
+                    shown << label->text();
+            }
+        }
+        return shown;
+    }
+
+    // Opens the form, types into its field and presses its save; the write goes out.
+    OpenForm openAndSave(const QString &form, QAbstractButton **saveButton = nullptr)
+    {
+        OpenForm f = open(form);
+        [&] {
+            QVERIFY2(f.sheet || f.page, "the form did not open");
+            QVERIFY2(f.field, "no field to type in");
+        }();
+        if (!f.field)
+            return f;
+        f.field->setFocus();
+        f.field->selectAll();
+        QTest::keyClicks(f.field, QStringLiteral("500"));
+        QAbstractButton *save = readyToSave(form, f);
+        if (saveButton)
+            *saveButton = save;
+        [&] {
+            QVERIFY2(save, "no save button");
+            const qsizetype writes = m_server.requests().size();
+            QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+            QTRY_VERIFY2(std::any_of(m_server.requests().cbegin() + writes, m_server.requests().cend(),
+                                     [](const StubRequest &r) { return r.method != "GET"; }),
+                         "nothing was sent");
+        }();
+        return f;
+    }
+
 private slots:
     void initTestCase() { PreferenceStore::setInstance(std::make_shared<MemoryPreferenceStore>()); }
     void init()
@@ -318,7 +425,11 @@ private slots:
         m_host = std::make_unique<printtest::PageHost>(1366, 768);
         m_below = m_host->push(new QWidget);
     }
-    void cleanup() { m_host.reset(); }
+    void cleanup()
+    {
+        m_host.reset();
+        PosApi::setTimeouts({});
+    }
 
     void everyFormAsksBeforeTypedInputIsLost_data()
     {
@@ -371,6 +482,100 @@ private slots:
         QVERIFY(waitForClientIdle());
         for (const StubRequest &r : m_server.requests())
             QCOMPARE(r.method, QByteArray("GET"));
+    }
+
+    // A form whose save the server leaves unanswered past the request limit may have stored what
+    // it sent. Neither the form nor the question asked as it is left says the input is not saved,
+    // will be lost or that the server was not updated: the question says what may be stored and
+    // where to look. Leaving then takes one "Leave".
+    void aSaveWithNoAnswerIsNeverCalledLost_data()
+    {
+        QTest::addColumn<QString>("form");
+        for (const SavingForm &kind : kSavingForms)
+            QTest::newRow(kind.name) << QString::fromLatin1(kind.name);
+    }
+    void aSaveWithNoAnswerIsNeverCalledLost()
+    {
+        QFETCH(QString, form);
+        serve(m_server);
+        const StubReply tooLate = jsonReply(Json{{"message", "stored"}}, 200, 3000);
+        m_server.on("POST", QStringLiteral("/api/pos/*"), tooLate);
+        m_server.on("PUT", QStringLiteral("/api/pos/*"), tooLate);
+        PosApi::Timeouts limits;
+        limits.saveMs = 300;
+        limits.saveTotalMs = 300;
+        PosApi::setTimeouts(limits);
+
+        const OpenForm f = openAndSave(form);
+        QTRY_VERIFY(!shownWith(QStringLiteral("did not answer")).isEmpty());
+        const QString told = shownWith(QStringLiteral("did not answer"));
+        QVERIFY2(told.contains(QStringLiteral("may have")), qPrintable(told));
+        QVERIFY(isOpen(f));
+        QCOMPARE(lossWordsShown(), QStringList());
+
+        QTest::keyClick(f.field, Qt::Key_Escape);
+        if (OverlayDialog *asked = OverlayDialog::current(&m_host->window); asked && asked != f.sheet.data()) {
+            QCOMPARE(asked->titleLabel()->text(), QStringLiteral("Leave this form?"));
+            QCOMPARE(lossWordsShown(), QStringList());
+            const QList<QLabel *> said = asked->findChildren<QLabel *>();
+            QVERIFY(std::any_of(said.cbegin(), said.cend(), [](const QLabel *l) {
+                return l->text().contains(QStringLiteral("may have been saved: check"));
+            }));
+            asked->findChild<QPushButton *>(QStringLiteral("Leave"))->click();
+        }
+        if (f.page)
+            QTRY_VERIFY(m_host->top() != f.page);
+        else
+            QTRY_VERIFY(!f.sheet || !f.sheet->isOpen());
+        QCOMPARE(lossWordsShown(), QStringList());
+        QVERIFY(waitForClientIdle());
+    }
+
+    // A form held while its save runs says so: its save button keeps words beside the ring, and
+    // a way out it refuses says once, over the form, that it closes (or can be left) when the
+    // server answers. It asks nothing and stays; the server's answer ends the hold.
+    void aFormHeldByItsSaveSaysSo_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("busyWords");
+        for (const SavingForm &kind : kSavingForms)
+            QTest::newRow(kind.name) << QString::fromLatin1(kind.name) << QString::fromUtf8(kind.busyWords);
+    }
+    void aFormHeldByItsSaveSaysSo()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, busyWords);
+        serve(m_server);
+        const StubReply lateRefusal = jsonReply(Json{{"message", "Try again later"}}, 409, kLateReplyMs);
+        m_server.on("POST", QStringLiteral("/api/pos/*"), lateRefusal);
+        m_server.on("PUT", QStringLiteral("/api/pos/*"), lateRefusal);
+        QAbstractButton *save = nullptr;
+        const OpenForm f = openAndSave(form, &save);
+        QVERIFY(save);
+
+        QVERIFY(!save->isEnabled());
+        if (auto *busy = qobject_cast<BusyButton *>(save))
+            QVERIFY(busy->ring()->isVisible());
+        QCOMPARE(save->text().trimmed(), busyWords);
+
+        const QString held = form == u"printer setup"
+            ? QStringLiteral("Still saving: the page can be left when the server answers.")
+            : QStringLiteral("Still saving: the form closes when the server answers.");
+        QTest::keyClick(f.field, Qt::Key_Escape);
+        SnackBar *told = SnackBar::current(&m_host->window);
+        QVERIFY(told);
+        QCOMPARE(told->text(), held);
+        QVERIFY(isOpen(f));
+        QVERIFY(!OverlayDialog::current(&m_host->window) || OverlayDialog::current(&m_host->window) == f.sheet.data());
+        // Once: a second refused way out adds nothing.
+        QTest::keyClick(f.field, Qt::Key_Escape);
+        QCOMPARE(SnackBar::current(&m_host->window), told);
+        QVERIFY(isOpen(f));
+
+        QTRY_VERIFY(!shownWith(QStringLiteral("Try again later")).isEmpty());
+        QTRY_VERIFY(save->isEnabled());
+        QVERIFY(isOpen(f));
+        QVERIFY(waitForClientIdle());
     }
 };
 

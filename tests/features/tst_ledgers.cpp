@@ -889,7 +889,7 @@ private slots:
         f.sheet()->dismiss();
         OverlayDialog *ask = OverlayDialog::current(f.host.router);
         QVERIFY(ask);
-        click(ask->findChild<QPushButton *>(QStringLiteral("Discard")));
+        click(ask->findChild<QPushButton *>(QStringLiteral("Leave")));
         QTRY_VERIFY(!f.screen->formSheet());
         QTRY_COMPARE(f.lists().size(), 2);
         f.settle();
@@ -955,11 +955,11 @@ private slots:
                          QStringLiteral("The server did not answer. The ledger may have been saved: check the ledger "
                                         "list before saving again."));
             QVERIFY(sheet && sheet->isOpen());
-            // Typed and maybe not stored: leaving now asks, as it does for any typed ledger.
+            // Typed and maybe stored: leaving now asks, saying the ledger may be stored.
             leave();
             OverlayDialog *ask = OverlayDialog::current(f.host.router);
             QVERIFY(ask);
-            click(ask->findChild<QPushButton *>(QStringLiteral("Discard")));
+            click(ask->findChild<QPushButton *>(QStringLiteral("Leave")));
             QTRY_VERIFY(!sheet);
         }
         QTRY_COMPARE(f.state()->report()->rows().size(), 2);

@@ -869,7 +869,7 @@ private slots:
 
         BottomSheet::current(t.screen.get())->dismiss();
         if (OverlayDialog *asked = OverlayDialog::current(t.screen.get()))
-            asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+            asked->findChild<QPushButton *>(QStringLiteral("Leave"))->click();
         QTRY_VERIFY(!t.editor());
         QTRY_COMPARE(t.state()->report()->rows().size(), 4);
         QCOMPARE(t.state()->report()->rows().constLast().id, 9);
@@ -933,11 +933,11 @@ private slots:
                          QStringLiteral("The server did not answer. The entry may have been saved: check the "
                                         "expense / income list before saving again."));
             QVERIFY(sheet && sheet->isOpen());
-            // Typed and maybe not stored: leaving now asks, as it does for any typed entry.
+            // Typed and maybe stored: leaving now asks, saying the entry may be stored.
             QVERIFY(leaveSheet(sheet, way));
             OverlayDialog *asked = OverlayDialog::current(t.screen.get());
             QVERIFY(asked);
-            asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+            asked->findChild<QPushButton *>(QStringLiteral("Leave"))->click();
             QTRY_VERIFY(!sheet);
         }
         QTRY_COMPARE(listed(), (QList<qint64>{1, 2, 3, 9}));

@@ -254,7 +254,7 @@ private slots:
 
         BottomSheet::current(&f.router)->dismiss();
         if (OverlayDialog *asked = OverlayDialog::current(&f.router))
-            asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+            asked->findChild<QPushButton *>(QStringLiteral("Leave"))->click();
         QTRY_VERIFY(!BottomSheet::current(&f.router));
         QTRY_VERIFY(std::any_of(f.state()->customers().cbegin(), f.state()->customers().cend(),
                                 [](const LookupItem &c) { return c.id == 41; }));
@@ -927,18 +927,55 @@ private slots:
         QCOMPARE(f.server.countTo(path, "POST"), 1);
     }
 
-    // A group made from the billing screen's product sheet whose reply was lost may be stored:
-    // the groups are read again at once into the picker under the dialog, and the stored group is
-    // chosen there. Nothing is sent again.
-    void aGroupWhoseReplyWasLostIsInThePicker_data() { addLostReplyRows(); }
-    void aGroupWhoseReplyWasLostIsInThePicker()
+    // A group made from the billing screen's product sheet whose reply was lost (stored, then an
+    // empty 502 or a dropped connection) is never stored twice by the next press. The groups are
+    // read again at once, into the picker under the dialog too: when they list it the dialog
+    // closes on it, chosen in the picker. When that read does not show it (the server stores it a
+    // moment later, or the read fails) the dialog stays with the message, and "Create" pressed
+    // again looks first and closes on the stored group. Only a group that is truly not there is
+    // sent again.
+    void aGroupWhoseReplyWasLostIsStoredOnce_data()
+    {
+        QTest::addColumn<int>("status");
+        // What the first read of the groups after the lost reply gives: "listed", "not yet" (the
+        // next read lists it), "read fails" (the next read lists it), "never stored".
+        QTest::addColumn<QString>("firstRead");
+        for (const int status : {502, 0}) {
+            for (const char *read : {"listed", "not yet", "read fails", "never stored"})
+                QTest::addRow("%s, %s", status ? "empty 502" : "dropped connection", read)
+                    << status << QString::fromLatin1(read);
+        }
+    }
+    void aGroupWhoseReplyWasLostIsStoredOnce()
     {
         QFETCH(int, status);
+        QFETCH(QString, firstRead);
+        // The server's groups: a create stores "SNACKS" (as the server spells it) and its reply is
+        // lost, unless this row stores nothing the first time (then the second create is answered).
+        Json groups = Json::array({Json{{"id", 4}, {"name", "Grocery"}}});
+        int posts = 0;
+        int readsAfterPost = 0;
+        const Json snacks{{"id", 9}, {"name", "SNACKS"}};
         postest::PosFixture f;
-        Json stored = postest::lookups();
-        stored["groups"] = Json::array({Json{{"id", 4}, {"name", "Grocery"}}});
-        f.server.onJson("GET", postest::lookupsPath, stored);
-        f.server.on("POST", groupsPath, lostReply(status));
+        f.server.onHandler("POST", groupsPath, [&](const StubRequest &) {
+            ++posts;
+            if (firstRead == u"never stored" && posts == 1)
+                return lostReply(status);
+            groups.push_back(snacks);
+            return posts == 1 ? lostReply(status) : jsonReply(snacks);
+        });
+        f.server.onHandler("GET", postest::lookupsPath, [&](const StubRequest &) {
+            Json reply = postest::lookups();
+            Json listed = groups;
+            if (posts > 0 && ++readsAfterPost == 1) {
+                if (firstRead == u"read fails")
+                    return jsonReply(Json{{"message", "Lookups are down"}}, 503);
+                if (firstRead == u"not yet")
+                    listed = Json::array({Json{{"id", 4}, {"name", "Grocery"}}});
+            }
+            reply["groups"] = listed;
+            return jsonReply(reply);
+        });
         PosScreen *screen = f.openReady();
         screen->showAddProductSheet();
         QTRY_VERIFY(openSheetOf<AddProductSheet>(&f.router));
@@ -947,27 +984,57 @@ private slots:
         QCOMPARE(sheet->groupBox()->currentText(), QStringLiteral("Grocery"));
         f.type(sheet->nameInput(), QStringLiteral("Masala Chai"));
         f.click(sheet->newGroupChip());
-        auto *dialog = qobject_cast<NewGroupDialog *>(OverlayDialog::current(&f.router));
+        QPointer<NewGroupDialog> dialog = qobject_cast<NewGroupDialog *>(OverlayDialog::current(&f.router));
         QVERIFY(dialog);
         f.type(dialog->nameInput(), QStringLiteral("Snacks"));
-        QVERIFY(waitForClientIdle());
-        const int reads = f.server.countTo(postest::lookupsPath, "GET");
-        stored["groups"].push_back(Json{{"id", 9}, {"name", "SNACKS"}});
-        f.server.onJson("GET", postest::lookupsPath, stored);
 
         f.click(dialog->createButton());
-        QTRY_COMPARE(f.snackText(),
-                     QStringLiteral("The server did not answer. The group may have been saved: check the group "
-                                    "list before saving again."));
-        QTRY_COMPARE(sheet->groupBox()->count(), 2);
-        QCOMPARE(sheet->groupBox()->currentText(), QStringLiteral("SNACKS"));
+        if (firstRead != u"listed") {
+            QTRY_COMPARE(f.snackText(),
+                         QStringLiteral("The server did not answer. The group may have been saved: check the group "
+                                        "list before saving again."));
+            QVERIFY(dialog && dialog->isOpen());
+            QVERIFY(dialog->createButton()->isEnabled());
+            QCOMPARE(posts, 1);
+            f.click(dialog->createButton());
+        }
+        // The dialog closes on the stored group, which the picker lists and has chosen.
+        QTRY_VERIFY(!dialog || !dialog->isOpen());
+        QCOMPARE(sheet->groupBox()->count(), 2);
         QCOMPARE(sheet->group()->id, qint64(9));
+        QCOMPARE(sheet->groupBox()->currentText(), QStringLiteral("SNACKS"));
         QCOMPARE(sheet->nameInput()->text(), QStringLiteral("Masala Chai"));
+        QVERIFY(BottomSheet::current(&f.router));
         QVERIFY(waitForClientIdle());
-        QCOMPARE(f.server.countTo(postest::lookupsPath, "GET"), reads + 1);
-        QCOMPARE(f.server.countTo(groupsPath, "POST"), 1);
+        QCOMPARE(posts, firstRead == u"never stored" ? 2 : 1);
+        QCOMPARE(int(std::count(groups.begin(), groups.end(), snacks)), 1);
         QVERIFY(std::any_of(f.state()->groups().cbegin(), f.state()->groups().cend(),
                             [](const LookupItem &g) { return g.id == 9; }));
+    }
+
+    // Without the groups to look in (the dialog opened on its own), a group whose reply was lost
+    // is not sent again: the message says where to look, and Cancel is the way on.
+    void aGroupWhoseReplyWasLostIsNotSentAgainUnseen()
+    {
+        QuickAddFixture f;
+        f.server.on("POST", groupsPath, lostReply(502));
+        auto task = NewGroupDialog::ask(&f.window, f.api(), 3);
+        auto *dialog = f.window.findChild<NewGroupDialog *>();
+        f.type(dialog->nameInput(), QStringLiteral("Snacks"));
+        const QString mayBeSaved = QStringLiteral(
+            "The server did not answer. The group may have been saved: check the group list before saving again.");
+        for (int press = 0; press < 2; ++press) {
+            if (SnackBar *bar = SnackBar::current(&f.window))
+                bar->dismiss();
+            f.click(dialog->createButton());
+            QTRY_COMPARE(f.snack(), mayBeSaved);
+            QTRY_VERIFY(dialog->createButton()->isEnabled());
+        }
+        QVERIFY(dialog->isOpen());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(groupsPath, "POST"), 1);
+        f.click(dialog->findChild<QPushButton *>(QStringLiteral("Cancel")));
+        QCOMPARE(syncWait(std::move(task)), std::optional<LookupItem>());
     }
 };
 

@@ -1185,11 +1185,12 @@ private slots:
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.requestsTo(itemsPath), loads);
 
-        // The form still holds what was typed: Escape asks before throwing it away.
+        // The form still holds what was typed: Escape asks before leaving it, and says the product
+        // may be stored rather than that it is lost.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(f.dialog());
-        QCOMPARE(f.dialog()->titleLabel()->text(), QStringLiteral("Discard your changes?"));
-        f.clickDialogButton(QStringLiteral("Discard"));
+        QCOMPARE(f.dialog()->titleLabel()->text(), QStringLiteral("Leave this form?"));
+        f.clickDialogButton(QStringLiteral("Leave"));
         QTRY_VERIFY(!f.form());
         QTRY_COMPARE(f.requestsTo(itemsPath), loads + 1);
         QTRY_COMPARE(f.state()->report()->rows().size(), 4);
@@ -1259,10 +1260,11 @@ private slots:
                          QStringLiteral("The server did not answer. The product may have been saved: check the stock "
                                         "items list before saving again."));
             QVERIFY(sheet && sheet->isOpen());
-            // Typed and maybe not stored: leaving now asks, as it does for any typed product.
+            // Typed and maybe stored: leaving now asks, saying the product may be stored.
             leave();
             QVERIFY(f.dialog());
-            f.clickDialogButton(QStringLiteral("Discard"));
+            QCOMPARE(f.dialog()->titleLabel()->text(), QStringLiteral("Leave this form?"));
+            f.clickDialogButton(QStringLiteral("Leave"));
             QTRY_VERIFY(!sheet);
         }
         QTRY_COMPARE(f.state()->report()->rows().size(), 4);

@@ -234,6 +234,9 @@ QCoro::Task<SettingsSaveResult> PrinterPrefs::save(PosApi api, qint64 companyId,
     args.showGstDetails = o.showGstDetails;
     try {
         co_await api.savePrinterSettings(args);
+    } catch (const NoReplyError &e) {
+        result.serverError = e.text();
+        result.unanswered = true;
     } catch (const AppError &e) {
         result.serverError = e.text();
     } catch (const std::exception &e) {

@@ -1,5 +1,6 @@
 #include "core/services/sale_voucher_prefs.h"
 
+#include "core/api/unanswered_save.h"
 #include "core/platform/preference_store.h"
 
 namespace {
@@ -104,8 +105,10 @@ QCoro::Task<SettingsSaveResult> SaleVoucherPrefs::save(QStringList fields, PosAp
     } catch (...) {
         error = std::current_exception();
     }
-    if (error)
+    if (error) {
         result.serverError = errorText(error);
+        result.unanswered = isUnanswered(error);
+    }
     co_return result;
 }
 
@@ -195,7 +198,9 @@ QCoro::Task<SettingsSaveResult> SaleVoucherPrefs::saveExtra(PosExtraSettings set
     } catch (...) {
         error = std::current_exception();
     }
-    if (error)
+    if (error) {
         result.serverError = errorText(error);
+        result.unanswered = isUnanswered(error);
+    }
     co_return result;
 }

@@ -10,11 +10,11 @@
 struct SettingsSaveResult
 {
     QString serverError; // the error's text; empty when the server took it or none was asked
+    // The request went out and no reply came back: the server may hold the new values already.
+    bool unanswered = false;
 
     bool serverUpdated() const { return serverError.isEmpty(); }
-    // "Saved on this computer; the server was not updated: <reason>"
-    QString warningText() const
-    {
-        return QStringLiteral("Saved on this computer; the server was not updated: ") + serverError;
-    }
+    // "Saved on this computer; the server was not updated: <reason>", or for a request with no
+    // answer, which may have been stored there too, where to see what the server holds.
+    QString warningText() const;
 };

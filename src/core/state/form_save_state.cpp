@@ -13,18 +13,23 @@ QCoro::Task<bool> FormSaveState::run(std::function<QCoro::Task<>()> send, QStrin
     emit changed();
     QPointer<FormSaveState> self(this);
     std::optional<QString> failure;
+    bool unanswered = false;
     try {
         co_await send();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        failure = isUnanswered(error) && !lostReplyText.isEmpty() ? lostReplyText : errorText(error);
+        unanswered = isUnanswered(error);
+        failure = unanswered && !lostReplyText.isEmpty() ? lostReplyText : errorText(error);
     }
     if (!self)
         co_return false;
     if (failure) {
+        if (unanswered)
+            m_unanswered = *failure;
         fail(*failure);
         co_return false;
     }
+    m_unanswered.clear();
     co_return true;
 }
 

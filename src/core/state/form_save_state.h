@@ -20,6 +20,13 @@ public:
     bool isSaving() const { return m_saving; }
     // The last failure's text; cleared when a save starts.
     std::optional<QString> error() const { return m_error; }
+    // A save of this form went out and no reply said what became of it: the record may be stored
+    // already, so nothing may call what the form holds unsaved or lost. The text is the one shown
+    // then (what may be stored and where to look); empty while no save went unanswered. It stays
+    // for the life of the form, as a later refusal does not say the earlier save was not stored;
+    // a save the server takes clears it.
+    const QString &unansweredText() const { return m_unanswered; }
+    bool mayBeStored() const { return !m_unanswered.isEmpty(); }
 
 signals:
     void changed();
@@ -37,4 +44,5 @@ protected:
 private:
     bool m_saving = false;
     std::optional<QString> m_error;
+    QString m_unanswered;
 };

@@ -202,11 +202,7 @@ QCoro::Task<bool> BankTransferEditorSheet::open(QWidget *anchor, PosApi api, Ses
     sheet->setMaxHeightFactor(0.86);
     auto *editor = new BankTransferEditorSheet(std::move(api), std::move(session), std::move(input), sheet);
     QObject::connect(editor, &BankTransferEditorSheet::saved, sheet, [sheet] { sheet->finish(1); });
-    sheet->setDiscardCheck(
-        [editor = QPointer<BankTransferEditorSheet>(editor)] { return editor && editor->hasChanges(); });
-    // While the entry is on its way the sheet holds: it closes as saved, or stays with the error.
-    sheet->setSaveRunningCheck(
-        [editor = QPointer<BankTransferEditorSheet>(editor)] { return editor && editor->isSaving(); });
+    editor->guardWaysOut(sheet);
     sheet->bodyLayout()->addWidget(editor);
     const int result = co_await sheet->exec(anchor);
     co_return result == 1;

@@ -3,6 +3,7 @@
 #include "core/base/money.h"
 #include "core/utils/number_input.h"
 #include "shared/reports/date_pickers.h"
+#include "shared/reports/report_sheet.h"
 #include "shared/widgets/busy_button.h"
 
 #include <QLineEdit>
@@ -17,10 +18,23 @@ void EntryEditorSheet::bindSave(EntrySaveStateBase *state, BusyButton *button, c
 {
     m_saveState = state;
     connect(button, &QPushButton::clicked, this, [this] { save(); });
-    connect(state, &EntrySaveStateBase::changed, button,
-            [state, button, busyText] { button->setBusy(state->isSaving(), busyText); });
+    connect(state, &EntrySaveStateBase::changed, button, [state, button, busyText] {
+        if (busyText.isEmpty())
+            button->setBusyKeepingLabel(state->isSaving());
+        else
+            button->setBusy(state->isSaving(), busyText);
+    });
     connect(state, &EntrySaveStateBase::failed, this, &EntryEditorSheet::toast);
     connect(state, &EntrySaveStateBase::saved, this, &EntryEditorSheet::saved);
+}
+
+void EntryEditorSheet::guardWaysOut(ReportSheet *sheet)
+{
+    const QPointer<EntryEditorSheet> editor(this);
+    sheet->setDiscardCheck([editor] { return editor && editor->hasChanges(); });
+    // While the entry is on its way the sheet holds: it closes as saved, or stays with the error.
+    sheet->setSaveRunningCheck([editor] { return editor && editor->isSaving(); });
+    sheet->setUnansweredSaveText([editor] { return editor ? editor->unansweredText() : QString(); });
 }
 
 void EntryEditorSheet::toast(const QString &text)

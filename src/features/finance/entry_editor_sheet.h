@@ -11,6 +11,7 @@
 class BusyButton;
 class QDate;
 class QLineEdit;
+class ReportSheet;
 
 // What the bank entry and expense/income editors share: the entry's day and its picker, and the
 // save flow. A save runs one at a time: the typed amount is read and refused with the field marked,
@@ -29,6 +30,11 @@ public:
     NumberReading amountReading() const;
     // Something was typed or chosen since the editor opened that no save has sent.
     bool hasChanges() const { return fingerprint() != m_unchanged; }
+    // The text of a save that went out unanswered (the entry may be stored); empty before one.
+    QString unansweredText() const { return m_saveState ? m_saveState->unansweredText() : QString(); }
+    // The sheet's ways out: they ask before typed input is dropped, hold (and say so) while the
+    // entry is on its way, and after a save with no answer say the entry may be stored.
+    void guardWaysOut(ReportSheet *sheet);
 
 signals:
     void saved();
@@ -36,8 +42,8 @@ signals:
 protected:
     EntryEditorSheet(SnackBar::Style toastStyle, QWidget *parent);
 
-    // Binds the editor's state and save button: a click saves; the button is busy, showing
-    // busyText when one is given, while the state saves.
+    // Binds the editor's state and save button: a click saves; the button is busy while the state
+    // saves, showing busyText, or its own label when none is given, beside the ring.
     void bindSave(EntrySaveStateBase *state, BusyButton *button, const QString &busyText = {});
     void toast(const QString &text);
     virtual void refresh() = 0;

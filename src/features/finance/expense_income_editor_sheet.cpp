@@ -183,11 +183,7 @@ QCoro::Task<bool> ExpenseIncomeEditorSheet::open(QWidget *anchor, PosApi api, Se
     sheet->setMaxHeightFactor(1.0);
     auto *editor = new ExpenseIncomeEditorSheet(std::move(api), std::move(session), std::move(input), sheet);
     QObject::connect(editor, &ExpenseIncomeEditorSheet::saved, sheet, [sheet] { sheet->finish(1); });
-    sheet->setDiscardCheck(
-        [editor = QPointer<ExpenseIncomeEditorSheet>(editor)] { return editor && editor->hasChanges(); });
-    // While the entry is on its way the sheet holds: it closes as saved, or stays with the error.
-    sheet->setSaveRunningCheck(
-        [editor = QPointer<ExpenseIncomeEditorSheet>(editor)] { return editor && editor->isSaving(); });
+    editor->guardWaysOut(sheet);
     sheet->bodyLayout()->addWidget(editor);
     const int result = co_await sheet->exec(anchor);
     co_return result == 1;

@@ -15,6 +15,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/key_hint.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/save_hold.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
@@ -540,7 +541,7 @@ void FinanceEntryScreen::refresh()
                         + (mode.isCreditor() ? QStringLiteral("creditor") : QStringLiteral("customer")));
     setCardText(m_dateCard, AppFormatters::date(s.date()));
     m_inlineLoader->setVisible(s.isLoadingParty());
-    m_save->setBusy(s.isSaving());
+    m_save->setBusyKeepingLabel(s.isSaving());
     m_savePrint->setEnabled(!s.isSaving());
     rebuildDynamic();
 }
@@ -966,11 +967,16 @@ QCoro::Task<> FinanceEntryScreen::leave()
 {
     // One question at a time; once it is answered (its end is heard at once, before this resumes)
     // a new Escape asks again.
-    if (m_done || m_state->isSaving() || (m_leaveQuestion && m_leaveQuestion->isOpen()))
+    if (m_done || (m_leaveQuestion && m_leaveQuestion->isOpen()))
         co_return;
+    // The voucher on its way to the server is never offered to be dropped.
+    if (m_state->isSaving()) {
+        SaveHold::tell(this, [this] { return m_state->isSaving(); });
+        co_return;
+    }
     QPointer<FinanceEntryScreen> self(this);
     if (m_state->hasChanges()) {
-        const bool discard = co_await OverlayDialog::confirmDiscard(this, m_leaveQuestion);
+        const bool discard = co_await OverlayDialog::confirmLeave(this, m_leaveQuestion, m_state->unansweredText());
         // A save started meanwhile (Ctrl+Enter under the question) is never dropped.
         if (!self || !discard || self->m_done || self->m_state->isSaving())
             co_return;

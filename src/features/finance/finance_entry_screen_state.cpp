@@ -502,9 +502,10 @@ QCoro::Task<> FinanceEntryScreenState::save(bool printAfter)
     } catch (const NoReplyError &) {
         if (!self)
             co_return;
-        emit toast(unansweredSaveText(QStringLiteral("voucher"),
-                                      m_mode.isAdjust() ? QStringLiteral("the party's dues")
-                                                        : QStringLiteral("the payment report")));
+        m_unanswered = unansweredSaveText(QStringLiteral("voucher"),
+                                          m_mode.isAdjust() ? QStringLiteral("the party's dues")
+                                                            : QStringLiteral("the payment report"));
+        emit toast(m_unanswered);
     } catch (const std::exception &e) {
         if (!self)
             co_return;

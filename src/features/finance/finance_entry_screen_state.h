@@ -94,6 +94,9 @@ public:
     const std::optional<QString> &loadError() const { return m_loadError; }
     bool isLoadingParty() const { return m_loadingParty; }
     bool isSaving() const { return m_saving; }
+    // A save went out and no reply said what became of it: the voucher may be stored. The text
+    // shown then (where to look); empty while no save went unanswered.
+    const QString &unansweredText() const { return m_unanswered; }
 
     const QList<LookupItem> &parties() const { return m_parties; }
     const FinancePartyIndex &partyIndex() const { return m_partyIndex; }
@@ -194,6 +197,7 @@ private:
     std::optional<QString> m_loadError;
     bool m_loadingParty = false;
     bool m_saving = false;
+    QString m_unanswered;
     quint64 m_loadGeneration = 0;
     quint64 m_partyGeneration = 0;
 };

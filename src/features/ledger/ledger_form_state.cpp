@@ -51,6 +51,8 @@ QCoro::Task<> LedgerFormState::save()
             co_return;
         // A lost reply may still have stored the ledger: say so rather than invite a duplicate.
         m_error = isUnanswered(error) ? unansweredSaveText(tr("ledger"), tr("the ledger list")) : errorText(error);
+        if (isUnanswered(error))
+            m_unanswered = *m_error;
         m_saving = false;
         emit changed();
         co_return;

@@ -44,6 +44,9 @@ public:
 
     bool isSaving() const { return m_saving; }
     std::optional<QString> error() const { return m_error; }
+    // A save went out and no reply said what became of it: the ledger may be stored. The text
+    // shown then; empty while no save went unanswered.
+    const QString &unansweredText() const { return m_unanswered; }
 
 signals:
     void changed();
@@ -57,6 +60,7 @@ private:
     LedgerFormFields m_fields;
     bool m_saving = false;
     std::optional<QString> m_error;
+    QString m_unanswered;
 };
 
 // The groups of one ledger type and the saving of a new or renamed one.

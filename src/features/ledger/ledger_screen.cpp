@@ -607,8 +607,11 @@ void LedgerScreen::openForm(const std::optional<LedgerParty> &ledger)
     BottomSheet *sheet = presentSheet(form, 0.92);
     // Esc (or a click beside the sheet) asks before it throws typed input away.
     sheet->setDiscardCheck([form = QPointer<LedgerFormSheet>(form)] { return form && form->hasChanges(); });
-    // While the ledger is on its way they do nothing: the sheet closes as saved, or stays with the error.
+    // While the ledger is on its way they hold, and say so: the sheet closes as saved, or stays
+    // with the error. After a save with no answer they say the ledger may be stored.
     sheet->setSaveRunningCheck([form = QPointer<LedgerFormSheet>(form)] { return form && form->isSaving(); });
+    sheet->setUnansweredSaveText(
+        [form = QPointer<LedgerFormSheet>(form)] { return form ? form->state()->unansweredText() : QString(); });
     // Only a save reloads; a sheet dragged down or dismissed changes nothing.
     connect(form, &LedgerFormSheet::saved, this, [this, sheet] {
         sheet->done(1);

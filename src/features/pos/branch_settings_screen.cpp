@@ -6,12 +6,14 @@
 #include "features/pos/settings_card.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/back_navigation.h"
+#include "shared/widgets/busy_button.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/save_hold.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/tap_frame.h"
 #include "shared/widgets/theme_role.h"
@@ -338,6 +340,18 @@ QWidget *BranchSettingsScreen::branchDetail(const BranchSettings &b, QWidget *pa
     return detail;
 }
 
+namespace {
+
+QCoro::Task<BranchSaveOutcome> saveBranch(QPointer<BranchSettingsScreenState> state, BranchSettings branch)
+{
+    if (!state)
+        co_return BranchSaveOutcome{};
+    const BranchSaveOutcome outcome = co_await state->save(std::move(branch));
+    co_return outcome;
+}
+
+} // namespace
+
 QCoro::Task<> BranchSettingsScreen::openEditor(std::optional<BranchSettings> branch)
 {
     if (m_state->isBusy())
@@ -345,14 +359,14 @@ QCoro::Task<> BranchSettingsScreen::openEditor(std::optional<BranchSettings> bra
     Router *router = Router::of(this);
     if (!router)
         co_return;
-    QPointer<BranchSettingsScreen> self(this);
     auto *editor = new BranchEditScreen(branch ? *branch : m_state->newBranch(), m_state->banks(), m_state->canEdit());
-    const std::optional<QVariant> result = co_await router->pushPageForResult(editor);
-    // No result: the editor was dropped with this screen (a sign-out, another location).
-    if (!result || !self || result->metaType() != QMetaType::fromType<BranchSettings>())
-        co_return;
-    const BranchSettings edited = result->value<BranchSettings>();
-    co_await m_state->save(edited);
+    // The editor stores the branch through this screen's state and closes once it is stored, so
+    // that a refused or unanswered save leaves what was typed there.
+    editor->setSaver([state = QPointer<BranchSettingsScreenState>(m_state)](BranchSettings edited) {
+        return saveBranch(state, edited);
+    });
+    // Nothing follows the editor: it has stored what it closes with.
+    co_await router->pushPageForResult(editor);
 }
 
 // ---- editor ----
@@ -495,18 +509,23 @@ BranchEditScreen::BranchEditScreen(BranchSettings branch, QList<LookupItem> bank
         ThemeRole::set(bar, QStringLiteral("footer"));
         auto *h = new QHBoxLayout(bar);
         h->setContentsMargins(16, 10, 16, 12);
-        m_save = new QPushButton(Icons::icon(QStringLiteral("save"), AppColors::color(AppColors::accentInk), 20),
-                                 QStringLiteral("Save Branch"), bar);
+        m_save = new BusyButton(QStringLiteral("Save Branch"), QString(), bar);
+        m_save->setIconName(QStringLiteral("save"), AppColors::color(AppColors::accentInk));
+        m_save->setRingColor(AppColors::color(AppColors::accentInk));
         m_save->setObjectName(QStringLiteral("Save Branch"));
-        m_save->setAccessibleName(QStringLiteral("Save Branch"));
         m_save->setMinimumHeight(48);
         m_save->setCursor(Qt::PointingHandCursor);
         ThemeRole::setTone(m_save, ThemeRole::Tone::Success);
         ThemeRole::setRadius(m_save, ThemeRole::Radius::Medium);
-        connect(m_save, &QPushButton::clicked, this, &BranchEditScreen::save);
+        connect(m_save, &QPushButton::clicked, this, [this] { save(); });
         h->addWidget(m_save);
         page->addWidget(bar);
     }
+}
+
+QPushButton *BranchEditScreen::saveButton() const
+{
+    return m_save;
 }
 
 QString BranchEditScreen::title() const
@@ -576,10 +595,15 @@ QCoro::Task<> BranchEditScreen::leave()
     // a new Escape asks again.
     if (m_leaveQuestion && m_leaveQuestion->isOpen())
         co_return;
+    // The branch on its way to the server is never offered to be dropped.
+    if (m_saving) {
+        SaveHold::tell(this, [this] { return m_saving; });
+        co_return;
+    }
     QPointer<BranchEditScreen> self(this);
     if (hasChanges()) {
-        const bool discard = co_await OverlayDialog::confirmDiscard(this, m_leaveQuestion);
-        if (!self || !discard)
+        const bool discard = co_await OverlayDialog::confirmLeave(this, m_leaveQuestion, m_unanswered);
+        if (!self || !discard || self->m_saving)
             co_return;
     }
     BackNavigation::goBack(this);
@@ -690,14 +714,37 @@ std::optional<BranchSettings> BranchEditScreen::buildResult()
     return r;
 }
 
-void BranchEditScreen::save()
+QCoro::Task<> BranchEditScreen::save()
 {
-    if (!m_canEdit)
-        return;
+    if (!m_canEdit || m_saving)
+        co_return;
     const std::optional<BranchSettings> result = buildResult();
     if (!result)
-        return;
+        co_return;
+    if (m_saver) {
+        QPointer<BranchEditScreen> self(this);
+        setSaving(true);
+        const Saver saver = m_saver;
+        const BranchSaveOutcome outcome = co_await saver(*result);
+        if (!self)
+            co_return;
+        if (!outcome.stored) {
+            // Refused or unanswered: the page keeps every value typed, ready to be saved again.
+            if (!outcome.unanswered.isEmpty())
+                m_unanswered = outcome.unanswered;
+            setSaving(false);
+            co_return;
+        }
+        // Stored: the page stays held until it is gone, so that it is never sent twice.
+    }
     emit saved(*result);
     if (Router *router = Router::of(this))
         router->pop(QVariant::fromValue(*result));
+}
+
+void BranchEditScreen::setSaving(bool saving)
+{
+    m_saving = saving;
+    if (m_save)
+        m_save->setBusy(saving, QStringLiteral("Saving..."));
 }

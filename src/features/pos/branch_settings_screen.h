@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class BusyButton;
 class OverlayDialog;
 class QComboBox;
 class QPushButton;
@@ -57,12 +58,19 @@ private:
 };
 
 // Adds or edits one branch. It closes (pops) with the edited record as a QVariant holding a
-// BranchSettings, or with nothing when the user goes back.
+// BranchSettings, or with nothing when the user goes back. Given a saver, "Save Branch" stores the
+// record first and the page stays, with what was typed, until the server has taken it: a refusal
+// or a save with no answer leaves it ready to be saved again.
 class BranchEditScreen : public QWidget
 {
     Q_OBJECT
 public:
+    using Saver = std::function<QCoro::Task<BranchSaveOutcome>(BranchSettings)>;
+
     BranchEditScreen(BranchSettings branch, QList<LookupItem> banks, bool canEdit, QWidget *parent = nullptr);
+    void setSaver(Saver saver) { m_saver = std::move(saver); }
+    // The record is on its way to the server: the page holds.
+    bool isSaving() const { return m_saving; }
 
     QString title() const;
     // The text input of a field key ("branchName", "saleNumberShow" ...), a QLineEdit or, for the
@@ -71,18 +79,20 @@ public:
     QString text(const QString &key) const;
     void setText(const QString &key, const QString &text);
     QComboBox *bankChoice() const { return m_bank; }
-    QPushButton *saveButton() const { return m_save; }
+    QPushButton *saveButton() const;
     // The message under a field; empty when it passed.
     QString errorOf(const QString &key) const;
 
     // Checks the form and gives the record to store; none when a check fails (its message shows
     // under the field).
     std::optional<BranchSettings> buildResult();
-    // "Save Branch": closes the page with buildResult() when it passes.
-    void save();
+    // "Save Branch": stores buildResult() when it passes, through the saver when there is one, and
+    // closes the page with it once stored.
+    QCoro::Task<> save();
     // A field or the bank differs from what the page opened with.
     bool hasChanges() const;
-    // Goes back (the back arrow, Escape) with nothing, after asking when typed changes would be lost.
+    // Goes back (the back arrow, Escape) with nothing, after asking when typed changes would be
+    // dropped; while a save runs it stays and says why.
     QCoro::Task<> leave();
 
 signals:
@@ -97,6 +107,7 @@ private:
                    bool required = false);
     void setError(const QString &key, const QString &message);
     QString snapshot() const;
+    void setSaving(bool saving);
 
     BranchSettings m_branch;
     QList<LookupItem> m_banks;
@@ -105,8 +116,12 @@ private:
     QHash<QString, QWidget *> m_errors;
     qint64 m_bankId = 0;
     QComboBox *m_bank = nullptr;
-    QPushButton *m_save = nullptr;
+    BusyButton *m_save = nullptr;
     QString m_initial;
+    Saver m_saver;
+    bool m_saving = false;
+    // The text of a save that went out unanswered: the branch may be stored.
+    QString m_unanswered;
     // The discard question while it is open.
     QPointer<OverlayDialog> m_leaveQuestion;
 };

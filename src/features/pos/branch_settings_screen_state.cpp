@@ -1,5 +1,6 @@
 #include "features/pos/branch_settings_screen_state.h"
 
+#include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
 
 #include <QPointer>
@@ -75,8 +76,10 @@ QCoro::Task<> BranchSettingsScreenState::load()
     }
     m_branches = branches;
     m_banks = bundle.banks;
-    m_selectedId = 0;
-    if (!m_branches.isEmpty()) {
+    // A reload keeps the branch shown when it is still listed.
+    if (m_branches.isEmpty())
+        m_selectedId = 0;
+    else if (!selected()) {
         m_selectedId = m_branches.first().id;
         for (const BranchSettings &b : m_branches) {
             if (b.id == m_session.branchId) {
@@ -94,22 +97,24 @@ void BranchSettingsScreenState::select(qint64 branchId)
     emit changed();
 }
 
-QCoro::Task<> BranchSettingsScreenState::save(BranchSettings branch)
+QCoro::Task<BranchSaveOutcome> BranchSettingsScreenState::save(BranchSettings branch)
 {
     if (m_busy)
-        co_return;
+        co_return BranchSaveOutcome{};
     QPointer<BranchSettingsScreenState> self(this);
     m_busy = true;
     emit changed();
     std::optional<BranchSettings> stored;
-    QString failure;
+    std::exception_ptr failure;
     try {
-        stored = co_await m_api.saveBranch(std::move(branch));
+        const PosApi api = m_api;
+        stored = co_await api.saveBranch(std::move(branch));
     } catch (...) {
-        failure = errorText(std::current_exception());
+        failure = std::current_exception();
     }
     if (!self)
-        co_return;
+        co_return BranchSaveOutcome{};
+    BranchSaveOutcome outcome;
     if (stored) {
         bool replaced = false;
         for (BranchSettings &b : m_branches) {
@@ -127,9 +132,19 @@ QCoro::Task<> BranchSettingsScreenState::save(BranchSettings branch)
         if (m_onSaved)
             m_onSaved(*stored);
         emit message(QStringLiteral("Branch saved. Current print session refreshed."), false);
-    } else {
-        m_busy = false;
-        emit changed();
-        emit message(QStringLiteral("Save failed: ") + failure, true);
+        outcome.stored = true;
+        co_return outcome;
     }
+    m_busy = false;
+    emit changed();
+    if (!isUnanswered(failure)) {
+        emit message(QStringLiteral("Save failed: ") + errorText(failure), true);
+        co_return outcome;
+    }
+    // The branch may be stored: never told as failed, and the list is read again, so that it
+    // shows whether it is there.
+    outcome.unanswered = unansweredSaveText(tr("branch"), tr("the branch list"));
+    emit message(outcome.unanswered, true);
+    load();
+    co_return outcome;
 }

@@ -12,6 +12,15 @@
 #include <functional>
 #include <optional>
 
+// How a branch save ended, for the editor that sent it.
+struct BranchSaveOutcome
+{
+    bool stored = false;
+    // The save went out and no reply came back: the branch may be stored. The text shown then,
+    // which says where to look; empty for any other end.
+    QString unanswered;
+};
+
 // The branch settings' data and requests, apart from its pixels.
 class BranchSettingsScreenState : public QObject
 {
@@ -40,8 +49,9 @@ public:
     QCoro::Task<> load();
     void select(qint64 branchId);
     // Stores the edited record; on success it replaces (or joins) the list, is selected and goes
-    // to the root state. Messages come through message().
-    QCoro::Task<> save(BranchSettings branch);
+    // to the root state. Messages come through message(). A save with no answer reads the list
+    // again, as it may hold the branch now.
+    QCoro::Task<BranchSaveOutcome> save(BranchSettings branch);
 
 signals:
     void changed();

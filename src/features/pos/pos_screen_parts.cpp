@@ -96,6 +96,24 @@ QCoro::Task<> runAddCustomerSheet(QPointer<PosScreen> screen, QString initialNam
     }
 }
 
+// The screen's lists read again; the groups as read, or none when the read failed (the lists
+// then stay as they were, which says nothing of a group made meanwhile).
+QCoro::Task<std::optional<QList<LookupItem>>> readGroupsAgain(QPointer<PosScreen> screen)
+{
+    if (!screen)
+        co_return std::nullopt;
+    PosScreenState *state = screen->state();
+    auto read = std::make_shared<bool>(false);
+    const QMetaObject::Connection applied =
+        QObject::connect(state, &PosScreenState::lookupsChanged, state, [read] { *read = true; });
+    co_await state->reloadLookupsForKind();
+    QObject::disconnect(applied);
+    if (!screen || !*read)
+        co_return std::nullopt;
+    QList<LookupItem> groups = screen->state()->groups();
+    co_return groups;
+}
+
 QCoro::Task<> runAddProductSheet(QPointer<PosScreen> screen)
 {
     PosScreenState *s = screen->state();
@@ -106,13 +124,7 @@ QCoro::Task<> runAddProductSheet(QPointer<PosScreen> screen)
     // The task is made in a statement of its own: GCC 12 mishandles temporaries with destructors
     // inside a co_await expression.
     // The groups as the server keeps them, into the screen's lists and the sheet's picker.
-    AddProductSheet::GroupReader readGroups = [screen]() -> QCoro::Task<QList<LookupItem>> {
-        if (!screen)
-            co_return QList<LookupItem>();
-        co_await screen->state()->reloadLookupsForKind();
-        QList<LookupItem> groups = screen ? screen->state()->groups() : QList<LookupItem>();
-        co_return groups;
-    };
+    AddProductSheet::GroupReader readGroups = [screen] { return readGroupsAgain(screen); };
     const quint64 books = BooksChanged::edition();
     auto sheet = AddProductSheet::open(screen, s->api(), s->companyId(), s->units(), s->groups(),
                                        s->searchText().trimmed(), std::move(onGroupCreated), std::move(readGroups));

@@ -11,6 +11,7 @@
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/back_navigation.h"
+#include "shared/widgets/busy_button.h"
 #include "shared/widgets/flow_layout.h"
 #include "core/theme/app_theme.h"
 #include "shared/widgets/icons.h"
@@ -18,6 +19,7 @@
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/progress_ring.h"
+#include "shared/widgets/save_hold.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -525,9 +527,10 @@ void PrinterSettingsScreen::buildPage()
     samples->addWidget(m_printSample, 1);
     col->addLayout(samples);
 
-    m_save = new QPushButton(host);
+    m_save = new BusyButton(QStringLiteral("Save Printer Settings"), QString(), host);
     m_save->setObjectName(QStringLiteral("Save Printer Settings"));
-    m_save->setAccessibleName(QStringLiteral("Save Printer Settings"));
+    m_save->setIconName(QStringLiteral("save"), AppColors::color(AppColors::accentInk));
+    m_save->setRingColor(AppColors::color(AppColors::accentInk));
     m_save->setCursor(Qt::PointingHandCursor);
     ThemeRole::set(m_save, QStringLiteral("commit"));
     connect(m_save, &QPushButton::clicked, this, [st] { st->save(); });
@@ -788,14 +791,19 @@ SettingsCard *PrinterSettingsScreen::buildUsbCard()
     return usb;
 }
 
+QPushButton *PrinterSettingsScreen::saveButton() const
+{
+    return m_save;
+}
+
 void PrinterSettingsScreen::refreshButtons()
 {
     if (!m_save)
         return;
     const bool busy = m_state->isBusy();
+    // The ring and "Saving…" in the icon's and the label's place.
+    m_save->setBusy(busy, QStringLiteral("Saving…"));
     m_save->setEnabled(m_state->canSave());
-    m_save->setIcon(busy ? QIcon() : Icons::icon(QStringLiteral("save"), AppColors::color(AppColors::accentInk), 20));
-    m_save->setText(busy ? QStringLiteral("Saving…") : QStringLiteral("Save Printer Settings"));
     m_printSample->setEnabled(!busy);
     m_previewSample->setEnabled(!busy);
 }
@@ -806,10 +814,13 @@ QCoro::Task<> PrinterSettingsScreen::leave()
     // a new Escape asks again.
     if (m_leaveQuestion && m_leaveQuestion->isOpen())
         co_return;
-    // While the choices are on their way to the server the page holds: nothing is offered to be
-    // dropped, and the way back is open again once the server has answered.
-    if (m_state->isSaving())
+    // While the choices are on their way to the server the page holds, and says so: nothing is
+    // offered to be dropped, and the way back is open again once the server has answered.
+    if (m_state->isSaving()) {
+        SaveHold::tell(
+            this, [this] { return m_state->isSaving(); }, SaveHold::AfterAnswer::CanLeave);
         co_return;
+    }
     QPointer<PrinterSettingsScreen> self(this);
     if (m_state->hasChanges()) {
         const bool discard = co_await OverlayDialog::confirmDiscard(

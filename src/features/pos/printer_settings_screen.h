@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class BusyButton;
 class OverlayDialog;
 class QLabel;
 class QLineEdit;
@@ -38,7 +39,7 @@ public:
     PrinterSettingsScreen(PosApi api, qint64 companyId, Platform platform, QWidget *parent = nullptr);
 
     PrinterSettingsScreenState *state() const { return m_state; }
-    QPushButton *saveButton() const { return m_save; }
+    QPushButton *saveButton() const;
     QPushButton *printSampleButton() const { return m_printSample; }
     QPushButton *previewSampleButton() const { return m_previewSample; }
     // The pill, scan control, device row or text field with this label; null when not shown.
@@ -120,7 +121,7 @@ private:
     QVBoxLayout *m_cards = nullptr;
     QWidget *m_cardsHost = nullptr;
     QList<QLabel *> m_chips;
-    QPushButton *m_save = nullptr;
+    BusyButton *m_save = nullptr;
     QPushButton *m_printSample = nullptr;
     QPushButton *m_previewSample = nullptr;
 

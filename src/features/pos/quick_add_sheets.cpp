@@ -1,6 +1,5 @@
 #include "features/pos/quick_add_sheets.h"
 
-#include "core/api/books_changed.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/number_input.h"
 #include "core/base/app_error.h"
@@ -10,6 +9,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/save_hold.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/zero_field.h"
 #include "core/theme/app_text_styles.h"
@@ -273,13 +273,14 @@ bool AddCustomerSheet::hasChanges() const
 namespace {
 
 // The quick-add sheet's ways out: Esc, a click beside it and its close icon ask before what was
-// typed is dropped, and hold while its save is on its way to the server.
+// typed is dropped, hold (and say so) while its save is on its way to the server, and after a save
+// with no answer say the record may be stored.
 template<class Sheet>
 void guardWaysOut(BottomSheet *sheet, Sheet *content)
 {
     const QPointer<Sheet> form(content);
     sheet->setDiscardCheck([form] { return form && form->hasChanges(); });
-    sheet->setSaveRunningCheck([form] { return form && form->isSaving(); });
+    SaveHold::bind(sheet, content->state());
     QObject::connect(content, &Sheet::closeRequested, sheet, [sheet] { sheet->dismiss(); });
 }
 
@@ -599,30 +600,35 @@ void AddProductSheet::refreshMultiUnit()
                         + (sub.isEmpty() ? QStringLiteral("PCS") : sub));
 }
 
+namespace {
+
+// The groups as read, listed in the sheet's picker too (the choice kept), so that a group whose
+// reply was lost shows there whatever the dialog does with it.
+QCoro::Task<std::optional<QList<LookupItem>>> readIntoPicker(QPointer<AddProductSheet> sheet,
+                                                             AddProductSheet::GroupReader read)
+{
+    std::optional<QList<LookupItem>> groups = co_await read();
+    if (sheet && groups)
+        sheet->setGroups(*groups);
+    co_return groups;
+}
+
+} // namespace
+
 QCoro::Task<> AddProductSheet::newGroup()
 {
     QPointer<AddProductSheet> self(this);
     auto *dialog = new NewGroupDialog(this, m_state->api(), m_companyId);
-    // A group whose reply was lost may be stored: the picker under the dialog reads the groups
-    // again at once and shows it, so that it is chosen there rather than made twice.
-    connect(dialog, &NewGroupDialog::mayBeStored, this, [this](const QString &name) { readGroupsAgain(name); });
+    // A group whose reply was lost may be stored: the dialog looks for it in the groups as the
+    // server keeps them, which the picker under it lists as well, and closes on it when found.
+    if (m_readGroups)
+        dialog->setGroupReader([self, read = m_readGroups] { return readIntoPicker(self, read); });
     auto ask = NewGroupDialog::ask(dialog);
     const std::optional<LookupItem> group = co_await std::move(ask);
     if (!self || !group)
         co_return;
     emit self->groupCreated(*group);
     self->addGroup(*group);
-}
-
-QCoro::Task<> AddProductSheet::readGroupsAgain(QString name)
-{
-    if (!m_readGroups)
-        co_return;
-    QPointer<AddProductSheet> self(this);
-    const GroupReader read = m_readGroups;
-    const QList<LookupItem> groups = co_await read();
-    if (self)
-        self->setGroups(groups, name);
 }
 
 QCoro::Task<> AddProductSheet::save()
@@ -701,14 +707,16 @@ NewGroupDialog::NewGroupDialog(QWidget *anchor, PosApi api, qint64 companyId)
     m_name->setPlaceholderText(QStringLiteral("Group name"));
     bodyLayout()->addWidget(m_name);
     // Esc and a click beside ask before a typed name is dropped; Cancel, the user's own word,
-    // does not. Neither they nor Cancel drop a group on its way to the server.
+    // does not. Neither they nor Cancel drop a group on its way to the server: they say so.
     BusyButton *cancel = addButton(QStringLiteral("Cancel"));
     connect(cancel, &QPushButton::clicked, this, [this] {
-        if (!m_state->isSaving())
+        if (m_state->isSaving())
+            dismiss();
+        else
             done(0);
     });
     setDiscardCheck([this] { return !m_name->text().isEmpty(); });
-    setSaveRunningCheck([this] { return m_state->isSaving(); });
+    SaveHold::bind(this, m_state);
     m_create = addButton(QStringLiteral("Create"), Filled);
     m_create->setRingColor(AppColors::color(AppColors::accentInk));
     connect(m_create, &QPushButton::clicked, this, [this] { create(); });
@@ -742,11 +750,5 @@ QCoro::Task<> NewGroupDialog::create()
 {
     if (m_state->isSaving())
         co_return;
-    QPointer<NewGroupDialog> self(this);
-    const QString name = m_name->text().trimmed();
-    const quint64 books = BooksChanged::edition();
-    co_await m_state->save(name);
-    // A write that raised the books' notice without a group back went out unanswered.
-    if (self && !self->m_state->isSaving() && self->m_state->error() && BooksChanged::edition() != books)
-        emit self->mayBeStored(name);
+    co_await m_state->save(m_name->text());
 }

@@ -94,12 +94,12 @@ public:
     AddProductSheet(PosApi api, qint64 companyId, const QList<LookupItem> &units, const QList<LookupItem> &groups,
                     const QString &initialName, QWidget *parent = nullptr);
 
-    // Reads the groups as the server keeps them now.
-    using GroupReader = std::function<QCoro::Task<QList<LookupItem>>()>;
+    // Reads the groups as the server keeps them now; none when they could not be read.
+    using GroupReader = GroupCreateState::GroupReader;
 
     // Opens the sheet and waits: the created product, or none. Each group made from the "New"
     // chip is handed to onGroupCreated at once; a group whose reply was lost is looked for in the
-    // groups readGroups gives.
+    // groups readGroups gives, and the picker lists them as read.
     static QCoro::Task<std::optional<PosProduct>>
     open(QWidget *anchor, PosApi api, qint64 companyId, QList<LookupItem> units, QList<LookupItem> groups,
          QString initialName, std::function<void(const LookupItem &)> onGroupCreated, GroupReader readGroups = {});
@@ -130,7 +130,8 @@ public:
     // Lists these groups in the picker: the group named `select` (in any letter case) is chosen
     // when there is one, else the one chosen before stays chosen when it is still listed.
     void setGroups(const QList<LookupItem> &groups, const QString &select = {});
-    // Where groups are read again after a "New" group whose reply was lost; none: not read.
+    // Where groups are read again after a "New" group whose reply was lost; none: not read, and
+    // such a group is not sent again from the dialog.
     void setGroupReader(GroupReader reader) { m_readGroups = std::move(reader); }
     bool isSaving() const { return m_state->isSaving(); }
     // Something differs from what the sheet opened with: a dismissal asks before dropping it.
@@ -147,7 +148,6 @@ signals:
 private:
     void refreshMultiUnit();
     QString snapshot() const;
-    QCoro::Task<> readGroupsAgain(QString name);
 
     ProductCreateState *m_state;
     qint64 m_companyId;
@@ -182,6 +182,8 @@ private:
 };
 
 // "New Group": one name field; "Create" makes the group (2 characters at least) and closes with it.
+// A group whose reply was lost is looked for in the groups the reader gives: the dialog closes on
+// it when it is there, and a second "Create" looks again before it sends the name once more.
 class NewGroupDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -192,6 +194,7 @@ public:
     static QCoro::Task<std::optional<LookupItem>> ask(QWidget *anchor, PosApi api, qint64 companyId);
     // The same for a dialog the caller made (and connected).
     static QCoro::Task<std::optional<LookupItem>> ask(NewGroupDialog *dialog);
+    void setGroupReader(GroupCreateState::GroupReader reader) { m_state->setGroupReader(std::move(reader)); }
 
     QLineEdit *nameInput() const { return m_name; }
     BusyButton *createButton() const { return m_create; }
@@ -201,8 +204,6 @@ public:
 
 signals:
     void created(const LookupItem &group);
-    // The group went to the server and no reply says what became of it: it may be stored.
-    void mayBeStored(const QString &name);
 
 private:
     GroupCreateState *m_state;

@@ -14,6 +14,7 @@
 #include "shared/widgets/progress_ring.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/save_hold.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -182,11 +183,14 @@ SaleBehaviourScreen::SaleBehaviourScreen(PosApi api, qint64 companyId, Session s
 {
     setObjectName(QStringLiteral("saleBehaviourScreen"));
     AppBar *bar = settingsAppBar(QStringLiteral("Sale Behaviour"), QStringLiteral("settings"), Tone::Violet, this);
-    // The back arrow (and Escape, which presses it) waits while the settings are on their way to
-    // the server: their answer, stored or refused, is told on this page.
+    // The back arrow (and Escape, which presses it) waits, and says so, while the settings are on
+    // their way to the server: their answer, stored or refused, is told on this page.
     QObject::disconnect(bar->backButton(), &QToolButton::clicked, bar, nullptr);
     connect(bar->backButton(), &QToolButton::clicked, this, [this] {
-        if (!m_state->isSaving())
+        if (m_state->isSaving())
+            SaveHold::tell(
+                this, [this] { return m_state->isSaving(); }, SaveHold::AfterAnswer::CanLeave);
+        else
             BackNavigation::goBack(this);
     });
     m_stack = pageFrame(this, bar);

@@ -15,6 +15,7 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
 #include "shared/widgets/window_overlay.h"
+#include "shared/widgets/save_hold.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -543,9 +544,9 @@ QCoro::Task<bool> StockItemFormSheet::open(QWidget *anchor, PosApi api, Session 
     // Esc, a click beside the sheet or the way back ask before typed input is thrown away.
     sheet->setDiscardCheck(
         [content = QPointer<StockItemFormSheet>(content)] { return content && content->hasChanges(); });
-    // While the product is on its way they do nothing: the sheet closes as saved, or stays with the error.
-    sheet->setSaveRunningCheck(
-        [content = QPointer<StockItemFormSheet>(content)] { return content && content->isSaving(); });
+    // While the product is on its way they hold, and say so: the sheet closes as saved, or stays
+    // with the error. After a save with no answer they say the product may be stored.
+    SaveHold::bind(sheet, content->state());
     sheet->present();
     content->nameInput()->setFocus(Qt::PopupFocusReason);
     const std::optional<int> result = co_await WindowOverlay::waitForResult(sheet);

@@ -211,10 +211,12 @@ ReportSheet::ReportSheet(const QString &title, QWidget *parent)
     m_column->addLayout(m_body, 1);
 
     // The close button is one more way out: with typed input a dismissal asks first, as Esc does,
-    // and while a save is on its way the sheet holds as it does on Esc.
+    // and while a save is on its way the sheet holds, and says so, as it does on Esc.
     connect(m_close, &QPushButton::clicked, this, [this] {
-        if (m_sheet && m_sheet->isSaveRunning())
+        if (m_sheet && m_sheet->isSaveRunning()) {
+            m_sheet->dismiss();
             return;
+        }
         if (m_sheet && m_discardCheck && m_discardCheck() && m_sheet->dismiss())
             return;
         finish(-1);
@@ -251,6 +253,7 @@ BottomSheet *ReportSheet::present(QWidget *anchor)
     m_sheet->setMaxHeightFactor(m_maxHeight);
     m_sheet->setDiscardCheck(m_discardCheck);
     m_sheet->setSaveRunningCheck(m_saveRunning);
+    m_sheet->setUnansweredSaveText(m_unanswered);
     m_sheet->present();
     return m_sheet;
 }

@@ -108,6 +108,8 @@ public:
     void setDiscardCheck(std::function<bool()> changed) { m_discardCheck = std::move(changed); }
     // Given to the bottom sheet as WindowOverlay::setSaveRunningCheck: no dismissal while it answers true.
     void setSaveRunningCheck(std::function<bool()> saving) { m_saveRunning = std::move(saving); }
+    // Given to the bottom sheet as WindowOverlay::setUnansweredSaveText.
+    void setUnansweredSaveText(std::function<QString()> text) { m_unanswered = std::move(text); }
 
     // Opens the sheet over the anchor's window and completes with finish's result, or -1 when
     // it was closed (close button, Esc, a click outside; asked first under a discard check). The sheet deletes itself after it.
@@ -126,4 +128,5 @@ private:
     qreal m_maxHeight = 0.9;
     std::function<bool()> m_discardCheck;
     std::function<bool()> m_saveRunning;
+    std::function<QString()> m_unanswered;
 };

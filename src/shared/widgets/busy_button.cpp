@@ -58,7 +58,7 @@ void BusyButton::setBusy(bool busy, const QString &busyText)
         // Leading room for the ring when a text stays beside it.
         setText(busyText.isEmpty() ? QString() : QStringLiteral("      ") + Accessibility::literal(busyText));
         // The name stays the label (drivers find the button by it); the description says it is busy.
-        setAccessibleDescription(busyText.isEmpty() ? tr("Busy") : busyText);
+        setAccessibleDescription(busyText.isEmpty() || busyText == m_label ? tr("Busy") : busyText);
         m_ring->show();
         placeRing();
     } else {

@@ -16,6 +16,9 @@ public:
     explicit BusyButton(const QString &text, const QString &iconName = {}, QWidget *parent = nullptr);
 
     void setBusy(bool busy, const QString &busyText = {});
+    // Busy with the ring in the icon's place and the label kept beside it, so that the button
+    // still says what runs.
+    void setBusyKeepingLabel(bool busy) { setBusy(busy, m_label); }
     bool isBusy() const { return m_busy; }
     // Changes the label (and the accessible name with it).
     void setLabel(const QString &text);

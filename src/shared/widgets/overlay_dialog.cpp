@@ -124,6 +124,17 @@ QCoro::Task<bool> OverlayDialog::confirmDiscard(QWidget *page, QPointer<OverlayD
     co_return co_await std::move(asked);
 }
 
+QCoro::Task<bool> OverlayDialog::confirmLeave(QWidget *page, QPointer<OverlayDialog> &question,
+                                              const QString &unanswered, const QString &discardText)
+{
+    if (unanswered.isEmpty())
+        return confirmDiscard(page, question, discardText);
+    QCoro::Task<bool> asked = confirm(page, QStringLiteral("Leave this form?"), unanswered, QStringLiteral("Leave"),
+                                      QStringLiteral("Keep editing"));
+    question = current(page);
+    return asked;
+}
+
 QCoro::Task<bool> OverlayDialog::confirm(QWidget *anchor, const QString &title, const QString &text,
                                          const QString &confirmText, const QString &cancelText)
 {

@@ -55,6 +55,14 @@ public:
     static QCoro::Task<bool>
     confirmDiscard(QWidget *page, QPointer<OverlayDialog> &question,
                    const QString &text = QStringLiteral("What you typed is not saved and will be lost."));
+    // The question before a form with typed input is left. While none of its saves went out
+    // unanswered it is confirmDiscard's, with discardText. After one did (unanswered: the text
+    // shown then, which says what may be stored and where to look) the record may be stored
+    // already, so it asks "Leave this form?" with that text and calls nothing unsaved or lost.
+    // True on "Discard" or "Leave".
+    static QCoro::Task<bool>
+    confirmLeave(QWidget *page, QPointer<OverlayDialog> &question, const QString &unanswered,
+                 const QString &discardText = QStringLiteral("What you typed is not saved and will be lost."));
 
 protected:
     QRect panelGeometry(const QSize &host) const override;

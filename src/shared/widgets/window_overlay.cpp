@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "shared/widgets/focus_return.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/save_hold.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -236,8 +237,10 @@ bool WindowOverlay::dismiss()
 {
     if (!m_dismissible)
         return false;
-    if (isSaveRunning())
+    if (isSaveRunning()) {
+        SaveHold::tell(this, [this] { return isSaveRunning(); });
         return true;
+    }
     if (m_discardCheck && m_discardCheck())
         askToDiscard();
     else
@@ -253,7 +256,7 @@ void WindowOverlay::askToDiscard()
     // The question's own answer is not awaited here: its end is heard at once, so that an Esc
     // right after it asks again rather than falling between the two.
     QPointer<OverlayDialog> question;
-    QCoro::Task<bool> asked = OverlayDialog::confirmDiscard(this, question);
+    QCoro::Task<bool> asked = OverlayDialog::confirmLeave(this, question, m_unanswered ? m_unanswered() : QString());
     if (!question)
         return;
     m_asking = true;

@@ -29,8 +29,12 @@ public:
     // While this answers true (the form's save is on its way to the server), Esc, a click on the
     // scrim and a back action neither ask nor close: what is being stored is never offered to be
     // dropped. The form closes as saved, or stays with its error, once the server answers.
+    // A refused way out says so, once (SaveHold).
     void setSaveRunningCheck(std::function<bool()> saving) { m_saveRunning = std::move(saving); }
     bool isSaveRunning() const { return m_saveRunning && m_saveRunning(); }
+    // After a save of the form went out unanswered this gives the text shown then (empty before):
+    // the discard question then says the record may be stored, never that it is lost.
+    void setUnansweredSaveText(std::function<QString()> text) { m_unanswered = std::move(text); }
 
     // Shows the overlay on top of everything else in the window and focuses its first field: the
     // control marked with markFirstField(), else its first control.
@@ -86,6 +90,7 @@ private:
     bool m_hiddenWhileOpen = false;
     std::function<bool()> m_discardCheck;
     std::function<bool()> m_saveRunning;
+    std::function<QString()> m_unanswered;
     // The discard question while it is open: it goes with the overlay when that closes otherwise.
     QPointer<WindowOverlay> m_question;
     bool m_asking = false;
