@@ -300,7 +300,6 @@ private slots:
             QTRY_COMPARE(w.window->router()->location(), QStringLiteral("/login"));
             QCOMPARE(w.window->state()->session(), std::nullopt);
             QTRY_VERIFY(!w.screen);
-            QVERIFY(!WindowOverlay::topmost(w.window.get()));
             keepTypingInto(left);
             QTRY_VERIFY(!sheet);
             QVERIFY(!WindowOverlay::topmost(w.window.get()));

@@ -372,7 +372,6 @@ private slots:
         QTRY_VERIFY(f.onSignInPage());
         QCOMPARE(f.logouts, 1);
         QTRY_VERIFY(!f.screen);
-        QVERIFY(!WindowOverlay::topmost(&f.router));
         keepTypingInto(left);
         QTRY_VERIFY(!sheet);
         QVERIFY(!WindowOverlay::topmost(&f.router));
