@@ -2,15 +2,18 @@
 
 #include "app/app_routes.h"
 #include "app/app_state.h"
+#include "core/api/writes_in_flight.h"
 #include "core/platform/preference_store.h"
 #include "nav/router.h"
 #include "shared/widgets/icons.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QCloseEvent>
 #include <QLocale>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 constexpr QSize kFirstSize(1200, 800);
@@ -42,6 +45,17 @@ BrookQValeApp::BrookQValeApp(PreferenceStore &prefs, const Platform &platform, Q
             if (router && router->currentPage())
                 SnackBar::showSaved(router->currentPage(), path);
         });
+    // The writes have all been answered (or failed) while the user was asked whether to close:
+    // there is nothing left to wait for, and what became of the save stands on the page, the
+    // receipt printing, for the user to see before closing again. Heard from the event loop, once
+    // the request's caller has taken its reply.
+    connect(
+        WritesInFlight::instance(), &WritesInFlight::settled, this,
+        [this] {
+            if (m_closeQuestion && m_closeQuestion->isOpen() && WritesInFlight::count() == 0)
+                m_closeQuestion->done(0);
+        },
+        Qt::QueuedConnection);
 }
 
 void BrookQValeApp::start()
@@ -72,6 +86,14 @@ void BrookQValeApp::placeOn(const QRect &availableArea)
 
 void BrookQValeApp::closeEvent(QCloseEvent *event)
 {
+    // A save on its way may be stored already although its reply has not come: closed now, the
+    // client would never learn what became of it (the receipt unprinted, the bill made again).
+    const bool closeAnyway = std::exchange(m_closeAnyway, false);
+    if (WritesInFlight::count() > 0 && !closeAnyway) {
+        event->ignore();
+        askBeforeClosing();
+        return;
+    }
     // A maximised window is remembered at the size it comes back to.
     const QSize size = (isMaximized() || isFullScreen()) ? normalGeometry().size() : this->size();
     if (size.isValid()) {
@@ -80,4 +102,28 @@ void BrookQValeApp::closeEvent(QCloseEvent *event)
         m_prefs.sync();
     }
     QWidget::closeEvent(event);
+}
+
+void BrookQValeApp::askBeforeClosing()
+{
+    // One question however often the window is asked to close meanwhile.
+    if (m_closeQuestion && m_closeQuestion->isOpen()) {
+        m_closeQuestion->raise();
+        return;
+    }
+    auto *question = new OverlayDialog(this, QStringLiteral("A save is on its way"), QStringLiteral("cloud_upload"));
+    question->setObjectName(QStringLiteral("closeWhileSavingDialog"));
+    question->addText(QStringLiteral("A save is on its way to the server and may already be stored. Wait for its "
+                                     "reply, or close anyway and check whether it was stored before saving it again."));
+    // Waiting comes first, where the focus starts; Escape keeps the window open as it does.
+    question->addCloseButton(QStringLiteral("Wait"), 0, OverlayDialog::Outlined);
+    question->addCloseButton(QStringLiteral("Close Anyway"), 1, OverlayDialog::Filled);
+    m_closeQuestion = question;
+    connect(question, &WindowOverlay::finished, this, [this](int answer) {
+        if (answer != 1)
+            return;
+        m_closeAnyway = true;
+        close();
+    });
+    question->present();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
 class BrookQValeAppState;
+class OverlayDialog;
 class QScreen;
 class PreferenceStore;
 class Router;
@@ -33,10 +35,18 @@ public:
     static QSize fittedSize(std::optional<QSize> saved, const QRect &availableArea);
 
 protected:
+    // While a write is on its way to the server the window does not close unasked: it asks
+    // whether to wait for the reply or to close anyway (see askBeforeClosing).
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void askBeforeClosing();
+
     PreferenceStore &m_prefs;
     BrookQValeAppState *m_state;
     Router *m_router;
+    // The question asked on a close while a write runs, while it is open.
+    QPointer<OverlayDialog> m_closeQuestion;
+    // The user chose to close although a write was on its way.
+    bool m_closeAnyway = false;
 };

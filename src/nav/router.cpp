@@ -207,6 +207,7 @@ bool Router::pop(const QVariant &result)
     Entry top = m_stack.takeLast();
     const QString before = top.location;
     if (top.page) {
+        WindowOverlay::dropOverlaysOf(top.page);
         m_layout->removeWidget(top.page);
         top.page->hide();
         top.page->deleteLater();
@@ -296,6 +297,7 @@ void Router::pushPageFrom(QWidget *from, QWidget *page)
         return;
     }
     QWidget *host = from->window();
+    WindowOverlay::markPage(page);
     page->setParent(host);
     page->setGeometry(host->rect());
     page->show();
@@ -304,6 +306,8 @@ void Router::pushPageFrom(QWidget *from, QWidget *page)
 
 void Router::addEntry(Entry entry)
 {
+    // The sheets and dialogs opened from the page belong to it and leave the window with it.
+    WindowOverlay::markPage(entry.page);
     entry.focusBelow = FocusReturn::current(currentPage());
     m_layout->addWidget(entry.page);
     const bool hasLocation = !entry.location.isEmpty();
@@ -321,6 +325,8 @@ QList<std::function<void()>> Router::dropPages(qsizetype keep)
     while (m_stack.size() > keep) {
         Entry top = m_stack.takeLast();
         if (top.page) {
+            // Its sheets and dialogs go with it, before anything can be typed into them.
+            WindowOverlay::dropOverlaysOf(top.page);
             m_layout->removeWidget(top.page);
             top.page->hide();
             top.page->deleteLater();

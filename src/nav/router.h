@@ -25,6 +25,9 @@ class QStackedLayout;
 // pushPage(page)  lays a page without a location on top
 // pop()           removes the top page
 // refresh()       runs the redirect hook again on the current location
+//
+// A page that leaves the stack takes the sheets and dialogs opened from it along
+// (WindowOverlay::dropOverlaysOf) before it is deleted.
 class Router : public QWidget
 {
     Q_OBJECT

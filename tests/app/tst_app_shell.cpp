@@ -3,15 +3,21 @@
 #include "nav/route_args.h"
 #include "nav/router.h"
 #include "app_test_support.h"
+#include "client_idle.h"
+#include "core/api/writes_in_flight.h"
 #include "core/platform/desktop/desktop_share_service.h"
+#include "features/pos_test_support.h"
+#include "sheet_ways_out.h"
 #include "shared/reports/report_exporter.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -105,6 +111,48 @@ struct App
     AppRouteContext context() { return AppRouteContext(root.state.get(), &router); }
 };
 
+// The application's own window, signed in against a fake server (with what the billing screen
+// reads), showing the billing screen.
+struct BillingWindow
+{
+    Root root;
+    FakePosServer server;
+    std::unique_ptr<BrookQValeApp> window;
+    QPointer<PosScreen> screen;
+
+    explicit BillingWindow(int saleReplyMs = 0)
+    {
+        server.onJson("GET", postest::lookupsPath, postest::lookups());
+        server.onJson("GET", postest::posSettingsPath, postest::posSettings({"discount"}));
+        server.onJson("GET", postest::printerPath, Json::object());
+        server.onJson("GET", postest::productsPath, Json::array({postest::milk()}));
+        server.onJson("POST", postest::salesPath, postest::saleReply(), 200, saleReplyMs);
+        root.signedIn(apptest::session(), server.baseUrl());
+        window = std::make_unique<BrookQValeApp>(*root.prefs, root.fakes.platform());
+        window->state()->setMinimumSplashMs(0);
+        registerAppRoutes(*window->router(), *window->state());
+        syncWait(window->state()->loadSession());
+        window->resize(1200, 820);
+        window->show();
+        window->router()->start(QStringLiteral("/pos"));
+        screen = qobject_cast<PosScreen *>(window->router()->currentPage());
+    }
+
+    // Milk in the cart and the payment sheet open, once the screen has read its lookups.
+    PaymentSheet *payment()
+    {
+        [&] {
+            QVERIFY(screen);
+            QTRY_VERIFY(!screen->state()->customers().isEmpty());
+            QVERIFY(waitForClientIdle());
+            screen->addProduct(PosProduct::fromJson(postest::milk()));
+            QCOMPARE(screen->state()->cart().size(), 1);
+            postest::PosFixture::click(screen->processButton());
+        }();
+        return screen ? screen->paymentSheet() : nullptr;
+    }
+};
+
 } // namespace
 
 class TestAppShell : public QObject
@@ -148,6 +196,126 @@ private slots:
         BrookQValeApp next(*root.prefs, root.fakes.platform());
         next.placeOn(area);
         QCOMPARE(next.size(), QSize(900, 640));
+    }
+
+    // Closing the window while a save is on its way to the server: it may be stored already, so
+    // the window stays and asks. "Wait" (and Escape) keeps it open; "Close Anyway" closes it; a
+    // reply that comes while it asks takes the question away, the window left open on what became
+    // of the save. Asked again meanwhile, it asks once. The bill goes out once.
+    void closingWhileASaveRunsAsks_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("wait") << "Wait" << false;
+        QTest::newRow("Escape") << "Escape" << false;
+        QTest::newRow("close anyway") << "Close Anyway" << true;
+        QTest::newRow("the reply comes first") << "" << false;
+    }
+    void closingWhileASaveRunsAsks()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        BillingWindow w(kLateReplyMs);
+        PaymentSheet *sheet = w.payment();
+        QVERIFY(sheet);
+        postest::PosFixture::type(sheet->cashField(), QStringLiteral("100"));
+        postest::PosFixture::click(sheet->saveButton());
+        QVERIFY(w.server.waitForRequests(postest::salesPath));
+        QCOMPARE(WritesInFlight::count(), 1);
+
+        QVERIFY(!w.window->close());
+        QVERIFY(w.window->isVisible());
+        OverlayDialog *question = OverlayDialog::current(w.window.get());
+        QVERIFY(question);
+        QCOMPARE(question->titleLabel()->text(), QStringLiteral("A save is on its way"));
+        QStringList texts;
+        for (QLabel *label : question->panel()->findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY2(texts.contains(QStringLiteral("A save is on its way to the server and may already be stored. Wait "
+                                               "for its reply, or close anyway and check whether it was stored "
+                                               "before saving it again.")),
+                 qPrintable(texts.join(u'|')));
+        QVERIFY(!w.window->close());
+        QCOMPARE(OverlayDialog::current(w.window.get()), question);
+        int open = 0;
+        for (auto *dialog : w.window->findChildren<OverlayDialog *>())
+            open += dialog->isOpen();
+        QCOMPARE(open, 1);
+
+        if (answer == u"Escape")
+            QVERIFY(leaveSheet(question, answer));
+        else if (!answer.isEmpty())
+            postest::PosFixture::click(question->findChild<QPushButton *>(answer));
+        QTRY_VERIFY(!OverlayDialog::current(w.window.get()));
+        QCOMPARE(w.window->isVisible(), !closes);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(w.server.countTo(postest::salesPath, "POST"), 1);
+        if (!closes) {
+            // The bill is stored and shown as stored; now the window closes at once.
+            QTRY_VERIFY(w.screen && !w.screen->paymentSheet());
+            QVERIFY(w.window->isVisible());
+            QVERIFY(w.window->close());
+            QVERIFY(!w.window->isVisible());
+        }
+    }
+
+    // A read on its way is no reason to ask: nothing it does is lost.
+    void closingWhileAReadRunsCloses()
+    {
+        BillingWindow w;
+        QVERIFY(w.screen);
+        QVERIFY(waitForClientIdle());
+        w.server.onJson("GET", postest::lookupsPath, postest::lookups(), 200, kLateReplyMs);
+        auto reread = w.screen->state()->reloadLookupsForKind();
+        QVERIFY(w.server.waitForRequests(postest::lookupsPath, 2));
+        QCOMPARE(WritesInFlight::count(), 0);
+        QVERIFY(w.window->close());
+        QVERIFY(!w.window->isVisible());
+        QVERIFY(!OverlayDialog::current(w.window.get()));
+        QVERIFY(waitForClientIdle());
+    }
+
+    // The billing screen of the signed-in application, a bill in its payment sheet, when the
+    // session changes under it. A 401 reply to a read of its lookups signs out: the router
+    // replaces every page with the sign-in page, the sheet goes with the screen, and nothing typed
+    // or pressed afterwards reaches the bill that is gone or sends it for the signed-out session.
+    // A branch switch keeps the page (its location stands), and the sheet stays at work on it.
+    void aPaymentSheetWhenTheSessionChanges_data()
+    {
+        QTest::addColumn<bool>("signsOut");
+        QTest::newRow("401 reply") << true;
+        QTest::newRow("branch switched") << false;
+    }
+    void aPaymentSheetWhenTheSessionChanges()
+    {
+        QFETCH(bool, signsOut);
+        BillingWindow w;
+        QPointer<PaymentSheet> sheet = w.payment();
+        QVERIFY(sheet);
+        const QList<QPointer<QWidget>> left{sheet->cashField(), sheet->onlineField(), sheet->discountField(),
+                                            sheet->saveButton()};
+        if (signsOut) {
+            w.server.enqueue("GET", postest::lookupsPath, jsonReply(Json::object(), 401));
+            auto reread = w.screen->state()->reloadLookupsForKind();
+            QTRY_COMPARE(w.window->router()->location(), QStringLiteral("/login"));
+            QCOMPARE(w.window->state()->session(), std::nullopt);
+            QTRY_VERIFY(!w.screen);
+            keepTypingInto(left);
+            QTRY_VERIFY(!sheet);
+            QVERIFY(!WindowOverlay::topmost(w.window.get()));
+        } else {
+            syncWait(w.window->state()->switchBranch(apptest::session().branches[1]));
+            QCOMPARE(w.window->state()->session()->branchId, 2);
+            QCOMPARE(w.window->router()->location(), QStringLiteral("/pos"));
+            QVERIFY(w.screen && sheet);
+            QVERIFY(BottomSheet::current(w.window.get()));
+            QCOMPARE(WindowOverlay::topmost(w.window.get()),
+                     static_cast<WindowOverlay *>(BottomSheet::current(w.window.get())));
+            postest::PosFixture::type(sheet->cashField(), QStringLiteral("75"));
+            QCOMPARE(w.screen->state()->cashText(), QStringLiteral("75"));
+        }
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(w.server.countTo(postest::salesPath, "POST"), 0);
     }
 
     // A file saved from a page: the export is done, its button free, once the file is written.
@@ -429,6 +597,83 @@ private slots:
             r->router.pop();
             QCoreApplication::processEvents();
         }
+        QCOMPARE(resumed, 1);
+    }
+
+    // A page's sheets, dialogs and questions go with it, however it leaves: at once each is hidden
+    // and takes no key, finishes nothing (no answer runs as if the user had given it) and is then
+    // deleted, its waiters resuming once with no result. A sheet of the window itself stays, and
+    // so does one of the page below while that page stays.
+    void aPagesSheetsAndDialogsGoWithIt_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("belowStays");
+        QTest::newRow("popped") << "pop" << true;
+        QTest::newRow("route replaced") << "go" << false;
+        QTest::newRow("back to the bottom location") << "bottom" << true;
+        QTest::newRow("router closes") << "close" << false;
+    }
+    void aPagesSheetsAndDialogsGoWithIt()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, belowStays);
+        auto r = std::make_unique<LabelRouter>();
+        r->router.resize(640, 480);
+        r->router.show();
+        r->router.start(QStringLiteral("/a"));
+        QWidget *below = r->router.currentPage();
+        QPointer<BottomSheet> belowSheet = new BottomSheet(below, new QLabel(QStringLiteral("below")));
+        r->router.push(QStringLiteral("/b"));
+        QWidget *page = r->router.currentPage();
+        QPointer<BottomSheet> windowSheet = new BottomSheet(&r->router, new QLabel(QStringLiteral("window")));
+        windowSheet->present();
+        auto *field = new QLineEdit;
+        QPointer<BottomSheet> sheet = new BottomSheet(page, field);
+        sheet->present();
+        QSignalSpy finished(sheet.data(), &WindowOverlay::finished);
+        int resumed = 0;
+        std::optional<int> result = 7;
+        auto waiter = [&]() -> QCoro::Task<> {
+            result = co_await WindowOverlay::waitForResult(sheet.data());
+            ++resumed;
+        };
+        auto waiting = waiter();
+        // A question asked from inside the sheet belongs to the sheet's page as well.
+        auto asked = OverlayDialog::confirm(field, QStringLiteral("Discard your changes?"), QStringLiteral("Lost."),
+                                            QStringLiteral("Discard"));
+        QPointer<OverlayDialog> question = OverlayDialog::current(page);
+        QVERIFY(question);
+        QCOMPARE(question->page(), page);
+        QCOMPARE(sheet->page(), page);
+        QCOMPARE(belowSheet->page(), below);
+        QVERIFY(!windowSheet->page());
+
+        if (how == u"pop")
+            QVERIFY(r->router.pop());
+        else if (how == u"go")
+            r->router.go(QStringLiteral("/c"));
+        else if (how == u"bottom")
+            r->router.go(QStringLiteral("/a"));
+        else
+            r.reset();
+        if (r) {
+            QVERIFY(sheet && !sheet->isOpen() && sheet->isHidden() && !sheet->isEnabled());
+            QVERIFY(question && !question->isOpen() && question->isHidden() && !question->isEnabled());
+            QTest::keyClicks(field, QStringLiteral("500"));
+            QCOMPARE(field->text(), QString());
+            QCOMPARE(WindowOverlay::topmost(&r->router), static_cast<WindowOverlay *>(windowSheet.data()));
+        }
+        QTRY_COMPARE(resumed, 1);
+        QVERIFY(!result.has_value());
+        QVERIFY(!syncWait(std::move(asked)));
+        QTRY_VERIFY(!sheet && !question);
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(bool(belowSheet), belowStays);
+        if (r) {
+            QVERIFY(windowSheet && windowSheet->isOpen());
+            windowSheet->done();
+        }
+        QCoreApplication::processEvents();
         QCOMPARE(resumed, 1);
     }
 

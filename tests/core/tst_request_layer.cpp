@@ -3,6 +3,7 @@
 #include "core/api/pos_api.h"
 #include "core/api/reply_finished.h"
 #include "core/api/unanswered_save.h"
+#include "core/api/writes_in_flight.h"
 #include "core/models/date_time_utf8.h"
 #include "core/models/json_parse.h"
 #include "fake_pos_server.h"
@@ -900,6 +901,46 @@ private slots:
                 QVERIFY2(!books || changed == (!failure || isUnanswered(failure)), name);
             }
         }
+    }
+
+    // The writes on their way are counted apart from the reads, from the moment each is sent
+    // until it has ended however it ends, and the end of the last one is told once: the window
+    // asks before it closes only while a write runs.
+    void writesOnTheirWayAreCounted_data()
+    {
+        QTest::addColumn<int>("status"); // 0: the connection dropped after the request; -1: none opened
+        QTest::newRow("answered") << 200;
+        QTest::newRow("refused") << 409;
+        QTest::newRow("dropped connection") << 0;
+        QTest::newRow("connection refused") << -1;
+    }
+    void writesOnTheirWayAreCounted()
+    {
+        QFETCH(int, status);
+        FakePosServer server;
+        StubReply reply = jsonReply(Json{{"id", 9}, {"name", "Retail"}, {"message", "No"}}, status);
+        reply.dropConnection = status == 0;
+        server.on("POST", QStringLiteral("/api/pos/*"), reply);
+        server.onJson("GET", QStringLiteral("/api/pos/*"), Json::object());
+        const PosApi api(status < 0 ? closedServerUrl() : server.baseUrl());
+        QSignalSpy settled(WritesInFlight::instance(), &WritesInFlight::settled);
+        QCOMPARE(WritesInFlight::count(), 0);
+
+        auto read = getPing(api);
+        QCOMPARE(WritesInFlight::count(), 0);
+        auto first = api.createGroup(5, u"Retail"_s);
+        auto second = api.createGroup(5, u"Snacks"_s);
+        QCOMPARE(WritesInFlight::count(), 2);
+        const auto end = [](auto task) {
+            try {
+                syncWait(std::move(task));
+            } catch (const std::exception &) {}
+        };
+        end(std::move(read));
+        end(std::move(first));
+        end(std::move(second));
+        QCOMPARE(WritesInFlight::count(), 0);
+        QCOMPARE(settled.size(), 1);
     }
 
     // The body device must not change what a normal exchange sends or receives.

@@ -16,6 +16,7 @@
 #include "shared/widgets/snack_bar.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -113,6 +114,8 @@ struct PosFixture
     Router router;
     QPointer<PosScreen> screen;
     int logouts = 0;
+    // What a sign-out does besides being counted; nothing unless a test says (leaveOnSignOut).
+    std::function<void()> onLogout;
     int backs = 0;
     // What the application would hand the screen: its saved-branch callback and its live session.
     PosScreen::BranchSettingsSaved onBranchSaved;
@@ -142,8 +145,14 @@ struct PosFixture
     PosScreen *open(routeargs::PosArgs args = {}, Session s = session())
     {
         auto *page = new PosScreen(
-            PosApi(server.baseUrl()), std::move(s), [this] { ++logouts; }, [this] { ++backs; }, std::move(args),
-            onBranchSaved, PosScreenServices{fake.platform(), fake.bluetooth, currentSession});
+            PosApi(server.baseUrl()), std::move(s),
+            [this] {
+                ++logouts;
+                if (onLogout)
+                    onLogout();
+            },
+            [this] { ++backs; }, std::move(args), onBranchSaved,
+            PosScreenServices{fake.platform(), fake.bluetooth, currentSession});
         screen = page;
         router.pushPage(page);
         return page;
@@ -165,6 +174,22 @@ struct PosFixture
         }();
         return page;
     }
+
+    // A sign-out as the application's: once the stored session is removed (from the event loop),
+    // the router replaces every page with the sign-in page ("signInPage").
+    void leaveOnSignOut()
+    {
+        router.addRoute(QStringLiteral("/login"), [](const RouteMatch &) -> QWidget * {
+            auto *page = new QLabel(QStringLiteral("Sign in"));
+            page->setObjectName(QStringLiteral("signInPage"));
+            return page;
+        });
+        onLogout = [this] {
+            QMetaObject::invokeMethod(
+                &router, [this] { router.go(QStringLiteral("/login")); }, Qt::QueuedConnection);
+        };
+    }
+    bool onSignInPage() const { return router.currentPage() && router.currentPage()->objectName() == u"signInPage"; }
 
     PosScreenState *state() const { return screen->state(); }
     ProductSearchPane *products() const { return screen->productPane(); }

@@ -4,6 +4,7 @@
 #include "client_idle.h"
 #include "fake_pos_server.h"
 #include "menu_button_check.h"
+#include "nav/router.h"
 #include "features/finance/bank_statement_screen.h"
 #include "features/finance/book_alert_card.h"
 #include "features/finance/daily_closing_screen.h"
@@ -944,6 +945,53 @@ private slots:
         QVERIFY(!OverlayDialog::current(t.screen.get()));
         QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.countTo(kExpense, "POST"), 1);
+    }
+
+    // An editor open over the expense list, typed in, when the session ends and the router
+    // replaces every page with the sign-in page: the editor goes with its list, the question it
+    // was asking too, and nothing typed or pressed afterwards sends the entry for the signed-out
+    // session.
+    void theEditorGoesWithItsListOnASignOut_data()
+    {
+        QTest::addColumn<bool>("asking"); // the editor's discard question open over it
+        QTest::newRow("typing") << false;
+        QTest::newRow("asking to discard") << true;
+    }
+    void theEditorGoesWithItsListOnASignOut()
+    {
+        QFETCH(bool, asking);
+        Expenses t;
+        t.server.onJson("POST", kExpense, Json{{"id", 9}});
+        Router router;
+        router.addRoute(QStringLiteral("/login"),
+                        [](const RouteMatch &) -> QWidget * { return new QLabel(QStringLiteral("Sign in")); });
+        router.resize(900, 900);
+        router.show();
+        QPointer<ExpenseIncomeScreen> screen = new ExpenseIncomeScreen(
+            PosApi(t.server.baseUrl()), owner(), t.fakes.platform(), [&t] { return t.now; }, &t.store);
+        router.pushPage(screen);
+        QTRY_VERIFY(!screen->state()->report()->isLoading());
+        screen->addMenuButton()->menu()->findChild<QAction *>(QStringLiteral("Expense"))->trigger();
+        QTRY_VERIFY(BottomSheet::current(&router));
+        QPointer<BottomSheet> sheet = BottomSheet::current(&router);
+        auto *editor = sheet->content()->findChild<ExpenseIncomeEditorSheet *>();
+        QVERIFY(editor);
+        editor->amountField()->setFocus();
+        QTest::keyClicks(editor->amountField(), QStringLiteral("270"));
+        QPointer<OverlayDialog> question;
+        if (asking) {
+            QVERIFY(leaveSheet(sheet, QStringLiteral("Escape")));
+            question = OverlayDialog::current(&router);
+            QVERIFY(question);
+        }
+        const QList<QPointer<QWidget>> left{editor->amountField(), editor->categoryField(), editor->saveButton()};
+
+        router.go(QStringLiteral("/login"));
+        keepTypingInto(left);
+        QVERIFY(!WindowOverlay::topmost(&router));
+        QTRY_VERIFY(!screen && !sheet && !question);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(t.server.countTo(kExpense, "POST"), 0);
     }
 
     void addIncomeOpensTheEditorAndASaveReloads()

@@ -9,6 +9,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/snack_bar.h"
+#include "sheet_ways_out.h"
 #include "sync_wait.h"
 #include "pos_test_support.h"
 
@@ -925,6 +926,70 @@ private slots:
         }
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(path, "POST"), 1);
+    }
+
+    // A quick add left open and typed in when the billing screen signs out on a 401 reply (a read
+    // of its lookups, the server restarted): it goes with the screen, the group dialog over the
+    // product sheet as well, and nothing typed or pressed afterwards sends the record for the
+    // signed-out session.
+    void aQuickAddGoesWithTheScreenOnASignOut_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("customer") << "customer";
+        QTest::newRow("product") << "product";
+        QTest::newRow("group over the product") << "group";
+    }
+    void aQuickAddGoesWithTheScreenOnASignOut()
+    {
+        QFETCH(QString, form);
+        postest::PosFixture f;
+        f.leaveOnSignOut();
+        f.server.onJson("POST", customersPath, kCreatedCustomer);
+        f.server.onJson("POST", productsPath, kCreatedProduct);
+        f.server.onJson("POST", groupsPath, Json{{"id", 9}, {"name", "Snacks"}});
+        PosScreen *screen = f.openReady();
+        QList<QPointer<QWidget>> left;
+        if (form == u"customer") {
+            emit screen->findChild<CustomerTypeahead *>()->addNewRequested(QString());
+            QTRY_VERIFY(openSheetOf<AddCustomerSheet>(&f.router));
+            auto *sheet = openSheetOf<AddCustomerSheet>(&f.router);
+            f.type(sheet->input(QStringLiteral("name")), QStringLiteral("Ravi Kumar"));
+            left = {sheet->input(QStringLiteral("name")), sheet->saveButton()};
+        } else {
+            screen->showAddProductSheet();
+            QTRY_VERIFY(openSheetOf<AddProductSheet>(&f.router));
+            auto *sheet = openSheetOf<AddProductSheet>(&f.router);
+            f.type(sheet->nameInput(), QStringLiteral("Masala Chai"));
+            f.type(sheet->rateInput(), QStringLiteral("120"));
+            left = {sheet->nameInput(), sheet->rateInput(), sheet->saveButton()};
+            if (form == u"group") {
+                f.click(sheet->newGroupChip());
+                auto *dialog = qobject_cast<NewGroupDialog *>(OverlayDialog::current(&f.router));
+                QVERIFY(dialog);
+                f.type(dialog->nameInput(), QStringLiteral("Snacks"));
+                left = QList<QPointer<QWidget>>{dialog->nameInput(), dialog->createButton()} + left;
+            }
+        }
+        QList<QPointer<WindowOverlay>> open;
+        for (WindowOverlay *overlay : f.router.findChildren<WindowOverlay *>())
+            if (overlay->isOpen())
+                open << overlay;
+        QCOMPARE(open.size(), form == u"group" ? 2 : 1);
+        QVERIFY(waitForClientIdle());
+        f.server.enqueue("GET", postest::lookupsPath, jsonReply(Json::object(), 401));
+
+        auto reread = f.state()->reloadLookupsForKind();
+        QTRY_VERIFY(f.onSignInPage());
+        QCOMPARE(f.logouts, 1);
+        QTRY_VERIFY(!f.screen);
+        keepTypingInto(left);
+        for (const QPointer<WindowOverlay> &overlay : open)
+            QTRY_VERIFY(!overlay);
+        QVERIFY(!WindowOverlay::topmost(&f.router));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(customersPath, "POST"), 0);
+        QCOMPARE(f.server.countTo(productsPath, "POST"), 0);
+        QCOMPARE(f.server.countTo(groupsPath, "POST"), 0);
     }
 
     // A group made from the billing screen's product sheet whose reply was lost (stored, then an

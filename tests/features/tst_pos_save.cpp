@@ -7,7 +7,9 @@
 #include "features/bill_preview/bill_preview_screen.h"
 #include "features/home/home_cards.h"
 #include "features/pos/branch_settings_screen.h"
+#include "features/pos/customer_typeahead.h"
 #include "features/pos/pos_settings_screen.h"
+#include "features/pos/quick_add_sheets.h"
 #include "pos_test_support.h"
 #include "receipt_fixtures.h"
 #include "core/printing/receipt_builder.h"
@@ -359,6 +361,49 @@ private slots:
         QVERIFY(f.state()->cart().isEmpty());
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.server.countTo(salesPath, "POST"), 1);
+    }
+
+    // A quick-add customer whose reply was lost sends the screen to read its lookups again as the
+    // sheet closes; meanwhile the cashier opens the payment sheet, and the server (restarted, the
+    // token expired) answers the read 401. The screen signs out and the router takes it away: the
+    // payment sheet goes with it, and whatever the cashier goes on typing or pressing reaches
+    // nothing of the bill that is gone and sends no bill for the signed-out session.
+    void thePaymentSheetGoesWithTheScreenOnASignOut()
+    {
+        PosFixture f;
+        f.leaveOnSignOut();
+        f.server.on("POST", QStringLiteral("/api/pos/customers"), lostReply(502));
+        f.openReady();
+        f.search();
+        f.tapProduct(11);
+        QTRY_COMPARE(f.state()->cart().size(), 1);
+        emit f.screen->findChild<CustomerTypeahead *>()->addNewRequested(QStringLiteral("Asha Traders"));
+        QTRY_VERIFY(BottomSheet::current(&f.router));
+        auto *quickAdd = qobject_cast<AddCustomerSheet *>(BottomSheet::current(&f.router)->content());
+        QVERIFY(quickAdd);
+        PosFixture::click(quickAdd->saveButton());
+        QTRY_VERIFY(f.snackText().startsWith(QStringLiteral("The server did not answer.")));
+        QVERIFY(waitForClientIdle());
+        f.server.enqueue("GET", lookupsPath, jsonReply(Json::object(), 401));
+
+        BottomSheet::current(&f.router)->dismiss();
+        if (OverlayDialog *asked = OverlayDialog::current(&f.router))
+            asked->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
+        QVERIFY(!BottomSheet::current(&f.router));
+        QPointer<PaymentSheet> sheet = f.openPayment();
+        QVERIFY(sheet);
+        const QList<QPointer<QWidget>> left{sheet->cashField(), sheet->onlineField(), sheet->discountField(),
+                                            sheet->saveButton()};
+
+        QTRY_VERIFY(f.onSignInPage());
+        QCOMPARE(f.logouts, 1);
+        QTRY_VERIFY(!f.screen);
+        keepTypingInto(left);
+        QTRY_VERIFY(!sheet);
+        QVERIFY(!WindowOverlay::topmost(&f.router));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(salesPath, "POST"), 0);
+        QCOMPARE(f.server.countTo(QStringLiteral("/api/pos/customers"), "POST"), 1);
     }
 
     // Cash and online go as typed; what was paid is their sum to the paisa, not the sum of two

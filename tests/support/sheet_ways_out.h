@@ -2,7 +2,9 @@
 
 #include "shared/widgets/window_overlay.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -38,4 +40,27 @@ inline bool leaveSheet(WindowOverlay *sheet, const QString &way)
         }
     }
     return false;
+}
+
+// Goes on as a user who did not see the page go: a figure, Enter, F12 and Ctrl+Enter at whatever
+// has the focus, then the same into each control left of the page's sheets and dialogs that still
+// exists, and a click on each button among them.
+inline void keepTypingInto(const QList<QPointer<QWidget>> &left)
+{
+    const auto keys = [](QWidget *w) {
+        QTest::keyClicks(w, QStringLiteral("500"));
+        QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClick(w, Qt::Key_F12);
+        QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier);
+    };
+    if (QWidget *focused = QApplication::focusWidget())
+        keys(focused);
+    for (const QPointer<QWidget> &w : left) {
+        if (!w)
+            continue;
+        if (qobject_cast<QAbstractButton *>(w.data()))
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        else
+            keys(w);
+    }
 }

@@ -2,6 +2,7 @@
 #include "core/api/books_changed.h"
 #include "core/api/requests_in_flight.h"
 #include "core/api/reply_finished.h"
+#include "core/api/writes_in_flight.h"
 #include "core/models/json_parse.h"
 
 #include <QNetworkAccessManager>
@@ -396,12 +397,27 @@ QCoro::Task<HttpReply> PosApi::get(const QUrl &url) const
 
 namespace {
 int g_requestsInFlight = 0;
+// One request on its way; a write (every method but GET) is counted apart as well.
 struct InFlight
 {
-    InFlight() { ++g_requestsInFlight; }
-    ~InFlight() { --g_requestsInFlight; }
+    explicit InFlight(bool write)
+        : m_write(write)
+    {
+        ++g_requestsInFlight;
+        if (m_write)
+            WritesInFlight::started();
+    }
+    ~InFlight()
+    {
+        --g_requestsInFlight;
+        if (m_write)
+            WritesInFlight::ended();
+    }
     InFlight(const InFlight &) = delete;
     InFlight &operator=(const InFlight &) = delete;
+
+private:
+    bool m_write;
 };
 } // namespace
 
@@ -513,8 +529,8 @@ bool isRedirect(int status)
 // them in a row; the total time covers them all.
 QCoro::Task<HttpReply> sendOnce(QByteArray method, QUrl url, QByteArray body, HeaderList hs, bool exportReads)
 {
-    const InFlight inFlight;
     const bool read = method == "GET";
+    const InFlight inFlight(!read);
     const PosApi::Timeouts limits = sharedTimeouts();
     const int totalMs = !read ? limits.saveTotalMs : exportReads ? limits.exportPageTotalMs : limits.readTotalMs;
     QElapsedTimer clock;

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr const char *kFirstField = "overlayFirstField";
+constexpr const char *kPage = "overlayOwningPage";
 
 // The panel lies on the surface, its corners rounded by the overlay's kind (the properties
 // "cornerRadius" and "roundTopOnly"). A panel given a sheet of its own is drawn by that sheet.
@@ -142,6 +143,63 @@ WindowOverlay::WindowOverlay(QWidget *anchor)
             dismiss();
     });
     hide();
+    m_page = pageOf(anchor);
+    // The router takes the overlay away before the page is deleted (dropOverlaysOf). A page
+    // destroyed without that (its window closing, a page shown without a router) takes it now:
+    // what the overlay holds of the page's state goes with the page.
+    if (m_page)
+        connect(m_page.data(), &QObject::destroyed, this, [this] {
+            drop();
+            delete this;
+        });
+}
+
+QWidget *WindowOverlay::pageOf(QWidget *anchor)
+{
+    for (QWidget *w = anchor; w; w = w->parentWidget()) {
+        // A sheet's content, or a question asked over a sheet, opens its overlay from inside
+        // another one, which lies beside the pages: it belongs where that one belongs.
+        if (auto *overlay = qobject_cast<WindowOverlay *>(w))
+            return overlay->m_page;
+        if (w->property(kPage).toBool())
+            return w;
+    }
+    return nullptr;
+}
+
+void WindowOverlay::markPage(QWidget *page)
+{
+    if (page)
+        page->setProperty(kPage, true);
+}
+
+void WindowOverlay::dropOverlaysOf(QWidget *page)
+{
+    QWidget *host = hostOf(page);
+    if (!host)
+        return;
+    for (WindowOverlay *overlay : host->findChildren<WindowOverlay *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (overlay->m_page == page)
+            overlay->drop();
+    }
+}
+
+void WindowOverlay::drop()
+{
+    // Closed already: its answer is on its way to its waiters, its deletion queued behind it.
+    if (m_dropped || m_closed)
+        return;
+    m_dropped = true;
+    m_open = false;
+    // Nothing inside keeps the keyboard, and a disabled overlay takes no key or click sent to it
+    // before it is deleted: the page whose state its controls act on is leaving.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && (focused == this || isAncestorOf(focused)))
+        focused->clearFocus();
+    setEnabled(false);
+    hide();
+    // Straight away rather than behind queued calls, as done() asks: no finished() is on its way.
+    deleteLater();
 }
 
 QCoro::Task<std::optional<int>> WindowOverlay::waitForResult(WindowOverlay *overlay)
@@ -172,7 +230,7 @@ WindowOverlay *WindowOverlay::topmost(QWidget *anchor, const WindowOverlay *exce
 
 void WindowOverlay::present()
 {
-    if (m_open)
+    if (m_open || m_dropped)
         return;
     m_open = true;
     m_previousFocus = QApplication::focusWidget();
@@ -204,6 +262,7 @@ void WindowOverlay::done(int result)
     if (!m_open)
         return;
     m_open = false;
+    m_closed = true;
     m_result = result;
     // Closed as saved (or by its own code) while the discard question was open: the question has
     // nothing left to drop.

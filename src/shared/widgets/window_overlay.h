@@ -10,11 +10,17 @@
 // The common part of bottom sheets and dialogs: a layer over the whole window with a dimmed
 // scrim and one white panel. Esc and a click on the scrim dismiss it when it is dismissible.
 // The overlay deletes itself after it has been closed.
+//
+// An overlay lies over the whole window but belongs to the page it was opened from, and goes with
+// it: a page that leaves (a sign-out, a route replaced, the page popped) takes its sheets, dialogs
+// and questions along, so that nothing typed or pressed into them afterwards reaches what the page
+// held (see dropOverlaysOf).
 class WindowOverlay : public QWidget
 {
     Q_OBJECT
 public:
-    // anchor: any widget of the window the overlay covers.
+    // anchor: any widget of the window the overlay covers. The overlay belongs to the page the
+    // anchor lies in (for an anchor inside another overlay, that overlay's page).
     explicit WindowOverlay(QWidget *anchor);
 
     QFrame *panel() const { return m_panel; }
@@ -45,6 +51,19 @@ public:
 
     // The window (top-level widget) an overlay for this anchor covers.
     static QWidget *hostOf(QWidget *anchor);
+
+    // The page the overlay belongs to; none for one opened from outside every page (the window
+    // itself, the router).
+    QWidget *page() const { return m_page; }
+    // Marks a page of the window (the router marks each page it shows): the overlays opened from
+    // inside it belong to it.
+    static void markPage(QWidget *page);
+    // Takes away every overlay that belongs to the page, the questions asked over them included:
+    // each is hidden at once, takes no more input, finishes nothing (finished() and closed() are not
+    // emitted, so nothing runs as if it had been answered) and is deleted; its waiters resume with
+    // no result. The router calls this as a page leaves its stack, before the page is deleted. A
+    // page destroyed in any other way takes its overlays with it at that moment.
+    static void dropOverlaysOf(QWidget *page);
     // The topmost overlay of the anchor's window that is open and in sight (one hidden under a
     // page laid over it does not count), other than `except`; none when there is none.
     static WindowOverlay *topmost(QWidget *anchor, const WindowOverlay *except = nullptr);
@@ -79,11 +98,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The page an overlay opened from this anchor belongs to.
+    static QWidget *pageOf(QWidget *anchor);
+    // Hides the overlay unfinished, out of reach of the keyboard and the mouse, and deletes it.
+    void drop();
     void askToDiscard();
     // Gives the focus to what is in sight once this overlay is hidden while open.
     void giveUpFocus();
 
     QFrame *m_panel;
+    QPointer<QWidget> m_page;
     QPointer<QWidget> m_previousFocus;
     // The control that had the focus when the open overlay was hidden, for its return.
     QPointer<QWidget> m_hiddenFocus;
@@ -97,5 +121,8 @@ private:
     bool m_dismissible = true;
     bool m_scrimCloses = true;
     bool m_open = false;
+    // Closed by done(), or taken away with its page (drop).
+    bool m_closed = false;
+    bool m_dropped = false;
     int m_result = 0;
 };
