@@ -1,5 +1,7 @@
 #include "core/base/money.h"
 #include "core/models/cart_models.h"
+#include "core/utils/number_input.h"
+#include "receipt_fixtures.h"
 
 #include <QtTest>
 
@@ -84,6 +86,8 @@ private slots:
         QTest::newRow("1003.5 at 0.25%") << 1.0 << 1003.5 << 0.0 << 0.25 << qint64(100100) << qint64(125);
         QTest::newRow("101.5 at 1.5%") << 1.0 << 101.5 << 0.0 << 1.5 << qint64(10000) << qint64(75);
         QTest::newRow("3 x 118 less 10% at 28%") << 3.0 << 118.0 << 10.0 << 28.0 << qint64(24891) << qint64(3485);
+        QTest::newRow("the largest rate, 99,99,99,999.99 at 18%")
+            << 1.0 << 999'999'999.99 << 0.0 << 18.0 << qint64(84'745'762'711) << qint64(7'627'118'644);
         QTest::newRow("a returned 100 at 18%") << -1.0 << 100.0 << 0.0 << 18.0 << qint64(-8475) << qint64(-763);
         QTest::newRow("no GST: the amount, no half") << 2.0 << 10.55 << 0.0 << 0.0 << qint64(2110) << qint64(0);
         QTest::newRow("NaN GST: no half")
@@ -103,6 +107,81 @@ private slots:
         QCOMPARE(line.gstHalf().paise(), half);
         QCOMPARE(line.gstValue().paise(), 2 * half);
         QCOMPARE(CartItem::gstHalfOf(Money::fromPaise(taxable), gstRate).paise(), half);
+    }
+
+    // A line's figures are made exactly from the decimals it is typed in and rounded once: a
+    // taxable value or a half on a half paisa goes up, where binary figures land a hair to either
+    // side of it. The bill adds the same figures, for a line at 0 % GST its amount, and what the
+    // voucher body carries reads back to the same rate and the same paise, as the books read it.
+    void lineOnAHalfPaisa_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto lines = halfPaisaLines();
+        for (int i = 0; i < lines.size(); ++i)
+            QTest::newRow(lines[i].first) << i;
+    }
+    void lineOnAHalfPaisa()
+    {
+        QFETCH(int, index);
+        const HalfPaisaLine l = halfPaisaLines().at(index).second;
+        const CartItem line(product(l.gstRate), l.quantity, l.rate, l.discountPercent);
+        QCOMPARE(line.taxableValue().paise(), l.taxable);
+        QCOMPARE(line.gstHalf().paise(), l.half);
+        QCOMPARE(CartItem::gstHalfOf(Money::fromPaise(l.taxable), l.gstRate).paise(), l.half);
+        ReceiptBill bill;
+        bill.items = {line};
+        QCOMPARE(bill.taxableTotal().paise(), l.taxable);
+        QCOMPARE(bill.gstTotal().paise(), 2 * l.half);
+
+        const Json sent = Json::parse(line.toSaleJson().dump());
+        const double gstRate = sent["gstRate"].get<double>();
+        const double rate = CartItem::inclusiveRateOf(sent["rate"].get<double>(), gstRate);
+        QCOMPARE(rate, l.rate);
+        const Money books = CartItem::taxableOf(sent["displayQuantity"].get<double>(), rate,
+                                                sent["discountPercent"].get<double>(), gstRate);
+        QCOMPARE(books.paise(), l.taxable);
+    }
+
+    // The rate a line sends reads back as the rate typed, for any rate to the paisa, at every GST
+    // rate; one that no division gives (a rate typed on the books' side) comes back as the product.
+    void exclusiveRateReadsBack()
+    {
+        for (const double gstRate : {0.25, 1.5, 3.0, 5.0, 12.0, 18.0, 28.0}) {
+            const double divisor = gstRate / 100.0 + 1.0;
+            // Every rate up to ₹1,000, and then rates spread up to the field's limit.
+            for (qint64 paise = 1; paise < 100'000'000'000;
+                 paise = paise < 100'000 ? paise + 1 : qint64(double(paise) * 1.0007) + 3) {
+                const double rate = double(paise) / 100.0;
+                if (CartItem::inclusiveRateOf(rate / divisor, gstRate) != rate)
+                    QFAIL(qPrintable(QStringLiteral("%1 at %2%").arg(rate, 0, 'f', 2).arg(gstRate)));
+            }
+            const double top = NumberFields::kLargestAmount;
+            QCOMPARE(CartItem::inclusiveRateOf(top / divisor, gstRate), top);
+        }
+        QCOMPARE(CartItem::inclusiveRateOf(100.0, 0.0), 100.0);
+        QCOMPARE(CartItem::inclusiveRateOf(100.0, std::numeric_limits<double>::quiet_NaN()), 100.0);
+    }
+
+    // Past what Money counts a line's figures refuse in words, as every sum does: a quantity and
+    // a rate each at its field's limit, a figure far past any field from a reply. Nothing wraps.
+    void lineBeyondWhatMoneyCounts()
+    {
+        const auto refuses = [](const CartItem &line) {
+            for (const auto &figure : {&CartItem::taxableValue, &CartItem::amount, &CartItem::gstValue}) {
+                try {
+                    (void)(line.*figure)();
+                    return false;
+                } catch (const AmountRangeError &) {}
+            }
+            return true;
+        };
+        QVERIFY(refuses(CartItem(product(28.0), 999'999.999, 999'999'999.99)));
+        QVERIFY(refuses(CartItem(product(0.0), 999'999.999, 999'999'999.99, 0.01)));
+        QVERIFY(refuses(CartItem(product(18.0), 1e300, 1e300)));
+        QVERIFY(refuses(CartItem(product(5.0), 1, std::numeric_limits<double>::infinity())));
+        QVERIFY(refuses(CartItem(product(12.0), 1, 1e18, -1e30)));
+        // A figure too small for a paisa is none.
+        QCOMPARE(CartItem(product(18.0), 1e-300, 1e-300).taxableValue(), Money());
     }
 
     void saleJson()

@@ -1248,6 +1248,32 @@ private slots:
         verifyTaxRulePdf(pdfTextSimplified(PdfReceiptBuilder(bill, PaperSize::a4).buildNow()), c);
     }
 
+    // A line's amount reads the same on its card, on the sheet and on the slip, made exactly:
+    // 1.5 x 14491.05 is 21736.575, which goes up to 21,736.58.
+    void lineAmountOnAHalfPaisaReadsTheSameEverywhere()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        PosProduct p;
+        p.id = 40;
+        p.name = QStringLiteral("Item");
+        p.rate = 14491.05;
+        p.unit = QStringLiteral("PCS");
+        s->state()->addToCart(p);
+        QVERIFY(s->state()->replaceLine(0, s->state()->cart().at(0).copyWith(1.5)).isEmpty());
+        QTRY_COMPARE(f.cart()->cardAt(0)->amountLabel()->text(), QStringLiteral("₹21,736.58"));
+        ReceiptBill bill = s->state()->draftBill();
+        bill.session = session();
+        const QStringList slip = thermalLines(ReceiptBuilder(PrinterConfig{PaperSize::mm80}, bill).build());
+        QVERIFY2(slip.contains(ReceiptBuilder::twoColumns(QStringLiteral("1. Item"), QStringLiteral("21736.58"), 48))
+                     && slip.contains(
+                         ReceiptBuilder::twoColumns(QStringLiteral("Subtotal:"), QStringLiteral("21736.58"), 48)),
+                 qPrintable(slip.join(u'\n')));
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->subTotalLabel()->text(), QStringLiteral("₹21,736.58"));
+    }
+
     // A stored voucher whose stored tax the client cannot count to the paisa (a taxable value and
     // GST each just within what a reply may carry, their sum beyond it): the sheet says so in words and shows
     // none of its figures, stores nothing, keeps the bill in the cart, and shows the figures again

@@ -485,6 +485,79 @@ inline QList<std::pair<const char *, TaxRuleBill>> taxRuleBills()
            {"0405", "12", "85.70", "5.14"},
            {"9608", "18", "84.74", "7.63"},
            {"4820", "12", "28.10", "1.69"}}}},
+        // Each taxable value lies on a half paisa (9247.375 and 15126.465), which goes up.
+        {"taxable values on a half paisa",
+         {{{16, 7, 1479.58, 12}, {19, 14.045, 1378.56, 28}},
+          {"0405", "8539"},
+          "24373.85",
+          "5345.10",
+          "0.05",
+          "29719.00",
+          {{"0405", "12", "9247.38", "554.84"}, {"8539", "28", "15126.47", "2117.71"}}}},
+        // One line at each GST rate whose taxable value, or at 0.25 % each half, lies on a half paisa.
+        {"a half paisa at every GST rate",
+         {{{12, 19.5, 8239.83, 0.25},
+           {13, 7.725, 15112.33, 3},
+           {20, 16.665, 5752.25, 5},
+           {16, 35, 6320.82, 12},
+           {18, 3.481, 5670.3, 18},
+           {19, 18.787, 4806.4, 28}},
+          {"1512", "0713", "0902", "0405", "9608", "8539"},
+          "649713.12",
+          "54832.48",
+          "0.40",
+          "704546.00",
+          {{"1512", "0.25", "160276.00", "200.35"},
+           {"0713", "3", "113342.48", "1700.14"},
+           {"0902", "5", "91296.43", "2282.41"},
+           {"0405", "12", "197525.63", "11851.54"},
+           {"9608", "18", "16727.39", "1505.47"},
+           {"8539", "28", "70545.19", "9876.33"}}}},
+    };
+}
+
+// Lines whose exact taxable value, or each GST half of it, lies on a half paisa, with the paise
+// each rounds to, a half paisa away from zero: lines of a shop's sizes at every GST rate, found
+// by a search in exact fractions over quantities to the gram and rates to the paisa, where
+// binary arithmetic lands a hair to either side (7 x 1479.58 / 1.12 is 9247.374999999998 in
+// doubles), and lines at the fields' limits. The demo product each is billed as, by id.
+struct HalfPaisaLine
+{
+    qint64 productId = 0;
+    double quantity = 0;
+    double rate = 0; // GST-inclusive
+    double discountPercent = 0;
+    double gstRate = 0;
+    qint64 taxable = 0; // paise
+    qint64 half = 0; // each of CGST and SGST, paise
+};
+
+inline QList<std::pair<const char *, HalfPaisaLine>> halfPaisaLines()
+{
+    return {
+        {"7 x 1479.58 at 12%: 9247.375", {16, 7, 1479.58, 0, 12, 924738, 55484}},
+        {"14.045 x 1378.56 at 28%: 15126.465", {19, 14.045, 1378.56, 0, 28, 1512647, 211771}},
+        {"1.5 x 14491.05 at 0%: 21736.575", {20, 1.5, 14491.05, 0, 0, 2173658, 0}},
+        {"25.5 x 5494.41 at 0%: 140107.455", {11, 25.5, 5494.41, 0, 0, 14010746, 0}},
+        {"7.619 x 711.25 less 5% at 0.25%: 5135.225", {12, 7.619, 711.25, 5, 0.25, 513523, 642}},
+        {"18.045 x 2208.5 less 2.5% at 0.25%: 38759.175", {12, 18.045, 2208.5, 2.5, 0.25, 3875918, 4845}},
+        {"37 x 12152.94 less 2.5% at 0.25%: halves of 546.655", {12, 37, 12152.94, 2.5, 0.25, 43732400, 54666}},
+        {"5.515 x 14841.27 at 3%: 79465.635", {13, 5.515, 14841.27, 0, 3, 7946564, 119198}},
+        {"7.725 x 15112.33 at 3%: 113342.475", {13, 7.725, 15112.33, 0, 3, 11334248, 170014}},
+        {"11.5 x 8823.15 less 5% at 5%: 91802.775", {20, 11.5, 8823.15, 5, 5, 9180278, 229507}},
+        {"21 x 16905.19 less 2.5% at 5%: 329651.205", {20, 21, 16905.19, 2.5, 5, 32965121, 824128}},
+        {"35 x 6320.82 at 12%: 197525.625", {16, 35, 6320.82, 0, 12, 19752563, 1185154}},
+        {"17.5 x 16479.52 less 5% at 12%: 244617.875", {16, 17.5, 16479.52, 5, 12, 24461788, 1467707}},
+        {"2.5 x 19228.1 less 5% at 18%: 38700.625", {18, 2.5, 19228.1, 5, 18, 3870063, 348306}},
+        {"3.481 x 5670.3 at 18%: 16727.385", {18, 3.481, 5670.3, 0, 18, 1672739, 150547}},
+        {"13 x 6714.15 less 10% at 18%: halves of 5991.525", {18, 13, 6714.15, 10, 18, 6657250, 599153}},
+        {"20 x 1567.56 at 28%: 24493.125", {19, 20, 1567.56, 0, 28, 2449313, 342904}},
+        {"18.787 x 4806.4 at 28%: 70545.185", {19, 18.787, 4806.4, 0, 28, 7054519, 987633}},
+        {"987078.5 x 602.55 at 0%: 594764150.175", {11, 987078.5, 602.55, 0, 0, 59476415018, 0}},
+        {"936917.08 x 817.18 at 12%: 683598124.495", {16, 936917.08, 817.18, 0, 12, 68359812450, 4101588747}},
+        {"the largest rate a bill takes, 99,99,99,999.49 at 18%",
+         {18, 1, 999999999.49, 0, 18, 84745762669, 7627118640}},
+        {"the largest quantity, 999999.999 x 1000 at 28%", {19, 999999.999, 1000, 0, 28, 78124999922, 10937499989}},
     };
 }
 
@@ -533,7 +606,10 @@ inline void verifyTaxRuleSlip(const QStringList &slip, const TaxRuleBill &c)
              qPrintable(all));
 
     const qsizetype from = slip.indexOf(QStringLiteral("GST SUMMARY"));
-    QVERIFY2(from > 0 && slip.value(from + 1).startsWith(QStringLiteral("HSN    Rate  Taxable   CGST   SGST")),
+    // The columns widen for figures of four digits and more before the point.
+    QVERIFY2(from > 0
+                 && slip.value(from + 1).split(u' ', Qt::SkipEmptyParts)
+                     == QStringList({"HSN", "Rate", "Taxable", "CGST", "SGST", "GST"}),
              qPrintable(all));
     QList<QStringList> rows;
     qint64 taxable = 0, cgst = 0, sgst = 0, gst = 0;

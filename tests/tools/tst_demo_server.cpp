@@ -327,6 +327,122 @@ private slots:
         }
     }
 
+    // A line whose exact taxable value or half lies on a half paisa, or that stands at the
+    // fields' limits, reads the same paise everywhere: on the billing screen's payment sheet and
+    // the bill it previews and prints, in the stored record and its reprint, in the sale report
+    // and in the GST report; the round-off that takes them to the total is the same on each.
+    void halfPaisaLineReadsTheSameEverywhere_data()
+    {
+        QTest::addColumn<int>("index");
+        const auto lines = halfPaisaLines();
+        for (int i = 0; i < lines.size(); ++i)
+            QTest::newRow(lines[i].first) << i;
+    }
+    void halfPaisaLineReadsTheSameEverywhere()
+    {
+        QFETCH(int, index);
+        const HalfPaisaLine l = halfPaisaLines().at(index).second;
+        auto paise = [](double rupees) { return Money::fromRupees(rupees).paise(); };
+        PosProduct product;
+        product.id = l.productId;
+        product.name = QStringLiteral("Item");
+        product.gstRate = l.gstRate;
+        const CartItem item(product, l.quantity, l.rate, l.discountPercent);
+
+        PosScreenState screen(PosApi(m_baseUrl), m_session, PosArgs{});
+        screen.setCart({item});
+        const CartTax sheet = screen.shownTax();
+        QCOMPARE(sheet.taxable.paise(), l.taxable);
+        QCOMPARE(sheet.gst.paise(), 2 * l.half);
+        const ReceiptBill draft = screen.draftBill();
+        const BillTotals shown = draft.totals();
+        QCOMPARE(shown.subtotal.paise(), l.taxable);
+        QCOMPARE(shown.gst.paise(), 2 * l.half);
+
+        SaleVoucherArgs args;
+        args.session = m_session;
+        args.items = {item};
+        args.paidAmount = screen.grandTotal();
+        args.cashAmount = args.paidAmount;
+        try {
+            const PosApi api(m_baseUrl);
+            const SaleResponse saved = syncWait(api.createSale(args));
+            QVERIFY(saved.saleId.has_value());
+            QCOMPARE(paise(saved.grandTotal), shown.grandTotal.paise());
+
+            const SaleDetail stored = syncWait(api.getSaleDetail(*saved.saleId));
+            QCOMPARE(stored.items.size(), 1);
+            const SaleDetailItem &line = stored.items.first();
+            QCOMPARE(paise(line.amount), l.taxable);
+            QCOMPARE(paise(line.cgstAmount), l.half);
+            QCOMPARE(paise(line.sgstAmount), l.half);
+            QCOMPARE(paise(line.gstAmount), 2 * l.half);
+            QCOMPARE(paise(stored.productTotal), l.taxable);
+            QCOMPARE(paise(stored.gstTotal), 2 * l.half);
+            QCOMPARE(paise(stored.roundOff), shown.roundOff.paise());
+
+            ReceiptBill reprint = draft;
+            reprint.storedTax = StoredLineTax::of(stored.items);
+            reprint.roundOff = stored.roundOff;
+            reprint.grandTotal = stored.grandTotal;
+            const BillTotals printed = reprint.totals();
+            QCOMPARE(printed.subtotal, shown.subtotal);
+            QCOMPARE(printed.gst, shown.gst);
+            QCOMPARE(printed.roundOff, shown.roundOff);
+
+            const QString today = QDate::currentDate().toString(Qt::ISODate);
+            SaleReportResponse report;
+            QVERIFY2(fetch(report, QStringLiteral("sale"), today, today, saved.billNo), qPrintable(m_error));
+            const auto voucher = std::find_if(report.items.cbegin(), report.items.cend(),
+                                              [&saved](const SaleReportItem &v) { return v.billNo == saved.billNo; });
+            QVERIFY2(voucher != report.items.cend(), qPrintable(saved.billNo));
+            QCOMPARE(paise(voucher->taxable), l.taxable);
+            QCOMPARE(paise(voucher->cgstAmount), l.half);
+            QCOMPARE(voucher->items.size(), 1);
+            QCOMPARE(paise(voucher->items.first().taxable), l.taxable);
+            QCOMPARE(paise(voucher->items.first().sgstAmount), l.half);
+
+            const GstReportResponse gstReport =
+                syncWait(api.gstReport(m_session, today, today, QStringLiteral("sale"), saved.billNo, 1, 60));
+            const auto invoice = std::find_if(gstReport.items.cbegin(), gstReport.items.cend(),
+                                              [&saved](const GstInvoiceItem &i) { return i.billNo == saved.billNo; });
+            QVERIFY2(invoice != gstReport.items.cend(), qPrintable(saved.billNo));
+            QCOMPARE(paise(invoice->taxable), l.taxable);
+            QCOMPARE(paise(invoice->cgstAmount), l.half);
+            QCOMPARE(paise(invoice->sgstAmount), l.half);
+            QCOMPARE(paise(invoice->invoiceAmount), shown.grandTotal.paise());
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
+
+    // A line past what the books count to the paisa (a quantity and a rate each at its field's
+    // limit) is refused in words, and the server goes on answering.
+    void lineBeyondWhatTheBooksCountIsRefused()
+    {
+        PosProduct product;
+        product.id = 19;
+        product.gstRate = 28;
+        SaleVoucherArgs args;
+        args.session = m_session;
+        args.items = {CartItem(product, 999'999.999, 999'999'999.99)};
+        args.paidAmount = 1;
+        args.cashAmount = 1;
+        const PosApi api(m_baseUrl);
+        QString refusal;
+        try {
+            syncWait(api.createSale(args));
+        } catch (const AppError &e) {
+            refusal = e.text();
+        }
+        QVERIFY2(refusal.contains(QStringLiteral("too large")), qPrintable(refusal));
+        try {
+            QVERIFY(!syncWait(api.getSaleDetail(31)).items.isEmpty());
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
+    }
+
     // A bill is stored with each line's tax as the billing screen makes it: the stored record, its
     // reprint, the sale report and the GST report read the Subtotal and GST the screen showed,
     // every line and row with its CGST equal to its SGST, at the lines' own total. A party of

@@ -1,6 +1,7 @@
 #include "demo_books.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -165,17 +166,169 @@ bool isMoney(const DemoJson &v)
     return t == "receipt" || t == "payment";
 }
 
+// The client's rule of a line's money (CartItem::taxableOf, gstHalfOf and inclusiveRateOf in
+// core/models/cart_models.cpp), repeated here because the demo server does not link the client's
+// core: each figure read as the decimal its shortest text spells, the products and the quotient
+// made exactly in whole numbers, and only the result rounded. A change to one is made to both.
+namespace {
+
+using Wide = __int128;
+
+// The figure as its shortest decimal text reads, to at most `places` decimals, a half away from
+// zero, as num / den (a power of ten); false when it is not finite or does not fit.
+bool decimalOf(double figure, int places, Wide &num, Wide &den)
+{
+    num = 0;
+    den = 1;
+    if (std::isnan(figure))
+        return true;
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, figure, std::chars_format::scientific);
+    if (!std::isfinite(figure) || ec != std::errc())
+        return false;
+    Wide digits = 0;
+    int count = 0;
+    const char *p = text;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            digits = digits * 10 + (*p - '0');
+            ++count;
+        }
+    }
+    int exponent = 0;
+    if (p != end)
+        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+    const int last = exponent - (count - 1); // the power of ten of the last digit
+    const auto power = [](int n, Wide &out) {
+        out = 1;
+        for (int i = 0; i < n; ++i) {
+            if (__builtin_mul_overflow(out, Wide(10), &out))
+                return false;
+        }
+        return true;
+    };
+    Wide unit = 1;
+    if (last >= 0) {
+        if (!power(last, unit) || __builtin_mul_overflow(digits, unit, &num))
+            return false;
+    } else if (-last <= places) {
+        num = digits;
+        power(-last, den);
+    } else if (-last - places <= count) {
+        power(-last - places, unit);
+        num = digits / unit + (2 * (digits % unit) >= unit ? 1 : 0);
+        power(places, den);
+    } else {
+        power(places, den);
+    }
+    if (figure < 0)
+        num = -num;
+    return true;
+}
+
+// num / den (den above 0) to the whole unit, a half away from zero.
+Wide roundedQuotient(Wide num, Wide den)
+{
+    const Wide whole = num / den;
+    const Wide rest = num % den < 0 ? -(num % den) : num % den;
+    return rest >= den - rest ? whole + (num < 0 ? -1 : 1) : whole;
+}
+
+int significantDigits(double figure)
+{
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, figure, std::chars_format::scientific);
+    int count = 0;
+    for (const char *p = text; ec == std::errc() && p != end && *p != 'e'; ++p)
+        count += *p >= '0' && *p <= '9' ? 1 : 0;
+    return ec == std::errc() ? count : 64;
+}
+
+// The GST-inclusive rate a GST-exclusive one was divided from: of the rates that divide by
+// 1 + gstRate/100 to exactly this double, the first of the fewest digits counting up.
+double inclusiveRate(double countRate, double gstRate)
+{
+    if (!(gstRate > 0.0) || !std::isfinite(countRate))
+        return countRate;
+    const double divisor = gstRate / 100.0 + 1.0;
+    const double near = countRate * divisor;
+    if (!std::isfinite(near))
+        return near;
+    double candidate = near;
+    for (int i = 0; i < 3; ++i)
+        candidate = std::nextafter(candidate, -HUGE_VAL);
+    double best = near;
+    int bestDigits = 0;
+    for (int i = 0; i < 7; ++i, candidate = std::nextafter(candidate, HUGE_VAL)) {
+        const int digits = candidate / divisor == countRate ? significantDigits(candidate) : 0;
+        if (digits > 0 && (bestDigits == 0 || digits < bestDigits)) {
+            best = candidate;
+            bestDigits = digits;
+        }
+    }
+    return best;
+}
+
+std::optional<qint64> halfPaise(qint64 taxablePaise, double gstRate)
+{
+    Wide gn = 0, gd = 1, num = 0;
+    if (!(gstRate > 0.0))
+        return 0;
+    if (!decimalOf(gstRate, 2, gn, gd) || __builtin_mul_overflow(Wide(taxablePaise), gn, &num))
+        return std::nullopt;
+    return qint64(roundedQuotient(num, 200 * gd));
+}
+
+// Beyond this the client counts no paisa (Money::kLargestPaise).
+constexpr qint64 kLargestPaise = qint64(1) << 53;
+
+} // namespace
+
+std::optional<LineTax> lineTaxOf(double quantity, double countRate, double discountPercent, double gstRate)
+{
+    const bool taxed = gstRate > 0.0;
+    Wide qn, qd, rn, rd, dn, dd, gn = 0, gd = 1;
+    if (!decimalOf(quantity, 3, qn, qd) || !decimalOf(taxed ? inclusiveRate(countRate, gstRate) : countRate, 20, rn, rd)
+        || !decimalOf(discountPercent, 2, dn, dd) || (taxed && !decimalOf(gstRate, 2, gn, gd)))
+        return std::nullopt;
+    // In paise: 100 x q x rate x (100 - d) / 100 x 100 / (100 + g), every factor a whole number;
+    // the denominator is above 0, as g is 0 or above.
+    Wide discounted = 0, withGst = 0, num = 100, den = 1;
+    if (__builtin_sub_overflow(100 * dd, dn, &discounted) || __builtin_add_overflow(100 * gd, gn, &withGst))
+        return std::nullopt;
+    for (const Wide f : {qn, rn, discounted, 100 * gd}) {
+        if (__builtin_mul_overflow(num, f, &num))
+            return std::nullopt;
+    }
+    for (const Wide f : {qd, rd, 100 * dd, withGst}) {
+        if (__builtin_mul_overflow(den, f, &den))
+            return std::nullopt;
+    }
+    const Wide taxable = roundedQuotient(num, den);
+    if (taxable > kLargestPaise || taxable < -kLargestPaise)
+        return std::nullopt;
+    const std::optional<qint64> half = halfPaise(qint64(taxable), gstRate);
+    if (!half)
+        return std::nullopt;
+    return LineTax{qint64(taxable), *half};
+}
+
+qint64 paise(double rupees)
+{
+    Wide num = 0, den = 1;
+    if (decimalOf(rupees, 2, num, den) && num <= kLargestPaise && num >= -kLargestPaise)
+        return qint64(num * (100 / den));
+    return std::llround(rupees * 100.0);
+}
+
 double round2(double v)
 {
-    return std::round(v * 100.0) / 100.0;
+    return double(paise(v)) / 100.0;
 }
 
 double gstHalf(double taxableValue, double gstRate)
 {
-    if (!(gstRate > 0.0))
-        return 0.0;
-    // In paise, where a taxable value times the usual rates (18, 12.5, 0.25) is exact.
-    return std::round(double(paise(taxableValue)) * gstRate / 200.0) / 100.0;
+    return double(halfPaise(paise(taxableValue), gstRate).value_or(0)) / 100.0;
 }
 
 double wholeRupees(double v)
@@ -411,11 +564,6 @@ const DemoJson &productMaster(const DemoJson &data)
 {
     const auto it = data.find("products");
     return it != data.end() && it->is_array() ? *it : listAt(data, "stockItems");
-}
-
-qint64 paise(double rupees)
-{
-    return std::llround(rupees * 100.0);
 }
 
 double piecesPerUnit(const DemoJson &product)

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <optional>
 
 // The demo company's party ledgers and the vouchers behind its statements, dues and reports.
 //
@@ -41,12 +42,25 @@ double taxable(const DemoJson &v);
 double gst(const DemoJson &v);
 double total(const DemoJson &v); // bill or return value with GST, or the money amount
 double cost(const DemoJson &v); // purchase cost of a sale's lines
+// To the paisa, a half paisa away from zero, as the amount's shortest decimal text reads: 1.005 is
+// 1.01, though its binary value lies below 1.005.
 double round2(double v);
-// Each of a line's central and state halves of GST, as the billing screen makes it: the taxable
-// value to the paisa at half the rate, to the paisa, a half paisa away from zero (84.75 at 18 % is
-// 7.63). A line's GST is two halves; an inter-state bill books the same whole as IGST.
+qint64 paise(double rupees); // the same, in whole paise
+// A bill line's taxable value and each of its central and state halves of GST, in paise, as the
+// billing screen makes them (CartItem::taxableOf, gstHalfOf) from what its voucher body sends:
+// quantity x rate x (1 - discount/100) without the GST, exactly, and each half that value at
+// half the rate, each to the paisa, a half paisa away from zero (7 x 1479.58 at 12 % is
+// 9247.38, halves 554.84). The GST-exclusive rate sent is read back as the GST-inclusive rate it
+// was divided from, as the client reads it. None for figures beyond what the client counts.
+struct LineTax
+{
+    qint64 taxable = 0;
+    qint64 half = 0;
+};
+std::optional<LineTax> lineTaxOf(double quantity, double countRate, double discountPercent, double gstRate);
+// Each half of a taxable value, by the rule above (84.75 at 18 % is 7.63). A line's GST is two
+// halves; an inter-state bill books the same whole as IGST.
 double gstHalf(double taxableValue, double gstRate);
-qint64 paise(double rupees); // to the whole paisa, half away from zero
 // Half a rupee away from zero, the amount read to the millionth first so that a binary sum that
 // stands for 10.5 rounds as 10.5 does: the billing screen's rounding of a bill's net.
 double wholeRupees(double v);

@@ -256,14 +256,17 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
         const double countRate = num(item, "rate");
         const double discount = num(item, "discountPercent");
         const bool subUnit = item.value("useSubUnit", false);
-        const double lineValue = round2(shown * countRate * (1.0 - discount / 100.0));
         const double gstRate = num(item, "gstRate");
+        // The line's taxable value as the billing screen makes it, and its GST two equal halves
+        // of that value at half the rate, each to the paisa (600 is 508.47 and 45.76 twice); the
+        // round-off takes the paisa they leave of the bill's whole total.
+        const std::optional<LineTax> tax = lineTaxOf(shown, countRate, discount, gstRate);
+        if (!tax)
+            return QStringLiteral("The amount of %1 is too large").arg(QString::fromStdString(str(*p, "name")));
+        const double lineValue = double(tax->taxable) / 100.0;
         const double gross =
             shown * countRate * (1.0 - discount / 100.0) * (gstRate > 0.0 ? 1.0 + gstRate / 100.0 : 1.0);
         exactGross += gross;
-        // The line's GST is two equal halves of its taxable value at half the rate, each to the
-        // paisa (600 is 508.47 and 45.76 twice); the round-off takes the paisa they leave of the
-        // bill's whole total.
         lines.push_back({{"productId", productId},
                          {"name", str(*p, "name")},
                          {"hsn", str(*p, "hsn")},
@@ -271,7 +274,7 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
                          // the books keep the taxable value of one main unit
                          {"rate", qty != 0.0 ? lineValue / qty : 0.0},
                          {"gstRate", num(item, "gstRate")},
-                         {"gst", gstRate > 0.0 ? round2(2.0 * gstHalf(lineValue, gstRate)) : 0.0},
+                         {"gst", double(2 * tax->half) / 100.0},
                          {"cost", unitCost(*p)},
                          {"unit", subUnit ? str(*p, "subUnit") : str(*p, "unit")},
                          {"displayQty", shown},
@@ -348,7 +351,8 @@ DemoJson seededLine(const DemoJson &d, qint64 productId, double displayQty, doub
     }
     const double perUnit = p ? num(*p, "qtyPerUnit") : 0.0;
     const double qty = subUnit && perUnit > 0 ? displayQty / perUnit : displayQty;
-    const double value = round2(displayQty * countRate * (1.0 - discount / 100.0));
+    // A seeded rate is GST-exclusive already: the line's value is the rate's own product.
+    const double value = double(lineTaxOf(displayQty, countRate, discount, 0.0).value_or(LineTax()).taxable) / 100.0;
     return {{"productId", productId},
             {"name", p ? str(*p, "name") : std::string()},
             {"hsn", p ? str(*p, "hsn") : std::string()},

@@ -1,8 +1,10 @@
 #include "core/models/cart_models.h"
 
+#include "core/base/exact_figure.h"
 #include "core/base/money.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,6 +14,31 @@ namespace {
 double withoutGst(double amount, double gstRate)
 {
     return gstRate > 0.0 ? amount / (gstRate / 100.0 + 1.0) : amount;
+}
+
+// The figures of a line as they are typed and shown: the quantity to the gram, the rate with the
+// decimals it carries (every paisa of a typed one, every digit of a piece rate made by division),
+// the discount and the GST rate to the hundredth of a percent.
+constexpr int kQuantityPlaces = 3;
+constexpr int kRatePlaces = 20;
+constexpr int kPercentPlaces = 2;
+
+ExactFigure share(double percent)
+{
+    return ExactFigure::of(percent, kPercentPlaces) / ExactFigure::whole(100);
+}
+
+// How many significant digits the shortest text of a figure has.
+int significantDigits(double figure)
+{
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, figure, std::chars_format::scientific);
+    if (ec != std::errc())
+        return 64;
+    int count = 0;
+    for (const char *p = text; p != end && *p != 'e'; ++p)
+        count += *p >= '0' && *p <= '9' ? 1 : 0;
+    return count;
 }
 
 } // namespace
@@ -41,9 +68,15 @@ double CartItem::lineGst() const
     return gross() - taxable();
 }
 
+Money CartItem::amount() const
+{
+    return taxableOf(m_quantity, m_rate, m_discountPercent, 0.0);
+}
+
 Money CartItem::taxableValue() const
 {
-    return Money::fromRupees(taxable());
+    const double g = m_product.gstRate;
+    return taxableOf(m_quantity, inclusiveRateOf(withoutGst(m_rate, g), g), m_discountPercent, g);
 }
 
 Money CartItem::gstHalf() const
@@ -57,9 +90,47 @@ Money CartItem::gstValue() const
     return half + half;
 }
 
+Money CartItem::taxableOf(double quantity, double rate, double discountPercent, double gstRate)
+{
+    ExactFigure value = ExactFigure::of(quantity, kQuantityPlaces) * ExactFigure::of(rate, kRatePlaces)
+        * (ExactFigure::whole(1) - share(discountPercent));
+    if (gstRate > 0.0)
+        value = value / (ExactFigure::whole(1) + share(gstRate));
+    return value.toMoney();
+}
+
 Money CartItem::gstHalfOf(Money taxableValue, double gstRate)
 {
-    return gstRate > 0.0 ? taxableValue.percent(gstRate / 2.0) : Money();
+    if (!(gstRate > 0.0))
+        return Money();
+    return (ExactFigure::of(taxableValue) * share(gstRate) / ExactFigure::whole(2)).toMoney();
+}
+
+double CartItem::inclusiveRateOf(double exclusiveRate, double gstRate)
+{
+    if (!(gstRate > 0.0) || !std::isfinite(exclusiveRate))
+        return exclusiveRate;
+    const double divisor = gstRate / 100.0 + 1.0;
+    const double near = exclusiveRate * divisor;
+    if (!std::isfinite(near))
+        return near;
+    // The rates that divide to this one lie within two steps of the product either way; the
+    // first of the fewest digits, counting up from below, is the one taken.
+    double candidate = near;
+    for (int i = 0; i < 3; ++i)
+        candidate = std::nextafter(candidate, -HUGE_VAL);
+    double best = near;
+    int bestDigits = 0;
+    for (int i = 0; i < 7; ++i, candidate = std::nextafter(candidate, HUGE_VAL)) {
+        if (candidate / divisor != exclusiveRate)
+            continue;
+        const int digits = significantDigits(candidate);
+        if (bestDigits == 0 || digits < bestDigits) {
+            best = candidate;
+            bestDigits = digits;
+        }
+    }
+    return best;
 }
 
 CartItem CartItem::copyWith(std::optional<double> quantity, std::optional<double> rate) const

@@ -34,21 +34,40 @@ public:
     // gross - taxable.
     double lineGst() const;
 
-    // The line's tax as every bill shows and stores it: its taxable value to the paisa; each of
-    // its central and state halves (gstHalfOf) from that value; and its GST the two halves, which
-    // an inter-state bill books whole as integrated tax. No half for a GST rate not above 0.
+    // The line's money as every bill shows and stores it, each figure made exactly from the
+    // decimals the line is typed and shown in and rounded once, a half paisa away from zero
+    // (taxableOf). Its amount, GST included; its taxable value; each of its central and state
+    // halves (gstHalfOf) from that value; and its GST the two halves, which an inter-state bill
+    // books whole as integrated tax. No half for a GST rate not above 0. The taxable value is
+    // made from the rate the books read back from the GST-exclusive one sent (inclusiveRateOf),
+    // which is the line's own rate whenever it was typed.
+    Money amount() const;
     Money taxableValue() const;
     Money gstHalf() const;
     Money gstValue() const;
-    // The one rule of a bill's tax: each half is the taxable value at half the GST rate, to the
-    // paisa, a half paisa away from zero (84.75 at 18 % is 7.63 central and 7.63 state); none for
-    // a rate not above 0.
+    // The one rule of a line's taxable value: quantity x rate x (1 - discount/100), without the
+    // GST of a rate above 0 (divided by 1 + gstRate/100), to the paisa, a half paisa away from
+    // zero. Each figure counts as the decimal it reads as, never its binary value: the quantity
+    // to the gram, the rate with every decimal it carries, the discount and the GST rate to the
+    // hundredth of a percent. 7 x 1479.58 at 12 % is exactly 9247.375, so 9247.38. Throws
+    // AmountRangeError beyond what Money counts.
+    static Money taxableOf(double quantity, double rate, double discountPercent, double gstRate);
+    // Each half is the taxable value at half the GST rate, to the paisa, a half paisa away from
+    // zero (84.75 at 18 % is 7.63 central and 7.63 state); none for a rate not above 0.
     static Money gstHalfOf(Money taxableValue, double gstRate);
+    // The GST-inclusive rate that a GST-exclusive one sent for a line was divided from (see
+    // toSaleJson): of the rates whose division by 1 + gstRate/100 gives exactly this double, the
+    // one of the fewest digits. A rate of up to fifteen digits, as every typed rate is, comes
+    // back as itself, so that the books, which receive only the GST-exclusive rate, make the
+    // taxable value from the figure the counter showed. A rate that no division gives comes back
+    // as the product; a GST rate not above 0 leaves the rate as it is.
+    static double inclusiveRateOf(double exclusiveRate, double gstRate);
 
     CartItem copyWith(std::optional<double> quantity = std::nullopt, std::optional<double> rate = std::nullopt) const;
 
-    // This line's part of a voucher body: "productId", "rate" (GST-exclusive, per counted unit),
-    // "quantity" (main units), "displayQuantity", "useSubUnit", "discountPercent", "gstRate".
+    // This line's part of a voucher body: "productId", "rate" (GST-exclusive, per counted unit,
+    // the binary quotient that inclusiveRateOf reads back), "quantity" (main units),
+    // "displayQuantity", "useSubUnit", "discountPercent", "gstRate".
     Json toSaleJson() const;
 
 private:

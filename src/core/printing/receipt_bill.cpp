@@ -253,7 +253,7 @@ Money ReceiptBill::gstTotal() const
 
 Money ReceiptBill::lineAmount(const CartItem &item)
 {
-    return moneyOf(item.quantity() * item.rate() * (1 - item.discountPercent() / 100));
+    return item.amount();
 }
 
 Money ReceiptBill::linesTotal() const

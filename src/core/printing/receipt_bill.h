@@ -122,7 +122,8 @@ struct ReceiptBill
     Money taxableTotal() const;
     Money gstTotal() const;
     // A line's amount as the bill prints it: quantity times rate, less the line discount, to the
-    // paisa; and those amounts added, the subtotal of a retail invoice.
+    // paisa by the one rule of a line (CartItem::amount); and those amounts added, the subtotal
+    // of a retail invoice.
     static Money lineAmount(const CartItem &item);
     Money linesTotal() const;
     // The block that adds up to the grand total, as the receipt and the PDF print it: on a tax

@@ -405,7 +405,7 @@ void CartLineCard::refreshTexts(bool rateChanged, bool qtyChanged)
 {
     const PosProduct &p = m_item.product();
     m_name->setText(p.name);
-    m_amount->setText(AppFormatters::currency(m_item.gross()));
+    m_amount->setText(AppFormatters::currency(m_item.amount().rupees()));
     m_unit->setText(u'/' + (m_item.useSubUnit() ? p.subUnit : p.unit));
     // A field being typed in keeps the user's text while it already means the line's value
     // ("2." for 2); a value changed from elsewhere (a step, a scan) shows at once.
