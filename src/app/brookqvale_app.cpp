@@ -38,10 +38,11 @@ BrookQValeApp::BrookQValeApp(PreferenceStore &prefs, const Platform &platform, Q
     // Where a saved file went is told over the page that saved it (the save dialog held the
     // window until then), and goes with that page.
     if (platform.share)
-        platform.share->setSavedNotice([router = QPointer<Router>(m_router)](const QString &path) {
-            if (router && router->currentPage())
-                SnackBar::showSaved(router->currentPage(), path);
-        });
+        platform.share->setSavedNotice(
+            [router = QPointer<Router>(m_router), launcher = platform.urlLauncher](const QString &path) {
+                if (router && router->currentPage())
+                    SnackBar::showSaved(router->currentPage(), path, launcher);
+            });
 }
 
 void BrookQValeApp::start()
