@@ -57,7 +57,7 @@ SnackBar::SnackBar(QWidget *host, const QString &text, Style style, int duration
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 14, 16, 14);
-    row->addWidget(m_label);
+    row->addWidget(m_label, 1); // the words take the room a button beside them leaves
 
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &SnackBar::dismiss);
@@ -93,14 +93,22 @@ SnackBar *SnackBar::show(QWidget *anchor, const QString &text, Style style, int 
     return bar;
 }
 
+SnackBar *SnackBar::createAboutPath(QWidget *anchor, const QString &words, const QString &path, Style style)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    SnackBar *bar = create(anchor, words.arg(shown), style, kSavedMs);
+    if (bar) {
+        bar->m_label->setText(words.arg(breakableAtFolders(shown)));
+        bar->m_label->setAccessibleName(bar->m_text);
+    }
+    return bar;
+}
+
 SnackBar *SnackBar::showSaved(QWidget *screen, const QString &path, std::shared_ptr<UrlLauncher> launcher)
 {
-    const QString shownPath = QDir::toNativeSeparators(path);
-    SnackBar *bar = create(screen, QStringLiteral("Saved to %1").arg(shownPath), Info, kSavedMs);
+    SnackBar *bar = createAboutPath(screen, QStringLiteral("Saved to %1"), path, Info);
     if (!bar)
         return nullptr;
-    bar->m_label->setText(QStringLiteral("Saved to %1").arg(breakableAtFolders(shownPath)));
-    bar->m_label->setAccessibleName(bar->m_text);
     const QString folder = QFileInfo(path).absolutePath();
     auto *open = new QPushButton(QStringLiteral("Open folder"), bar);
     open->setObjectName(QStringLiteral("Open folder"));
@@ -116,14 +124,15 @@ SnackBar *SnackBar::showSaved(QWidget *screen, const QString &path, std::shared_
             return;
         }
         // A click that does nothing would leave the user waiting for a window that never comes.
-        SnackBar *told = SnackBar::show(host,
-                                        QStringLiteral("Could not open the folder. The file is in %1")
-                                            .arg(QDir::toNativeSeparators(folder)),
-                                        Error, kSavedMs);
-        if (told && page) {
+        SnackBar *told =
+            createAboutPath(host, QStringLiteral("Could not open the folder. The file is in %1"), folder, Error);
+        if (!told)
+            return;
+        if (page) {
             told->m_screen = page;
             page->installEventFilter(told);
         }
+        told->present();
     });
     bar->m_screen = screen;
     screen->installEventFilter(bar);

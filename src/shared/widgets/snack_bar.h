@@ -55,6 +55,8 @@ private:
     SnackBar(QWidget *host, const QString &text, Style style, int durationMs);
     // A new message in the anchor's window, in place of the one shown; not yet placed nor shown.
     static SnackBar *create(QWidget *anchor, const QString &text, Style style, int durationMs);
+    // One about a file's place: words with "%1" for the path, which may break after each folder.
+    static SnackBar *createAboutPath(QWidget *anchor, const QString &words, const QString &path, Style style);
     // Sized for everything it holds, placed and shown.
     void present();
     void place();
