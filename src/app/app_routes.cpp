@@ -254,8 +254,11 @@ void registerAppRoutes(Router &router, BrookQValeAppState &state)
     });
     // 6
     router.addRoute(QStringLiteral("/sale/:id"), [ctx](const RouteMatch &m) -> QWidget * {
-        return new SaleDetailScreen(ctx.api(), ctx.session(), routeargs::id(m), ctx.applyBranchSettings(),
-                                    ctx.openGstReport(QStringLiteral("invoices")), ctx.platform());
+        auto *screen = new SaleDetailScreen(ctx.api(), ctx.session(), routeargs::id(m), ctx.applyBranchSettings(),
+                                            ctx.openGstReport(QStringLiteral("invoices")), ctx.platform());
+        // A branch saved while the bill is open heads its next reprint, share and preview.
+        screen->state()->setCurrentSession([ctx]() -> std::optional<Session> { return ctx.session(); });
+        return screen;
     });
     // 7
     router.addRoute(QStringLiteral("/pos"), [ctx](const RouteMatch &m) -> QWidget * {

@@ -41,10 +41,11 @@ BrookQValeApp::BrookQValeApp(PreferenceStore &prefs, const Platform &platform, Q
     // Where a saved file went is told over the page that saved it (the save dialog held the
     // window until then), and goes with that page.
     if (platform.share)
-        platform.share->setSavedNotice([router = QPointer<Router>(m_router)](const QString &path) {
-            if (router && router->currentPage())
-                SnackBar::showSaved(router->currentPage(), path);
-        });
+        platform.share->setSavedNotice(
+            [router = QPointer<Router>(m_router), launcher = platform.urlLauncher](const QString &path) {
+                if (router && router->currentPage())
+                    SnackBar::showSaved(router->currentPage(), path, launcher);
+            });
     // The writes have all been answered (or failed) while the user was asked whether to close:
     // there is nothing left to wait for, and what became of the save stands on the page, the
     // receipt printing, for the user to see before closing again. Heard from the event loop, once

@@ -438,6 +438,30 @@ private slots:
         QTRY_COMPARE(host.top(), below);
     }
 
+    // Where the bill's PDF or picture was saved is told on the preview of a 1366 x 768 laptop: the
+    // words and "Open folder" wholly inside the notice, which leaves Print, PDF and Image free.
+    void savedNoticeLeavesTheActionsFree()
+    {
+        ThemeChecks::InstalledTheme theme;
+        PageHost host(1366, 768);
+        BillPreviewScreen *screen = open(host, sampleArgs());
+        QCoreApplication::sendPostedEvents();
+        SnackBar *bar = SnackBar::showSaved(screen, QStringLiteral("/data/accountant/Documents/Bills/Bill-S-101.pdf"),
+                                            m_platform.urlLauncher);
+        QVERIFY(bar);
+        QCoreApplication::sendPostedEvents();
+        auto *label = bar->findChild<QLabel *>(QStringLiteral("snackBarText"));
+        auto *open = bar->findChild<QPushButton *>(QStringLiteral("Open folder"));
+        QVERIFY(label && open && open->isVisible());
+        QVERIFY(bar->rect().contains(label->geometry()) && bar->rect().contains(open->geometry()));
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+        for (QWidget *action : QList<QWidget *>{screen->printButton(), screen->pdfButton(), screen->imageButton()}) {
+            const QRect drawn(action->mapTo(&host.window, QPoint()), action->size());
+            QVERIFY2(!drawn.intersects(bar->geometry()), qPrintable(action->objectName()));
+        }
+        bar->dismiss();
+    }
+
     // An A5 PDF preview's Image is the first page of the A5 bill.
     void imageOfPdfPreview()
     {

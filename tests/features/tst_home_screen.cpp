@@ -1,3 +1,5 @@
+#include "../app/app_test_support.h"
+#include "app/app_routes.h"
 #include "client_idle.h"
 #include "core/platform/preference_store.h"
 #include "core/api/pos_api.h"
@@ -8,6 +10,8 @@
 #include "features/home/dashboard_blocks.h"
 #include "features/home/feature_search.h"
 #include "features/home/home_cards.h"
+#include "features/auth/login_screen.h"
+#include "features/home/barcode_scanner_screen.h"
 #include "features/home/home_screen.h"
 #include "features/home/more_sheet.h"
 #include "features/home/shortcut_manager_sheet.h"
@@ -16,13 +20,17 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/text_field.h"
 #include "sync_wait.h"
+#include "wheel_turn.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -396,6 +404,101 @@ private slots:
         QCOMPARE(f.screen->state()->dashboard()->todayTotal, 222.0);
         auto *card = f.find<QWidget>(QStringLiteral("Today Sale"));
         QCOMPARE(card->accessibleDescription(), QString(QChar(0x20B9)) + QStringLiteral("222.00"));
+    }
+
+    // F5 reloads the home whatever holds the focus in its window: right after sign-in, after a
+    // click on the page, and again at once after a reload (which rebuilds the page). The wheel
+    // turned past the top reloads it as a report list does. A sheet over it, or a page laid over
+    // it, keeps the key.
+    void f5AndThePullPastTheTopReload()
+    {
+        FakePosServer server;
+        server.onJson("GET", dashboardPath, dashboardJson());
+        Json login = apptest::session().toJson();
+        login["isDefaultPassword"] = false;
+        login["accessToken"] = "fresh-token";
+        login["accessTokenExpiresUtc"] = nullptr;
+        server.onJson("POST", QStringLiteral("/api/pos/login"), login);
+        apptest::Root root;
+        root.prefs->setString(BrookQValeAppState::baseUrlKey(), server.baseUrl());
+        QWidget window;
+        auto *router = new Router(&window);
+        root.state->setRouter(router);
+        registerAppRoutes(*router, *root.state);
+        window.resize(1366, 768);
+        router->resize(1366, 768);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        router->start(QStringLiteral("/splash"));
+        syncWait(root.state->loadSession());
+        LoginScreen *signIn = nullptr;
+        QTRY_VERIFY((signIn = qobject_cast<LoginScreen *>(router->currentPage())));
+        QTest::keyClicks(signIn->emailField()->input(), QStringLiteral("asha@vale.example"));
+        QTest::keyClicks(signIn->passwordField()->input(), QStringLiteral("secret1"));
+        QPushButton *signInButton = nullptr;
+        for (auto *b : signIn->findChildren<QPushButton *>()) {
+            if (b->accessibleName() == QLatin1String("Sign in") && b->isVisible())
+                signInButton = b;
+        }
+        QVERIFY(signInButton);
+        QTest::mouseClick(signInButton, Qt::LeftButton);
+        HomeScreen *home = nullptr;
+        QTRY_VERIFY((home = qobject_cast<HomeScreen *>(router->currentPage())));
+        QTRY_VERIFY(!home->state()->isLoading());
+        QVERIFY(waitForClientIdle());
+        int loads = server.countTo(dashboardPath);
+        QCOMPARE(loads, 1);
+        const auto reloaded = [&] {
+            return QTest::qWaitFor([&] { return server.countTo(dashboardPath) == loads + 1; }, kTestWaitMs)
+                && QTest::qWaitFor([&] { return !home->state()->isLoading(); }, kTestWaitMs) && waitForClientIdle()
+                && server.countTo(dashboardPath) == ++loads;
+        };
+        const auto pressF5 = [&] { QTest::keyClick(window.windowHandle(), Qt::Key_F5); };
+
+        pressF5(); // right after sign-in
+        QVERIFY(reloaded());
+        QTest::mouseClick(home->findChild<QWidget *>(QStringLiteral("homePageContent")), Qt::LeftButton, {},
+                          QPoint(4, 4));
+        pressF5(); // after a click on the page
+        QVERIFY(reloaded());
+        pressF5(); // once more, on the page the reload rebuilt
+        QVERIFY(reloaded());
+
+        // The wheel: one notch past the top is a fling that just reached it; the second reloads.
+        auto *page = home->findChild<QScrollArea *>(QStringLiteral("homePage"));
+        QVERIFY(page);
+        QCOMPARE(page->verticalScrollBar()->value(), 0);
+        turnWheelOver(page->viewport(), 1);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(dashboardPath), loads);
+        turnWheelOver(page->viewport(), 1);
+        QVERIFY(reloaded());
+        // Turned down, the page scrolls and nothing reloads.
+        page = home->findChild<QScrollArea *>(QStringLiteral("homePage"));
+        turnWheelOver(page->viewport(), -1);
+        turnWheelOver(page->viewport(), -1);
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(dashboardPath), loads);
+
+        // A sheet over the home keeps F5 from it.
+        home->showUserMenu();
+        QVERIFY(BottomSheet::current(home));
+        pressF5();
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(dashboardPath), loads);
+        BottomSheet::current(home)->done(0);
+        // So does a page laid over it.
+        home->openBarcodeScanner();
+        QTRY_VERIFY(qobject_cast<BarcodeScannerScreen *>(router->currentPage()));
+        QTRY_VERIFY(!home->isVisible());
+        pressF5();
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(server.countTo(dashboardPath), loads);
+        QVERIFY(router->pop());
+        QTRY_VERIFY(home->isVisible());
+        pressF5();
+        QVERIFY(reloaded());
     }
 
     void sessionChanges()

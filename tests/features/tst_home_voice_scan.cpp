@@ -11,8 +11,11 @@
 #include "features/home_test_support.h"
 #include "shared/widgets/bottom_sheet.h"
 
+#include <QApplication>
 #include <QAudioFormat>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -20,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVideoFrame>
+#include <QVBoxLayout>
+#include <QVideoSink>
+#include <QWindow>
 #include <QtTest>
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -69,6 +75,38 @@ bool readWave(const QString &path, QByteArray &pcm, int &rate)
         at += 8 + qsizetype(size) + (size & 1);
     }
     return false;
+}
+
+// The widgets of the page drawn as native windows of their own (none are wanted: a native child
+// window covers every widget laid over it), and the child windows of its window.
+QStringList nativeWindowsOver(QWidget *page)
+{
+    QStringList out;
+    QList<QWidget *> widgets = page->findChildren<QWidget *>();
+    widgets.prepend(page);
+    for (QWidget *w : widgets) {
+        if (!w->isWindow() && (w->testAttribute(Qt::WA_NativeWindow) || w->internalWinId()))
+            out << QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+    }
+    for (QWindow *window : QGuiApplication::allWindows()) {
+        if (window->parent())
+            out << QStringLiteral("child window %1").arg(QString::fromLatin1(window->metaObject()->className()));
+    }
+    return out;
+}
+
+// One camera picture filled with a single colour.
+QVideoFrame plainFrame(const QSize &size, QRgb colour)
+{
+    QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_BGRA8888));
+    if (!frame.map(QVideoFrame::WriteOnly))
+        return {};
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(frame.bits(0) + y * frame.bytesPerLine(0));
+        std::fill(line, line + size.width(), quint32(colour));
+    }
+    frame.unmap();
+    return frame;
 }
 
 } // namespace
@@ -248,6 +286,117 @@ private slots:
         QCOMPARE(got, results);
         QTRY_VERIFY(!page.manualEntry());
         QVERIFY(!page.isHandled()); // a manual entry does not end the scanning
+    }
+
+    // Without a camera the page shows its close button, title, hint, "Enter manually" and the
+    // message, none of them under a native window, and no picture; the manual entry is seen over
+    // it and its code reaches the search.
+    void scannerWithoutACamera_data()
+    {
+        QTest::addColumn<bool>("scannerMade");
+        QTest::newRow("no scanner on this computer") << false;
+        QTest::newRow("the scanner finds no camera") << true;
+    }
+    void scannerWithoutACamera()
+    {
+        QFETCH(bool, scannerMade);
+        FakePosServer server;
+        server.onJson("GET", QStringLiteral("/api/pos/dashboard"), Json::object());
+        FakePlatform fakes;
+        Platform platform = fakes.platform();
+        auto log = std::make_shared<FakeBarcodeScanner::Log>();
+        platform.barcodeScanners = {};
+        if (scannerMade) {
+            platform.barcodeScanners = [log]() -> std::unique_ptr<BarcodeScanner> {
+                auto scanner = std::make_unique<FakeBarcodeScanner>(log);
+                scanner->error = QStringLiteral("No camera found"); // as the camera reports at start
+                return scanner;
+            };
+        }
+        MemoryPreferenceStore store;
+        QWidget window;
+        auto *col = new QVBoxLayout(&window);
+        col->setContentsMargins(0, 0, 0, 0);
+        auto *home = new HomeScreen(PosApi(server.baseUrl()), homeTestSession(), {}, platform, &window, &store);
+        col->addWidget(home);
+        window.resize(1366, 768);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        home->openBarcodeScanner();
+        BarcodeScannerScreen *page = nullptr;
+        QTRY_VERIFY((page = window.findChild<BarcodeScannerScreen *>()) && page->isVisible());
+        QCOMPARE(log->starts, scannerMade ? 1 : 0);
+
+        QVERIFY(!page->picture() || !page->picture()->isVisible());
+        auto *message = page->findChild<QLabel *>(QStringLiteral("cameraError"));
+        QVERIFY(message);
+        QCOMPARE(message->text(), QStringLiteral("No camera found"));
+        QStringList seen;
+        for (QWidget *w : QList<QWidget *>{page->closeButton(), page->torchButton(), page->manualButton(), message}) {
+            if (w->isVisible() && w->width() > 0 && w->height() > 0)
+                seen << w->objectName();
+        }
+        QCOMPARE(seen, (QStringList{"Close", "Torch", "Enter manually", "cameraError"}));
+        QStringList texts;
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->isVisible())
+                texts << label->text();
+        }
+        QVERIFY(texts.contains(QStringLiteral("Scan Barcode / QR Code")));
+        QVERIFY(texts.contains(QStringLiteral("Point camera at barcode or QR code")));
+        // What is drawn at each control is that control, not the message under it.
+        for (QWidget *w : QList<QWidget *>{page->closeButton(), page->manualButton()})
+            QCOMPARE(page->childAt(w->mapTo(page, w->rect().center())), w);
+        QCOMPARE(nativeWindowsOver(page), QStringList());
+
+        QTest::mouseClick(page->manualButton(), Qt::LeftButton);
+        OverlayDialog *entry = page->manualEntry();
+        QVERIFY(entry && entry->isVisible());
+        QVERIFY(entry->panel()->isVisible());
+        QCOMPARE(nativeWindowsOver(page), QStringList());
+        QCOMPARE(QApplication::focusWidget(), page->manualField());
+        QTest::keyClicks(page->manualField(), QStringLiteral("8901234567890"));
+        for (QPushButton *b : entry->findChildren<QPushButton *>()) {
+            if (b->text() == QLatin1String("Search"))
+                QTest::mouseClick(b, Qt::LeftButton);
+        }
+        SmartSearchOverlay *search = nullptr;
+        QTRY_VERIFY((search = SmartSearchOverlay::current(home)));
+        QCOMPARE(search->field()->text(), QStringLiteral("8901234567890"));
+        QTRY_VERIFY(!window.findChild<BarcodeScannerScreen *>());
+        QCOMPARE(log->released, log->made);
+    }
+
+    // The camera's picture is painted by the page itself, filling it, under its controls.
+    void scannerPaintsTheCameraPicture()
+    {
+        FakeBarcodeScanner::Factory scanners;
+        BarcodeScannerScreen page(scanners.make(), {});
+        page.resize(600, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        FakeBarcodeScanner *scanner = scanners.current();
+        QVERIFY(scanner && scanner->preview);
+        QVERIFY(page.picture() && page.picture()->isVisible());
+        QCOMPARE(page.picture()->geometry(), page.rect());
+        // A wide picture on a tall page: it fills the height and is cut at the sides.
+        scanner->preview->setVideoFrame(plainFrame(QSize(64, 48), qRgb(200, 30, 30)));
+        QCoreApplication::processEvents();
+        const QImage shown = page.grab().toImage();
+        for (const QPoint at : {QPoint(4, 400), QPoint(300, 4 + 100), QPoint(596, 790)}) {
+            const QColor c = shown.pixelColor(at);
+            QVERIFY2(c.red() > 150 && c.green() < 80 && c.blue() < 80,
+                     qPrintable(QStringLiteral("%1,%2: %3").arg(at.x()).arg(at.y()).arg(c.name())));
+        }
+        QCOMPARE(page.childAt(page.closeButton()->mapTo(&page, page.closeButton()->rect().center())),
+                 page.closeButton());
+        QCOMPARE(nativeWindowsOver(&page), QStringList());
+
+        // A camera that stops leaves its message, not its last picture.
+        scanner->fail(QStringLiteral("Camera error"));
+        QVERIFY(!page.picture()->isVisible());
+        QCOMPARE(page.findChild<QLabel *>(QStringLiteral("cameraError"))->text(), QStringLiteral("Camera error"));
+        QVERIFY(page.manualButton()->isVisible());
     }
 
     void scanOpensFeatureSearch()

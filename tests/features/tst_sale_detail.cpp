@@ -10,6 +10,7 @@
 #include "fake_pos_server.h"
 #include "fake_printer.h"
 #include "features/bill_preview/bill_preview_screen.h"
+#include "features/pos/branch_settings_screen.h"
 #include "features/pos/pos_screen.h"
 #include "features/pos/pos_settings_screen.h"
 #include "features/sale_detail/sale_detail_body.h"
@@ -23,6 +24,7 @@
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/focus_ring.h"
 #include "shared/widgets/progress_ring.h"
+#include "shared/widgets/tap_frame.h"
 #include "core/theme/readable_colours.h"
 #include "theme_checks.h"
 
@@ -1195,6 +1197,93 @@ private slots:
         QCOMPARE(screen->state()->receiptBill().customerPhone, QStringLiteral("98450 11111"));
         f.host.router->pop();
         QCOMPARE(f.host.top(), screen);
+    }
+
+    // A heading fixed in Branch Settings, reached from the open bill, heads the bill's next
+    // reprint, share and preview: the bill is not opened again for it.
+    void savedBranchHeadingsHeadTheOpenBill()
+    {
+        FakePrinter network;
+        Session signedIn = appSession({}, QStringLiteral("Admin")); // only administrators edit branches
+        signedIn.billHeading1 = QStringLiteral("Old Heading Line");
+        signedIn.branches[0].billHeading1 = signedIn.billHeading1;
+        App app(signedIn);
+        app.server.onJson("GET", kDetailPath, voucher());
+        app.server.onJson("GET", kPrinterPath,
+                          Json{{"printMode", "bluetooth"},
+                               {"paperSize", "mm80"},
+                               {"connectionType", "network"},
+                               {"networkIp", "127.0.0.1"},
+                               {"networkPort", network.port()}});
+        Json branch{{"id", 1}, {"companyId", 5}, {"branchName", "Main"}, {"billHeading1", "Old Heading Line"}};
+        app.server.onJson("GET", QStringLiteral("/api/pos/branches"), Json::array({branch}));
+        branch["billHeading1"] = "Vale Traders, MG Road";
+        app.server.onJson("PUT", QStringLiteral("/api/pos/branches/1"), branch);
+        app.server.onJson("GET", postest::lookupsPath, postest::lookups());
+
+        app.router.push(QStringLiteral("/sale/42"));
+        SaleDetailScreen *screen = app.detail();
+        QVERIFY(screen);
+        QTRY_VERIFY(screen->state()->detail().has_value());
+        QTRY_COMPARE(screen->state()->printMode(), PrintMode::bluetooth);
+        QVERIFY(waitForClientIdle());
+
+        // More → Printer Settings → Branch Settings → Edit, a new first heading, Save.
+        screen->printerSettingsAction()->trigger();
+        PosSettingsScreen *hub = nullptr;
+        QTRY_VERIFY((hub = qobject_cast<PosSettingsScreen *>(app.router.currentPage())));
+        TapFrame *tile = nullptr;
+        for (auto *t : hub->findChildren<TapFrame *>(QStringLiteral("Branch Settings")))
+            tile = t->isTappable() ? t : tile;
+        click(tile);
+        BranchSettingsScreen *branches = nullptr;
+        QTRY_VERIFY((branches = qobject_cast<BranchSettingsScreen *>(app.router.currentPage())));
+        QTRY_VERIFY(!branches->state()->isLoading());
+        QAbstractButton *edit = nullptr;
+        for (auto *b : branches->findChildren<QAbstractButton *>(QStringLiteral("Edit")))
+            edit = b->isVisible() ? b : edit;
+        click(edit);
+        BranchEditScreen *editor = nullptr;
+        QTRY_VERIFY((editor = qobject_cast<BranchEditScreen *>(app.router.currentPage())));
+        auto *heading = qobject_cast<QLineEdit *>(editor->input(QStringLiteral("billHeading1")));
+        QVERIFY(heading);
+        heading->setFocus();
+        heading->selectAll();
+        QTest::keyClicks(heading, QStringLiteral("Vale Traders, MG Road"));
+        click(editor->saveButton());
+        QTRY_COMPARE(snackText(&app.router), QStringLiteral("Branch saved. Current print session refreshed."));
+        QTRY_COMPARE(app.root.state->session()->billHeading1, QStringLiteral("Vale Traders, MG Road"));
+        while (app.router.currentPage() != screen)
+            QVERIFY(app.router.pop());
+        QTRY_VERIFY(!screen->state()->isPrinting());
+        QVERIFY(waitForClientIdle());
+
+        // Reprint: the printer's bytes.
+        screen->printAction()->trigger();
+        QVERIFY(network.waitForClosed());
+        QTRY_COMPARE(snackText(&app.router), QStringLiteral("Printed successfully"));
+        QVERIFY(network.received().contains("Vale Traders, MG Road"));
+        QVERIFY(!network.received().contains("Old Heading Line"));
+
+        // Share: the PDF's text.
+        syncWait(screen->state()->share(QStringLiteral("pdf")));
+        QCOMPARE(app.root.fakes.share->shared.size(), 1);
+        const QString shared = pdfTextSimplified(app.root.fakes.share->shared.first().file.bytes);
+        QVERIFY2(shared.contains(QStringLiteral("Vale Traders, MG Road")), qPrintable(shared));
+        QVERIFY(!shared.contains(QStringLiteral("Old Heading Line")));
+
+        // Preview: the paper it shows.
+        screen->previewAction()->trigger();
+        BillPreviewScreen *preview = nullptr;
+        QTRY_VERIFY((preview = qobject_cast<BillPreviewScreen *>(app.router.currentPage())));
+        QCOMPARE(preview->state()->bill().session.billHeading1, QStringLiteral("Vale Traders, MG Road"));
+        QTRY_VERIFY(preview->thermalPreview());
+        QStringList lines;
+        for (const ThermalPreviewLine &line : preview->thermalPreview()->data().lines)
+            lines << line.text();
+        const QString paper = lines.join(u'\n');
+        QVERIFY2(paper.contains(QStringLiteral("Vale Traders, MG Road")), qPrintable(paper));
+        QVERIFY(!paper.contains(QStringLiteral("Old Heading Line")));
     }
 
     // The hub opens over the screen; the saved printer is read again when it closes.

@@ -16,6 +16,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/empty_view.h"
 #include "shared/widgets/error_view.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 #include "report_fixtures.h"
 #include "theme_checks.h"
@@ -186,6 +187,45 @@ private slots:
         const QImage seeThrough = t.screen->grab().toImage();
         QCOMPARE(opaque.size(), seeThrough.size());
         QVERIFY(opaque == seeThrough);
+    }
+
+    // Where an export was saved is told on the report, on a 1366 x 768 laptop: the whole notice,
+    // its words and its "Open folder" inside it, at the bottom of the window over the rows, clear
+    // of the filters, the totals and the menus.
+    void savedNoticeStandsClearOfTheReport()
+    {
+        ThemeChecks::InstalledTheme theme;
+        Fixture f;
+        f.server.onJson("GET", kReport, page(vouchers(30), true, 60, parties()));
+        f.open();
+        f.screen->resize(1366, 768);
+        QTRY_COMPARE(f.screen->list()->width(), f.screen->width());
+        QCoreApplication::sendPostedEvents();
+        const QString path = QStringLiteral("/data/accountant/Documents/Sale Report 01-04-2025 to 17-04-2025.pdf");
+        SnackBar *bar = SnackBar::showSaved(f.screen.get(), path, f.platform.urlLauncher);
+        QVERIFY(bar);
+        QCoreApplication::sendPostedEvents();
+        auto *label = bar->findChild<QLabel *>(QStringLiteral("snackBarText"));
+        auto *open = bar->findChild<QPushButton *>(QStringLiteral("Open folder"));
+        QVERIFY(label && open && open->isVisible());
+        QVERIFY(bar->rect().contains(label->geometry()) && bar->rect().contains(open->geometry()));
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+        QCOMPARE(bar->geometry().bottom(), f.screen->height() - 16 - 1);
+        QStringList covered;
+        for (QWidget *w : f.screen->findChildren<QWidget *>()) {
+            const bool scrolls =
+                qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QAbstractScrollArea *>(w->parentWidget());
+            if (bar->isAncestorOf(w) || w == bar || scrolls || !w->isVisible() || !w->isEnabled()
+                || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            QRect drawn(w->mapTo(f.screen.get(), QPoint()), w->size());
+            for (QWidget *p = w->parentWidget(); p && p != f.screen.get(); p = p->parentWidget())
+                drawn &= QRect(p->mapTo(f.screen.get(), QPoint()), p->size());
+            if (drawn.isValid() && drawn.intersects(bar->geometry()))
+                covered << w->objectName() + u'/' + w->accessibleName();
+        }
+        QVERIFY2(covered.isEmpty(), qPrintable(covered.join(u", ")));
+        bar->dismiss();
     }
 
     void purchaseRouteUntilAllVouchers()

@@ -18,6 +18,7 @@
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/theme_role.h"
 #include "support/accessibility_check.h"
+#include "support/fake_platform.h"
 #include "support/sync_wait.h"
 #include "support/theme_checks.h"
 
@@ -33,7 +34,10 @@
 #include <QRawFont>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QListView>
+#include <QStringListModel>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStyle>
@@ -177,6 +181,141 @@ private slots:
         QVERIFY(bar->geometry().bottom() < window.height());
         const QPoint centre = save->geometry().center();
         QCOMPARE(window.childAt(centre), save);
+    }
+
+    // The notice of a saved file, over a report page of a 1366 x 768 window (filters and tiles
+    // above a list of rows): its whole text, so the file's name with it, and its whole button
+    // inside it, at the bottom of the window over the rows, clear of the filters and the tiles.
+    void savedNoticeShowsItsWholeTextAndButton_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("short") << QStringLiteral("/tmp/Dues.csv");
+        QTest::newRow("long, with spaces")
+            << QStringLiteral("/data/accountant/Documents/BrookQVale Exports/2025-26/April/"
+                              "Sale Report 01-04-2025 to 30-04-2025.pdf");
+        QTest::newRow("long, without a space")
+            << QStringLiteral("/data/accountant/Documents/brookqvale_exports/financial_year_2025_26/quarter_one/"
+                              "SaleReport_01_04_2025_to_30_04_2025.csv");
+    }
+    void savedNoticeShowsItsWholeTextAndButton()
+    {
+        QFETCH(QString, path);
+        ThemeChecks::InstalledTheme theme;
+        QWidget window;
+        window.resize(1366, 768);
+        auto *page = new QWidget(&window);
+        auto *col = new QVBoxLayout(page);
+        QList<QWidget *> controls;
+        auto *filters = new QHBoxLayout;
+        for (const QString &name : {QStringLiteral("Today"), QStringLiteral("This Month"), QStringLiteral("Export")}) {
+            auto *chip = new QPushButton(name, page);
+            filters->addWidget(chip);
+            controls << chip;
+        }
+        col->addLayout(filters);
+        auto *tiles = new QHBoxLayout;
+        for (const QString &name : {QStringLiteral("Total Sale"), QStringLiteral("Cash"), QStringLiteral("Online")}) {
+            auto *tile = new TapFrame(page);
+            tile->setObjectName(name);
+            tile->setAccessibleName(name);
+            tile->setMinimumHeight(90);
+            tiles->addWidget(tile);
+            controls << tile;
+        }
+        col->addLayout(tiles);
+        // The rows show the pointing hand, as a report's rows do; they are no control of their own.
+        auto *rows = new QListView(page);
+        auto *model = new QStringListModel(QStringList(40, QStringLiteral("Ravi Traders   1,050.00")), rows);
+        rows->setModel(model);
+        rows->viewport()->setCursor(Qt::PointingHandCursor);
+        col->addWidget(rows, 1);
+        page->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        SnackBar *bar = SnackBar::showSaved(page, path, std::make_shared<FakeUrlLauncher>());
+        QVERIFY(bar);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(bar->text(), QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path)));
+        auto *label = bar->findChild<QLabel *>(QStringLiteral("snackBarText"));
+        auto *open = bar->findChild<QPushButton *>(QStringLiteral("Open folder"));
+        QVERIFY(label && open && open->isVisible());
+        const QRect inside = bar->rect();
+        QVERIFY2(inside.contains(label->geometry()) && inside.contains(open->geometry()),
+                 qPrintable(QStringLiteral("bar %1 px tall: text %2 px, button %3 px at %4")
+                                .arg(bar->height())
+                                .arg(label->height())
+                                .arg(open->height())
+                                .arg(open->y())));
+        QVERIFY(open->height() >= open->minimumSizeHint().height());
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                 qPrintable(QStringLiteral("%1 px of text in %2")
+                                .arg(label->heightForWidth(label->width()))
+                                .arg(label->height())));
+        // No line runs past the edge of the label: the path breaks at its folders.
+        QTextLayout lines(label->text(), label->font());
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WordWrap);
+        lines.setTextOption(wrap);
+        const int room = label->contentsRect().width() - 2 * label->margin();
+        QStringList shown;
+        lines.beginLayout();
+        for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
+            line.setLineWidth(room);
+            shown << label->text().mid(line.textStart(), line.textLength()).remove(QChar(0x200B));
+            QVERIFY2(line.naturalTextWidth() <= room, qPrintable(shown.last()));
+        }
+        lines.endLayout();
+        QVERIFY2(shown.join(QString()).endsWith(QFileInfo(path).fileName()), qPrintable(shown.join(u'|')));
+        // At the bottom of the window, over the rows, clear of every control above them.
+        QCOMPARE(bar->geometry().bottom(), window.height() - 16 - 1);
+        for (QWidget *control : std::as_const(controls)) {
+            const QRect drawn(control->mapTo(&window, QPoint()), control->size());
+            QVERIFY2(!bar->geometry().intersects(drawn), qPrintable(control->objectName() + control->accessibleName()));
+        }
+        QVERIFY2(buttonContrast(open) >= 4.5, qPrintable(QString::number(buttonContrast(open))));
+        bar->dismiss();
+    }
+
+    // "Open folder" opens the saved file's folder; where nothing opens it, it says so in words.
+    void savedNoticeOpensTheFolder_data()
+    {
+        QTest::addColumn<bool>("launcher");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("opened") << true << true;
+        QTest::newRow("nothing on this computer opens folders") << true << false;
+        QTest::newRow("no launcher") << false << false;
+    }
+    void savedNoticeOpensTheFolder()
+    {
+        QFETCH(bool, launcher);
+        QFETCH(bool, opens);
+        QWidget window;
+        window.resize(900, 600);
+        auto *page = new QWidget(&window);
+        page->setGeometry(window.rect());
+        window.show();
+        auto opener = std::make_shared<FakeUrlLauncher>();
+        opener->canOpenFolders = opens;
+        const QString path = QStringLiteral("/data/accountant/Documents/Dues.csv");
+        SnackBar *bar = SnackBar::showSaved(page, path, launcher ? opener : nullptr);
+        QVERIFY(bar);
+        QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("Open folder")), Qt::LeftButton);
+        SnackBar *now = SnackBar::current(&window);
+        if (opens) {
+            QCOMPARE(opener->openedFolders, QStringList{QStringLiteral("/data/accountant/Documents")});
+            QVERIFY(!now);
+            return;
+        }
+        QVERIFY(opener->openedFolders.isEmpty());
+        QVERIFY(now);
+        QCOMPARE(now->style(), SnackBar::Error);
+        QCOMPARE(now->text(),
+                 QStringLiteral("Could not open the folder. The file is in %1")
+                     .arg(QDir::toNativeSeparators(QStringLiteral("/data/accountant/Documents"))));
+        // It goes with its page, as the notice did.
+        page->hide();
+        QVERIFY(!SnackBar::current(&window));
     }
 
     void bottomSheetCloses()

@@ -10,6 +10,14 @@ bool FakeUrlLauncher::open(const QUrl &url)
     return true;
 }
 
+bool FakeUrlLauncher::openFolder(const QString &path)
+{
+    if (!canOpenFolders)
+        return false;
+    openedFolders.append(path);
+    return true;
+}
+
 QCoro::Task<bool> FakeShareService::share(SharedFile file, QString subject)
 {
     if (!failWith.isEmpty())

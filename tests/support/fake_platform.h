@@ -10,16 +10,20 @@
 #include <QUrl>
 #include <memory>
 
-// Records every link it is asked to open; canOpenLinks = false makes every link unopenable.
+// Records every link and folder it is asked to open; canOpenLinks = false makes every link
+// unopenable, canOpenFolders = false every folder.
 class FakeUrlLauncher : public UrlLauncher
 {
 public:
     bool canOpen(const QUrl &) const override { return canOpenLinks; }
     bool open(const QUrl &url) override;
+    bool openFolder(const QString &path) override;
 
     bool canOpenLinks = true;
     bool failOpen = false; // says it can open links, but the launch fails
     QList<QUrl> opened; // only the links that were opened
+    bool canOpenFolders = true; // false: no program on this computer opens folders
+    QStringList openedFolders;
 };
 
 // Keeps every file it is handed. dismiss makes it answer like a user who closes the dialog;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 // Opens web pages, "tel:" and "mailto:" links and chat links in an external application.
@@ -11,6 +12,9 @@ public:
     virtual bool canOpen(const QUrl &url) const = 0;
     // Hands the link to the system; false when it was refused or nothing took it.
     virtual bool open(const QUrl &url) = 0;
+    // Shows a folder of this computer in the system's file manager; false when nothing took it.
+    // Only for a folder this program wrote to (a file the user saved), never for a link.
+    virtual bool openFolder(const QString &path) = 0;
 };
 
 // Opens the link in an external application when the launcher says it can. True only when the

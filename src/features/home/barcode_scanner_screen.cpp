@@ -18,7 +18,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoWidget>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 namespace {
 
@@ -77,6 +78,44 @@ protected:
     }
 };
 
+// The camera's picture, painted here from the frames its sink receives, filling the page and cut
+// at its edges. A QVideoWidget would be a native window, which stays over every widget laid on
+// it: the controls, the guide and the messages would be hidden under the picture.
+class CameraPicture : public QWidget
+{
+public:
+    explicit CameraPicture(QWidget *parent)
+        : QWidget(parent),
+          m_sink(new QVideoSink(this))
+    {
+        setObjectName(QStringLiteral("cameraPicture"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+            m_frame = frame;
+            update();
+        });
+    }
+
+    QVideoSink *sink() const { return m_sink; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_frame.isValid())
+            return; // the page's dark ground until the first picture
+        QPainter p(this);
+        p.setClipRect(rect());
+        QVideoFrame::PaintOptions options;
+        options.aspectRatioMode = Qt::KeepAspectRatioByExpanding;
+        options.paintFlags = QVideoFrame::PaintOptions::DontDrawSubtitles;
+        m_frame.paint(&p, rect(), options);
+    }
+
+private:
+    QVideoSink *m_sink;
+    QVideoFrame m_frame;
+};
+
 } // namespace
 
 BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScanner,
@@ -89,8 +128,6 @@ BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScan
     setAttribute(Qt::WA_StyledBackground);
     ThemeRole::set(this, QStringLiteral("picture"));
 
-    m_preview = new QVideoWidget(this);
-    m_preview->setAspectRatioMode(Qt::KeepAspectRatioByExpanding);
     m_cameraError = new PlainLabel(this);
     m_cameraError->setObjectName(QStringLiteral("cameraError"));
     m_cameraError->setAlignment(Qt::AlignCenter);
@@ -136,6 +173,9 @@ BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScan
     if (makeScanner)
         m_scanner = makeScanner();
     if (m_scanner) {
+        auto *picture = new CameraPicture(this);
+        picture->lower();
+        m_picture = picture;
         QPointer<BarcodeScannerScreen> self(this);
         m_scanner->setDetectCallback([self](const QList<DetectedCode> &codes) {
             if (self)
@@ -145,7 +185,7 @@ BarcodeScannerScreen::BarcodeScannerScreen(const BarcodeScannerFactory &makeScan
             if (self)
                 self->showCameraError(message);
         });
-        m_scanner->setPreviewSink(m_preview->videoSink());
+        m_scanner->setPreviewSink(picture->sink());
     } else {
         showCameraError(QStringLiteral("No camera found"));
     }
@@ -176,7 +216,8 @@ void BarcodeScannerScreen::showEvent(QShowEvent *event)
 void BarcodeScannerScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_preview->setGeometry(rect());
+    if (m_picture)
+        m_picture->setGeometry(rect());
     m_cameraError->setGeometry(rect());
     m_overlay->setGeometry(rect());
     m_overlay->raise();
@@ -243,6 +284,9 @@ void BarcodeScannerScreen::close()
 
 void BarcodeScannerScreen::showCameraError(const QString &message)
 {
+    // The message stands in place of the picture: a stopped camera leaves no picture behind.
+    if (m_picture)
+        m_picture->hide();
     m_cameraError->setText(message);
     m_cameraError->show();
     m_cameraError->raise();

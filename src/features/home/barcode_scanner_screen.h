@@ -11,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QPushButton;
-class QVideoWidget;
 #include "shared/widgets/overlay_dialog.h"
 
 // The full-screen camera scanner page: the camera picture, a guide frame, the torch and close
@@ -32,6 +31,8 @@ public:
     // The manual entry dialog while it is open.
     OverlayDialog *manualEntry() const { return m_manualDialog; }
     QLineEdit *manualField() const { return m_manualField; }
+    // Where the camera's picture is painted; none without a camera.
+    QWidget *picture() const { return m_picture; }
 
     // What the page does with one camera detection.
     void onDetect(const QList<DetectedCode> &codes);
@@ -51,7 +52,7 @@ private:
     bool m_torchOn = false;
     bool m_handled = false;
     bool m_started = false;
-    QVideoWidget *m_preview = nullptr;
+    QWidget *m_picture = nullptr;
     QLabel *m_cameraError = nullptr;
     QWidget *m_overlay = nullptr;
     QToolButton *m_close = nullptr;

@@ -16,6 +16,7 @@
 #include "features/home/report_dashboard.h"
 #include "features/home/shortcut_manager_sheet.h"
 #include "features/home/voice_search_sheet.h"
+#include "shared/reports/pull_refresh.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_update_check.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -27,6 +28,7 @@
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
+#include "shared/widgets/window_overlay.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -102,10 +104,15 @@ HomeScreen::HomeScreen(PosApi api, Session session, HomeCallbacks callbacks, Pla
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    // Refresh from the keyboard, as pull-to-refresh does on a touch screen.
+    // Refresh from the keyboard, as pull-to-refresh does on a touch screen, wherever the focus is
+    // in the window (a reload rebuilds the page and takes the focused control with it). A page
+    // laid over this one hides it, and a hidden widget's shortcut does not fire; an open sheet or
+    // dialog over it keeps the key to itself.
     auto *refresh = new QShortcut(QKeySequence::Refresh, this);
-    refresh->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refresh, &QShortcut::activated, this, [this] { m_state->load(); });
+    connect(refresh, &QShortcut::activated, this, [this] {
+        if (!WindowOverlay::topmost(this))
+            m_state->load();
+    });
     connect(m_state, &HomeScreenState::changed, this, &HomeScreen::rebuild);
     connect(BooksChanged::instance(), &BooksChanged::changed, this, [this] {
         if (isVisible())
@@ -489,6 +496,7 @@ QWidget *HomeScreen::buildBody(bool desktop, bool wide)
     }
     col->addStretch(1);
     scroll->setWidget(outer);
+    refreshOnPullPastTop(scroll, [this] { m_state->load(); });
     return scroll;
 }
 

@@ -306,10 +306,20 @@ QList<CartItem> SaleDetailScreenState::buildCartItems(const SaleDetail &detail)
     return lines;
 }
 
+Session SaleDetailScreenState::printSession() const
+{
+    if (!m_currentSession)
+        return m_session;
+    const std::optional<Session> current = m_currentSession();
+    if (current && current->companyId == m_session.companyId && current->branchId == m_session.branchId)
+        return *current;
+    return m_session;
+}
+
 ReceiptBill SaleDetailScreenState::receiptBill() const
 {
     ReceiptBill bill;
-    bill.session = m_session;
+    bill.session = printSession();
     if (!m_detail)
         return bill;
     const SaleDetail &d = *m_detail;

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 // What the sale detail screen shows of one stored voucher and what it does with it: the load,
@@ -27,6 +28,9 @@ class SaleDetailScreenState : public QObject
 public:
     // Told apart by the exact kind text: "SALERETURN" is a sale here.
     enum class Kind { Sale, SaleReturn, Purchase, PurchaseReturn };
+    // The application's session as it stands now (its branch headings change when a branch is
+    // saved while this screen is open); none when signed out.
+    using CurrentSession = std::function<std::optional<Session>()>;
 
     SaleDetailScreenState(PosApi api, Session session, qint64 saleId, Platform platform, QObject *parent = nullptr);
 
@@ -34,6 +38,10 @@ public:
     const Session &session() const { return m_session; }
     qint64 saleId() const { return m_saleId; }
     const Platform &platform() const { return m_platform; }
+    void setCurrentSession(CurrentSession current) { m_currentSession = std::move(current); }
+    // What the bill is headed with when it prints, shares or previews: the current session while
+    // it is the same company and branch as this screen's, else the session it was opened with.
+    Session printSession() const;
 
     const std::optional<SaleDetail> &detail() const { return m_detail; }
     const std::optional<QString> &error() const { return m_error; }
@@ -123,6 +131,7 @@ private:
 
     PosApi m_api;
     Session m_session;
+    CurrentSession m_currentSession;
     qint64 m_saleId;
     Platform m_platform;
     ReceiptPrinter m_printer;

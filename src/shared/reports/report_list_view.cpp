@@ -22,9 +22,6 @@
 
 namespace {
 constexpr int kLoadingMoreHeight = 20 + 24 + 20;
-// Two notches of the wheel past the top ask for a refresh, so a fling that just reaches the top
-// does not reload by itself.
-constexpr int kRefreshOverscroll = 240;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -217,7 +214,7 @@ void ReportListView::restartAtTop()
 {
     // A reloaded list is read from its top: left at the old end, its first page would be "near
     // the end" at once and fetch further pages nobody scrolled to.
-    m_overscroll = 0;
+    m_pull.reset();
     m_layoutKey = -1;
     verticalScrollBar()->setValue(0);
     emit restarted();
@@ -439,18 +436,18 @@ void ReportListView::resizeEvent(QResizeEvent *event)
 
 void ReportListView::wheelEvent(QWheelEvent *event)
 {
-    const int delta = event->angleDelta().y();
-    if (delta > 0 && verticalScrollBar()->value() == verticalScrollBar()->minimum()) {
-        m_overscroll += delta;
-        if (m_overscroll >= kRefreshOverscroll) {
-            m_overscroll = 0;
-            emit refreshRequested();
-        }
-        event->accept();
+    const bool atTop = verticalScrollBar()->value() == verticalScrollBar()->minimum();
+    switch (m_pull.turn(event->angleDelta().y(), atTop)) {
+    case PullPastTop::Turn::Scroll:
+        QListView::wheelEvent(event);
         return;
+    case PullPastTop::Turn::Refresh:
+        emit refreshRequested();
+        break;
+    case PullPastTop::Turn::Pull:
+        break;
     }
-    m_overscroll = 0;
-    QListView::wheelEvent(event);
+    event->accept();
 }
 
 void ReportListView::keyPressEvent(QKeyEvent *event)

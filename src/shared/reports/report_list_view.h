@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/reports/report_list_model.h"
+#include "shared/reports/pull_refresh.h"
 
 #include <QAbstractItemDelegate>
 #include <QColor>
@@ -204,7 +205,7 @@ private:
     bool m_loadingMore = false;
     qint64 m_layoutKey = -1;
     int m_bottomSpace = 24;
-    int m_overscroll = 0;
+    PullPastTop m_pull;
     bool m_opaqueBackdrop = true;
     QColor m_backdrop;
     QPersistentModelIndex m_pressed;

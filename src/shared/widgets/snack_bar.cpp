@@ -1,14 +1,13 @@
 #include "shared/widgets/snack_bar.h"
 
+#include "core/platform/url_launcher.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/window_overlay.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QUrl>
 #include <QEvent>
 #include <QStyle>
 #include <QHBoxLayout>
@@ -26,10 +25,25 @@ namespace {
 // Long enough to read a folder's path and reach for its button.
 constexpr int kSavedMs = 8000;
 
+// A path as it is shown: it may break after each folder. A path has no spaces to break at, and
+// one line of it would be cut before the file's name.
+QString breakableAtFolders(const QString &path)
+{
+    QString out;
+    out.reserve(path.size() + path.size() / 8);
+    for (const QChar c : path) {
+        out += c;
+        if (c == u'/' || c == u'\\')
+            out += QChar(0x200B); // a zero-width space: a place to break, nothing drawn
+    }
+    return out;
+}
+
 } // namespace
 
 SnackBar::SnackBar(QWidget *host, const QString &text, Style style, int durationMs)
     : QFrame(host),
+      m_text(text),
       m_label(new PlainLabel(text, this)),
       m_style(style),
       m_timer(new QTimer(this))
@@ -43,7 +57,7 @@ SnackBar::SnackBar(QWidget *host, const QString &text, Style style, int duration
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 14, 16, 14);
-    row->addWidget(m_label);
+    row->addWidget(m_label, 1); // the words take the room a button beside them leaves
 
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &SnackBar::dismiss);
@@ -51,23 +65,48 @@ SnackBar::SnackBar(QWidget *host, const QString &text, Style style, int duration
     host->installEventFilter(this);
 }
 
-SnackBar *SnackBar::show(QWidget *anchor, const QString &text, Style style, int durationMs)
+SnackBar *SnackBar::create(QWidget *anchor, const QString &text, Style style, int durationMs)
 {
     QWidget *host = anchor ? anchor->window() : nullptr;
     if (!host)
         return nullptr;
     if (SnackBar *old = current(anchor))
         old->dismiss();
-    auto *bar = new SnackBar(host, text, style, durationMs);
-    bar->place();
-    bar->QFrame::show();
-    bar->raise();
+    return new SnackBar(host, text, style, durationMs);
+}
+
+void SnackBar::present()
+{
+    // Everything it holds is in its layout before it is measured: a control added to a shown
+    // message would count for nothing until it showed, and be cut by the height measured without it.
+    ensurePolished();
+    place();
+    QFrame::show();
+    raise();
+}
+
+SnackBar *SnackBar::show(QWidget *anchor, const QString &text, Style style, int durationMs)
+{
+    SnackBar *bar = create(anchor, text, style, durationMs);
+    if (bar)
+        bar->present();
     return bar;
 }
 
-SnackBar *SnackBar::showSaved(QWidget *screen, const QString &path)
+SnackBar *SnackBar::createAboutPath(QWidget *anchor, const QString &words, const QString &path, Style style)
 {
-    SnackBar *bar = show(screen, QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path)), Info, kSavedMs);
+    const QString shown = QDir::toNativeSeparators(path);
+    SnackBar *bar = create(anchor, words.arg(shown), style, kSavedMs);
+    if (bar) {
+        bar->m_label->setText(words.arg(breakableAtFolders(shown)));
+        bar->m_label->setAccessibleName(bar->m_text);
+    }
+    return bar;
+}
+
+SnackBar *SnackBar::showSaved(QWidget *screen, const QString &path, std::shared_ptr<UrlLauncher> launcher)
+{
+    SnackBar *bar = createAboutPath(screen, QStringLiteral("Saved to %1"), path, Info);
     if (!bar)
         return nullptr;
     const QString folder = QFileInfo(path).absolutePath();
@@ -76,14 +115,29 @@ SnackBar *SnackBar::showSaved(QWidget *screen, const QString &path)
     open->setAccessibleName(QStringLiteral("Open folder"));
     open->setCursor(Qt::PointingHandCursor);
     bar->layout()->addWidget(open);
-    connect(open, &QPushButton::clicked, bar, [bar, folder] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-        bar->dismiss();
+    bar->layout()->setAlignment(open, Qt::AlignVCenter);
+    QPointer<QWidget> page(screen);
+    connect(open, &QPushButton::clicked, bar, [bar, folder, launcher, page] {
+        QWidget *host = bar->parentWidget();
+        if (launcher && launcher->openFolder(folder)) {
+            bar->dismiss();
+            return;
+        }
+        // A click that does nothing would leave the user waiting for a window that never comes.
+        SnackBar *told =
+            createAboutPath(host, QStringLiteral("Could not open the folder. The file is in %1"), folder, Error);
+        if (!told)
+            return;
+        if (page) {
+            told->m_screen = page;
+            page->installEventFilter(told);
+        }
+        told->present();
     });
     bar->m_screen = screen;
     screen->installEventFilter(bar);
     connect(screen, &QObject::destroyed, bar, &SnackBar::dismiss);
-    bar->place();
+    bar->present();
     return bar;
 }
 
@@ -101,7 +155,7 @@ SnackBar *SnackBar::current(QWidget *anchor)
 
 QString SnackBar::text() const
 {
-    return m_label->text();
+    return m_text;
 }
 
 void SnackBar::dismiss()
@@ -109,6 +163,15 @@ void SnackBar::dismiss()
     hide();
     setParent(nullptr);
     deleteLater();
+}
+
+bool SnackBar::event(QEvent *event)
+{
+    const bool done = QFrame::event(event);
+    // What it holds asks for another size (a control shown, a text set): it is measured again.
+    if (event->type() == QEvent::LayoutRequest && parentWidget())
+        place();
+    return done;
 }
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event)
@@ -140,9 +203,13 @@ QList<QRect> controlsOf(QWidget *host, QWidget *layer, const QWidget *self)
         const bool pressable = w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
         if (!(w->focusPolicy() & Qt::TabFocus) && !pressable)
             continue;
-        // A list or a scrolling page is where controls are, not one itself.
+        // A list or a scrolling page is where controls are, not one itself; nor is the part of it
+        // that scrolls (a list's rows show the pointing hand there, and scroll from under a message).
         if (qobject_cast<QAbstractScrollArea *>(w) && !qobject_cast<QTextEdit *>(w)
             && !qobject_cast<QPlainTextEdit *>(w))
+            continue;
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w->parentWidget());
+            area && area->viewport() == w && !qobject_cast<QTextEdit *>(area) && !qobject_cast<QPlainTextEdit *>(area))
             continue;
         QRect r(w->mapTo(host, QPoint(0, 0)), w->size());
         for (QWidget *p = w->parentWidget(); p && p != host; p = p->parentWidget())

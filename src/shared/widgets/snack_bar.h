@@ -2,9 +2,11 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <memory>
 
 class QLabel;
 class QTimer;
+class UrlLauncher;
 
 // A floating message at the bottom of the window, over every page, that goes away by itself;
 // above the panel of an open sheet or dialog instead, clear of its buttons.
@@ -27,8 +29,10 @@ public:
     }
     // "Saved to <path>", with "Open folder", over screen (the page that saved the file): it goes
     // when that page is left (closed, or another laid over it), as every message goes when the
-    // next one shows.
-    static SnackBar *showSaved(QWidget *screen, const QString &path);
+    // next one shows. The path breaks over lines at its folders, so that the file's name is
+    // always read. "Open folder" opens the file's folder through the launcher, and says so in
+    // words when it could not (no launcher, or none on this computer that opens folders).
+    static SnackBar *showSaved(QWidget *screen, const QString &path, std::shared_ptr<UrlLauncher> launcher);
     // The message shown in the anchor's window now, or null.
     static SnackBar *current(QWidget *anchor);
 
@@ -44,12 +48,20 @@ public:
     static void markField(QWidget *field);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     SnackBar(QWidget *host, const QString &text, Style style, int durationMs);
+    // A new message in the anchor's window, in place of the one shown; not yet placed nor shown.
+    static SnackBar *create(QWidget *anchor, const QString &text, Style style, int durationMs);
+    // One about a file's place: words with "%1" for the path, which may break after each folder.
+    static SnackBar *createAboutPath(QWidget *anchor, const QString &words, const QString &path, Style style);
+    // Sized for everything it holds, placed and shown.
+    void present();
     void place();
 
+    QString m_text;
     QLabel *m_label;
     Style m_style;
     QTimer *m_timer;

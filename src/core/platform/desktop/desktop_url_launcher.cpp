@@ -1,6 +1,7 @@
 #include "core/platform/desktop/desktop_url_launcher.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 bool DesktopUrlLauncher::canOpen(const QUrl &url) const
 {
@@ -17,4 +18,10 @@ bool DesktopUrlLauncher::canOpen(const QUrl &url) const
 bool DesktopUrlLauncher::open(const QUrl &url)
 {
     return canOpen(url) && QDesktopServices::openUrl(url);
+}
+
+bool DesktopUrlLauncher::openFolder(const QString &path)
+{
+    // False too when no program that opens folders is installed.
+    return QFileInfo(path).isDir() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

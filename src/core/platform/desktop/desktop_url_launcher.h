@@ -10,4 +10,6 @@ class DesktopUrlLauncher : public UrlLauncher
 public:
     bool canOpen(const QUrl &url) const override;
     bool open(const QUrl &url) override;
+    // The folder as a local "file:" address, which open() refuses: it never comes from a server.
+    bool openFolder(const QString &path) override;
 };
