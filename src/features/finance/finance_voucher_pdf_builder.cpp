@@ -241,6 +241,7 @@ Block billTable(const Look &k, const FinanceVoucherData &d)
     st.gridColor = AppColors::color(AppColors::borderStrong);
     st.cellPadding = Insets::symmetric(8, k.s(8));
     st.headerFill = AppColors::color(AppColors::surface);
+    st.wholeWords = true; // the bill number never cut beside the figures
     return table({TableColumn::relative(1.2), TableColumn::fitting(1.5), TableColumn::fitting(1.5)},
                  {{{cell(QStringLiteral("Bill No"), head), cell(QStringLiteral("Bill Amount"), head),
                     cell(QStringLiteral("Adjusted Amount"), head)}}},
