@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <QtTest>
 #include <optional>
@@ -604,6 +605,111 @@ private slots:
         } else {
             QCOMPARE(figureSize, fullSize);
         }
+    }
+
+    // In a table that keeps its words whole, beside columns of big figures: a column kept whole
+    // holds each date and bill number on one line, a code in a column of words (a GSTIN) stays
+    // whole, and no word of a narrow column ("Purchase Return") or a wide one is split in its
+    // letters; where the page is too narrow for them all, the table sets its type smaller rather
+    // than break any of them.
+    void wordsAndCodesStayWhole_data()
+    {
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<bool>("smaller"); // the table's type is set smaller
+        QTest::newRow("25 lakh, landscape") << "2502580.45" << true << false;
+        QTest::newRow("25 lakh, upright") << "2502580.45" << false << true;
+        QTest::newRow("99 crore, upright") << "989898989.98" << false << true;
+    }
+    void wordsAndCodesStayWhole()
+    {
+        QFETCH(QString, figure);
+        QFETCH(bool, landscape);
+        QFETCH(bool, smaller);
+        const TextStyle body = TextStyle().sized(8);
+        const TextStyle right = body.aligned(Qt::AlignRight);
+        QList<TableColumn> columns{TableColumn::relative(1.4).keptWhole(), TableColumn::relative(1.1).keptWhole(),
+                                   TableColumn::relative(2.4), TableColumn::relative(1.6), TableColumn::relative(0.9)};
+        QList<Cell> header{cell(QStringLiteral("Bill No"), body), cell(QStringLiteral("Date"), body),
+                           cell(QStringLiteral("Party"), body), cell(QStringLiteral("GSTIN"), body),
+                           cell(QStringLiteral("Type"), body)};
+        QList<Cell> cells{cell(QStringLiteral("SL/2026-27/10401"), body), cell(QStringLiteral("14 Nov, 26"), body),
+                          cell(QStringLiteral("Sri Lakshmi Venkateswara Traders"), body),
+                          cell(QStringLiteral("27AABCR2222B1Z3"), body), cell(QStringLiteral("Purchase Return"), body)};
+        for (const char *name : {"Amount", "GST", "Paid", "Balance", "Due"}) {
+            columns << TableColumn::fitting(1);
+            header << cell(QString::fromLatin1(name), right);
+            cells << cell(figure, right);
+        }
+        TableStyle st;
+        st.minimumTextSize = 5;
+        st.wholeWords = true;
+        PdfDocument doc((landscape ? PageFormat::a4().landscape() : PageFormat::a4()).withMargins(20));
+        doc.add(text(QStringLiteral("Summary"), body));
+        doc.add(table(columns, {TableRow(header)}, {TableRow(cells), TableRow(cells)}, st));
+        const QByteArray pdf = doc.toPdf();
+
+        const QStringList lines = pdfText(pdf).split(u'\n');
+        for (const QString &whole : {QStringLiteral("SL/2026-27/10401"), QStringLiteral("14 Nov, 26"),
+                                     QStringLiteral("27AABCR2222B1Z3"), figure}) {
+            const qsizetype count =
+                std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(whole); });
+            QVERIFY2(count == 2, qPrintable(whole + QStringLiteral("\n---\n") + lines.join(u'\n'))); // a row each
+        }
+        QStringList words;
+        for (const PdfWord &w : pdfWordBoxes(pdf).value(0).words)
+            words << w.text;
+        for (const char *word : {"Purchase", "Return", "Venkateswara", "Traders"})
+            QVERIFY2(words.count(QString::fromLatin1(word)) == 2, qPrintable(word + (u'\n' + words.join(u' '))));
+        const double fullSize = pdfWordHeight(pdf, QStringLiteral("Summary"));
+        const double size = pdfWordHeight(pdf, QStringLiteral("Purchase"));
+        QVERIFY2(smaller ? size < fullSize - 0.01 : qAbs(size - fullSize) < 0.01, qPrintable(QString::number(size)));
+    }
+
+    // Boxes of figures side by side in equal shares: a value wider than its share (a period, a
+    // big figure) takes the room it needs from the others; where the values do not fit one line
+    // whole, the boxes take a second line. No value is broken, nor set smaller.
+    void tilesKeepTheirValuesWhole_data()
+    {
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<int>("lines"); // of boxes
+        QTest::newRow("a period beside small figures") << "1,250.00" << 1;
+        QTest::newRow("a period beside the largest figures") << "9,87,65,43,21,09,876.50" << 2;
+    }
+    void tilesKeepTheirValuesWhole()
+    {
+        QFETCH(QString, figure);
+        QFETCH(int, lines);
+        const QString period = QStringLiteral("01 Dec 2026 - 17 Dec 2026");
+        const TextStyle label = TextStyle().sized(7);
+        const TextStyle value = TextStyle().sized(10).bolded().shrinking();
+        BoxStyle frame;
+        frame.padding = Insets::all(8);
+        frame.borderColor = Qt::gray;
+        frame.borderWidth = 1;
+        QList<Block> boxes;
+        const QStringList labels{QStringLiteral("Period"), QStringLiteral("Opening"), QStringLiteral("Bills"),
+                                 QStringLiteral("Payments"), QStringLiteral("Closing")};
+        for (const QString &name : labels)
+            boxes << box(column({text(name, label), text(name == u"Period" ? period : figure, value)}), frame);
+        PdfDocument doc(PageFormat::a4().withMargins(20));
+        doc.add(text(QStringLiteral("Statement"), value));
+        doc.add(tiles(boxes, 6));
+        const QByteArray pdf = doc.toPdf();
+
+        const QStringList textLines = pdfText(pdf).split(u'\n');
+        for (const QString &whole : {period, figure}) {
+            QVERIFY2(std::any_of(textLines.begin(), textLines.end(),
+                                 [&](const QString &l) { return l.contains(whole); }),
+                     qPrintable(whole + QStringLiteral("\n---\n") + textLines.join(u'\n')));
+        }
+        QSet<int> tops;
+        for (const PdfWord &w : pdfWordBoxes(pdf).value(0).words) {
+            if (labels.contains(w.text))
+                tops.insert(qRound(w.box.top()));
+        }
+        QCOMPARE(tops.size(), lines);
+        QCOMPARE(pdfWordHeight(pdf, figure), pdfWordHeight(pdf, QStringLiteral("Statement")));
     }
 
     // A heading wider than its column's share takes the room it needs from the others.

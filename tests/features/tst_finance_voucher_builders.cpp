@@ -595,6 +595,53 @@ private slots:
                      qPrintable(QString::fromUtf8(s) + QStringLiteral("\n") + text));
     }
 
+    // On every paper, roll or boxed, each value stands whole on one line: a ten-digit mobile, the
+    // date and time, the voucher and bill numbers, the largest amounts and the signature's rule;
+    // a long party name wraps between its words, never inside one.
+    void valuesStayWhole_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::newRow("roll, 58 mm") << PaperSize::mm58;
+        QTest::newRow("roll, 80 mm") << PaperSize::mm80;
+        QTest::newRow("roll, 112 mm") << PaperSize::mm112;
+        QTest::newRow("boxed, A5") << PaperSize::a5;
+        QTest::newRow("boxed, A4") << PaperSize::a4;
+        QTest::newRow("boxed, letter") << PaperSize::letter;
+        QTest::newRow("boxed, legal") << PaperSize::legal;
+    }
+    void valuesStayWhole()
+    {
+        QFETCH(PaperSize, paper);
+        FinanceVoucherData d = financeVoucher();
+        d.date = d.createdAt = DateTime(QDateTime(QDate(2026, 12, 5), QTime(10, 15)));
+        d.voucherNo = QStringLiteral("RV/2026/1234567");
+        d.billNo = QStringLiteral("SL/2026-27/10401");
+        d.partyName = QStringLiteral("Sri Lakshmi Venkateswara Traders & Distributors");
+        d.amount = 999999999.99;
+        d.billAmount = 999999999.99;
+        d.balanceBefore = 999999999.99;
+        d.balanceAfter = 999999999.99;
+        d.outstandingAfter = 999999999.99;
+        const QByteArray pdf = pdfOf(d, paper);
+        QCOMPARE(pdfPageCount(pdf), 1);
+        const QString text = pdfText(pdf);
+        const QStringList lines = text.split(u'\n');
+        const auto onOneLine = [&](const QString &value) {
+            return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(value); });
+        };
+        QStringList whole{d.mobile, QStringLiteral("05 Dec 2026"),     QStringLiteral("10:15 AM"), d.voucherNo,
+                          d.billNo, QStringLiteral("₹99,99,99,999.99")};
+        if (isRollPaper(paper))
+            whole << QStringLiteral("______________");
+        for (const QString &value : whole)
+            QVERIFY2(onOneLine(value), qPrintable(value + QStringLiteral("\n---\n") + text));
+        QStringList words;
+        for (const QString &l : lines)
+            words += l.split(u' ', Qt::SkipEmptyParts);
+        for (const QString &word : d.partyName.split(u' '))
+            QVERIFY2(words.contains(word), qPrintable(word + QStringLiteral("\n---\n") + text));
+    }
+
     void boxedWithoutShopOrBalances()
     {
         FinanceVoucherData d = financeVoucher();

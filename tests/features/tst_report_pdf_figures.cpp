@@ -26,6 +26,7 @@
 #include "report_fixtures.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 #include <functional>
 
@@ -38,6 +39,18 @@ const QDate kFrom(2026, 4, 1);
 const QDate kTo(2027, 3, 31);
 const QDateTime kNow(QDate(2027, 3, 31), QTime(18, 30));
 constexpr double kBill = 999999999.99;
+
+// The parties' codes the reports print: a phone number and a GSTIN (on the ledgers and dues too
+// when given).
+struct Codes
+{
+    QString mobile;
+    QString gstin;
+    QString ledgerGstin;
+};
+const Codes kSpaced{QStringLiteral("98450 12345"), QStringLiteral("29AAACR5055K1Z5"), {}};
+// A ten-digit mobile and a GSTIN as a real one is written, fifteen letters and digits.
+const Codes kWhole{QStringLiteral("9876543210"), QStringLiteral("27AABCR2222B1Z3"), QStringLiteral("27AABCR2222B1Z3")};
 
 // The reply with every amount made big: a row's amounts the single figure, the reply's own
 // totals the total. Quantities, rates of tax and percentages stay as they are.
@@ -115,7 +128,7 @@ SaleReportLineItem bigLine(double single)
     return l;
 }
 
-SaleReportSnapshot saleSnapshot(const QString &kind, double single, double total)
+SaleReportSnapshot saleSnapshot(const QString &kind, double single, double total, const Codes &codes)
 {
     SaleReportSnapshot s;
     for (int i = 1; i <= 3; ++i) {
@@ -123,9 +136,9 @@ SaleReportSnapshot saleSnapshot(const QString &kind, double single, double total
             bigFigures(reportfixtures::sale::voucher(100 + i, QStringLiteral("SL/2026-27/%1").arg(10400 + i), kind, 1.0,
                                                      QString::fromStdString(monthbooks::party(i))),
                        single, total, 1));
-        r.customerPhone = QStringLiteral("98450 12345");
+        r.customerPhone = codes.mobile;
         r.customerAddress = QStringLiteral("No. 14, 2nd Cross, Jayanagar 4th Block, Bengaluru");
-        r.customerGst = QStringLiteral("29AAACR5055K1Z5");
+        r.customerGst = codes.gstin;
         r.cgstAmount = r.sgstAmount = single;
         r.items = {bigLine(single)};
         s.rows << r;
@@ -141,7 +154,7 @@ SaleReportSnapshot saleSnapshot(const QString &kind, double single, double total
     return s;
 }
 
-gstexport::Content gstContent(int tab, double single, double total)
+gstexport::Content gstContent(int tab, double single, double total, const Codes &codes)
 {
     gstexport::Content c;
     c.tab = tab;
@@ -154,6 +167,9 @@ gstexport::Content gstContent(int tab, double single, double total)
             bigFigures(reportfixtures::gst::invoice(100 + i, QStringLiteral("SL/2026-27/%1").arg(10400 + i)), single,
                        total, 1));
         inv.partyName = QString::fromStdString(monthbooks::party(i));
+        inv.partyGst = codes.gstin;
+        if (i == 2)
+            inv.voucherLabel = QStringLiteral("Sale Return");
         inv.invoiceAmount = total; // the year's sales of one party
         c.invoices << inv;
         GstHsnSummaryItem hsn;
@@ -246,7 +262,7 @@ QList<AccountingDayBookItem> dayBook(double single, double total)
     return out;
 }
 
-QList<LedgerParty> ledgers(double single, double total)
+QList<LedgerParty> ledgers(double single, double total, const Codes &codes)
 {
     QList<LedgerParty> out;
     for (int i = 1; i <= 3; ++i) {
@@ -256,7 +272,8 @@ QList<LedgerParty> ledgers(double single, double total)
         p.type = QStringLiteral("Customer");
         p.groupId = 3;
         p.groupName = QStringLiteral("Retail Customers - South Bengaluru");
-        p.mobile = QStringLiteral("98450 12345");
+        p.mobile = codes.mobile;
+        p.gst = codes.ledgerGstin;
         p.openingBalance = single;
         p.currentBalance = i == 1 ? total : single;
         out << p;
@@ -281,13 +298,13 @@ QList<LedgerStatementItem> ledgerRows(double single, double total)
     return out;
 }
 
-PartyStatementResponse statement(double single, double total)
+PartyStatementResponse statement(double single, double total, const Codes &codes)
 {
     PartyStatementResponse s;
     s.partyName = QString::fromStdString(monthbooks::party(1));
     s.partyType = QStringLiteral("Customer");
     s.groupName = QStringLiteral("Retail Customers - South Bengaluru");
-    s.mobile = QStringLiteral("98450 12345");
+    s.mobile = codes.mobile;
     s.address = QStringLiteral("No. 14, 2nd Cross, Jayanagar 4th Block, Bengaluru");
     s.openingBalance = single;
     s.totalBills = total;
@@ -312,10 +329,14 @@ PartyStatementResponse statement(double single, double total)
     return s;
 }
 
-QList<DueSummaryItem> dues(double single, double total)
+QList<DueSummaryItem> dues(double single, double total, const Codes &codes)
 {
     QList<DueSummaryItem> out =
         rowsOf<DueSummaryItem>(bigFigures(firstRows(monthbooks::dues()), single, total)["items"]);
+    for (DueSummaryItem &d : out) {
+        d.mobile = codes.mobile;
+        d.gst = codes.ledgerGstin;
+    }
     out[0].totalDue = total;
     return out;
 }
@@ -360,7 +381,7 @@ ExpenseIncomeResponse expenseIncome(double single, double total)
     return ExpenseIncomeResponse::fromJson(bigFigures(firstRows(monthbooks::expenseIncome()), single, total));
 }
 
-FinanceVoucherData voucher(double single, double total)
+FinanceVoucherData voucher(double single, double total, const Codes &codes)
 {
     FinanceVoucherData d;
     d.session.companyName = QStringLiteral("Vale Traders");
@@ -372,7 +393,7 @@ FinanceVoucherData voucher(double single, double total)
     d.createdAt = d.date;
     d.partyName = QString::fromStdString(monthbooks::party(1));
     d.partyType = QStringLiteral("customer");
-    d.mobile = QStringLiteral("98450 12345");
+    d.mobile = codes.mobile;
     d.mode = QStringLiteral("Cash");
     d.billNo = QStringLiteral("SL/2026-27/10401");
     d.billAmount = total;
@@ -384,73 +405,80 @@ FinanceVoucherData voucher(double single, double total)
     return d;
 }
 
-using Build = std::function<QByteArray(double single, double total)>;
+using Build = std::function<QByteArray(double single, double total, const Codes &codes)>;
 
 QMap<QString, Build> builds()
 {
     QMap<QString, Build> b;
-    b[QStringLiteral("sale summary")] = [](double s, double t) {
-        return SaleReportDocuments(saleSnapshot(QStringLiteral("sale"), s, t)).summaryPdf();
+    b[QStringLiteral("sale summary")] = [](double s, double t, const Codes &c) {
+        return SaleReportDocuments(saleSnapshot(QStringLiteral("sale"), s, t, c)).summaryPdf();
     };
-    b[QStringLiteral("purchase summary")] = [](double s, double t) {
-        return SaleReportDocuments(saleSnapshot(QStringLiteral("purchase"), s, t)).summaryPdf();
+    b[QStringLiteral("purchase summary")] = [](double s, double t, const Codes &c) {
+        return SaleReportDocuments(saleSnapshot(QStringLiteral("purchase"), s, t, c)).summaryPdf();
     };
-    b[QStringLiteral("GST sale taxation")] = [](double s, double t) {
-        return SaleReportDocuments(saleSnapshot(QStringLiteral("sale"), s, t)).gstPdf();
+    b[QStringLiteral("purchase return summary")] = [](double s, double t, const Codes &c) {
+        return SaleReportDocuments(saleSnapshot(QStringLiteral("purchasereturn"), s, t, c)).summaryPdf();
     };
-    b[QStringLiteral("GST summary")] = [](double s, double t) {
-        return gstexport::pdf(gstContent(gstexport::summary, s, t));
+    b[QStringLiteral("GST sale taxation")] = [](double s, double t, const Codes &c) {
+        return SaleReportDocuments(saleSnapshot(QStringLiteral("sale"), s, t, c)).gstPdf();
     };
-    b[QStringLiteral("GST HSN")] = [](double s, double t) { return gstexport::pdf(gstContent(gstexport::hsn, s, t)); };
-    b[QStringLiteral("GST invoices")] = [](double s, double t) {
-        return gstexport::pdf(gstContent(gstexport::invoices, s, t));
+    b[QStringLiteral("GST summary")] = [](double s, double t, const Codes &c) {
+        return gstexport::pdf(gstContent(gstexport::summary, s, t, c));
     };
-    b[QStringLiteral("stock summary")] = [](double s, double t) { return stockexport::pdf(stockItems(s, t), kTo); };
-    b[QStringLiteral("stock item details")] = [](double s, double t) {
+    b[QStringLiteral("GST HSN")] = [](double s, double t, const Codes &c) {
+        return gstexport::pdf(gstContent(gstexport::hsn, s, t, c));
+    };
+    b[QStringLiteral("GST invoices")] = [](double s, double t, const Codes &c) {
+        return gstexport::pdf(gstContent(gstexport::invoices, s, t, c));
+    };
+    b[QStringLiteral("stock summary")] = [](double s, double t, const Codes &) {
+        return stockexport::pdf(stockItems(s, t), kTo);
+    };
+    b[QStringLiteral("stock item details")] = [](double s, double t, const Codes &) {
         return stockexport::historyPdf(stockItems(s, t).first(), movements(s, t), QStringLiteral("31 Mar 2027"));
     };
-    b[QStringLiteral("bill-wise P&L")] = [](double s, double t) {
+    b[QStringLiteral("bill-wise P&L")] = [](double s, double t, const Codes &) {
         return profitlossexport::billPdf(billProfit(s, t), kFrom, kTo);
     };
-    b[QStringLiteral("item-wise P&L")] = [](double s, double t) {
+    b[QStringLiteral("item-wise P&L")] = [](double s, double t, const Codes &) {
         return profitlossexport::itemPdf(itemProfit(s, t), kFrom, kTo);
     };
     for (const char *tab : {"daybook", "trial", "profit", "balance"}) {
-        b[QStringLiteral("accounts, %1").arg(QLatin1String(tab))] = [tab](double s, double t) {
+        b[QStringLiteral("accounts, %1").arg(QLatin1String(tab))] = [tab](double s, double t, const Codes &) {
             return accountingexport::pdf(QString::fromLatin1(tab), overview(s, t), dayBook(s, t),
                                          QStringLiteral("Vale Traders"), kFrom, kTo);
         };
     }
-    b[QStringLiteral("ledger list")] = [](double s, double t) {
+    b[QStringLiteral("ledger list")] = [](double s, double t, const Codes &c) {
         const LedgerExportJob job{PosApi(QStringLiteral("http://127.0.0.1:9")), reportfixtures::books(),
                                   QStringLiteral("Customer")};
-        return ledgerPdf(job, ledgers(s, t), kNow);
+        return ledgerPdf(job, ledgers(s, t, c), kNow);
     };
-    b[QStringLiteral("ledger statement")] = [](double s, double t) {
-        return ledgerStatementPdf(ledgers(s, t).first(), ledgerRows(s, t));
+    b[QStringLiteral("ledger statement")] = [](double s, double t, const Codes &c) {
+        return ledgerStatementPdf(ledgers(s, t, c).first(), ledgerRows(s, t));
     };
-    b[QStringLiteral("party statement")] = [](double s, double t) {
-        const PartyStatementResponse st = statement(s, t);
+    b[QStringLiteral("party statement")] = [](double s, double t, const Codes &c) {
+        const PartyStatementResponse st = statement(s, t, c);
         return partyStatementPdf(reportfixtures::books(), st,
                                  {QDateTime(kFrom, QTime(0, 0)), QDateTime(kTo, QTime(23, 59)), {}, {}}, st.items,
                                  kNow);
     };
     for (const char *type : {"Customer", "Creditor"}) {
-        b[QStringLiteral("dues, %1").arg(QLatin1String(type))] = [type](double s, double t) {
+        b[QStringLiteral("dues, %1").arg(QLatin1String(type))] = [type](double s, double t, const Codes &c) {
             const QString kind = QString::fromLatin1(type);
             const DueExportJob job{PosApi(QStringLiteral("http://127.0.0.1:9")), reportfixtures::books(), kind,
                                    kind + QStringLiteral(" Due")};
-            return duePdf(job, dues(s, t), kNow);
+            return duePdf(job, dues(s, t, c), kNow);
         };
     }
-    b[QStringLiteral("cash book")] = [](double s, double t) {
+    b[QStringLiteral("cash book")] = [](double s, double t, const Codes &) {
         CashBankBookExport what;
         what.query = CashBankBookQuery{kFrom, kTo};
         what.book = cashBankBook(s, t);
         what.companyName = QStringLiteral("Vale Traders");
         return cashbankexport::pdf(what, what.book.items, kNow);
     };
-    b[QStringLiteral("bank book")] = [](double s, double t) {
+    b[QStringLiteral("bank book")] = [](double s, double t, const Codes &) {
         CashBankBookExport what;
         what.query = CashBankBookQuery{kFrom, kTo};
         what.query.scope = QStringLiteral("bank");
@@ -458,7 +486,7 @@ QMap<QString, Build> builds()
         what.companyName = QStringLiteral("Vale Traders");
         return cashbankexport::pdf(what, what.book.items, kNow);
     };
-    b[QStringLiteral("bank statement")] = [](double s, double t) {
+    b[QStringLiteral("bank statement")] = [](double s, double t, const Codes &) {
         BankStatementExport what;
         what.query = BankStatementQuery{kFrom, kTo};
         what.statement = bankStatement(s, t);
@@ -466,7 +494,7 @@ QMap<QString, Build> builds()
         what.companyName = QStringLiteral("Vale Traders");
         return BankStatementScreenState::pdf(what, what.loaded, kNow);
     };
-    b[QStringLiteral("expense / income")] = [](double s, double t) {
+    b[QStringLiteral("expense / income")] = [](double s, double t, const Codes &) {
         ExpenseIncomeExport what;
         what.query.from = kFrom;
         what.query.to = kTo;
@@ -475,7 +503,7 @@ QMap<QString, Build> builds()
         what.companyName = QStringLiteral("Vale Traders");
         return ExpenseIncomeScreenState::pdf(what, what.loaded, kNow);
     };
-    b[QStringLiteral("daily closing")] = [](double s, double t) {
+    b[QStringLiteral("daily closing")] = [](double s, double t, const Codes &) {
         DailyClosingExport what;
         what.day = kTo;
         what.book = cashBankBook(s, t);
@@ -491,8 +519,9 @@ QMap<QString, Build> builds()
     for (const auto &choice : {std::pair{"A4", PaperSize::a4}, std::pair{"A5", PaperSize::a5},
                                std::pair{"80 mm", PaperSize::mm80}, std::pair{"58 mm", PaperSize::mm58}}) {
         const PaperSize paper = choice.second;
-        b[QStringLiteral("finance voucher, %1").arg(QLatin1String(choice.first))] = [paper](double s, double t) {
-            return FinanceVoucherPdfBuilder(voucher(s, t), paper, QStringLiteral("Thank You"), true).buildNow();
+        b[QStringLiteral("finance voucher, %1").arg(QLatin1String(choice.first))] = [paper](double s, double t,
+                                                                                            const Codes &c) {
+            return FinanceVoucherPdfBuilder(voucher(s, t, c), paper, QStringLiteral("Thank You"), true).buildNow();
         };
     }
     return b;
@@ -515,6 +544,63 @@ bool wholeFigure(const QString &token)
     static const QRegularExpression whole(
         QStringLiteral("^[-(]?₹?([0-9]+|[0-9]{1,2}(,[0-9]{2})*,[0-9]{3}|[0-9]{1,3})\\.[0-9]{2,3}\\)?$"));
     return whole.match(token).hasMatch();
+}
+
+// The codes the books of these reports hold: the parties' GSTINs and mobiles, the shop's GSTIN,
+// the bill, receipt, purchase and transfer numbers, an account number, the stock's barcodes.
+QStringList knownCodes(const Codes &codes)
+{
+    QStringList out{codes.gstin, codes.mobile, QStringLiteral("29AAACV1234F1Z5"), QStringLiteral("5020-0012-3456")};
+    for (int i = 0; i < 100; ++i) {
+        out << QStringLiteral("SL/2026-27/%1").arg(10400 + i) << QStringLiteral("RC/2026-27/%1").arg(500 + i)
+            << QStringLiteral("PU/2026-27/%1").arg(500 + i) << QStringLiteral("UTR/2026/%1").arg(500 + i);
+    }
+    for (int i = 1; i <= 3; ++i)
+        out << QStringLiteral("8901-0%1").arg(i);
+    return out;
+}
+
+// The pieces of codes on the page: a word that is the start or the end of a code, not all of it
+// ("27AABCR2222B1Z" over "3").
+QStringList cutCodes(const QString &text, const QStringList &codes)
+{
+    QStringList cut;
+    for (const QString &line : text.split(u'\n')) {
+        for (const QString &word : line.split(u' ', Qt::SkipEmptyParts)) {
+            for (const QString &code : codes) {
+                if (word.size() >= 4 && word != code && (code.startsWith(word) || code.endsWith(word)))
+                    cut << word + QStringLiteral(" of ") + code;
+            }
+        }
+    }
+    return cut;
+}
+
+// The dates of the page cut in two: a day and month without their year after them ("14 Nov," over
+// "26", "01 Dec 2026 - 17 Dec" over "2026"), or a day and month in figures without theirs. The bill
+// a narration names ("bill of 28 Nov") has no year.
+QStringList cutDates(const QString &text)
+{
+    static const QRegularExpression named(
+        QStringLiteral("(?<!of )\\b\\d{2} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\\b(?!,? \\d{2})"));
+    static const QRegularExpression figures(QStringLiteral("\\b\\d{2}/\\d{2}/(?!\\d{4})"));
+    QStringList cut;
+    for (const QString &line : text.split(u'\n')) {
+        if (named.match(line).hasMatch() || figures.match(line).hasMatch())
+            cut << line.simplified();
+    }
+    return cut;
+}
+
+// The words of a page (its runs of letters without a digit).
+QSet<QString> wordsOf(const QString &text)
+{
+    QSet<QString> out;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        if (std::none_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }))
+            out.insert(word);
+    }
+    return out;
 }
 
 } // namespace
@@ -540,7 +626,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(double, total);
-        const QByteArray pdf = builds().value(kind)(kBill, total);
+        const QByteArray pdf = builds().value(kind)(kBill, total, kSpaced);
         const QString text = pdfText(pdf);
         QVERIFY(!text.isEmpty());
         const QStringList lines = text.split(u'\n');
@@ -561,6 +647,50 @@ private slots:
             });
             QVERIFY2(found, qPrintable(written.join(QStringLiteral(" or ")) + QStringLiteral("\n---\n") + text));
         }
+    }
+
+    // With a big shop's totals beside them, every code (a GSTIN, a bill, voucher or reference
+    // number, a phone number) and every date stands whole on one line, and no word is broken in its
+    // letters: a word the page holds is one the same report with small figures holds.
+    void codesAndWordsStayWhole_data() { figuresStayWhole_data(); }
+    void codesAndWordsStayWhole()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, total);
+        const Build build = builds().value(kind);
+        const QString text = pdfText(build(kBill, total, kWhole));
+        QVERIFY(!text.isEmpty());
+        QStringList problems = cutCodes(text, knownCodes(kWhole)) + cutDates(text);
+        const QSet<QString> small = wordsOf(pdfText(build(12.5, 125, kWhole)));
+        for (const QString &word : wordsOf(text)) {
+            if (!small.contains(word))
+                problems << QStringLiteral("broken word: ") + word;
+        }
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(problems.join(QStringLiteral("\n")) + QStringLiteral("\n---\n") + text));
+    }
+
+    // The boxes over a book or a statement hold its period and its figures whole, at the largest
+    // figures a book holds too: a box whose value needs more room takes it, or a line of its own.
+    void headerBoxesStayWhole_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"party statement", "bank statement", "cash book", "expense / income"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void headerBoxesStayWhole()
+    {
+        QFETCH(QString, kind);
+        constexpr double kLargest = 89999999999999.5; // near the most a reply's figure may be
+        const QString text = pdfText(builds().value(kind)(kLargest, kLargest, kWhole));
+        const QStringList lines = text.split(u'\n');
+        const QString period = ReportText::displayDate(kFrom) + QStringLiteral(" - ") + ReportText::displayDate(kTo);
+        for (const QString &value : {period, ReportText::money(kLargest)}) {
+            const bool whole =
+                std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(value); });
+            QVERIFY2(whole, qPrintable(value + QStringLiteral("\n---\n") + text));
+        }
+        QVERIFY2(cutDates(text).isEmpty(), qPrintable(cutDates(text).join(u'\n') + QStringLiteral("\n---\n") + text));
     }
 };
 

@@ -41,6 +41,48 @@ Slice joinSlices(SliceList &&slices)
 
 namespace {
 
+// The widths of flexible items sharing free by their flex, none narrower than its minimum: an item
+// whose share is below its minimum takes the minimum, the others sharing what is left. Where the
+// minimums alone are wider than free, each takes its minimum less the same part of it.
+std::vector<double> sharedWidths(const std::vector<double> &flexes, const std::vector<double> &minimums, double free)
+{
+    const size_t n = flexes.size();
+    std::vector<double> widths(n, 0.0);
+    std::vector<bool> settled(n, false);
+    double minimumSum = 0;
+    for (const double m : minimums)
+        minimumSum += m;
+    if (minimumSum > free) {
+        for (size_t i = 0; i < n; ++i)
+            widths[i] = minimumSum > 0 ? minimums[i] * std::max(0.0, free) / minimumSum : 0;
+        return widths;
+    }
+    for (bool clamped = true; clamped;) {
+        clamped = false;
+        double remaining = free;
+        double flexTotal = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (settled[i])
+                remaining -= widths[i];
+            else
+                flexTotal += std::max(0.0, flexes[i]);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (settled[i])
+                continue;
+            const double share = flexTotal > 0 ? remaining * std::max(0.0, flexes[i]) / flexTotal : 0;
+            if (share < minimums[i]) {
+                widths[i] = minimums[i];
+                settled[i] = true;
+                clamped = true;
+            } else {
+                widths[i] = share;
+            }
+        }
+    }
+    return widths;
+}
+
 Slice gapSlice(double height)
 {
     Slice s;
@@ -142,11 +184,15 @@ private:
 class RowNode : public Node
 {
 public:
-    RowNode(QList<RowItem> items, double spacing, Qt::Alignment valign, bool oneLine = false)
+    // Plain: its items share the width. OneLine: whole only with every item at its natural width.
+    // Words: whole only with no word of a flexible item broken.
+    enum Whole { Plain, OneLine, Words };
+
+    RowNode(QList<RowItem> items, double spacing, Qt::Alignment valign, Whole whole = Plain)
         : m_items(std::move(items)),
           m_spacing(spacing),
           m_valign(valign),
-          m_oneLine(oneLine)
+          m_whole(whole)
     {}
 
     void layout(LayoutContext &ctx, double width, SliceList &out) const override
@@ -170,10 +216,28 @@ public:
             free -= widths[size_t(i)];
         }
         free = std::max(0.0, free);
-        for (qsizetype i = 0; i < n; ++i) {
-            const RowItem &it = m_items[i];
-            if (it.width <= 0 && !it.fit)
-                widths[size_t(i)] = flexTotal > 0 ? free * std::max(0.0, it.flex) / flexTotal : 0;
+        if (m_whole == Words) {
+            std::vector<double> flexes;
+            std::vector<double> minimums;
+            for (const RowItem &it : m_items) {
+                if (it.width <= 0 && !it.fit) {
+                    flexes.push_back(it.flex);
+                    minimums.push_back(it.block ? it.block->minimumWidth(ctx) : 0);
+                }
+            }
+            const std::vector<double> shared = sharedWidths(flexes, minimums, free);
+            size_t k = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                const RowItem &it = m_items[i];
+                if (it.width <= 0 && !it.fit)
+                    widths[size_t(i)] = shared[k++];
+            }
+        } else {
+            for (qsizetype i = 0; i < n; ++i) {
+                const RowItem &it = m_items[i];
+                if (it.width <= 0 && !it.fit)
+                    widths[size_t(i)] = flexTotal > 0 ? free * std::max(0.0, it.flex) / flexTotal : 0;
+            }
         }
 
         struct Part
@@ -221,13 +285,93 @@ public:
         return w;
     }
 
-    double minimumWidth(LayoutContext &ctx) const override { return m_oneLine ? naturalWidth(ctx) : 0; }
+    double minimumWidth(LayoutContext &ctx) const override
+    {
+        if (m_whole == OneLine)
+            return naturalWidth(ctx);
+        if (m_whole == Plain)
+            return 0;
+        double w = m_items.isEmpty() ? 0 : m_spacing * double(m_items.size() - 1);
+        for (const RowItem &it : m_items) {
+            if (it.width > 0)
+                w += it.width;
+            else if (it.block)
+                w += it.fit ? it.block->naturalWidth(ctx) : it.block->minimumWidth(ctx);
+        }
+        return w;
+    }
 
 private:
     QList<RowItem> m_items;
     double m_spacing;
     Qt::Alignment m_valign;
-    bool m_oneLine;
+    Whole m_whole;
+};
+
+// Items in equal shares, dealt into the fewest lines in which each has its minimum width.
+class TilesNode : public Node
+{
+public:
+    TilesNode(QList<Block> items, double spacing, Qt::Alignment valign)
+        : m_items(std::move(items)),
+          m_spacing(spacing),
+          m_valign(valign)
+    {}
+
+    void layout(LayoutContext &ctx, double width, SliceList &out) const override
+    {
+        const qsizetype n = m_items.size();
+        if (n == 0)
+            return;
+        std::vector<double> minimums;
+        minimums.reserve(size_t(n));
+        for (const Block &b : m_items)
+            minimums.push_back(b ? b->minimumWidth(ctx) : 0);
+        // The most slots a line in which every line's items have their minimums.
+        qsizetype perRow = 1;
+        for (qsizetype perLine = n; perLine >= 1; --perLine) {
+            bool fits = true;
+            for (qsizetype first = 0; first < n && fits; first += perLine) {
+                double need = m_spacing * double(perLine - 1);
+                for (qsizetype i = first; i < std::min(n, first + perLine); ++i)
+                    need += minimums[size_t(i)];
+                fits = need <= width + 0.001;
+            }
+            if (fits) {
+                perRow = perLine;
+                break;
+            }
+        }
+        for (qsizetype first = 0; first < n; first += perRow) {
+            if (first > 0 && m_spacing > 0)
+                out.push_back(gapSlice(m_spacing));
+            QList<RowItem> items;
+            for (qsizetype i = first; i < first + perRow; ++i)
+                items << RowItem{i < n ? m_items[i] : Block(), 1, 0, false};
+            RowNode(items, m_spacing, m_valign, RowNode::Words).layout(ctx, width, out);
+        }
+    }
+
+    double naturalWidth(LayoutContext &ctx) const override
+    {
+        double w = m_items.isEmpty() ? 0 : m_spacing * double(m_items.size() - 1);
+        for (const Block &b : m_items)
+            w += b ? b->naturalWidth(ctx) : 0;
+        return w;
+    }
+
+    double minimumWidth(LayoutContext &ctx) const override
+    {
+        double w = 0;
+        for (const Block &b : m_items)
+            w = std::max(w, b ? b->minimumWidth(ctx) : 0);
+        return w;
+    }
+
+private:
+    QList<Block> m_items;
+    double m_spacing;
+    Qt::Alignment m_valign;
 };
 
 class BoxNode : public Node
@@ -459,7 +603,15 @@ Block row(const QList<RowItem> &items, double spacing, Qt::Alignment verticalAli
 }
 Block oneLineRow(const QList<RowItem> &items, double spacing, Qt::Alignment verticalAlign)
 {
-    return std::make_shared<RowNode>(items, spacing, verticalAlign, true);
+    return std::make_shared<RowNode>(items, spacing, verticalAlign, RowNode::OneLine);
+}
+Block wordRow(const QList<RowItem> &items, double spacing, Qt::Alignment verticalAlign)
+{
+    return std::make_shared<RowNode>(items, spacing, verticalAlign, RowNode::Words);
+}
+Block tiles(const QList<Block> &items, double spacing, Qt::Alignment verticalAlign)
+{
+    return std::make_shared<TilesNode>(items, spacing, verticalAlign);
 }
 Block box(const Block &child, const BoxStyle &style)
 {

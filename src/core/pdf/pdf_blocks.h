@@ -67,6 +67,16 @@ Block row(const QList<RowItem> &items, double spacing = 0, Qt::Alignment vertica
 // width, so that firstFitting takes the next choice (the label over its figure) where the row's
 // label would have to break beside its figure.
 Block oneLineRow(const QList<RowItem> &items, double spacing = 0, Qt::Alignment verticalAlign = Qt::AlignVCenter);
+// The same row, whole only with no word of its items broken: a flexible item takes at least its
+// minimum width (its widest word, a text that shrinks to fit whole), the others giving way, and the
+// row's minimum width is its items' side by side, so that firstFitting takes the next choice (the
+// label over its text) where a word would break beside its label.
+Block wordRow(const QList<RowItem> &items, double spacing = 0, Qt::Alignment verticalAlign = Qt::AlignVCenter);
+// Blocks side by side in equal shares (boxes of figures), each at least its minimum width, the
+// others giving way; where their minimums do not fit one line, they are dealt into the fewest lines
+// of as many slots each in which they do (spacing apart), so that a figure or a period is never
+// broken in its box. Each line is kept on one page.
+Block tiles(const QList<Block> &items, double spacing = 0, Qt::Alignment verticalAlign = Qt::AlignTop);
 Block box(const Block &child, const BoxStyle &style);
 Block padded(const Block &child, const Insets &padding);
 // A horizontal rule across the width.

@@ -249,6 +249,9 @@ double naturalTextWidth(LayoutContext &ctx, const QList<Span> &spans);
 // The narrowest width a text is laid out in whole: the whole text when it keeps to one line, else
 // its widest word.
 double wholeTextWidth(LayoutContext &ctx, const Span &span, bool oneLine);
+// The widths of a text's widest word and of its widest word holding a digit (a bill number, a
+// GSTIN inside a text), 0 when there is none: what its column must hold whole.
+void widestWords(LayoutContext &ctx, const Span &span, double *word, double *code);
 
 // All slices joined into one unbreakable slice.
 Slice joinSlices(SliceList &&slices);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <Qt>
+#include <algorithm>
 #include <limits>
 
 // Plain value types of the PDF layout layer. Every length is in points (1/72 inch).
@@ -127,17 +128,22 @@ struct BoxStyle
 // A column's width. The columns that are not fixed share the width the fixed ones leave by their
 // flex, but none is made narrower than its heading's widest word (a heading that keeps to one line,
 // a code or a text that shrinks to fit, whole), than its minimum, or, for a fitting column, than
-// its widest body text that keeps to one line (every figure and code) or word: the other columns
-// give way to them, their texts wrapping. Only when even that is too wide does the table set its
-// type smaller (see TableStyle::minimumTextSize), and past that do all take less, in proportion.
-// A table with a fitting column reads its rows once more to measure them. A column of figures is
-// a fitting one: its figures never break.
+// its widest body text that keeps to one line (every figure and code) or word, or, for a column
+// kept whole, than its widest body text on one line (a date, a bill number, a phone number): the
+// other columns give way to them, their texts wrapping. In a table that keeps its words whole
+// (TableStyle::wholeWords) no column is made narrower than its widest body word or code either,
+// where the room allows. Only when even that is too wide does the table set its type smaller
+// (see TableStyle::minimumTextSize), and past that do the columns of words take less, their
+// longest words breaking, and last all columns, in proportion. A table with a fitting or whole
+// column, or one that keeps its words whole, reads its rows once more to measure them. A column of
+// figures is a fitting one: its figures never break.
 struct TableColumn
 {
     double flex = 1; // share of the width left over by the fixed columns
     double width = 0; // fixed width; when above 0 the flex is ignored
     bool fit = false; // never narrower than its widest figure, code or word
     double minWidth = 0; // never narrower than this, cell padding included
+    bool whole = false; // every body text on one line, never narrower than the widest
 
     static TableColumn fixed(double w) { return {0, w}; }
     static TableColumn relative(double f) { return {f, 0}; }
@@ -147,6 +153,19 @@ struct TableColumn
     {
         TableColumn c = *this;
         c.minWidth = w;
+        return c;
+    }
+    // The same column holding codes or dates, each kept whole on one line: its share (a fixed
+    // width becomes the least it takes) and as much more as its widest text needs.
+    TableColumn keptWhole() const
+    {
+        TableColumn c = *this;
+        c.whole = true;
+        if (c.width > 0) {
+            c.minWidth = std::max(c.minWidth, c.width);
+            c.flex = 0;
+            c.width = 0;
+        }
         return c;
     }
 };
@@ -168,6 +187,10 @@ struct TableStyle
     // (no text is made smaller than this, nor than it was); the heading of a fitting column then
     // keeps to one line too. 0: the columns take less instead.
     double minimumTextSize = 0;
+    // No column is made narrower than the widest word of its body, nor than its widest code (a
+    // bill number, a GSTIN: a word holding a digit), which stays on one line, while the room allows:
+    // the report tables, where a word split in its letters ("Retur" over "n") misreads.
+    bool wholeWords = false;
 };
 
 } // namespace pdf

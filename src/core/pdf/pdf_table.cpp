@@ -38,18 +38,29 @@ TextStyle scaledStyle(const TextStyle &style, double scale, double floor)
     return style.sized(std::max(std::round(style.size * scale * 10) / 10, std::min(style.size, floor)));
 }
 
-// The narrowest each column of a table may be, at one size of its type.
+// The narrowest each column of a table may be, at one size of its type. Two bounds a column: what
+// must never break (its figures, codes and headings: hard), and that with the widest word of its
+// body as well (words: a word breaks only where no room is left for it whole).
 struct ColumnBounds
 {
-    std::vector<double> widths; // the lower bound of each column, cell padding included
+    std::vector<double> widths; // the hard bound of each column, cell padding included
+    std::vector<double> words; // the bound with its words whole, at least widths
     std::vector<double> floors; // what of it does not shrink with the type: a fixed width, a minimum, a block
     std::vector<double> texts; // the widest text measured in each column, without padding
+    std::vector<double> wordTexts; // the widest word of its body measured, without padding
     std::vector<bool> measured; // a text of the column was measured (an empty one too)
     double largestSize = 0; // of the texts measured, at their own size
     double total() const
     {
         double sum = 0;
         for (const double w : widths)
+            sum += w;
+        return sum;
+    }
+    double wordsTotal() const
+    {
+        double sum = 0;
+        for (const double w : words)
             sum += w;
         return sum;
     }
@@ -162,7 +173,7 @@ public:
             auto rows = std::make_shared<std::vector<RowLayout>>();
             double h = 0;
             for (const TableRow &r : m_header) {
-                rows->push_back(layoutRow(ctx, *geo, r, m_style.headerFill, scale));
+                rows->push_back(layoutRow(ctx, *geo, r, m_style.headerFill, scale, true));
                 h += rows->back().height;
             }
             Slice s;
@@ -184,8 +195,8 @@ public:
         const bool hasHeader = !m_header.isEmpty();
         for (qsizetype i = 0; i < m_rowCount; ++i) {
             const QColor stripe = (i % 2 == 1) ? m_style.stripeFill : QColor();
-            auto row =
-                std::make_shared<RowLayout>(layoutRow(ctx, *geo, m_rowAt ? m_rowAt(i) : m_rows[i], stripe, scale));
+            auto row = std::make_shared<RowLayout>(
+                layoutRow(ctx, *geo, m_rowAt ? m_rowAt(i) : m_rows[i], stripe, scale, false));
             Slice s;
             s.height = row->height;
             s.repeatHeader = headerSlice;
@@ -199,25 +210,28 @@ public:
 
     double naturalWidth(LayoutContext &) const override { return 0; }
 
-    double minimumWidth(LayoutContext &ctx) const override { return lowerBounds(ctx, 1).total(); }
+    double minimumWidth(LayoutContext &ctx) const override { return lowerBounds(ctx, 1).wordsTotal(); }
 
 private:
     // The narrowest each column may be with the type at scale: a fixed column its width; any other
-    // its minimum, its headings kept whole and, for a fitting column, what its body keeps whole
-    // (its figures and codes, its widest word).
+    // its minimum, its headings kept whole and, for a fitting column, what its body keeps whole (its
+    // figures and codes, its widest word), for a column kept whole its body's texts on one line; in
+    // a table that keeps its words whole, every column its body's codes and, beside, its widest word.
     ColumnBounds lowerBounds(LayoutContext &ctx, double scale) const
     {
         const qsizetype columns = m_columns.size();
         ColumnBounds b;
         b.widths.assign(size_t(columns), 0.0);
+        b.words.assign(size_t(columns), 0.0);
         b.floors.assign(size_t(columns), 0.0);
         b.texts.assign(size_t(columns), 0.0);
+        b.wordTexts.assign(size_t(columns), 0.0);
         b.measured.assign(size_t(columns), false);
-        bool anyFit = false;
+        bool readBody = m_style.wholeWords;
         for (qsizetype i = 0; i < columns; ++i) {
             const TableColumn &c = m_columns[i];
             b.floors[size_t(i)] = c.width > 0 ? c.width : std::max(0.0, c.minWidth);
-            anyFit = anyFit || (c.fit && c.width <= 0);
+            readBody = readBody || ((c.fit || c.whole) && c.width <= 0);
         }
         const double padding = m_style.cellPadding.horizontal();
         const double floor = m_style.minimumTextSize;
@@ -228,60 +242,86 @@ private:
                     break;
                 const int span = std::clamp(c.span, 1, int(columns - col));
                 const TableColumn &tc = m_columns[col];
-                if (span == 1 && tc.width <= 0 && (header || tc.fit)) {
-                    if (c.content) {
-                        b.floors[size_t(col)] = std::max(b.floors[size_t(col)], c.content->minimumWidth(ctx) + padding);
-                    } else if (c.text.isEmpty()) {
-                        b.measured[size_t(col)] = true;
-                    } else {
-                        const TextStyle own = r.bold ? c.style.bolded() : c.style;
-                        const TextStyle style = scaledStyle(own, scale, floor);
-                        // A report's heading over its figures keeps to one line as well.
-                        const bool oneLine =
-                            isCode(c.text) || style.shrinkToFit || (header && tc.fit && m_style.minimumTextSize > 0);
-                        const double need = wholeTextWidth(ctx, Span{c.text, style}, oneLine);
-                        b.texts[size_t(col)] = std::max(b.texts[size_t(col)], need);
-                        b.measured[size_t(col)] = true;
-                        b.largestSize = std::max(b.largestSize, own.size);
-                    }
-                }
+                const size_t k = size_t(col);
                 col += span;
+                if (span != 1 || tc.width > 0)
+                    continue;
+                // Kept whole: never broken. Else, in a table that keeps its words, its widest word.
+                const bool hard = header || tc.fit || tc.whole;
+                if (!hard && !m_style.wholeWords)
+                    continue;
+                if (c.content) {
+                    const double need = c.content->minimumWidth(ctx) + padding;
+                    if (hard)
+                        b.floors[k] = std::max(b.floors[k], need);
+                    else
+                        b.wordTexts[k] = std::max(b.wordTexts[k], need - padding);
+                    continue;
+                }
+                b.measured[k] = true;
+                if (c.text.isEmpty())
+                    continue;
+                const TextStyle own = r.bold ? c.style.bolded() : c.style;
+                const TextStyle style = scaledStyle(own, scale, floor);
+                b.largestSize = std::max(b.largestSize, own.size);
+                // A report's heading over its figures keeps to one line as well.
+                const bool oneLine = isCode(c.text) || style.shrinkToFit || (!header && tc.whole)
+                    || (header && tc.fit && m_style.minimumTextSize > 0);
+                if (hard || oneLine) {
+                    b.texts[k] = std::max(b.texts[k], wholeTextWidth(ctx, Span{c.text, style}, oneLine));
+                    continue;
+                }
+                // A word of a text column: a code in it (a bill number in a narration) is never
+                // cut, the other words keep whole while the room allows.
+                double word = 0;
+                double code = 0;
+                widestWords(ctx, Span{c.text, style}, &word, &code);
+                b.texts[k] = std::max(b.texts[k], code);
+                b.wordTexts[k] = std::max(b.wordTexts[k], word);
             }
         };
         for (const TableRow &r : m_header)
             measure(r, true);
-        if (anyFit) {
+        if (readBody) {
             for (qsizetype i = 0; i < m_rowCount; ++i)
                 measure(m_rowAt ? m_rowAt(i) : m_rows[i], false);
         }
         for (qsizetype i = 0; i < columns; ++i) {
             const size_t k = size_t(i);
-            b.widths[k] =
-                m_columns[i].width > 0 ? b.floors[k] : std::max(b.floors[k], b.measured[k] ? b.texts[k] + padding : 0);
+            if (m_columns[i].width > 0) {
+                b.widths[k] = b.words[k] = b.floors[k];
+                continue;
+            }
+            b.widths[k] = std::max(b.floors[k], b.measured[k] ? b.texts[k] + padding : 0);
+            b.words[k] = std::max(b.widths[k], b.wordTexts[k] > 0 ? b.wordTexts[k] + padding : 0);
         }
         return b;
     }
 
     // The size of the table's type, as a scale of its texts' own sizes, and the columns' bounds
-    // at it: its own size when the bounds fit the width; else, where the style allows, a
-    // twentieth smaller at a time until they do, or until its largest text is at the style's
-    // minimum. The rows are measured again only at the sizes the bounds at full size suggest.
+    // at it: its own size when the bounds, words whole, fit the width; else, where the style
+    // allows, a twentieth smaller at a time until they do, or until its largest text is at the
+    // style's minimum. The rows are measured again only at the sizes the bounds at full size
+    // suggest.
     std::pair<double, ColumnBounds> typeScale(LayoutContext &ctx, double width) const
     {
         constexpr double kStep = 0.05;
         constexpr double kEpsilon = 0.001;
         ColumnBounds full = lowerBounds(ctx, 1);
         const double floor = m_style.minimumTextSize;
-        if (floor <= 0 || full.total() <= width + kEpsilon || full.largestSize <= floor)
+        if (floor <= 0 || full.wordsTotal() <= width + kEpsilon || full.largestSize <= floor)
             return {1.0, std::move(full)};
         const double padding = m_style.cellPadding.horizontal();
         auto atFloor = [&](double scale) { return full.largestSize * scale <= floor || scale <= kStep; };
         auto estimate = [&](double scale) {
             double sum = 0;
             for (size_t i = 0; i < full.widths.size(); ++i) {
-                const bool fixed = m_columns[qsizetype(i)].width > 0;
-                sum += fixed ? full.floors[i]
-                             : std::max(full.floors[i], full.measured[i] ? full.texts[i] * scale + padding : 0);
+                if (m_columns[qsizetype(i)].width > 0) {
+                    sum += full.floors[i];
+                    continue;
+                }
+                const double hard = std::max(full.floors[i], full.measured[i] ? full.texts[i] * scale + padding : 0);
+                sum += std::max(hard, full.wordTexts[i] > 0 ? full.wordTexts[i] * scale + padding : 0);
             }
             return sum;
         };
@@ -291,22 +331,25 @@ private:
         for (;; ++step) {
             const double scale = 1 - step * kStep;
             ColumnBounds at = lowerBounds(ctx, scale);
-            if (at.total() <= width + kEpsilon || atFloor(scale))
+            if (at.wordsTotal() <= width + kEpsilon || atFloor(scale))
                 return {scale, std::move(at)};
         }
     }
 
     // The fixed columns take their width; the others share the rest by their flex, and a column
-    // whose share is below its lower bound takes the bound, the rest sharing what is left. When
-    // the bounds alone are wider than the room, every column takes less, in proportion.
+    // whose share is below its bound (its words whole) takes the bound, the rest sharing what is
+    // left. Where the bounds with the words are wider than the room, each column takes its hard
+    // bound and the columns of words share what is left by how much more their words need; where
+    // even the hard bounds are wider, every column takes less, in proportion.
     std::vector<double> columnWidths(const ColumnBounds &lower, double width) const
     {
-        const std::vector<double> &bounds = lower.widths;
+        const std::vector<double> &bounds = lower.words;
         const size_t n = bounds.size();
         std::vector<double> widths(n, 0.0);
         std::vector<bool> settled(n, false);
         double free = width;
         double boundSum = 0;
+        double hardSum = 0;
         for (size_t i = 0; i < n; ++i) {
             if (m_columns[qsizetype(i)].width > 0) {
                 widths[i] = bounds[i];
@@ -314,13 +357,21 @@ private:
                 free -= bounds[i];
             } else {
                 boundSum += bounds[i];
+                hardSum += lower.widths[i];
             }
         }
         free = std::max(0.0, free);
         if (boundSum > free) {
+            const bool hardFits = hardSum <= free;
+            const double extra = boundSum - hardSum;
             for (size_t i = 0; i < n; ++i) {
-                if (!settled[i])
-                    widths[i] = bounds[i] * free / boundSum;
+                if (settled[i])
+                    continue;
+                if (!hardFits)
+                    widths[i] = lower.widths[i] * free / hardSum;
+                else
+                    widths[i] =
+                        lower.widths[i] + (extra > 0 ? (bounds[i] - lower.widths[i]) * (free - hardSum) / extra : 0);
             }
             return widths;
         }
@@ -352,7 +403,7 @@ private:
     }
 
     RowLayout layoutRow(LayoutContext &ctx, const TableGeometry &g, const TableRow &r, const QColor &defaultFill,
-                        double scale) const
+                        double scale, bool header) const
     {
         RowLayout out;
         out.fill = r.fill.isValid() ? r.fill : defaultFill;
@@ -378,7 +429,8 @@ private:
                 cl.isBlock = true;
             } else {
                 TextStyle style = scaledStyle(r.bold ? c.style.bolded() : c.style, scale, m_style.minimumTextSize);
-                if (isCode(c.text))
+                // A code, or a text of a column kept whole, is set smaller rather than broken.
+                if (isCode(c.text) || (!header && span == 1 && m_columns[col].whole))
                     style.shrinkToFit = true;
                 cl.text = layoutText(ctx, Span{c.text, style}, inner);
                 cl.height = cl.text.height;

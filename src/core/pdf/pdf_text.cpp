@@ -292,6 +292,32 @@ double wholeTextWidth(LayoutContext &ctx, const Span &span, bool oneLine)
     return std::ceil(widest * 1000) / 1000 + kEpsilon;
 }
 
+void widestWords(LayoutContext &ctx, const Span &span, double *word, double *code)
+{
+    const int font = ctx.fonts.indexOf(span.style);
+    const QString &t = span.text;
+    double widest = 0;
+    double widestCode = 0;
+    for (qsizetype i = 0; i < t.size();) {
+        while (i < t.size() && t.at(i).isSpace())
+            ++i;
+        const qsizetype start = i;
+        bool digit = false;
+        while (i < t.size() && !t.at(i).isSpace()) {
+            digit = digit || t.at(i).isDigit();
+            ++i;
+        }
+        if (i == start)
+            continue;
+        const double w = ctx.fonts.advance(font, QStringView(t).mid(start, i - start));
+        widest = std::max(widest, w);
+        if (digit)
+            widestCode = std::max(widestCode, w);
+    }
+    *word = widest > 0 ? std::ceil(widest * 1000) / 1000 + kEpsilon : 0;
+    *code = widestCode > 0 ? std::ceil(widestCode * 1000) / 1000 + kEpsilon : 0;
+}
+
 double naturalTextWidth(LayoutContext &ctx, const QList<Span> &spans)
 {
     double widest = 0;

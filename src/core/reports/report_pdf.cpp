@@ -51,17 +51,17 @@ Block ReportPdf::metricRow(const QList<Metric> &metrics, const MetricStyle &styl
     boxStyle.borderColor = style.borderColor;
     boxStyle.borderWidth = style.borderWidth;
     boxStyle.radius = style.radius;
-    QList<RowItem> items;
-    items.reserve(metrics.size());
+    QList<Block> boxes;
+    boxes.reserve(metrics.size());
     for (const Metric &m : metrics) {
-        // A value of one word (a figure, a count) is set smaller rather than broken in a narrow box.
-        const QString value = m.value.trimmed();
-        const bool oneWord = std::none_of(value.begin(), value.end(), [](QChar c) { return c.isSpace(); });
+        // A value (a figure, a count, a period) stays on one line: its box takes the room it needs
+        // from the others, or a line of boxes of its own, and only a box alone too narrow for it
+        // sets it smaller.
         const Block inner = column({text(m.label, style.labelStyle), spacer(style.gap),
-                                    text(m.value, style.valueStyle.colored(m.valueColor).shrinking(oneWord))});
-        items << flex(box(inner, boxStyle));
+                                    text(m.value, style.valueStyle.colored(m.valueColor).shrinking())});
+        boxes << box(inner, boxStyle);
     }
-    return row(items, style.spacing, Qt::AlignTop);
+    return tiles(boxes, style.spacing, Qt::AlignTop);
 }
 
 QString ReportPdf::generatedText(const QDateTime &now)
@@ -92,6 +92,7 @@ TableStyle ReportTableLook::defaultTable()
     t.headerFill = AppColors::color(AppColors::accent);
     t.repeatHeader = true;
     t.minimumTextSize = kMinimumTextSize;
+    t.wholeWords = true;
     return t;
 }
 

@@ -75,8 +75,10 @@ public:
     };
     static pdf::Block titleStrip(const TitleStrip &strip);
 
-    // A row of boxes of equal width, each a small label over a bold value; a value of one word (a
-    // figure) too wide for its box is set smaller, never broken.
+    // A row of boxes of equal width, each a small label over a bold value on one line: a box whose
+    // value needs more room takes it from the others, and where the values do not fit one row
+    // whole the boxes take two rows or more; a value too wide even for a row of its own is set
+    // smaller. A figure or a period is never broken.
     struct Metric
     {
         QString label;
@@ -114,7 +116,9 @@ public:
 
 // One column of a report table. A right-aligned column is one of figures: each stays whole on its
 // line, the column growing to its widest (header, rows and totals) at the cost of the text columns,
-// whose texts wrap; its width is then its share or, when fixed, the least it takes.
+// whose texts wrap between their words; its width is then its share or, when fixed, the least it
+// takes. A column of codes or dates (bill numbers, GSTINs, phone numbers) is declared kept whole
+// (pdf::TableColumn::keptWhole) and grows to its widest in the same way.
 struct ReportColumn
 {
     QString header;
@@ -128,8 +132,8 @@ struct ReportColumn
 
 // How a report table looks. The defaults: a blue header row with white bold 8-point text, black
 // 7-point cells with 5 points of padding, a thin black grid, the header repeated on every page.
-// A table whose figures do not fit its page beside the headings sets its type smaller, down to
-// kMinimumTextSize.
+// No word of it is broken where its column can hold it: a table whose figures, codes and words do
+// not fit its page beside the headings sets its type smaller, down to kMinimumTextSize.
 struct ReportTableLook
 {
     pdf::TextStyle headerStyle = pdf::TextStyle().sized(8).bolded().colored(Qt::white);

@@ -33,6 +33,7 @@ const ReportColumns<BankStatementRow> &bankStatementColumns()
         {.title = QStringLiteral("Date"),
          .text = [](const Row &r) { return ReportText::displayDate(r.date); },
          .width = TableWidth::shared(14),
+         .pdfWidth = pdf::TableColumn::relative(1).keptWhole(),
          .csv = [](const Row &r) { return ReportText::stamp(r.date); }},
         {.title = QStringLiteral("Type"),
          .text = [](const Row &r) { return r.entryType; },

@@ -40,6 +40,7 @@ const ReportColumns<CashBankBookRow> &cashBankBookColumns()
         {.title = QStringLiteral("Date"),
          .text = [](const Row &r) { return ReportText::displayDate(r.date); },
          .width = TableWidth::shared(1.4),
+         .pdfWidth = pdf::TableColumn::relative(1).keptWhole(),
          .csv = [](const Row &r) { return ReportText::stamp(r.date); }},
         {.title = QStringLiteral("Scope"),
          .text = [](const Row &r) { return r.accountScope.toUpper(); },

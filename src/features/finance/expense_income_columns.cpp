@@ -30,6 +30,7 @@ const ReportColumns<ExpenseIncomeItem> &expenseIncomeColumns()
         {.title = QStringLiteral("Date"),
          .text = [](const Row &r) { return ReportText::displayDate(r.date); },
          .width = TableWidth::shared(3),
+         .pdfWidth = pdf::TableColumn::relative(1).keptWhole(),
          .csvForm = CsvWriter::Plain},
         text(QStringLiteral("Type"), &Row::type, TableWidth::shared(2)),
         text(QStringLiteral("Mode"), &Row::mode, TableWidth::shared(2)),

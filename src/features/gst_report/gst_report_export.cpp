@@ -63,6 +63,7 @@ const ReportColumns<GstHsnSummaryItem> &hsnColumns()
         QList<ReportColumns<Row>::Column>{
             {.title = QStringLiteral("HSN"),
              .text = [](const Row &r) { return r.hsn; },
+             .pdfWidth = pdf::TableColumn::relative(1).keptWhole(),
              .pdfText = [](const Row &r) { return r.hsn.isEmpty() ? QStringLiteral("-") : r.hsn; },
              .pdfHeaderAlign = Qt::AlignCenter},
             amount(QStringLiteral("GST Rate"), &Row::gstRate),
@@ -78,22 +79,21 @@ const ReportColumns<GstInvoiceItem> &invoiceColumns()
     static const ReportColumns<Row> columns(
         QList<ReportColumns<Row>::Column>{
             // Bill numbers, dates and GSTINs are codes that must stay whole and legible: their
-            // columns are as wide as they need in the table's size (a long bill number may still be
-            // set smaller, never below 7 points), never a share that shrinks them.
+            // columns take at least their width, and as much more as their widest text needs.
             {.title = QStringLiteral("Bill"),
              .text = [](const Row &r) { return r.billNo; },
-             .pdfWidth = pdf::TableColumn::fixed(100),
+             .pdfWidth = pdf::TableColumn::fixed(100).keptWhole(),
              .csvTitle = QStringLiteral("Bill No"),
              .pdfHeaderAlign = Qt::AlignCenter},
             {.title = QStringLiteral("Date"),
              .text = [](const Row &r) { return ReportText::displayDate(r.date); },
-             .pdfWidth = pdf::TableColumn::fixed(60),
+             .pdfWidth = pdf::TableColumn::fixed(60).keptWhole(),
              .csv = [](const Row &r) { return ReportText::stamp(r.date); },
              .pdfHeaderAlign = Qt::AlignCenter},
             text(QStringLiteral("Party"), &Row::partyName),
             {.title = QStringLiteral("GSTIN"),
              .text = [](const Row &r) { return r.partyGst; },
-             .pdfWidth = pdf::TableColumn::fixed(96),
+             .pdfWidth = pdf::TableColumn::fixed(96).keptWhole(),
              .pdfHeaderAlign = Qt::AlignCenter},
             text(QStringLiteral("Type"), &Row::voucherLabel),
             text(QStringLiteral("Bucket"), &Row::bucketLabel),

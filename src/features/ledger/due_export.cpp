@@ -123,7 +123,8 @@ const Columns &dueColumns()
                                           : QStringLiteral("-");
              },
          .in = kPdf,
-         .pdfWidth = pdf::TableColumn::relative(1.05)},
+         // The date over the amount, each whole on its line.
+         .pdfWidth = pdf::TableColumn::relative(1.05).keptWhole()},
         csvText(QStringLiteral("Last Payment Amount"),
                 [](const Row &r) {
                     return r.lastPaymentAmount ? ReportText::fixed2(*r.lastPaymentAmount) : QString();

@@ -179,9 +179,9 @@ QByteArray ledgerStatementPdf(const LedgerParty &ledger, const QList<LedgerState
     look.cellStyle = TextStyle().sized(9);
     look.table.gridColor = Qt::black;
     look.table.headerFill = AppColors::color(AppColors::border);
-    ReportTable table({{QStringLiteral("Date")},
+    ReportTable table({{QStringLiteral("Date"), TableColumn::relative(1).keptWhole()},
                        {QStringLiteral("Type")},
-                       {QStringLiteral("Voucher")},
+                       {QStringLiteral("Voucher"), TableColumn::relative(1).keptWhole()},
                        {QStringLiteral("Debit"), TableColumn::relative(1), Qt::AlignRight},
                        {QStringLiteral("Credit"), TableColumn::relative(1), Qt::AlignRight},
                        {QStringLiteral("Balance"), TableColumn::relative(1), Qt::AlignRight}},

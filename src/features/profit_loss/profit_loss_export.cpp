@@ -62,6 +62,14 @@ typename ReportColumns<Row>::Column figures(typename ReportColumns<Row>::Column 
     return c;
 }
 
+// A column of codes or dates: each stands whole on its line in the PDF, as a figure does.
+template<typename Row>
+typename ReportColumns<Row>::Column codes(typename ReportColumns<Row>::Column c)
+{
+    c.pdfWidth = c.pdfWidth.keptWhole();
+    return c;
+}
+
 // Rupees in the PDF, the plain number in the CSV.
 template<typename Row>
 typename ReportColumns<Row>::Column amount(const QString &title, const QString &csvTitle, double Row::*member)
@@ -82,7 +90,8 @@ typename ReportColumns<Row>::Column percent(double Row::*member)
 template<typename Row>
 typename ReportColumns<Row>::Column date()
 {
-    return column<Row>(QStringLiteral("Date"), {}, [](const Row &r) { return ReportText::displayDate(r.date); });
+    return codes<Row>(
+        column<Row>(QStringLiteral("Date"), {}, [](const Row &r) { return ReportText::displayDate(r.date); }));
 }
 
 const ReportColumns<BillProfitLossItem> &billColumns()
@@ -90,7 +99,7 @@ const ReportColumns<BillProfitLossItem> &billColumns()
     using Row = BillProfitLossItem;
     static const ReportColumns<Row> columns{
         date<Row>(),
-        column<Row>(QStringLiteral("Bill No"), {}, [](const Row &r) { return r.billNo; }),
+        codes<Row>(column<Row>(QStringLiteral("Bill No"), {}, [](const Row &r) { return r.billNo; })),
         column<Row>(QStringLiteral("Party"), QStringLiteral("Party Name"), [](const Row &r) { return r.partyName; }),
         amount(QStringLiteral("Sale"), QStringLiteral("Total Sale"), &Row::totalSale),
         amount(QStringLiteral("Cost"), QStringLiteral("Total Cost"), &Row::totalCost),
@@ -108,7 +117,8 @@ const ReportColumns<ItemProfitLossItem> &itemColumns()
     using Row = ItemProfitLossItem;
     static const ReportColumns<Row> columns{
         date<Row>(),
-        column<Row>(QStringLiteral("Bill"), QStringLiteral("Bill No"), [](const Row &r) { return r.billNo; }),
+        codes<Row>(
+            column<Row>(QStringLiteral("Bill"), QStringLiteral("Bill No"), [](const Row &r) { return r.billNo; })),
         column<Row>(QStringLiteral("Item"), QStringLiteral("Item Name"), [](const Row &r) { return r.itemName; }),
         column<Row>(
             QStringLiteral("Qty"), {}, [](const Row &r) { return AppFormatters::fixed2(r.qty); },

@@ -177,6 +177,7 @@ TableStyle ruledTable()
     t.stripeFill = AppColors::color(AppColors::fieldFill);
     t.repeatHeader = false;
     t.minimumTextSize = ReportTableLook::kMinimumTextSize;
+    t.wholeWords = true;
     return t;
 }
 
@@ -198,7 +199,7 @@ QString splitCell(double rate, double amount)
 
 Block itemTable(const SaleReportItem &r)
 {
-    // The text columns wrap; the figures stand whole on their lines.
+    // The text columns wrap between their words; the figures and HSN codes stand whole on their lines.
     static const QList<std::pair<const char *, TableColumn>>
         columns{{"#", TableColumn::fitting(0.4)},     {"Product", TableColumn::relative(2.8)},
                 {"HSN", TableColumn::relative(1.0)},  {"Unit", TableColumn::relative(0.6)},
@@ -210,7 +211,7 @@ Block itemTable(const SaleReportItem &r)
     QList<TableColumn> widths;
     QList<Cell> header;
     for (const auto &[name, width] : columns) {
-        widths << width;
+        widths << (qstrcmp(name, "HSN") == 0 ? width.keptWhole() : width);
         header << hCell(QString::fromLatin1(name), 7);
     }
     TableStyle style = ruledTable();
@@ -269,6 +270,7 @@ Block grandTotals(const SaleReportSnapshot &s)
     style.headerFill = AppColors::color(AppColors::accent);
     style.repeatHeader = false;
     style.minimumTextSize = ReportTableLook::kMinimumTextSize;
+    style.wholeWords = true;
     QList<Cell> header;
     for (const char *name : {"Taxable", "CGST", "SGST", "IGST", "Total GST", "Grand Total"})
         header << hCell(QString::fromLatin1(name), 7);
@@ -545,24 +547,29 @@ QByteArray SaleReportDocuments::summaryPdf() const
                                        AppColors::color(AppColors::accent)},
                                       {QStringLiteral("Total Sale"), totalSale, AppColors::color(AppColors::accent)}});
 
+    // Figures and codes (a bill number, a date, a phone number, a GSTIN) stand whole on their lines,
+    // the columns of words giving way, their words kept whole too while the room allows.
+    enum Holds { Words, Codes, Figures };
     struct Column
     {
         const char *header;
         double width;
         Qt::Alignment headerAlign;
-        bool figures = false; // its figures stand whole on their lines, the text columns giving way
+        Holds holds = Words;
     };
     static const QList<Column>
-        columns{{"#", 0.5, Qt::AlignHCenter, true},      {"Bill No", 1.4, Qt::AlignHCenter},
-                {"Date", 1.1, Qt::AlignHCenter},         {"Party", 2.4, Qt::AlignLeft},
-                {"Phone", 1.4, Qt::AlignLeft},           {"Address", 2.0, Qt::AlignLeft},
-                {"GSTIN", 1.6, Qt::AlignLeft},           {"Type", 0.9, Qt::AlignHCenter},
-                {"Amount", 1.1, Qt::AlignHCenter, true}, {"GST", 1.0, Qt::AlignHCenter, true},
-                {"Paid", 1.0, Qt::AlignHCenter, true},   {"Balance", 1.0, Qt::AlignHCenter, true}};
+        columns{{"#", 0.5, Qt::AlignHCenter, Figures},      {"Bill No", 1.4, Qt::AlignHCenter, Codes},
+                {"Date", 1.1, Qt::AlignHCenter, Codes},     {"Party", 2.4, Qt::AlignLeft},
+                {"Phone", 1.4, Qt::AlignLeft, Codes},       {"Address", 2.0, Qt::AlignLeft},
+                {"GSTIN", 1.6, Qt::AlignLeft, Codes},       {"Type", 0.9, Qt::AlignHCenter},
+                {"Amount", 1.1, Qt::AlignHCenter, Figures}, {"GST", 1.0, Qt::AlignHCenter, Figures},
+                {"Paid", 1.0, Qt::AlignHCenter, Figures},   {"Balance", 1.0, Qt::AlignHCenter, Figures}};
     QList<TableColumn> widths;
     QList<Cell> header;
     for (const Column &c : columns) {
-        widths << (c.figures ? TableColumn::fitting(c.width) : TableColumn::relative(c.width));
+        widths << (c.holds == Figures     ? TableColumn::fitting(c.width)
+                       : c.holds == Codes ? TableColumn::relative(c.width).keptWhole()
+                                          : TableColumn::relative(c.width));
         header << hCell(QString::fromLatin1(c.header), 8, c.headerAlign);
     }
     TableStyle style = ruledTable();
@@ -603,13 +610,11 @@ QByteArray SaleReportDocuments::summaryPdf() const
         const SaleReportItem &r = rows[i];
         const double paidHere = paidOf(r);
         const bool due = isDue(r);
-        // A GSTIN is one word of fifteen letters: set smaller rather than broken over two lines.
-        Cell gstinCell = dCell(r.customerGst, 8);
-        gstinCell.style = gstinCell.style.shrinking();
         return TableRow({dCell(QString::number(i + 1), 8, true), dCell(r.billNo, 8),
                          dCell(ReportText::shortDate(r.date), 8), dCell(r.customerName, 8), dCell(r.customerPhone, 8),
-                         dCell(r.customerAddress, 8), gstinCell, dCell(summaryPdfKindLabel(r.voucherType), 8),
-                         dCell(f2(r.amount), 8, true), dCell(f2(r.gstTotal), 8, true), dCell(f2(paidHere), 8, true),
+                         dCell(r.customerAddress, 8), dCell(r.customerGst, 8),
+                         dCell(summaryPdfKindLabel(r.voucherType), 8), dCell(f2(r.amount), 8, true),
+                         dCell(f2(r.gstTotal), 8, true), dCell(f2(paidHere), 8, true),
                          dCell(f2(r.balance), 8, true,
                                due ? AppColors::color(AppColors::danger) : AppColors::color(AppColors::ink), due)});
     };

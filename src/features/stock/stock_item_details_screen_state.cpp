@@ -96,11 +96,14 @@ QByteArray stockexport::historyPdf(const std::optional<StockSummaryItem> &item,
     const auto col = [](const char *header, double flex = 1) {
         return ReportColumn{QString::fromLatin1(header), TableColumn::relative(flex)};
     };
-    // The quantities and money stand whole; the texts wrap.
+    // The quantities and money, the dates and voucher numbers stand whole; the texts wrap.
     const auto figures = [](const char *header, double flex) {
         return ReportColumn{QString::fromLatin1(header), TableColumn::fitting(flex)};
     };
-    ReportTable table({col("Date", 1.2), col("Type", 1.4), col("Voucher", 1.2), col("Party", 2), figures("In", 0.8),
+    const auto codes = [](const char *header, double flex) {
+        return ReportColumn{QString::fromLatin1(header), TableColumn::relative(flex).keptWhole()};
+    };
+    ReportTable table({codes("Date", 1.2), col("Type", 1.4), codes("Voucher", 1.2), col("Party", 2), figures("In", 0.8),
                        figures("Out", 0.8), figures("Balance", 0.9), figures("Rate", 1.1), figures("Amount", 1.2)},
                       look);
     table.reserve(movements.size());

@@ -57,7 +57,7 @@ const Columns &stockColumns()
         {.title = QStringLiteral("SKU/Barcode"),
          .text = [](const Row &r) { return r.sku.isEmpty() ? r.barcode : r.sku; },
          .in = ReportTarget::Pdf,
-         .pdfWidth = pdf::TableColumn::relative(1.5)},
+         .pdfWidth = pdf::TableColumn::relative(1.5).keptWhole()},
         field("Category", "", &Row::category, 1.3),
         figure("Opening", "Opening Stock", &Row::openingStock, 0.95, qty),
         figure("Purchase", "Purchase Qty", &Row::purchaseQty, 1, qty),
