@@ -147,6 +147,13 @@ QStringList Session::pageFooterLines() const
     return trimmedNonEmpty({&pageFooter, &pageFooter2});
 }
 
+Session Session::forPrinting(const std::optional<Session> &current) const
+{
+    if (current && current->companyId == companyId && current->branchId == branchId)
+        return *current;
+    return *this;
+}
+
 bool Session::hasValidAccessToken() const
 {
     return hasValidAccessToken(DateTime::now());

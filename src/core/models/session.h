@@ -90,6 +90,9 @@ struct Session
     // Non-empty, trimmed heading and footer lines, in order, as bills and reports print them.
     QStringList billHeadingLines() const;
     QStringList pageFooterLines() const;
+    // What a page opened for this session prints under: the current session when it is still of
+    // this company and branch (its headings saved since the page opened), else this one.
+    Session forPrinting(const std::optional<Session> &current) const;
 
     // A non-blank token that has not expired; an expiry equal to now has expired.
     bool hasValidAccessToken() const;

@@ -711,13 +711,7 @@ void PosScreen::showPrintOutcome(const SavedBillPrint &outcome)
 
 Session PosScreen::printSession() const
 {
-    const Session &own = m_state->session();
-    if (!m_services.currentSession)
-        return own;
-    const std::optional<Session> current = m_services.currentSession();
-    if (current && current->companyId == own.companyId && current->branchId == own.branchId)
-        return *current;
-    return own;
+    return m_state->session().forPrinting(m_services.currentSession ? m_services.currentSession() : std::nullopt);
 }
 
 void PosScreen::openBillPreview(const ReceiptBill &bill)

@@ -308,12 +308,7 @@ QList<CartItem> SaleDetailScreenState::buildCartItems(const SaleDetail &detail)
 
 Session SaleDetailScreenState::printSession() const
 {
-    if (!m_currentSession)
-        return m_session;
-    const std::optional<Session> current = m_currentSession();
-    if (current && current->companyId == m_session.companyId && current->branchId == m_session.branchId)
-        return *current;
-    return m_session;
+    return m_session.forPrinting(m_currentSession ? m_currentSession() : std::nullopt);
 }
 
 ReceiptBill SaleDetailScreenState::receiptBill() const
