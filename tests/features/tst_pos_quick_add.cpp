@@ -1063,11 +1063,13 @@ private slots:
             QCOMPARE(posts, 1);
             f.click(dialog->createButton());
         }
-        // The dialog closes on the stored group, which the picker lists and has chosen.
+        // The dialog closes on the stored group, which the picker lists and has chosen (once the
+        // sheet has heard the dialog's answer, from the event loop).
         QTRY_VERIFY(!dialog || !dialog->isOpen());
-        QCOMPARE(sheet->groupBox()->count(), 2);
+        QTRY_COMPARE(sheet->groupBox()->count(), 2);
+        QTRY_COMPARE(sheet->groupBox()->currentText(), QStringLiteral("SNACKS"));
+        QVERIFY(sheet->group());
         QCOMPARE(sheet->group()->id, qint64(9));
-        QCOMPARE(sheet->groupBox()->currentText(), QStringLiteral("SNACKS"));
         QCOMPARE(sheet->nameInput()->text(), QStringLiteral("Masala Chai"));
         QVERIFY(BottomSheet::current(&f.router));
         QVERIFY(waitForClientIdle());

@@ -22,7 +22,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_area->viewport() || event->type() != QEvent::Wheel)
+        // The type first: the viewport's last events come while the area is being destroyed, when
+        // it is a scroll area no longer.
+        if (event->type() != QEvent::Wheel || watched != m_area->viewport())
             return false;
         const QScrollBar *bar = m_area->verticalScrollBar();
         const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
