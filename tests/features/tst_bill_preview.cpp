@@ -11,6 +11,7 @@
 #include "receipt_fixtures.h"
 #include "core/theme/readable_colours.h"
 #include "theme_checks.h"
+#include "saved_notice_check.h"
 
 #include <QImage>
 #include <QLabel>
@@ -450,11 +451,9 @@ private slots:
                                             m_platform.urlLauncher);
         QVERIFY(bar);
         QCoreApplication::sendPostedEvents();
-        auto *label = bar->findChild<QLabel *>(QStringLiteral("snackBarText"));
-        auto *open = bar->findChild<QPushButton *>(QStringLiteral("Open folder"));
-        QVERIFY(label && open && open->isVisible());
-        QVERIFY(bar->rect().contains(label->geometry()) && bar->rect().contains(open->geometry()));
-        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+        checkSavedNoticeWhole(bar);
+        if (QTest::currentTestFailed())
+            return;
         for (QWidget *action : QList<QWidget *>{screen->printButton(), screen->pdfButton(), screen->imageButton()}) {
             const QRect drawn(action->mapTo(&host.window, QPoint()), action->size());
             QVERIFY2(!drawn.intersects(bar->geometry()), qPrintable(action->objectName()));

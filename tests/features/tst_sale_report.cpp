@@ -20,6 +20,7 @@
 #include "shared/widgets/text_field.h"
 #include "report_fixtures.h"
 #include "theme_checks.h"
+#include "saved_notice_check.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -205,11 +206,9 @@ private slots:
         SnackBar *bar = SnackBar::showSaved(f.screen.get(), path, f.platform.urlLauncher);
         QVERIFY(bar);
         QCoreApplication::sendPostedEvents();
-        auto *label = bar->findChild<QLabel *>(QStringLiteral("snackBarText"));
-        auto *open = bar->findChild<QPushButton *>(QStringLiteral("Open folder"));
-        QVERIFY(label && open && open->isVisible());
-        QVERIFY(bar->rect().contains(label->geometry()) && bar->rect().contains(open->geometry()));
-        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+        checkSavedNoticeWhole(bar);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(bar->geometry().bottom(), f.screen->height() - 16 - 1);
         QStringList covered;
         for (QWidget *w : f.screen->findChildren<QWidget *>()) {

@@ -20,6 +20,7 @@
 #include "support/accessibility_check.h"
 #include "support/fake_platform.h"
 #include "support/sync_wait.h"
+#include "support/saved_notice_check.h"
 #include "support/theme_checks.h"
 
 #include <QAccessible>
@@ -237,21 +238,11 @@ private slots:
         QVERIFY(bar);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(bar->text(), QStringLiteral("Saved to %1").arg(QDir::toNativeSeparators(path)));
+        checkSavedNoticeWhole(bar);
+        if (QTest::currentTestFailed())
+            return;
         auto *label = bar->findChild<QLabel *>(QStringLiteral("snackBarText"));
         auto *open = bar->findChild<QPushButton *>(QStringLiteral("Open folder"));
-        QVERIFY(label && open && open->isVisible());
-        const QRect inside = bar->rect();
-        QVERIFY2(inside.contains(label->geometry()) && inside.contains(open->geometry()),
-                 qPrintable(QStringLiteral("bar %1 px tall: text %2 px, button %3 px at %4")
-                                .arg(bar->height())
-                                .arg(label->height())
-                                .arg(open->height())
-                                .arg(open->y())));
-        QVERIFY(open->height() >= open->minimumSizeHint().height());
-        QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
-                 qPrintable(QStringLiteral("%1 px of text in %2")
-                                .arg(label->heightForWidth(label->width()))
-                                .arg(label->height())));
         // No line runs past the edge of the label: the path breaks at its folders.
         QTextLayout lines(label->text(), label->font());
         QTextOption wrap;

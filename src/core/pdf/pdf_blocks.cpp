@@ -39,24 +39,11 @@ Slice joinSlices(SliceList &&slices)
     return joined;
 }
 
-namespace {
-
-// The widths of flexible items sharing free by their flex, none narrower than its minimum: an item
-// whose share is below its minimum takes the minimum, the others sharing what is left. Where the
-// minimums alone are wider than free, each takes its minimum less the same part of it.
-std::vector<double> sharedWidths(const std::vector<double> &flexes, const std::vector<double> &minimums, double free)
+std::vector<double> flexShares(const std::vector<double> &flexes, const std::vector<double> &minimums, double free)
 {
     const size_t n = flexes.size();
     std::vector<double> widths(n, 0.0);
     std::vector<bool> settled(n, false);
-    double minimumSum = 0;
-    for (const double m : minimums)
-        minimumSum += m;
-    if (minimumSum > free) {
-        for (size_t i = 0; i < n; ++i)
-            widths[i] = minimumSum > 0 ? minimums[i] * std::max(0.0, free) / minimumSum : 0;
-        return widths;
-    }
     for (bool clamped = true; clamped;) {
         clamped = false;
         double remaining = free;
@@ -81,6 +68,26 @@ std::vector<double> sharedWidths(const std::vector<double> &flexes, const std::v
         }
     }
     return widths;
+}
+
+namespace {
+
+// The widths of flexible items sharing free by their flex, none narrower than its minimum: an item
+// whose share is below its minimum takes the minimum, the others sharing what is left. Where the
+// minimums alone are wider than free, each takes its minimum less the same part of it.
+std::vector<double> sharedWidths(const std::vector<double> &flexes, const std::vector<double> &minimums, double free)
+{
+    const size_t n = flexes.size();
+    std::vector<double> widths(n, 0.0);
+    double minimumSum = 0;
+    for (const double m : minimums)
+        minimumSum += m;
+    if (minimumSum > free) {
+        for (size_t i = 0; i < n; ++i)
+            widths[i] = minimumSum > 0 ? minimums[i] * std::max(0.0, free) / minimumSum : 0;
+        return widths;
+    }
+    return flexShares(flexes, minimums, free);
 }
 
 Slice gapSlice(double height)

@@ -252,6 +252,9 @@ double wholeTextWidth(LayoutContext &ctx, const Span &span, bool oneLine);
 // The widths of a text's widest word and of its widest word holding a digit (a bill number, a
 // GSTIN inside a text), 0 when there is none: what its column must hold whole.
 void widestWords(LayoutContext &ctx, const Span &span, double *word, double *code);
+// Free room shared by flex: an item whose share is below its minimum takes the minimum and the
+// others share what is left, until every share holds. The minimums together must fit in free.
+std::vector<double> flexShares(const std::vector<double> &flexes, const std::vector<double> &minimums, double free);
 
 // All slices joined into one unbreakable slice.
 Slice joinSlices(SliceList &&slices);

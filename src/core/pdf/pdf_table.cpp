@@ -375,29 +375,18 @@ private:
             }
             return widths;
         }
-        for (bool clamped = true; clamped;) {
-            clamped = false;
-            double remaining = free;
-            double flexTotal = 0;
-            for (size_t i = 0; i < n; ++i) {
-                if (!settled[i])
-                    flexTotal += std::max(0.0, m_columns[qsizetype(i)].flex);
-                else if (m_columns[qsizetype(i)].width <= 0)
-                    remaining -= widths[i];
+        std::vector<double> flexes;
+        std::vector<double> minimums;
+        for (size_t i = 0; i < n; ++i) {
+            if (!settled[i]) {
+                flexes.push_back(m_columns[qsizetype(i)].flex);
+                minimums.push_back(bounds[i]);
             }
-            for (size_t i = 0; i < n; ++i) {
-                if (settled[i])
-                    continue;
-                const double share =
-                    flexTotal > 0 ? remaining * std::max(0.0, m_columns[qsizetype(i)].flex) / flexTotal : 0;
-                if (share < bounds[i]) {
-                    widths[i] = bounds[i];
-                    settled[i] = true;
-                    clamped = true;
-                } else {
-                    widths[i] = share;
-                }
-            }
+        }
+        const std::vector<double> shared = flexShares(flexes, minimums, free);
+        for (size_t i = 0, k = 0; i < n; ++i) {
+            if (!settled[i])
+                widths[i] = shared[k++];
         }
         return widths;
     }
