@@ -588,14 +588,11 @@ private slots:
         doc.add(table(columns, {TableRow(header)}, {TableRow(cells), TableRow(totals)}, st));
         const QByteArray pdf = doc.toPdf();
 
-        const QStringList lines = pdfText(pdf).split(u'\n');
-        for (const QString &figureText : {amount, total}) {
-            const qsizetype whole =
-                std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(figureText); });
-            QVERIFY2(whole == 1, qPrintable(figureText + QStringLiteral("\n---\n") + lines.join(u'\n')));
-        }
-        QVERIFY2(std::none_of(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(party); }),
-                 qPrintable(lines.join(u'\n'))); // wrapped
+        const QString pageText = pdfText(pdf);
+        for (const QString &figureText : {amount, total})
+            QVERIFY2(pdfLinesHolding(pageText, figureText) == 1,
+                     qPrintable(figureText + QStringLiteral("\n---\n") + pageText));
+        QVERIFY2(pdfLinesHolding(pageText, party) == 0, qPrintable(pageText)); // wrapped
         const double fullSize = pdfWordHeight(pdf, QStringLiteral("Ledger"));
         const double figureSize = pdfWordHeight(pdf, amount);
         if (smaller) {
@@ -649,12 +646,11 @@ private slots:
         doc.add(table(columns, {TableRow(header)}, {TableRow(cells), TableRow(cells)}, st));
         const QByteArray pdf = doc.toPdf();
 
-        const QStringList lines = pdfText(pdf).split(u'\n');
+        const QString pageText = pdfText(pdf);
         for (const QString &whole : {QStringLiteral("SL/2026-27/10401"), QStringLiteral("14 Nov, 26"),
                                      QStringLiteral("27AABCR2222B1Z3"), figure}) {
-            const qsizetype count =
-                std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(whole); });
-            QVERIFY2(count == 2, qPrintable(whole + QStringLiteral("\n---\n") + lines.join(u'\n'))); // a row each
+            QVERIFY2(pdfLinesHolding(pageText, whole) == 2,
+                     qPrintable(whole + QStringLiteral("\n---\n") + pageText)); // a row each
         }
         QStringList words;
         for (const PdfWord &w : pdfWordBoxes(pdf).value(0).words)
@@ -697,12 +693,9 @@ private slots:
         doc.add(tiles(boxes, 6));
         const QByteArray pdf = doc.toPdf();
 
-        const QStringList textLines = pdfText(pdf).split(u'\n');
-        for (const QString &whole : {period, figure}) {
-            QVERIFY2(std::any_of(textLines.begin(), textLines.end(),
-                                 [&](const QString &l) { return l.contains(whole); }),
-                     qPrintable(whole + QStringLiteral("\n---\n") + textLines.join(u'\n')));
-        }
+        const QString pageText = pdfText(pdf);
+        for (const QString &whole : {period, figure})
+            QVERIFY2(pdfLinesHolding(pageText, whole) > 0, qPrintable(whole + QStringLiteral("\n---\n") + pageText));
         QSet<int> tops;
         for (const PdfWord &w : pdfWordBoxes(pdf).value(0).words) {
             if (labels.contains(w.text))

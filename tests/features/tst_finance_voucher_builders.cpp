@@ -626,15 +626,12 @@ private slots:
         QCOMPARE(pdfPageCount(pdf), 1);
         const QString text = pdfText(pdf);
         const QStringList lines = text.split(u'\n');
-        const auto onOneLine = [&](const QString &value) {
-            return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(value); });
-        };
         QStringList whole{d.mobile, QStringLiteral("05 Dec 2026"),     QStringLiteral("10:15 AM"), d.voucherNo,
                           d.billNo, QStringLiteral("₹99,99,99,999.99")};
         if (isRollPaper(paper))
             whole << QStringLiteral("______________");
         for (const QString &value : whole)
-            QVERIFY2(onOneLine(value), qPrintable(value + QStringLiteral("\n---\n") + text));
+            QVERIFY2(pdfLinesHolding(text, value) > 0, qPrintable(value + QStringLiteral("\n---\n") + text));
         QStringList words;
         for (const QString &l : lines)
             words += l.split(u' ', Qt::SkipEmptyParts);

@@ -683,13 +683,9 @@ private slots:
         QFETCH(QString, kind);
         constexpr double kLargest = 89999999999999.5; // near the most a reply's figure may be
         const QString text = pdfText(builds().value(kind)(kLargest, kLargest, kWhole));
-        const QStringList lines = text.split(u'\n');
         const QString period = ReportText::displayDate(kFrom) + QStringLiteral(" - ") + ReportText::displayDate(kTo);
-        for (const QString &value : {period, ReportText::money(kLargest)}) {
-            const bool whole =
-                std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(value); });
-            QVERIFY2(whole, qPrintable(value + QStringLiteral("\n---\n") + text));
-        }
+        for (const QString &value : {period, ReportText::money(kLargest)})
+            QVERIFY2(pdfLinesHolding(text, value) > 0, qPrintable(value + QStringLiteral("\n---\n") + text));
         QVERIFY2(cutDates(text).isEmpty(), qPrintable(cutDates(text).join(u'\n') + QStringLiteral("\n---\n") + text));
     }
 };

@@ -49,6 +49,14 @@ QString pdfTextSimplified(const QByteArray &pdf, int firstPage, int lastPage)
     return pdfText(pdf, firstPage, lastPage).simplified();
 }
 
+qsizetype pdfLinesHolding(const QString &text, const QString &value)
+{
+    qsizetype count = 0;
+    for (const QStringView line : QStringView(text).split(u'\n'))
+        count += line.contains(value) ? 1 : 0;
+    return count;
+}
+
 int pdfPageCount(const QByteArray &pdf)
 {
     try {

@@ -16,6 +16,9 @@ QString pdfTextSimplified(const QByteArray &pdf, int firstPage = 0, int lastPage
 // with every run of white space folded into one blank.
 QString pdfTextInDrawingOrder(const QByteArray &pdf);
 int pdfPageCount(const QByteArray &pdf);
+// How many lines of a PDF's text (pdfText) hold the value whole: a value broken over two lines is
+// on none.
+qsizetype pdfLinesHolding(const QString &text, const QString &value);
 // The height of the first word drawn as exactly `word` (its box, in points: about 1.2 times its
 // font size), or 0 when there is none.
 double pdfWordHeight(const QByteArray &pdf, const QString &word);

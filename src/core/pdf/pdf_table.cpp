@@ -50,13 +50,6 @@ struct ColumnBounds
     std::vector<double> wordTexts; // the widest word of its body measured, without padding
     std::vector<bool> measured; // a text of the column was measured (an empty one too)
     double largestSize = 0; // of the texts measured, at their own size
-    double total() const
-    {
-        double sum = 0;
-        for (const double w : widths)
-            sum += w;
-        return sum;
-    }
     double wordsTotal() const
     {
         double sum = 0;

@@ -277,19 +277,10 @@ double wholeTextWidth(LayoutContext &ctx, const Span &span, bool oneLine)
 {
     if (oneLine)
         return naturalTextWidth(ctx, {span});
-    const int font = ctx.fonts.indexOf(span.style);
-    const QString &t = span.text;
-    double widest = 0;
-    for (qsizetype i = 0; i < t.size();) {
-        while (i < t.size() && t.at(i).isSpace())
-            ++i;
-        const qsizetype start = i;
-        while (i < t.size() && !t.at(i).isSpace())
-            ++i;
-        if (i > start)
-            widest = std::max(widest, ctx.fonts.advance(font, QStringView(t).mid(start, i - start)));
-    }
-    return std::ceil(widest * 1000) / 1000 + kEpsilon;
+    double word = 0;
+    double code = 0;
+    widestWords(ctx, span, &word, &code);
+    return word > 0 ? word : kEpsilon;
 }
 
 void widestWords(LayoutContext &ctx, const Span &span, double *word, double *code)

@@ -566,7 +566,7 @@ void AddProductSheet::addGroup(const LookupItem &group)
     m_group->setCurrentIndex(index);
 }
 
-void AddProductSheet::setGroups(const QList<LookupItem> &groups, const QString &select)
+void AddProductSheet::setGroups(const QList<LookupItem> &groups)
 {
     const std::optional<LookupItem> chosen = group();
     m_groups = groups;
@@ -574,11 +574,6 @@ void AddProductSheet::setGroups(const QList<LookupItem> &groups, const QString &
     for (const LookupItem &g : std::as_const(m_groups))
         m_group->addItem(g.name, g.id);
     int index = -1;
-    const QString wanted = select.trimmed();
-    for (int i = 0; i < m_groups.size() && !wanted.isEmpty() && index < 0; ++i) {
-        if (m_groups.at(i).name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-            index = i;
-    }
     for (int i = 0; i < m_groups.size() && chosen && index < 0; ++i) {
         if (m_groups.at(i).id == chosen->id)
             index = i;

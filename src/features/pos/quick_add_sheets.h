@@ -127,9 +127,9 @@ public:
 
     // Lists the group unless its id is there, and selects it.
     void addGroup(const LookupItem &group);
-    // Lists these groups in the picker: the group named `select` (in any letter case) is chosen
-    // when there is one, else the one chosen before stays chosen when it is still listed.
-    void setGroups(const QList<LookupItem> &groups, const QString &select = {});
+    // Lists these groups in the picker: the one chosen before stays chosen when it is still
+    // listed, else the first is.
+    void setGroups(const QList<LookupItem> &groups);
     // Where groups are read again after a "New" group whose reply was lost; none: not read, and
     // such a group is not sent again from the dialog.
     void setGroupReader(GroupReader reader) { m_readGroups = std::move(reader); }
