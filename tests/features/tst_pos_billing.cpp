@@ -1925,6 +1925,78 @@ private slots:
         QVERIFY(!card->fieldErrorLabel()->isVisible());
     }
 
+    // A figure typed into a line just before a scanner's code stays in the line, and the code
+    // alone is searched, however soon the code follows: a person's keys are slower than a
+    // scanner's, and the keys before the code do not keep its pace.
+    void figureTypedJustBeforeAScanStays_data()
+    {
+        QTest::addColumn<bool>("rate"); // else the quantity
+        QTest::addColumn<QString>("figure"); // typed 90 ms a key, as a quick hand types
+        QTest::addColumn<int>("leadMs"); // from the figure's last key to the code's first
+        QTest::addColumn<QString>("ending"); // "Enter" or "" (nothing: the pause ends it)
+        struct Figure
+        {
+            bool rate;
+            const char *keys;
+            QList<int> leads;
+        };
+        // A single key 60 ms before a code at 20 ms a key is the code's own first key, held back.
+        const QList<Figure> figures{{false, "5", {80, 99}}, {false, "12", {60, 80, 99}}, {true, "250", {60, 80, 99}}};
+        for (const char *ending : {"Enter", ""}) {
+            for (const Figure &figure : figures) {
+                for (const int lead : figure.leads) {
+                    QTest::addRow("%s typed into the %s, the code %d ms later, then %s", figure.keys,
+                                  figure.rate ? "rate" : "quantity", lead, *ending ? ending : "nothing")
+                        << figure.rate << QString::fromLatin1(figure.keys) << lead << QString::fromLatin1(ending);
+                }
+            }
+        }
+    }
+    void figureTypedJustBeforeAScanStays()
+    {
+        QFETCH(bool, rate);
+        QFETCH(QString, figure);
+        QFETCH(int, leadMs);
+        QFETCH(QString, ending);
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        TimedKeys keyboard(f.cart());
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(12);
+        CartLineCard *card = f.cart()->cardAt(1);
+        QLineEdit *field = TimedKeys::focus(card, rate);
+        keyboard.type(field, figure, 90);
+        const double typed = QLocale::c().toDouble(figure);
+        const CartItem before = s->state()->cart().at(1);
+        QCOMPARE(rate ? before.rate() : before.quantity(), typed);
+        auto *total = s->findChild<QLabel *>(QStringLiteral("bottomTotal"));
+        const QString totalBefore = total->text();
+        f.server.clearRequests();
+
+        const QString code = QStringLiteral("8901234500091");
+        QList<int> gaps(code.size(), 20);
+        gaps[0] = leadMs;
+        keyboard.type(field, code, gaps);
+        if (!ending.isEmpty())
+            keyboard.press(field, Qt::Key_Return, 20);
+        waitForScanPause(f.cart());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(productsPath), 1);
+        QCOMPARE(f.server.lastTo(productsPath).query,
+                 QStringLiteral("companyId=3&branchId=2&term=%1&priceListId=1").arg(code));
+        QLineEdit *search = f.products()->searchField();
+        QVERIFY(search->hasFocus());
+        QCOMPARE(search->text(), code);
+        const CartItem line = s->state()->cart().at(1);
+        QCOMPARE(line.rate(), rate ? typed : 118.0);
+        QCOMPARE(line.quantity(), rate ? 1.0 : typed);
+        QCOMPARE(field->text(), figure);
+        QCOMPARE(card->amountLabel()->text(), AppFormatters::currency(line.rate() * line.quantity()));
+        QCOMPARE(total->text(), totalBefore);
+        QVERIFY(!card->fieldErrorLabel()->isVisible());
+    }
+
     // Text a line's field refuses takes the line back to what it held before the run of keys that
     // brought it: a quick run that is no scan never leaves a prefix of itself on the bill. Typed
     // at a person's pace, the line keeps the last value the field took.
