@@ -1632,6 +1632,37 @@ private slots:
         QCOMPARE(cardNames(f.cart()), QStringList{"Milk 1L|60.00|2"});
     }
 
+    // The unit picker takes no keys but its tiles': a code scanned while it is open is searched
+    // as a scan anywhere on the screen is, the picker goes without a unit picked, and the code's
+    // Enter presses no tile.
+    void scanWithTheUnitPickerOpenIsSearched()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        f.search();
+        f.tapProduct(13);
+        BottomSheet *picker = BottomSheet::current(&f.router);
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->content()->isAncestorOf(QApplication::focusWidget()));
+        f.server.clearRequests();
+        f.server.onJson("GET", productsPath, Json::array({milk()}));
+        PosFixture::scan(QStringLiteral("8901001"));
+        QVERIFY(f.server.waitForRequests(productsPath));
+        QTRY_VERIFY(!s->state()->searching());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(productsPath), 1);
+        QCOMPARE(f.server.lastTo(productsPath).query,
+                 QStringLiteral("companyId=3&branchId=2&term=8901001&priceListId=1"));
+        QTRY_VERIFY(!BottomSheet::current(&f.router));
+        QVERIFY(s->state()->cart().isEmpty());
+        QLineEdit *search = f.products()->searchField();
+        QVERIFY(search->hasFocus());
+        QCOMPARE(search->text(), QStringLiteral("8901001"));
+        QCOMPARE(s->state()->products().size(), 1);
+        QCOMPARE(s->state()->products().at(0).name, QStringLiteral("Milk 1L"));
+        QVERIFY(f.products()->list()->isVisible());
+    }
+
     // Enter searches and adds nothing; the code stays, selected, so the next scan replaces it.
     void nextScanReplacesTheLastCode()
     {
