@@ -2381,6 +2381,25 @@ private slots:
             QCOMPARE(sheet->grandTotalLabel()->text(), QStringLiteral("₹0.00"));
     }
 
+    // A + that a return line refuses leaves the quantity the line holds, with the refusal's words
+    // under it: F12 takes the payment then, as a click on the button does.
+    void f12AfterARefusedStepOpensThePayment()
+    {
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedVoucher("sale"));
+        PosScreen *s = f.open({.returnSaleId = 5, .voucherType = QStringLiteral("salereturn")});
+        QTRY_COMPARE(s->state()->cart().size(), 1);
+        CartLineCard *card = f.cart()->cardAt(0);
+        QTRY_VERIFY(card->qtyField()->hasFocus());
+        PosFixture::click(card->plusButton());
+        QVERIFY(card->fieldErrorLabel()->isVisible());
+        QCOMPARE(card->qtyField()->text(), QStringLiteral("2"));
+        QVERIFY(card->qtyField()->hasFocus());
+        PosFixture::keyAtFocus(Qt::Key_F12);
+        QVERIFY(s->paymentSheet());
+        QCOMPARE(s->state()->cart().at(0).quantity(), 2.0);
+    }
+
     // Tab walks the screen as it reads: the lines (made after the rest) come before the bottom bar.
     void tabFollowsTheScreen()
     {

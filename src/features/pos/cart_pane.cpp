@@ -527,9 +527,19 @@ void CartLineCard::setRefusal(QLineEdit *field, const QString &message)
 
 QLineEdit *CartLineCard::refusedField() const
 {
-    if (!m_rateRefusal.isEmpty())
+    // A refused step (a + past what a return may take back) leaves the field showing what the
+    // line holds: its words stay under the line, and nothing in the field is to be put right.
+    const auto holdsLine = [](const QString &text, const QString &shown, const NumberReading &reading, double value) {
+        return text == shown || (reading.ok() && *reading.value == value);
+    };
+    const QString rate = m_rate->text();
+    if (!m_rateRefusal.isEmpty() && !holdsLine(rate, rateText(m_item.rate()), readRate(rate), m_item.rate()))
         return m_rate;
-    return m_qtyRefusal.isEmpty() ? nullptr : m_qty;
+    const QString qty = m_qty->text();
+    if (!m_qtyRefusal.isEmpty()
+        && !holdsLine(qty, PosScreenState::fmtQty(m_item.quantity()), readQty(qty), m_item.quantity()))
+        return m_qty;
+    return nullptr;
 }
 
 void CartLineCard::changeQty(int delta)
