@@ -1632,6 +1632,37 @@ private slots:
         QCOMPARE(cardNames(f.cart()), QStringList{"Milk 1L|60.00|2"});
     }
 
+    // The unit picker takes no keys but its tiles': a code scanned while it is open is searched
+    // as a scan anywhere on the screen is, the picker goes without a unit picked, and the code's
+    // Enter presses no tile.
+    void scanWithTheUnitPickerOpenIsSearched()
+    {
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        f.search();
+        f.tapProduct(13);
+        BottomSheet *picker = BottomSheet::current(&f.router);
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->content()->isAncestorOf(QApplication::focusWidget()));
+        f.server.clearRequests();
+        f.server.onJson("GET", productsPath, Json::array({milk()}));
+        PosFixture::scan(QStringLiteral("8901001"));
+        QVERIFY(f.server.waitForRequests(productsPath));
+        QTRY_VERIFY(!s->state()->searching());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(productsPath), 1);
+        QCOMPARE(f.server.lastTo(productsPath).query,
+                 QStringLiteral("companyId=3&branchId=2&term=8901001&priceListId=1"));
+        QTRY_VERIFY(!BottomSheet::current(&f.router));
+        QVERIFY(s->state()->cart().isEmpty());
+        QLineEdit *search = f.products()->searchField();
+        QVERIFY(search->hasFocus());
+        QCOMPARE(search->text(), QStringLiteral("8901001"));
+        QCOMPARE(s->state()->products().size(), 1);
+        QCOMPARE(s->state()->products().at(0).name, QStringLiteral("Milk 1L"));
+        QVERIFY(f.products()->list()->isVisible());
+    }
+
     // Enter searches and adds nothing; the code stays, selected, so the next scan replaces it.
     void nextScanReplacesTheLastCode()
     {
@@ -1921,6 +1952,78 @@ private slots:
         QCOMPARE(line.rate(), rate ? 5.0 : 118.0);
         QCOMPARE(line.quantity(), rate ? 1.0 : 5.0);
         QCOMPARE(field->text(), QStringLiteral("5"));
+        QCOMPARE(total->text(), totalBefore);
+        QVERIFY(!card->fieldErrorLabel()->isVisible());
+    }
+
+    // A figure typed into a line just before a scanner's code stays in the line, and the code
+    // alone is searched, however soon the code follows: a person's keys are slower than a
+    // scanner's, and the keys before the code do not keep its pace.
+    void figureTypedJustBeforeAScanStays_data()
+    {
+        QTest::addColumn<bool>("rate"); // else the quantity
+        QTest::addColumn<QString>("figure"); // typed 90 ms a key, as a quick hand types
+        QTest::addColumn<int>("leadMs"); // from the figure's last key to the code's first
+        QTest::addColumn<QString>("ending"); // "Enter" or "" (nothing: the pause ends it)
+        struct Figure
+        {
+            bool rate;
+            const char *keys;
+            QList<int> leads;
+        };
+        // A single key 60 ms before a code at 20 ms a key is the code's own first key, held back.
+        const QList<Figure> figures{{false, "5", {80, 99}}, {false, "12", {60, 80, 99}}, {true, "250", {60, 80, 99}}};
+        for (const char *ending : {"Enter", ""}) {
+            for (const Figure &figure : figures) {
+                for (const int lead : figure.leads) {
+                    QTest::addRow("%s typed into the %s, the code %d ms later, then %s", figure.keys,
+                                  figure.rate ? "rate" : "quantity", lead, *ending ? ending : "nothing")
+                        << figure.rate << QString::fromLatin1(figure.keys) << lead << QString::fromLatin1(ending);
+                }
+            }
+        }
+    }
+    void figureTypedJustBeforeAScanStays()
+    {
+        QFETCH(bool, rate);
+        QFETCH(QString, figure);
+        QFETCH(int, leadMs);
+        QFETCH(QString, ending);
+        PosFixture f;
+        PosScreen *s = f.openReady();
+        TimedKeys keyboard(f.cart());
+        f.search();
+        f.tapProduct(11);
+        f.tapProduct(12);
+        CartLineCard *card = f.cart()->cardAt(1);
+        QLineEdit *field = TimedKeys::focus(card, rate);
+        keyboard.type(field, figure, 90);
+        const double typed = QLocale::c().toDouble(figure);
+        const CartItem before = s->state()->cart().at(1);
+        QCOMPARE(rate ? before.rate() : before.quantity(), typed);
+        auto *total = s->findChild<QLabel *>(QStringLiteral("bottomTotal"));
+        const QString totalBefore = total->text();
+        f.server.clearRequests();
+
+        const QString code = QStringLiteral("8901234500091");
+        QList<int> gaps(code.size(), 20);
+        gaps[0] = leadMs;
+        keyboard.type(field, code, gaps);
+        if (!ending.isEmpty())
+            keyboard.press(field, Qt::Key_Return, 20);
+        waitForScanPause(f.cart());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(productsPath), 1);
+        QCOMPARE(f.server.lastTo(productsPath).query,
+                 QStringLiteral("companyId=3&branchId=2&term=%1&priceListId=1").arg(code));
+        QLineEdit *search = f.products()->searchField();
+        QVERIFY(search->hasFocus());
+        QCOMPARE(search->text(), code);
+        const CartItem line = s->state()->cart().at(1);
+        QCOMPARE(line.rate(), rate ? typed : 118.0);
+        QCOMPARE(line.quantity(), rate ? 1.0 : typed);
+        QCOMPARE(field->text(), figure);
+        QCOMPARE(card->amountLabel()->text(), AppFormatters::currency(line.rate() * line.quantity()));
         QCOMPARE(total->text(), totalBefore);
         QVERIFY(!card->fieldErrorLabel()->isVisible());
     }
@@ -2276,6 +2379,25 @@ private slots:
         QCOMPARE(figureRefused, !refusal.isEmpty() && plus == 0);
         if (sheet)
             QCOMPARE(sheet->grandTotalLabel()->text(), QStringLiteral("₹0.00"));
+    }
+
+    // A + that a return line refuses leaves the quantity the line holds, with the refusal's words
+    // under it: F12 takes the payment then, as a click on the button does.
+    void f12AfterARefusedStepOpensThePayment()
+    {
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), storedVoucher("sale"));
+        PosScreen *s = f.open({.returnSaleId = 5, .voucherType = QStringLiteral("salereturn")});
+        QTRY_COMPARE(s->state()->cart().size(), 1);
+        CartLineCard *card = f.cart()->cardAt(0);
+        QTRY_VERIFY(card->qtyField()->hasFocus());
+        PosFixture::click(card->plusButton());
+        QVERIFY(card->fieldErrorLabel()->isVisible());
+        QCOMPARE(card->qtyField()->text(), QStringLiteral("2"));
+        QVERIFY(card->qtyField()->hasFocus());
+        PosFixture::keyAtFocus(Qt::Key_F12);
+        QVERIFY(s->paymentSheet());
+        QCOMPARE(s->state()->cart().at(0).quantity(), 2.0);
     }
 
     // Tab walks the screen as it reads: the lines (made after the rest) come before the bottom bar.

@@ -130,35 +130,65 @@ ScanBurst::Step ScanBurst::feed(const QObject *field, const QKeyEvent &key)
     return Step::Starts;
 }
 
+std::optional<qint64> ScanBurst::lateAllowed(qsizetype from) const
+{
+    QList<qint64> quick;
+    QList<qint64> late;
+    for (qsizetype i = from + 1; i < m_keys.size(); ++i) {
+        const qint64 gap = m_keys.at(i).at - m_keys.at(i - 1).at;
+        (gap <= kGapMs ? quick : late).append(gap);
+    }
+    if (late.size() > kLateKeys || quick.size() < late.size())
+        return std::nullopt;
+    qint64 pace = kLeastPaceMs;
+    if (!quick.isEmpty()) {
+        std::sort(quick.begin(), quick.end());
+        const qsizetype middle = quick.size() / 2;
+        pace = std::max(pace, quick.size() % 2 ? quick.at(middle) : (quick.at(middle - 1) + quick.at(middle)) / 2);
+    }
+    const qint64 allowed = std::min(kLateTimes * pace, kLateMs);
+    if (!std::ranges::all_of(late, [allowed](qint64 gap) { return gap <= allowed; }))
+        return std::nullopt;
+    return allowed;
+}
+
 qsizetype ScanBurst::runFrom() const
 {
     // The longest run that ends with the last key: its keys come each within kGapMs, but for a
     // few late ones that are late by no more than a few times the pace of the rest.
     const qsizetype last = m_keys.size() - 1;
     for (qsizetype from = 0; from < last; ++from) {
-        QList<qint64> quick;
-        QList<qint64> late;
-        for (qsizetype i = from + 1; i <= last; ++i) {
-            const qint64 gap = m_keys.at(i).at - m_keys.at(i - 1).at;
-            (gap <= kGapMs ? quick : late).append(gap);
-        }
-        if (late.isEmpty())
-            return from;
-        if (late.size() > kLateKeys || quick.size() < late.size())
-            continue;
-        std::sort(quick.begin(), quick.end());
-        const qsizetype middle = quick.size() / 2;
-        const qint64 pace = quick.size() % 2 ? quick.at(middle) : (quick.at(middle - 1) + quick.at(middle)) / 2;
-        const qint64 allowed = std::min(kLateTimes * std::max(pace, kLeastPaceMs), kLateMs);
-        if (std::ranges::all_of(late, [allowed](qint64 gap) { return gap <= allowed; }))
+        if (lateAllowed(from))
             return from;
     }
     return std::max<qsizetype>(last, 0);
 }
 
+qsizetype ScanBurst::codeFrom() const
+{
+    const qsizetype run = runFrom();
+    if (run <= 0)
+        return 0;
+    const qint64 allowed = lateAllowed(run).value_or(kLateTimes * kLeastPaceMs);
+    const auto gapBefore = [this](qsizetype i) { return m_keys.at(i).at - m_keys.at(i - 1).at; };
+    // A scanner that holds back more keys than a run may hold has sent the keys before the run
+    // too, at the run's own pace: none later than a late key of the run may be.
+    qsizetype from = run;
+    while (from > 0 && gapBefore(from) <= allowed)
+        --from;
+    // A key typed at a person's pace before them stays typed, and so does a key that follows it
+    // and comes late to the quick keys of the code: the code starts where the scanner's quick
+    // keys start.
+    if (from > 0) {
+        while (from + 1 < m_keys.size() && gapBefore(from + 1) > kGapMs)
+            ++from;
+    }
+    return from;
+}
+
 qint64 ScanBurst::runStart() const
 {
-    return m_serial - (m_keys.size() - 1 - runFrom());
+    return m_serial - (m_keys.size() - 1 - codeFrom());
 }
 
 bool ScanBurst::takeCode()
@@ -167,13 +197,16 @@ bool ScanBurst::takeCode()
         return false;
     if (m_keys.size() - runFrom() < kMinLength)
         return false;
-    // The run tells a scan; the code is every key of the burst. A scanner that holds back more
-    // keys than a run may hold has sent the keys before the run too, each within kLateMs of the
-    // next: left behind, they would stand in the line as a figure nobody typed.
+    // The run tells a scan; the code is the run with the keys before it that keep its pace.
+    // Left behind, a scanner's first keys would stand in the line as a figure nobody typed; taken
+    // with it, a figure typed just before the scan would be lost and the code spoiled.
+    const qsizetype from = codeFrom();
+    if (m_keys.size() - from < kMinLength)
+        return false;
     m_code.clear();
-    for (const Key &key : std::as_const(m_keys))
-        m_code += key.text;
-    m_codeStart = m_serial - (m_keys.size() - 1);
+    for (qsizetype i = from; i < m_keys.size(); ++i)
+        m_code += m_keys.at(i).text;
+    m_codeStart = m_serial - (m_keys.size() - 1 - from);
     return true;
 }
 
@@ -494,9 +527,19 @@ void CartLineCard::setRefusal(QLineEdit *field, const QString &message)
 
 QLineEdit *CartLineCard::refusedField() const
 {
-    if (!m_rateRefusal.isEmpty())
+    // A refused step (a + past what a return may take back) leaves the field showing what the
+    // line holds: its words stay under the line, and nothing in the field is to be put right.
+    const auto holdsLine = [](const QString &text, const QString &shown, const NumberReading &reading, double value) {
+        return text == shown || (reading.ok() && *reading.value == value);
+    };
+    const QString rate = m_rate->text();
+    if (!m_rateRefusal.isEmpty() && !holdsLine(rate, rateText(m_item.rate()), readRate(rate), m_item.rate()))
         return m_rate;
-    return m_qtyRefusal.isEmpty() ? nullptr : m_qty;
+    const QString qty = m_qty->text();
+    if (!m_qtyRefusal.isEmpty()
+        && !holdsLine(qty, PosScreenState::fmtQty(m_item.quantity()), readQty(qty), m_item.quantity()))
+        return m_qty;
+    return nullptr;
 }
 
 void CartLineCard::changeQty(int delta)

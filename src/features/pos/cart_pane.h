@@ -31,11 +31,13 @@ class CartPane;
 // run's own pace (the middle of its quick gaps, taken as kLeastPaceMs at the least), and when it
 // ends as scanners end a code: with an Enter or a Tab, or with nothing (no key for kPauseMs, which
 // the pause timer "scanPause" tells). A wireless scanner or a busy machine may hold a key back like
-// this; a person's keys are slower all along, or uneven more than that. A scan's code is every key
-// of the field's open keys, those before its run too (a scanner may hold back more keys than a run
-// holds). The pause is longer than any gap a run may hold and than the kEndMs a scanner's Enter may
-// come late, so such an Enter still ends its own scan. A held-down key or any other key ends the
-// keys as typing.
+// this; a person's keys are slower all along, or uneven more than that. A scan's code is its run
+// and the keys before it that keep the run's pace, none later than a late key of the run may be (a
+// scanner may hold back more keys than a run holds); keys before those stay typed, and so does a
+// key that follows them late to the code's quick keys (a figure typed just before a scan). The
+// pause is longer than any gap a run may hold and than the kEndMs a scanner's Enter may come late,
+// so such an Enter still ends its own scan. A held-down key or any other key ends the keys as
+// typing.
 class ScanBurst : public QObject
 {
     Q_OBJECT
@@ -56,8 +58,8 @@ public:
     Step feed(const QObject *field, const QKeyEvent &key);
     const QString &code() const { return m_code; }
     // Each character fed gets a number, one more than the one before: the last one fed, the
-    // first of the run it ends (the keys before it are typing unless the run proves a scan), and
-    // the first of the code scanned last.
+    // first of the code it ends should the keys prove a scan (the keys before it are typing
+    // either way), and the first of the code scanned last.
     qint64 lastKey() const { return m_serial; }
     qint64 runStart() const;
     qint64 codeStart() const { return m_codeStart; }
@@ -87,8 +89,13 @@ private:
     };
     void reset();
     void pauseEnded();
+    // The most a key of the run from this index to the last key may come late; none when those
+    // keys make no run.
+    std::optional<qint64> lateAllowed(qsizetype from) const;
     // The first of the keys that make one run with the last key, as an index into m_keys.
     qsizetype runFrom() const;
+    // The first key of the code the open keys end with, as an index into m_keys.
+    qsizetype codeFrom() const;
     // Whether the open keys end with a scan: code() and codeStart() then tell it.
     bool takeCode();
 

@@ -63,6 +63,30 @@ QString formFingerprint(const PosScreenState &s)
     return parts.join(QChar(0x1F));
 }
 
+// The key presses that reach an overlay unused by its controls, handed to a function that tells
+// whether it took them.
+class UnusedKeys : public QObject
+{
+public:
+    UnusedKeys(QObject *overlay, std::function<bool(const QKeyEvent *)> take)
+        : QObject(overlay),
+          m_take(std::move(take))
+    {
+        overlay->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_take(static_cast<const QKeyEvent *>(event)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(const QKeyEvent *)> m_take;
+};
+
 } // namespace
 
 PosScreen::PosScreen(PosApi api, Session session, std::function<void()> onLogout, std::function<void()> onBack,
@@ -591,6 +615,18 @@ void PosScreen::showUnitPicker(const PosProduct &product)
     tile(product.unit, product.rate, false);
     tile(product.subUnit, product.rate / product.qtyPerUnit, true);
     col->addLayout(row);
+    // A scanner types wherever the focus is: a code scanned while the picker is open is the next
+    // search. Its first key closes the picker, which adds nothing, and starts the search, where
+    // the rest of the code and its Enter follow; no tile is pressed by that Enter.
+    QPointer<PosScreen> self(this);
+    new UnusedKeys(sheet, [sheet, self](const QKeyEvent *key) {
+        if (!self || !ProductSearchPane::isSearchText(key))
+            return false;
+        sheet->done(0);
+        self->focusSearch();
+        self->m_productPane->typeIntoSearch(key);
+        return true;
+    });
     sheet->present();
 }
 
