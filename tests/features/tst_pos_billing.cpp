@@ -2115,9 +2115,14 @@ private slots:
             QTRY_COMPARE(cardNames(f.cart()), QStringList{"Soap Bar|118.00|2"});
         else
             s->state()->addToCart(PosProduct::fromJson(soap()));
-        s->state()->addToCart(PosProduct::fromJson(milk()));
+        // A return against the bill takes back only what the bill sold, and it sold no milk.
+        const bool againstBill = kind == u"return";
+        QCOMPARE(s->state()->addToCart(PosProduct::fromJson(milk())),
+                 againstBill
+                     ? QStringLiteral("S-55 did not sell Milk 1L: a return against it takes back only what it sold.")
+                     : QString());
         const QStringList lines = cardNames(f.cart());
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), againstBill ? 1 : 2);
         const auto leave = [&] {
             if (byEscape && !f.products()->list()->isVisible()) {
                 // A loaded voucher opens on its first line.
@@ -2144,7 +2149,7 @@ private slots:
         QVERIFY(waitForClientIdle());
         QCOMPARE(f.backs, 0);
         QCOMPARE(cardNames(f.cart()), lines);
-        QCOMPARE(s->state()->cart().size(), 2);
+        QCOMPARE(s->state()->cart().size(), lines.size());
 
         leave();
         ask = OverlayDialog::current(&f.router);

@@ -248,6 +248,32 @@ Json soapAndBiscuitsBill()
     return bill;
 }
 
+// Ghee 1L on two lines at two rates (1 at ₹885, 10 at ₹442.50) and biscuits as a box at 50 % off
+// plus 3 pieces (a box is 12), as S-9 stored them: ₹5,670 in all.
+Json twoRatesBill()
+{
+    const auto line = [](qint64 id, const char *name, const char *unit, double quantity, double counted, double rate,
+                         double discount, bool subUnit) {
+        return Json{{"productId", id},
+                    {"productName", name},
+                    {"unit", unit},
+                    {"quantity", quantity},
+                    {"displayQuantity", counted},
+                    {"rate", rate},
+                    {"discountPercent", discount},
+                    {"gstRate", 0},
+                    {"useSubUnit", subUnit}};
+    };
+    Json bill = storedSale("sale", 0);
+    bill["billNo"] = "S-9";
+    bill["grandTotal"] = 5670;
+    bill["items"] = Json::array(
+        {line(21, "Ghee 1L", "PCS", 1, 1, 885, 0, false), line(21, "Ghee 1L", "PCS", 10, 10, 442.5, 0, false),
+         line(13, "Biscuit Box", "BOX", 1, 1, 480, 50, false), line(13, "Biscuit Box", "PCS", 0.25, 3, 40, 0, true)});
+    bill["payments"] = Json::array({Json{{"mode", "Cash"}, {"amount", 5670}}});
+    return bill;
+}
+
 BillPreviewScreen *preview(PosFixture &f)
 {
     return qobject_cast<BillPreviewScreen *>(f.router.currentPage());
@@ -991,8 +1017,11 @@ private slots:
     // value and the bill goes nowhere; within it, a return is stored as ever.
     void returnTakesBackNoMoreThanTheBillSold_data()
     {
+        QTest::addColumn<bool>("twoRates"); // S-9 (twoRatesBill), else S-77 (soapAndBiscuitsBill)
         QTest::addColumn<int>("removed"); // the line taken off the return first; -1: none
-        QTest::addColumn<int>("line"); // 0 soap, 1 biscuit boxes, 2 biscuit pieces; -1: nothing typed
+        // S-77: 0 soap, 1 biscuit boxes, 2 biscuit pieces; S-9: 0 and 1 ghee, 2 the box, 3 the
+        // pieces; -1: nothing typed.
+        QTest::addColumn<int>("line");
         QTest::addColumn<bool>("rate"); // else the quantity
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal"); // empty: taken
@@ -1004,28 +1033,46 @@ private slots:
             return QStringLiteral("S-77 sold %1 at %2 a %3: the return's rate can be at most that.")
                 .arg(QString::fromUtf8(name), QString::fromUtf8(price), QString::fromLatin1(unit));
         };
-        QTest::newRow("the whole bill") << -1 << -1 << false << QString() << QString() << 0.0;
-        QTest::newRow("soap, fewer than sold") << -1 << 0 << false << "3" << QString() << 3.0;
-        QTest::newRow("soap, a lower rate") << -1 << 0 << true << "90" << QString() << 90.0;
-        QTest::newRow("soap, more than sold") << -1 << 0 << false << "7" << soap << 5.0;
+        QTest::newRow("the whole bill") << false << -1 << -1 << false << QString() << QString() << 0.0;
+        QTest::newRow("soap, fewer than sold") << false << -1 << 0 << false << "3" << QString() << 3.0;
+        QTest::newRow("soap, a lower rate") << false << -1 << 0 << true << "90" << QString() << 90.0;
+        QTest::newRow("soap, more than sold") << false << -1 << 0 << false << "7" << soap << 5.0;
         QTest::newRow("soap, a rate past the sold one")
-            << -1 << 0 << true << "1000" << rateOf("Soap Bar", "₹100.00", "PCS") << 100.0;
+            << false << -1 << 0 << true << "1000" << rateOf("Soap Bar", "₹100.00", "PCS") << 100.0;
         QTest::newRow("soap, a paisa past the sold rate")
-            << -1 << 0 << true << "100.01" << rateOf("Soap Bar", "₹100.00", "PCS") << 100.0;
-        QTest::newRow("pieces, fewer than sold") << -1 << 2 << false << "4" << QString() << 4.0;
-        QTest::newRow("pieces, one more than sold") << -1 << 2 << false << "7" << biscuits << 6.0;
+            << false << -1 << 0 << true << "100.01" << rateOf("Soap Bar", "₹100.00", "PCS") << 100.0;
+        QTest::newRow("pieces, fewer than sold") << false << -1 << 2 << false << "4" << QString() << 4.0;
+        QTest::newRow("pieces, one more than sold") << false << -1 << 2 << false << "7" << biscuits << 6.0;
         QTest::newRow("pieces, a paisa past the sold rate")
-            << -1 << 2 << true << "10.01" << rateOf("Biscuit Box", "₹10.00", "PCS") << 10.0;
+            << false << -1 << 2 << true << "10.01" << rateOf("Biscuit Box", "₹10.00", "PCS") << 10.0;
         // A box is 12 pieces: with the 6 pieces back, a box more than the one sold is too many.
-        QTest::newRow("boxes, one more than sold") << -1 << 1 << false << "2" << biscuits << 1.0;
-        QTest::newRow("boxes, half a box more") << -1 << 1 << false << "1.5" << biscuits << 1.0;
+        QTest::newRow("boxes, one more than sold") << false << -1 << 1 << false << "2" << biscuits << 1.0;
+        QTest::newRow("boxes, half a box more") << false << -1 << 1 << false << "1.5" << biscuits << 1.0;
         QTest::newRow("boxes, a rate past the sold one")
-            << -1 << 1 << true << "121" << rateOf("Biscuit Box", "₹120.00", "BOX") << 12.0;
+            << false << -1 << 1 << true << "121" << rateOf("Biscuit Box", "₹120.00", "BOX") << 12.0;
         // The pieces not returned, the boxes may take back all 18 pieces the bill sold.
-        QTest::newRow("one and a half boxes, the pieces kept") << 2 << 1 << false << "1.5" << QString() << 1.5;
+        QTest::newRow("one and a half boxes, the pieces kept") << false << 2 << 1 << false << "1.5" << QString() << 1.5;
+        // Each line of S-9 goes back on its own, at most what it sold at no more than it charged:
+        // the ghee's ₹442.50 line is not the ₹885 one, and pieces sold at ₹40 are not the box's
+        // pieces at ₹20.
+        const QString dearGhee =
+            QStringLiteral("S-9 sold 1 PCS of Ghee 1L at ₹885.00 a PCS or more: no more can go back at that rate.");
+        QTest::newRow("two rates, the whole bill") << true << -1 << -1 << false << QString() << QString() << 0.0;
+        QTest::newRow("two rates, the cheaper ghee line typed") << true << -1 << 1 << false << "4" << QString() << 4.0;
+        QTest::newRow("two rates, the dearer ghee line past its own")
+            << true << 1 << 0 << false << "11" << dearGhee << 1.0;
+        // Typed key by key: 88 is taken, 885 is not.
+        QTest::newRow("two rates, the cheaper ghee line at the dearer rate")
+            << true << -1 << 1 << true << "885" << dearGhee << 88.0;
+        QTest::newRow("two rates, 15 pieces at the pieces' rate")
+            << true << 2 << 2 << false << "15"
+            << QStringLiteral(
+                   "S-9 sold 3 PCS of Biscuit Box at ₹40.00 a PCS or more: no more can go back at that rate.")
+            << 1.0;
     }
     void returnTakesBackNoMoreThanTheBillSold()
     {
+        QFETCH(bool, twoRates);
         QFETCH(int, removed);
         QFETCH(int, line);
         QFETCH(bool, rate);
@@ -1033,16 +1080,21 @@ private slots:
         QFETCH(QString, refusal);
         QFETCH(double, value);
         PosFixture f;
-        f.server.onJson("GET", salesPath + QStringLiteral("/9"), soapAndBiscuitsBill());
+        const Json bill = twoRates ? twoRatesBill() : soapAndBiscuitsBill();
+        const qsizetype billLines = qsizetype(bill["items"].size());
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"), bill);
         PosScreen *s = f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
-        QTRY_COMPARE(s->state()->cart().size(), 3);
-        QTRY_COMPARE(f.cart()->cards().size(), 3);
+        QTRY_COMPARE(s->state()->cart().size(), billLines);
+        QTRY_COMPARE(f.cart()->cards().size(), billLines);
+        // Every line has a card of its own, two lines of one product in one unit too.
+        const QList<CartLineCard *> cards = f.cart()->cards();
+        QCOMPARE(QSet<CartLineCard *>(cards.cbegin(), cards.cend()).size(), billLines);
         // The loaded return opens on its first line's quantity; the keys come after.
         QTRY_VERIFY(f.cart()->cardAt(0)->qtyField()->hasFocus());
         QList<CartItem> lines = s->state()->cart();
         if (removed >= 0) {
             PosFixture::click(f.cart()->cardAt(removed)->deleteButton());
-            QTRY_COMPARE(f.cart()->cards().size(), 2);
+            QTRY_COMPARE(f.cart()->cards().size(), billLines - 1);
             lines.removeAt(removed);
         }
         if (line >= 0) {
@@ -1083,6 +1135,7 @@ private slots:
         for (qsizetype i = 0; i < lines.size(); ++i) {
             QCOMPARE(items[i]["displayQuantity"].get<double>(), lines.at(i).quantity());
             QCOMPARE(items[i]["rate"].get<double>(), lines.at(i).rate());
+            QCOMPARE(items[i]["discountPercent"].get<double>(), lines.at(i).discountPercent());
             QCOMPARE(items[i]["useSubUnit"].get<bool>(), lines.at(i).useSubUnit());
         }
     }
@@ -1112,6 +1165,208 @@ private slots:
         f.tapProduct(13);
         f.pickUnit(QStringLiteral("PCS"));
         QTRY_COMPARE(s->state()->cart().at(1).quantity(), 7.0);
+    }
+
+    // After a return against a bill is stored, the screen is ready for the next return of the
+    // same bill: it takes back only what the first one left, at the bill's rates, carries its
+    // share of the discount and pays back its own total.
+    void nextReturnOnTheScreenTakesWhatIsLeft()
+    {
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"), soapAndBiscuitsBill());
+        PosScreen *s = f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
+        PosScreenState *st = s->state();
+        QTRY_COMPARE(st->cart().size(), 3);
+        // Three of the five soaps go back.
+        st->removeProduct(13);
+        QCOMPARE(st->replaceLine(0, st->cart().at(0).copyWith(3.0)), QString());
+        PosFixture::click(f.openPayment()->saveButton());
+        QTRY_COMPARE(f.server.countTo(salesPath, "POST"), 1);
+        QTRY_VERIFY(preview(f));
+        f.router.pop();
+        QTRY_COMPARE(f.router.currentPage(), static_cast<QWidget *>(s));
+        QVERIFY(st->cart().isEmpty());
+
+        // From the list at today's rate the soap is refused as before: the bill sold it at ₹100.
+        f.search();
+        f.tapProduct(12);
+        QTRY_COMPARE(f.snackText(),
+                     QStringLiteral("S-77 sold Soap Bar at ₹100.00 a PCS: the return's rate can be at most that."));
+        QVERIFY(st->cart().isEmpty());
+        // At the bill's rate two more go back; a third is refused in words.
+        PosProduct soapAtBillRate = PosProduct::fromJson(soap());
+        soapAtBillRate.rate = 100;
+        soapAtBillRate.gstRate = 0;
+        QCOMPARE(st->addToCart(soapAtBillRate), QString());
+        QCOMPARE(st->addToCart(soapAtBillRate), QString());
+        QCOMPARE(st->addToCart(soapAtBillRate),
+                 QStringLiteral("S-77 has 2 PCS of Soap Bar left to return: the return can take back at most that."));
+        QCOMPARE(st->cart().size(), 1);
+        QCOMPARE(st->cart().at(0).quantity(), 2.0);
+        // The biscuits the first return left are all there: a box and 6 pieces.
+        PosProduct biscuits = PosProduct::fromJson(biscuitBox());
+        biscuits.rate = 120;
+        biscuits.gstRate = 0;
+        QCOMPARE(st->addToCart(biscuits), QString());
+        QCOMPARE(st->replaceLine(1, st->cart().at(1).copyWith(1.5)), QString());
+        QCOMPARE(st->replaceLine(1, st->cart().at(1).copyWith(1.6)),
+                 QStringLiteral("S-77 sold 18 PCS of Biscuit Box: the return can take back at most that."));
+        QCOMPARE(st->replaceLine(1, st->cart().at(1).copyWith(1.0)), QString());
+
+        PosFixture::click(f.openPayment()->saveButton());
+        QTRY_COMPARE(f.server.countTo(salesPath, "POST"), 2);
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath, "POST"));
+        QCOMPARE(body["referenceSaleId"], Json(9));
+        QCOMPARE(body["items"].size(), std::size_t(2));
+        QCOMPARE(body["items"][0]["displayQuantity"].get<double>(), 2.0);
+        QCOMPARE(body["items"][0]["rate"].get<double>(), 100.0);
+        // Its share of the bill's ₹10 discount, and the cash back is its own total.
+        QVERIFY(!body["discount"].is_null() && body["discount"].get<double>() > 0.0);
+        QCOMPARE(body["cashAmount"].get<double>(), booksTotal(body));
+    }
+
+    // A stored return opened for an edit is held to the bill it returns: raised past what the bill
+    // sold it is refused in words and nothing is sent; within it, the edit is stored. A bill that
+    // does not load leaves the return unopened.
+    void editedReturnIsHeldToItsBill_data()
+    {
+        QTest::addColumn<bool>("billLoads");
+        QTest::newRow("bill loads") << true;
+        QTest::newRow("bill does not load") << false;
+    }
+    void editedReturnIsHeldToItsBill()
+    {
+        QFETCH(bool, billLoads);
+        PosFixture f;
+        Json stored = storedSale("salereturn", 0);
+        stored["billNo"] = "SR-2";
+        stored["referenceSaleId"] = 9;
+        stored["items"] = Json::array({Json{{"productId", 12},
+                                            {"productName", "Soap Bar"},
+                                            {"unit", "PCS"},
+                                            {"quantity", 2},
+                                            {"displayQuantity", 2},
+                                            {"rate", 100.0},
+                                            {"discountPercent", 0},
+                                            {"gstRate", 0},
+                                            {"useSubUnit", false}}});
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), stored);
+        if (billLoads)
+            f.server.onJson("GET", salesPath + QStringLiteral("/9"), soapAndBiscuitsBill());
+        else
+            f.server.onJson("GET", salesPath + QStringLiteral("/9"), Json{{"message", "Voucher not found"}}, 404);
+        f.server.onJson("PUT", salesPath + QStringLiteral("/5"), saleReply("SR-2", 200));
+        PosScreen *s = f.openReady({.editSaleId = 5});
+        if (!billLoads) {
+            QTRY_COMPARE(f.snackText(),
+                         QStringLiteral("Invoice load failed: the bill it returns did not load: Voucher not found"));
+            QVERIFY(s->state()->cart().isEmpty());
+            QVERIFY(!s->processButton()->isEnabled());
+            return;
+        }
+        QTRY_COMPARE(f.cart()->cards().size(), 1);
+        CartLineCard *card = f.cart()->cardAt(0);
+        PosFixture::type(card->qtyField(), QStringLiteral("20"));
+        QCOMPARE(card->fieldErrorLabel()->text(),
+                 QStringLiteral("S-77 sold 5 PCS of Soap Bar: the return can take back at most that."));
+        QCOMPARE(s->state()->cart().at(0).quantity(), 2.0);
+        QVERIFY(!f.openPayment());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(salesPath + QStringLiteral("/5"), "PUT"), 0);
+
+        PosFixture::type(card->qtyField(), QStringLiteral("5"));
+        QVERIFY(!card->fieldErrorLabel()->isVisible());
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        PosFixture::click(sheet->saveButton());
+        QTRY_VERIFY(OverlayDialog::current(&f.router));
+        typeReasonAndContinue(f, QStringLiteral("Two more came back"));
+        QTRY_COMPARE(f.server.countTo(salesPath + QStringLiteral("/5"), "PUT"), 1);
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath + QStringLiteral("/5"), "PUT"));
+        QCOMPARE(body["items"][0]["displayQuantity"].get<double>(), 5.0);
+        QCOMPARE(body["items"][0]["rate"].get<double>(), 100.0);
+    }
+
+    // A product the bill never sold is refused in words on a return against it, and the return
+    // goes without it; a return made without a bill takes it.
+    void returnRefusesWhatTheBillNeverSold_data()
+    {
+        QTest::addColumn<bool>("againstBill");
+        QTest::newRow("against a bill") << true;
+        QTest::newRow("without a bill") << false;
+    }
+    void returnRefusesWhatTheBillNeverSold()
+    {
+        QFETCH(bool, againstBill);
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"), soapAndBiscuitsBill());
+        PosScreen *s = againstBill ? f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")})
+                                   : f.openReady({.returnMode = true});
+        const qsizetype loaded = againstBill ? 3 : 0;
+        QTRY_COMPARE(s->state()->cart().size(), loaded);
+        f.search();
+        f.tapProduct(11);
+        if (againstBill) {
+            QTRY_COMPARE(f.snackText(),
+                         QStringLiteral(
+                             "S-77 did not sell Milk 1L: a return against it takes back only what it sold."));
+        }
+        QTRY_COMPARE(s->state()->cart().size(), againstBill ? loaded : 1);
+        PaymentSheet *sheet = f.openPayment();
+        if (!againstBill)
+            PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        PosFixture::click(sheet->saveButton());
+        QTRY_COMPARE(f.server.countTo(salesPath, "POST"), 1);
+        const Json items = FakePosServer::bodyJson(f.server.lastTo(salesPath, "POST"))["items"];
+        QCOMPARE(qsizetype(items.size()), againstBill ? loaded : 1);
+        for (const Json &item : items)
+            QCOMPARE(item["productId"] == Json(11), !againstBill);
+    }
+
+    // A stored line that no bill holds is read as nothing else: opened for a return or for an
+    // edit, the voucher is refused in words, nothing of it fills the form and nothing is sent.
+    void impossibleStoredLineIsNotOpened_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("value"); // JSON; empty: the key left out
+        QTest::addColumn<QString>("fault");
+        for (const bool edit : {false, true}) {
+            const QByteArray kind = edit ? "edit, " : "return, ";
+            QTest::newRow(kind + "negative discount")
+                << edit << "discountPercent" << QByteArray("-10") << "has a discount below 0%";
+            QTest::newRow(kind + "negative rate") << edit << "rate" << QByteArray("-60") << "has a rate below 0";
+            QTest::newRow(kind + "null rate") << edit << "rate" << QByteArray("null") << "has no rate";
+            QTest::newRow(kind + "no quantity") << edit << "quantity" << QByteArray() << "has no quantity";
+            QTest::newRow(kind + "null quantity") << edit << "quantity" << QByteArray("null") << "has no quantity";
+        }
+    }
+    void impossibleStoredLineIsNotOpened()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, fault);
+        PosFixture f;
+        Json bill = storedSale("sale", 0);
+        if (value.isEmpty())
+            bill["items"][0].erase(key.toStdString());
+        else
+            bill["items"][0][key.toStdString()] = Json::parse(value.toStdString());
+        f.server.onJson("GET", salesPath + QStringLiteral("/5"), bill);
+        f.server.onJson("PUT", salesPath + QStringLiteral("/5"), saleReply("S-55", 120));
+        PosScreen *s = edit ? f.openReady({.editSaleId = 5})
+                            : f.openReady({.returnSaleId = 5, .voucherType = QStringLiteral("salereturn")});
+        QTRY_COMPARE(f.snackText(),
+                     (edit ? QStringLiteral("Invoice load failed: ") : QStringLiteral("Return load failed: "))
+                         + QStringLiteral("S-55's line 1, Milk 1L, ") + fault
+                         + QStringLiteral(": no bill holds that, so it is not opened."));
+        QVERIFY(s->state()->cart().isEmpty());
+        QVERIFY(!s->state()->loadedSale());
+        QVERIFY(!s->processButton()->isEnabled());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(salesPath, "POST"), 0);
+        QCOMPARE(f.server.countTo(salesPath + QStringLiteral("/5"), "PUT"), 0);
     }
 
     // ---- checks and failures ----

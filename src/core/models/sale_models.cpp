@@ -54,8 +54,10 @@ SaleDetailItem SaleDetailItem::fromJson(const Json &json)
     r.productName = in.text("productName");
     r.hsn = in.text("hsn");
     r.unit = in.text("unit");
+    r.hasQuantity = in.has("quantity");
     r.quantity = in.number("quantity");
     r.displayQuantity = in.has("displayQuantity") ? in.number("displayQuantity") : r.quantity;
+    r.hasRate = in.has("rate");
     r.rate = in.number("rate");
     r.discountPercent = in.number("discountPercent");
     r.amount = in.number("amount");

@@ -26,6 +26,10 @@ struct SaleDetailItem
     double sgstAmount = 0.0;
     double igstAmount = 0.0;
     bool useSubUnit = false;
+    // Whether the reply gave the line its rate and its quantity (a missing or null one reads as 0
+    // above): a line without them cannot be opened again as a bill's line.
+    bool hasRate = true;
+    bool hasQuantity = true;
 
     static SaleDetailItem fromJson(const Json &json);
 };

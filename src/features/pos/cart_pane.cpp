@@ -231,12 +231,13 @@ void ScanBurst::reset()
 // ---------------------------------------------------------------------------------------------
 // CartLineCard
 
-CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartPane *pane, QWidget *parent)
+CartLineCard::CartLineCard(PosScreenState *state, const CartItem &item, CartLineKey key, CartPane *pane,
+                           QWidget *parent)
     : QWidget(parent),
       m_state(state),
       m_pane(pane),
       m_item(item),
-      m_key(CartLineKey::of(item))
+      m_key(key)
 {
     setObjectName(QStringLiteral("cartLine"));
     // Behind the card: the red panel that a swipe to the left uncovers.
@@ -904,12 +905,12 @@ void CartPane::placeCards()
     kept.reserve(last - first + 2);
     for (int i = first; i <= last; ++i) {
         const CartItem &line = cart.at(i);
-        const CartLineKey key = CartLineKey::of(line);
+        const CartLineKey key = m_state->lineKeyAt(i);
         CartLineCard *card = m_cards.take(key);
         if (card)
             card->setItem(line);
         else
-            card = new CartLineCard(m_state, line, this, m_linesHost);
+            card = new CartLineCard(m_state, line, key, this, m_linesHost);
         card->setGeometry(0, i * stride, width, kCardHeight);
         card->setLineNumber(i + 1);
         card->show();
@@ -936,8 +937,8 @@ void CartPane::placeCards()
 QList<CartLineCard *> CartPane::cards() const
 {
     QList<CartLineCard *> out;
-    for (const CartItem &line : m_state->cart()) {
-        if (CartLineCard *card = m_cards.value(CartLineKey::of(line)))
+    for (int i = 0; i < m_state->cart().size(); ++i) {
+        if (CartLineCard *card = m_cards.value(m_state->lineKeyAt(i)))
             out.append(card);
     }
     return out;
@@ -955,7 +956,7 @@ QLineEdit *CartPane::refusedField() const
 CartLineCard *CartPane::cardAt(int index) const
 {
     const QList<CartItem> &cart = m_state->cart();
-    return index >= 0 && index < cart.size() ? m_cards.value(CartLineKey::of(cart.at(index))) : nullptr;
+    return index >= 0 && index < cart.size() ? m_cards.value(m_state->lineKeyAt(index)) : nullptr;
 }
 
 CartLineCard *CartPane::revealCard(int index)

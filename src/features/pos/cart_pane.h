@@ -115,7 +115,8 @@ class CartLineCard : public QWidget
 {
     Q_OBJECT
 public:
-    CartLineCard(PosScreenState *state, const CartItem &item, CartPane *pane, QWidget *parent = nullptr);
+    CartLineCard(PosScreenState *state, const CartItem &item, CartLineKey key, CartPane *pane,
+                 QWidget *parent = nullptr);
 
     CartLineKey key() const { return m_key; }
     const CartItem &item() const { return m_item; }

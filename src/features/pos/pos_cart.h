@@ -10,18 +10,18 @@
 #include <QString>
 #include <optional>
 
-// A cart line's identity: one line per product and unit.
+// A cart line's identity: the line itself, kept while it stays in the cart (its quantity or rate
+// changed, lines before it removed), so that two lines of one product in one unit, as a stored
+// bill may hold them, are two lines with a card each.
 struct CartLineKey
 {
-    qint64 productId = 0;
-    bool useSubUnit = false;
+    quint64 serial = 0;
 
-    static CartLineKey of(const CartItem &item) { return {item.product().id, item.useSubUnit()}; }
     bool operator==(const CartLineKey &) const = default;
 };
 inline size_t qHash(const CartLineKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.productId, key.useSubUnit);
+    return qHash(key.serial, seed);
 }
 
 // A line of a stored voucher as the cart loaded it, with the tax the server stored for it.
@@ -49,6 +49,10 @@ public:
     bool isEmpty() const { return m_lines.isEmpty(); }
     bool hasLine(int index) const { return index >= 0 && index < m_lines.size(); }
     int indexOf(const CartLineKey &key) const;
+    // The identity of the line at index; none (serial 0) out of range.
+    CartLineKey keyAt(int index) const { return hasLine(index) ? m_keys.at(index) : CartLineKey{}; }
+    // The first line of the product in the unit, or -1.
+    int lineOf(qint64 productId, bool useSubUnit) const;
     // Quantities by product (both units added as plain numbers).
     double productQuantity(qint64 productId) const { return m_productQty.value(productId, 0.0); }
     // The index of the first line of the product, or -1.
@@ -82,33 +86,55 @@ public:
     CartTax shownTax() const;
 
 private:
+    QList<CartLineKey> keysFor(const QList<CartItem> &next);
+
     QList<CartItem> m_lines;
+    // One identity per line. A change hands the next list over whole: each line keeps the
+    // identity of the line it was made from (keysFor).
+    QList<CartLineKey> m_keys;
+    quint64 m_lastSerial = 0;
     QList<StoredCartLine> m_stored;
     QHash<qint64, double> m_productQty;
     QHash<qint64, int> m_firstLine;
 };
 
-// What a return against a stored bill may take back: of each product the bill sold, no more than
-// it sold (the return's lines of it in either unit together), and on each line no more than the
-// rate it was sold at, per unit of the line, after the line's own discount. A product the bill
-// sold in its sub-unit, or returned in it, is counted in the sub-unit, its main-unit lines
-// converted by the product's count per unit. A product the bill did not sell is not held here.
+// What a return against a stored bill may take back: of each line of the bill no more than it
+// sold, at no more than each unit of it was charged (its rate after its own discount). A returned
+// line takes back units of the bill's lines of its product charged at least its own rate, in
+// either unit: the returned lines of a product must fit into the sold ones together, a line of the
+// main unit counted in the sub-unit by the product's count per unit where a line of the product is
+// in the sub-unit. A product the bill did not sell is refused. What returns stored from this
+// screen took back is no longer there to take.
 class ReturnLimits
 {
 public:
     ReturnLimits() = default;
     ReturnLimits(const QList<CartItem> &soldLines, const QString &billNo);
 
-    // Why the returned lines take back more than the bill sold, in the client's words; empty when
-    // they do not, and always without a bill.
+    // Whether a bill holds the returns: none for a return made without one.
+    bool holds() const { return m_holds; }
+    // Why the returned lines take back more than the bill has left to return, in the client's
+    // words; empty when they do not, and always without a bill.
     QString refusalOf(const QList<CartItem> &returned) const;
+    // These lines, a return just stored against the bill, are no longer there to take back.
+    void take(const QList<CartItem> &returned);
 
 private:
-    QString rateRefusal(const CartItem &line) const;
-    QString quantityRefusal(qint64 productId, const QList<const CartItem *> &returned) const;
+    struct Sold
+    {
+        CartItem line;
+        double taken = 0.0; // in the line's unit
+    };
+    // One product: how the returned lines fit into what the bill sold of it.
+    struct Fit;
+    static double perUnitOf(const QList<Sold> &sold, const QList<const CartItem *> &returned);
+    Fit fitOf(const QList<Sold> &sold, const QList<const CartItem *> &returned) const;
+    QString rateRefusal(const QList<Sold> &sold, const CartItem &line, double perUnit) const;
+    QString quantityRefusal(const QList<Sold> &sold, const QList<const CartItem *> &returned) const;
     // The bill as the words name it.
     QString billName() const;
 
-    QHash<qint64, QList<CartItem>> m_sold;
+    QHash<qint64, QList<Sold>> m_sold;
     QString m_billNo;
+    bool m_holds = false;
 };

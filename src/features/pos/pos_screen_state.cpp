@@ -49,6 +49,36 @@ CartItem cartLineOf(const SaleDetailItem &line)
     return CartItem(product, line.displayQuantity, product.rate, line.discountPercent, line.useSubUnit);
 }
 
+// Why a stored voucher's lines cannot be opened as a bill's lines, in the client's words: a line
+// without its rate or its quantity, or with a figure no bill holds (a rate, a discount or a GST
+// rate below 0, a discount past 100%, a quantity of 0 or less). Taken as they read, such a line
+// would turn into a mark-up or a free line and be stored so. Empty when every line can.
+QString impossibleLineOf(const SaleDetail &d)
+{
+    for (qsizetype i = 0; i < d.items.size(); ++i) {
+        const SaleDetailItem &line = d.items[i];
+        QString fault;
+        if (!line.hasRate)
+            fault = QStringLiteral("has no rate");
+        else if (!line.hasQuantity)
+            fault = QStringLiteral("has no quantity");
+        else if (line.rate < 0.0)
+            fault = QStringLiteral("has a rate below 0");
+        else if (line.discountPercent < 0.0)
+            fault = QStringLiteral("has a discount below 0%");
+        else if (line.discountPercent > 100.0)
+            fault = QStringLiteral("has a discount above 100%");
+        else if (line.gstRate < 0.0)
+            fault = QStringLiteral("has a GST rate below 0%");
+        else if (!(line.quantity > 0.0) || !(line.displayQuantity > 0.0))
+            fault = QStringLiteral("has a quantity of 0 or less");
+        if (!fault.isEmpty())
+            return QStringLiteral("%1's line %2, %3, %4: no bill holds that, so it is not opened.")
+                .arg(d.billNo, QString::number(i + 1), line.productName, fault);
+    }
+    return {};
+}
+
 } // namespace
 
 PosScreenState::PosScreenState(PosApi api, Session session, PosArgs args, QObject *parent)
@@ -723,10 +753,39 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
     }
     if (!self)
         co_return;
+    const QString failedText =
+        isReturn ? QStringLiteral("Return load failed: ") : QStringLiteral("Invoice load failed: ");
+    if (const QString impossible = impossibleLineOf(d); !impossible.isEmpty()) {
+        emit loadFailed(failedText + impossible);
+        co_return;
+    }
+    // A stored return against a bill, opened for an edit, takes back no more than that bill sold.
+    const QString storedKind = d.voucherType.toLower();
+    std::optional<ReturnLimits> editedReturnLimits;
+    if (!isReturn && storedKind.endsWith(u"return") && d.referenceSaleId) {
+        SaleDetail bill;
+        try {
+            bill = co_await api.getSaleDetail(*d.referenceSaleId);
+        } catch (const AppError &e) {
+            if (self)
+                emit self->loadFailed(failedText + QStringLiteral("the bill it returns did not load: ") + e.text());
+            co_return;
+        }
+        if (!self)
+            co_return;
+        if (const QString impossible = impossibleLineOf(bill); !impossible.isEmpty()) {
+            emit loadFailed(failedText + impossible);
+            co_return;
+        }
+        QList<CartItem> sold;
+        sold.reserve(bill.items.size());
+        for (const SaleDetailItem &line : std::as_const(bill.items))
+            sold.append(cartLineOf(line));
+        editedReturnLimits = ReturnLimits(sold, bill.billNo);
+    }
 
     // The voucher's own kind decides the screen's: an edit opens with only the voucher id, and a
     // return of a purchase is a purchase return.
-    const QString storedKind = d.voucherType.toLower();
     QString kind = m_voucherType;
     if (!isReturn)
         kind = storedKind;
@@ -771,8 +830,7 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
     }
     // A stored voucher with figures no money field carries is told, not half loaded.
     if (const QString refusal = cartRefusal(lines); !refusal.isEmpty()) {
-        emit loadFailed((isReturn ? QStringLiteral("Return load failed: ") : QStringLiteral("Invoice load failed: "))
-                        + refusal);
+        emit loadFailed(failedText + refusal);
         co_return;
     }
 
@@ -829,7 +887,7 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
         m_billDue = Money::fromRupees(d.dueAmount);
     } else {
         m_discountValue = d.discount;
-        m_returnLimits = ReturnLimits();
+        m_returnLimits = editedReturnLimits.value_or(ReturnLimits());
         m_discountFollowsCart = false;
         m_refundFollowsTotal = false;
     }
@@ -901,10 +959,22 @@ void PosScreenState::setStockOf(qint64 productId, double stock)
 void PosScreenState::resetAfterSave(const SavedBill &saved)
 {
     if (!m_args.editSaleId) {
-        m_returnDiscount = ReturnDiscount();
-        m_returnLimits = ReturnLimits();
-        m_discountFollowsCart = false;
-        m_refundFollowsTotal = false;
+        // The next voucher is still a return against the same bill: it takes back only what this
+        // one left of the bill's lines, carries its lines' share of the discount and pays back
+        // what is left of what the bill was paid, once the bill's due is cleared.
+        const bool againstBill = m_args.returnSaleId && m_returnLimits.holds();
+        if (againstBill) {
+            m_returnLimits.take(saved.bill.items);
+            const Money total = Money::fromRupees(saved.bill.grandTotal);
+            const Money paidBack = Money::fromRupees(saved.bill.cashPaid) + Money::fromRupees(saved.bill.onlinePaid);
+            m_billDue = std::max(Money(), m_billDue - total);
+            m_billPaid = std::max(Money(), m_billPaid - paidBack);
+        } else {
+            m_returnDiscount = ReturnDiscount();
+            m_returnLimits = ReturnLimits();
+        }
+        m_discountFollowsCart = againstBill;
+        m_refundFollowsTotal = againstBill;
         m_cashText.clear();
         m_onlineText.clear();
         m_cart.setStoredLines({});
@@ -918,7 +988,7 @@ void PosScreenState::resetAfterSave(const SavedBill &saved)
         m_billDate.reset();
         m_narration.clear();
         m_discountValue = 0.0;
-        m_discountIsPercent = true;
+        m_discountIsPercent = !againstBill;
         m_loadedSale.reset();
         m_cashName.clear();
         m_cashPhone.clear();

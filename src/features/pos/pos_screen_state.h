@@ -87,6 +87,8 @@ public:
     void removeProduct(qint64 productId);
     void clearCart();
     int indexOf(const CartLineKey &key) const { return m_cart.indexOf(key); }
+    // The identity of the line at index: each line its own, two lines of one product included.
+    CartLineKey lineKeyAt(int index) const { return m_cart.keyAt(index); }
     // Quantities by product (both units added as plain numbers), kept up to date with the cart.
     double productQuantity(qint64 productId) const { return m_cart.productQuantity(productId); }
     // The index of the first line of the product, or -1.
@@ -98,9 +100,10 @@ public:
     // The totals a save stores: a new bill takes a discount only through the discount field; a
     // bill loaded from a stored voucher keeps its discount whatever the field says.
     SaleTotals storedTotals() const;
-    // Whether the bill carries the discount of discountValue(): the field is on, or the bill was
-    // loaded from a stored voucher.
-    bool carriesDiscount() const { return showDiscount() || m_loadedSale.has_value(); }
+    // Whether the bill carries the discount of discountValue(): the field is on, the bill was
+    // loaded from a stored voucher, or it is a return against a stored bill (the next one after a
+    // save included).
+    bool carriesDiscount() const { return showDiscount() || m_loadedSale.has_value() || m_returnLimits.holds(); }
     // Unrounded, as the totals are made from them; shown to the paisa.
     double subTotal() const; // taxable value of the cart
     double gstTotal() const; // tax inside the tax-inclusive lines
