@@ -176,6 +176,8 @@ struct CreatingForm
     const char *list;
 };
 const CreatingForm kCreatingForms[] = {
+    {"quick-add customer", "/api/pos/customers", "/api/pos/customers/search"},
+    {"quick-add product", "/api/pos/products", "/api/pos/products"},
     {"branch add", "/api/pos/branches", "/api/pos/branches"},
     {"expense or income", "/api/pos/expense-income", "/api/pos/expense-income"},
     {"income", "/api/pos/expense-income", "/api/pos/expense-income"},
@@ -189,6 +191,8 @@ const CreatingForm kCreatingForms[] = {
 // the id the server gave it).
 Json listOf(const QString &form, const Json &stored)
 {
+    if (form.startsWith(u"quick-add"))
+        return stored;
     if (form == u"branch add") {
         Json out =
             Json::array({Json{{"id", 2}, {"companyId", 5}, {"branchName", "North"}, {"voucherColor", "#000000"}}});

@@ -12,10 +12,23 @@ CustomerCreateState::CustomerCreateState(PosApi api, QObject *parent)
 QCoro::Task<> CustomerCreateState::save(NewCustomer customer)
 {
     auto out = std::make_shared<LookupItem>();
-    auto send = [api = m_api, customer = std::move(customer), out]() -> QCoro::Task<> {
+    // A customer whose create went unanswered is looked for by name and mobile in the search.
+    auto look = [api = m_api, customer, out]() -> QCoro::Task<StoredLook> {
+        const QList<LookupItem> found = co_await api.searchCustomers(customer.companyId, customer.name.trimmed());
+        for (const LookupItem &c : found) {
+            if (c.name.trimmed().compare(customer.name.trimmed(), Qt::CaseInsensitive) == 0
+                && c.mobile.trimmed() == customer.mobile.trimmed()) {
+                *out = c;
+                co_return StoredLook::Found;
+            }
+        }
+        co_return StoredLook::Absent;
+    };
+    auto create = [api = m_api, customer = std::move(customer), out]() -> QCoro::Task<> {
         *out = co_await api.createCustomer(customer);
     };
-    if (co_await run(std::move(send), unansweredSaveText(tr("customer"), tr("the customer search"))))
+    if (co_await runCreate(std::move(create), std::move(look),
+                           unansweredSaveText(tr("customer"), tr("the customer search"))))
         emit created(*out);
 }
 
@@ -27,10 +40,23 @@ ProductCreateState::ProductCreateState(PosApi api, QObject *parent)
 QCoro::Task<> ProductCreateState::save(NewProduct product)
 {
     auto out = std::make_shared<PosProduct>();
-    auto send = [api = m_api, product = std::move(product), out]() -> QCoro::Task<> {
+    // A product whose create went unanswered is looked for by name in the product search.
+    auto look = [api = m_api, companyId = product.companyId, name = product.name.trimmed(),
+                 out]() -> QCoro::Task<StoredLook> {
+        const QList<PosProduct> found = co_await api.products(companyId, 0, name);
+        for (const PosProduct &p : found) {
+            if (p.name.trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+                *out = p;
+                co_return StoredLook::Found;
+            }
+        }
+        co_return StoredLook::Absent;
+    };
+    auto create = [api = m_api, product = std::move(product), out]() -> QCoro::Task<> {
         *out = co_await api.createProduct(product);
     };
-    if (co_await run(std::move(send), unansweredSaveText(tr("product"), tr("the product search"))))
+    if (co_await runCreate(std::move(create), std::move(look),
+                           unansweredSaveText(tr("product"), tr("the product search"))))
         emit created(*out);
 }
 
