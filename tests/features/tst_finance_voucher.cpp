@@ -14,6 +14,7 @@
 #include "pdf_text.h"
 #include "print_screens_support.h"
 #include "receipt_fixtures.h"
+#include "sheet_ways_out.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
@@ -1021,6 +1022,66 @@ private slots:
         QVERIFY(screen->barButton(QStringLiteral("Edit"))->isEnabled());
         // The list behind reads the books again, as after an edit.
         QCOMPARE(m_changed, 1);
+    }
+
+    // The edit sheet holds while its update runs and stays, with what was typed, when the server
+    // refuses the update or its reply is lost, saying why; Save again stores the same edit and
+    // closes the sheet on it.
+    void editSheetStaysUntilTheEditIsStored_data()
+    {
+        QTest::addColumn<int>("status"); // of the first update; 0: the connection dropped
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refused (400)") << 400 << "Edit failed: Voucher is locked for the day";
+        QTest::newRow("refused (500)") << 500 << "Edit failed: Voucher is locked for the day";
+        QTest::newRow("reply lost") << 0
+                                    << "The server did not answer. The voucher may have been saved: check the "
+                                       "payment report before saving again.";
+    }
+    void editSheetStaysUntilTheEditIsStored()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, told);
+        const QString path = QStringLiteral("/api/pos/payments/77");
+        int updates = 0;
+        m_server->onHandler("PUT", path, [&](const StubRequest &) {
+            if (++updates > 1)
+                return jsonReply(Json{{"id", 77}, {"message", "Updated"}});
+            StubReply first =
+                status ? jsonReply(Json{{"message", "Voucher is locked for the day"}}, status) : lostReply(0);
+            first.delayMs = kLateReplyMs;
+            return first;
+        });
+        PageHost host;
+        FinanceVoucherPreviewScreen *screen = open(host, upiVoucher());
+        const QPointer<BottomSheet> sheet = editAndSave(screen, QStringLiteral("175"), QStringLiteral("paid in part"));
+        QVERIFY(sheet);
+        QPointer<QPushButton> save = sheet->findChild<QPushButton *>(QStringLiteral("Save Changes"));
+        QVERIFY(save);
+        QVERIFY(m_server->waitForRequests(path));
+        // While it runs the sheet holds: Escape leaves it open and asks nothing.
+        QVERIFY(sheet && sheet->isOpen());
+        QVERIFY(!save->isEnabled());
+        QTest::keyClick(amountInput(sheet), Qt::Key_Escape);
+        QVERIFY(sheet->isOpen());
+        QVERIFY(!OverlayDialog::current(screen));
+
+        QTRY_COMPARE(snackText(screen), told);
+        QTRY_VERIFY(save->isEnabled());
+        QVERIFY(sheet && sheet->isOpen());
+        QCOMPARE(amountInput(sheet)->text(), QStringLiteral("175"));
+        QCOMPARE(sheet->findChild<QPlainTextEdit *>(QStringLiteral("Narration"))->toPlainText(),
+                 QStringLiteral("paid in part"));
+        QCOMPARE(screen->state()->data().amount, 500.0);
+
+        click(save);
+        QTRY_VERIFY(!sheet || !sheet->isOpen());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(updates, 2);
+        const QList<StubRequest> sent = m_server->requestsTo(path, "PUT");
+        QCOMPARE(sent.constFirst().body, sent.constLast().body);
+        QCOMPARE(FakePosServer::bodyJson(sent.constLast())["amount"], Json(175.0));
+        QCOMPARE(screen->state()->data().amount, 175.0);
+        QCOMPARE(screen->detailValue(QStringLiteral("Narration")), QStringLiteral("paid in part"));
     }
 
     // ---- the preview: delete ----

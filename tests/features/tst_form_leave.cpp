@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
 
 // Every form and entry page that takes typed input, left each way it can be left with something
 // typed: Esc, its close control, a click beside a sheet, the way back from a page. Each asks
@@ -164,7 +165,68 @@ const SavingForm kSavingForms[] = {
     {"quick-add customer", "Saving…"}, {"quick-add product", "Saving…"},    {"quick-add group", ""},
     {"product", "Saving..."},          {"expense or income", "Save Entry"}, {"bank entry", "Saving..."},
     {"receipt", "Save Receipt"},       {"branch edit", "Saving..."},        {"printer setup", "Saving…"},
+    {"voucher edit", "Saving..."},
 };
+
+// The forms that create a record: where the create goes and the list the stored record shows in.
+struct CreatingForm
+{
+    const char *name;
+    const char *create;
+    const char *list;
+};
+const CreatingForm kCreatingForms[] = {
+    {"quick-add customer", "/api/pos/customers", "/api/pos/customers/search"},
+    {"quick-add product", "/api/pos/products", "/api/pos/products"},
+    {"branch add", "/api/pos/branches", "/api/pos/branches"},
+    {"expense or income", "/api/pos/expense-income", "/api/pos/expense-income"},
+    {"income", "/api/pos/expense-income", "/api/pos/expense-income"},
+    {"bank entry", "/api/pos/cash-bank/bank-transfers", "/api/pos/cash-bank/book"},
+    {"product", "/api/pos/stock-items", "/api/pos/stock-items"},
+    {"receipt", "/api/pos/payments", "/api/pos/payments/report"},
+    {"payment", "/api/pos/payments", "/api/pos/payments/report"},
+};
+
+// The form's list as the server answers it, holding the records stored (each a create's body with
+// the id the server gave it).
+Json listOf(const QString &form, const Json &stored)
+{
+    if (form.startsWith(u"quick-add"))
+        return stored;
+    if (form == u"branch add") {
+        Json out =
+            Json::array({Json{{"id", 2}, {"companyId", 5}, {"branchName", "North"}, {"voucherColor", "#000000"}}});
+        for (const Json &b : stored)
+            out.push_back(b);
+        return out;
+    }
+    Json rows = Json::array();
+    for (const Json &r : stored) {
+        if (form == u"bank entry") {
+            rows.push_back(Json{{"rowId", r["id"]},
+                                {"sourceType", "bank"},
+                                {"accountScope", "bank"},
+                                {"date", r["date"]},
+                                {"transactionType", r["type"]},
+                                {"bankId", r["bankId"]},
+                                {"amountIn", r["amount"]},
+                                {"narration", r["narration"]}});
+        } else if (form == u"receipt" || form == u"payment") {
+            rows.push_back(Json{{"id", r["id"]},
+                                {"date", r["date"]},
+                                {"partyId", r["partyId"]},
+                                {"partyType", r["partyType"]},
+                                {"transactionType", form == u"receipt" ? "Receipt" : "Payment"},
+                                {"mode", r["mode"]},
+                                {"amount", r["amount"]},
+                                {"signedAmount", r["amount"]},
+                                {"narration", r["narration"]}});
+        } else {
+            rows.push_back(r);
+        }
+    }
+    return Json{{"items", rows}, {"totalCount", rows.size()}, {"hasMore", false}, {"cashClosing", 8000.0}};
+}
 
 // Words that tell a user the input is not stored: never shown once a save may have stored it.
 const QStringList kLossWords{QStringLiteral("not saved"), QStringLiteral("will be lost"),
@@ -241,9 +303,11 @@ class TestFormLeave : public QObject
             (void)StockItemFormSheet::open(router, api(), shop(), lookups, std::nullopt);
             out.sheet = topSheet();
             out.field = qobject_cast<StockItemFormSheet *>(topSheet()->content())->nameInput();
-        } else if (form == u"expense or income") {
+        } else if (form == u"expense or income" || form == u"income") {
             ExpenseIncomeEditorSheet::Input input;
             input.banks = items({"HDFC Current"});
+            if (form == u"income")
+                input.forcedType = QStringLiteral("Income");
             (void)ExpenseIncomeEditorSheet::open(router, api(), shop(), input);
             out.sheet = topSheet();
             out.field = topSheet()->content()->findChild<ExpenseIncomeEditorSheet *>()->amountField();
@@ -279,10 +343,11 @@ class TestFormLeave : public QObject
             out.sheet = topSheet();
             auto *amount = topSheet() ? topSheet()->content()->findChild<TextField *>() : nullptr;
             out.field = amount ? amount->input() : nullptr;
-        } else if (form == u"branch edit") {
+        } else if (form == u"branch edit" || form == u"branch add") {
             auto *screen = m_host->push(new BranchSettingsScreen(api(), shop(), {}));
             [&] { QTRY_VERIFY(!screen->state()->isLoading()); }();
-            auto *edit = screen->findChild<QPushButton *>(QStringLiteral("Edit"));
+            auto *edit =
+                form == u"branch add" ? screen->addButton() : screen->findChild<QPushButton *>(QStringLiteral("Edit"));
             if (!edit)
                 return out;
             edit->click();
@@ -347,20 +412,22 @@ class TestFormLeave : public QObject
             QTest::keyClicks(sheet->saleRateInput(), QStringLiteral("120"));
             return sheet->saveButton();
         }
-        if (form == u"expense or income")
+        if (form == u"expense or income" || form == u"income")
             return f.sheet->findChild<ExpenseIncomeEditorSheet *>()->saveButton();
         if (form == u"bank entry")
             return f.sheet->findChild<BankTransferEditorSheet *>()->saveButton();
-        if (form == u"receipt") {
+        if (form == u"receipt" || form == u"payment") {
             auto *screen = qobject_cast<FinanceEntryScreen *>(f.page.data());
             (void)screen->state()->selectParty(screen->state()->parties().first());
             [&] { QTRY_VERIFY(!screen->state()->isLoadingParty()); }();
             return screen->saveButton();
         }
-        if (form == u"branch edit")
+        if (form == u"branch edit" || form == u"branch add")
             return qobject_cast<BranchEditScreen *>(f.page.data())->saveButton();
         if (form == u"printer setup")
             return qobject_cast<PrinterSettingsScreen *>(f.page.data())->saveButton();
+        if (form == u"voucher edit")
+            return f.sheet->findChild<QPushButton *>(QStringLiteral("Save Changes"));
         return nullptr;
     }
 
@@ -482,6 +549,66 @@ private slots:
         QVERIFY(waitForClientIdle());
         for (const StubRequest &r : m_server.requests())
             QCOMPARE(r.method, QByteArray("GET"));
+    }
+
+    // A form that creates a record stores it once. The create's reply lost after the server
+    // stored it: the next press of Save finds it in the form's list, sends nothing and closes on
+    // it. A create the server refused, or lost before storing it, is sent again by the next press
+    // and stored then.
+    void aCreateIsStoredOnce_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("create");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("first"); // what became of the first create
+        for (const CreatingForm &kind : kCreatingForms) {
+            for (const char *first : {"stored, reply lost", "refused (400)", "refused (500)", "reply lost, not stored"})
+                QTest::addRow("%s, %s", kind.name, first)
+                    << QString::fromLatin1(kind.name) << QString::fromLatin1(kind.create)
+                    << QString::fromLatin1(kind.list) << QString::fromLatin1(first);
+        }
+    }
+    void aCreateIsStoredOnce()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, create);
+        QFETCH(QString, list);
+        QFETCH(QString, first);
+        serve(m_server);
+        // The server's records; the routes outlive this test (the next one scripts its own over
+        // the POST route), so they share these rather than refer to its locals.
+        struct Books
+        {
+            Json stored = Json::array();
+            int creates = 0;
+        };
+        auto books = std::make_shared<Books>();
+        m_server.onHandler("POST", QStringLiteral("/api/pos/*"), [books, create, first](const StubRequest &r) {
+            if (r.path != create)
+                return jsonReply(Json{{"message", "No route"}}, 404);
+            if (++books->creates == 1 && first.startsWith(u"refused"))
+                return jsonReply(Json{{"message", "Try again later"}}, first.contains(u"500") ? 500 : 400);
+            if (books->creates == 1 && first == u"reply lost, not stored")
+                return lostReply(502);
+            Json record = FakePosServer::bodyJson(r);
+            record["id"] = 900 + int(books->stored.size());
+            books->stored.push_back(record);
+            return books->creates == 1 ? lostReply(0) : jsonReply(record);
+        });
+        m_server.onHandler("GET", list,
+                           [books, form](const StubRequest &) { return jsonReply(listOf(form, books->stored)); });
+
+        QAbstractButton *save = nullptr;
+        const OpenForm f = openAndSave(form, &save);
+        QVERIFY(save);
+        QTRY_VERIFY(save->isEnabled());
+        QVERIFY(isOpen(f));
+        QCOMPARE(books->creates, 1);
+        QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+        QTRY_VERIFY(!isOpen(f));
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(int(books->stored.size()), 1);
+        QCOMPARE(books->creates, first.startsWith(u"stored") ? 1 : 2);
     }
 
     // A form whose save the server leaves unanswered past the request limit may have stored what

@@ -189,7 +189,8 @@ private slots:
     }
 
     // A failure keeps the sheet open with what was typed and shows the server's message in red; a
-    // reply that never came (a proxy's error page) says the customer may be stored.
+    // reply that never came (a proxy's error page) says the customer may be stored, and the next
+    // press looks in the customer search before it sends the customer again.
     void customerFailureShowsTheError_data()
     {
         QTest::addColumn<bool>("replyLost");
@@ -218,11 +219,14 @@ private slots:
         QVERIFY(!sheet->isSaving());
         QVERIFY(sheet->saveButton()->isEnabled());
 
-        // It can be tried again.
+        // It can be tried again; after the lost reply, once the search shows it is not stored.
+        const QString searchPath = QStringLiteral("/api/pos/customers/search");
+        f.server.onJson("GET", searchPath, Json::array());
         f.server.onJson("POST", customersPath, kCreatedCustomer);
         f.click(sheet->saveButton());
         QVERIFY(syncWait(std::move(task)));
         QCOMPARE(f.server.countTo(customersPath, "POST"), 2);
+        QCOMPARE(f.server.countTo(searchPath, "GET"), replyLost ? 1 : 0);
     }
 
     // The server stored a customer added from billing but its reply was lost: as the user closes

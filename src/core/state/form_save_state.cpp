@@ -4,6 +4,56 @@
 
 #include <QPointer>
 
+namespace {
+
+QCoro::Task<StoredLook> lookThrough(StoredLookup look)
+{
+    if (!look)
+        co_return StoredLook::Unread;
+    try {
+        co_return co_await look();
+    } catch (...) {
+        co_return StoredLook::Unread;
+    }
+}
+
+} // namespace
+
+QCoro::Task<> createOnce(std::function<QCoro::Task<>()> create, StoredLookup look, bool lookFirst, bool lookAtOnce)
+{
+    std::exception_ptr lost;
+    if (!lookFirst) {
+        try {
+            co_await create();
+            co_return;
+        } catch (const NoReplyError &) {
+            if (!lookAtOnce)
+                throw;
+            lost = std::current_exception();
+        }
+    }
+    const StoredLook seen = co_await lookThrough(std::move(look));
+    if (seen == StoredLook::Found)
+        co_return;
+    // Not listed right after the create that went unanswered: the server may still store it, so
+    // the lost reply stands and nothing more is sent.
+    if (lost)
+        std::rethrow_exception(lost);
+    // Nothing shows whether the earlier create stored it: it is not sent again.
+    if (seen == StoredLook::Unread)
+        throw NoReplyError(QStringLiteral("The records could not be read."));
+    co_await create();
+}
+
+QCoro::Task<bool> FormSaveState::runCreate(std::function<QCoro::Task<>()> create, StoredLookup look,
+                                           QString lostReplyText, bool lookAtOnce)
+{
+    auto send = [create = std::move(create), look = std::move(look), lookFirst = mayBeStored(), lookAtOnce] {
+        return createOnce(create, look, lookFirst, lookAtOnce);
+    };
+    return run(std::move(send), std::move(lostReplyText));
+}
+
 QCoro::Task<bool> FormSaveState::run(std::function<QCoro::Task<>()> send, QString lostReplyText)
 {
     if (m_saving)

@@ -55,6 +55,9 @@ protected:
     // Runs send once and reports its outcome; unlike a form's save, the editor stays usable after
     // a stored entry. lostReplyText is shown when no reply came back.
     QCoro::Task<> run(std::function<QCoro::Task<>()> send, QString lostReplyText);
+    // The same for a new entry, sent once by the rule of every create (FormSaveState::runCreate):
+    // an entry found stored by look counts as saved.
+    QCoro::Task<> runCreate(std::function<QCoro::Task<>()> create, StoredLookup look, QString lostReplyText);
 };
 
 class BankTransferSaveState : public EntrySaveStateBase

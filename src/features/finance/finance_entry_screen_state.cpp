@@ -4,12 +4,37 @@
 #include "core/base/app_error.h"
 #include "core/utils/formatters.h"
 #include "core/base/money.h"
+#include "core/state/form_save_state.h"
 #include "core/utils/number_input.h"
 
 #include <QPointer>
 #include <cmath>
+#include <memory>
 
 namespace {
+
+// The party's voucher of the kind, amount and narration in the payment report of its day; found,
+// its id goes into out.
+QCoro::Task<StoredLook> lookForVoucher(PosApi api, Session session, qint64 partyId, QString partyType, QString kind,
+                                       double amount, DateTime date, QString narration,
+                                       std::shared_ptr<PaymentSaveResponse> out)
+{
+    const QDate day = date.toLocal().date();
+    const QString dayText = day.toString(QStringLiteral("yyyy-MM-dd"));
+    const PaymentReportResponse report = co_await api.paymentReport(session, dayText, dayText, 500, partyType);
+    const Money wanted = Money::fromRupees(amount).abs();
+    for (const PaymentReportItem &item : report.items) {
+        const bool sameKind = kind.compare(u"refund", Qt::CaseInsensitive) == 0
+            ? item.isRefund()
+            : !item.isRefund() && item.transactionType.compare(kind, Qt::CaseInsensitive) == 0;
+        if (item.partyId == partyId && sameKind && Money::fromRupees(item.amount).abs() == wanted
+            && item.date.toLocal().date() == day && item.narration.trimmed() == narration) {
+            out->id = item.id;
+            co_return StoredLook::Found;
+        }
+    }
+    co_return StoredLook::Absent;
+}
 
 QString withoutFirstNew(const QString &title)
 {
@@ -489,8 +514,20 @@ QCoro::Task<> FinanceEntryScreenState::save(bool printAfter)
             reply = co_await m_api.dueAdjust(m_session, party.id, m_mode.partyType(), amount, date, narration);
         } else {
             const std::optional<qint64> reference = m_bill ? std::optional<qint64>(m_bill->id) : std::nullopt;
-            reply = co_await m_api.savePayment(m_session, party.id, m_mode.partyType(), m_mode.transactionKind(),
-                                               apiPayMode(), settlementBankId(), amount, date, narration, reference);
+            auto out = std::make_shared<PaymentSaveResponse>();
+            auto create = [api = m_api, session = m_session, partyId = party.id, partyType = m_mode.partyType(),
+                           kind = m_mode.transactionKind(), mode = apiPayMode(), bankId = settlementBankId(), amount,
+                           date, narration, reference, out]() -> QCoro::Task<> {
+                *out = co_await api.savePayment(session, partyId, partyType, kind, mode, bankId, amount, date,
+                                                narration, reference);
+            };
+            // A voucher whose save went unanswered is looked for in the payment report of its day.
+            auto look = [api = m_api, session = m_session, partyId = party.id, partyType = m_mode.partyType(),
+                         kind = m_mode.transactionKind(), amount, date, narration, out] {
+                return lookForVoucher(api, session, partyId, partyType, kind, amount, date, narration, out);
+            };
+            co_await createOnce(std::move(create), std::move(look), !m_unanswered.isEmpty());
+            reply = *out;
         }
         if (!self)
             co_return;

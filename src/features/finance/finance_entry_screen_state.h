@@ -155,7 +155,9 @@ public:
     // ---- operations ----
     QCoro::Task<> load(); // the lookups (and today's book) again
     QCoro::Task<> selectParty(LookupItem party); // balance and open bills together
-    // Checks, then one save. Emits saved() with the voucher once the server gave an id.
+    // Checks, then one save. Emits saved() with the voucher once the server gave an id. A receipt or
+    // payment is stored once (createOnce): after a save that went unanswered it is looked for in
+    // the payment report first, and found there it is the saved voucher.
     QCoro::Task<> save(bool printAfter);
     // The printable voucher of a saved id.
     FinanceVoucherData voucherData(qint64 id, double amount) const;

@@ -23,6 +23,7 @@
 #include "shared/widgets/item_focus.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/save_hold.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/theme_role.h"
@@ -428,12 +429,10 @@ QCoro::Task<> FinanceVoucherPreviewScreen::previewPdf()
     sheet->present();
 }
 
-QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runEditSheet()
+QCoro::Task<> FinanceVoucherPreviewScreen::runEditSheet()
 {
-    QPointer<FinanceVoucherPreviewScreen> self(this);
     const FinanceVoucherData data = m_state->data();
     auto chosenDate = std::make_shared<DateTime>(data.date);
-    auto result = std::make_shared<std::optional<FinanceVoucherData>>();
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("editVoucherSheet"));
@@ -490,7 +489,7 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
     narrationLabel->setBuddy(narration);
     col->addWidget(narration);
 
-    auto *save = new QPushButton(QStringLiteral("Save Changes"), content);
+    auto *save = new BusyButton(QStringLiteral("Save Changes"), QString(), content);
     save->setObjectName(QStringLiteral("Save Changes"));
     save->setAccessibleName(QStringLiteral("Save Changes"));
     save->setMinimumHeight(46);
@@ -499,6 +498,17 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
 
     auto *sheet = new BottomSheet(this, content);
     sheet->setObjectName(QStringLiteral("editVoucherBottomSheet"));
+    // The update runs while the sheet stays: it holds until the server answers, closes once the
+    // edit is stored, and keeps what was typed on a refusal or a lost reply, with the words why.
+    auto *saving = new VoucherEditSaveState(m_state, content);
+    SaveHold::bind(sheet, saving);
+    connect(saving, &FormSaveState::changed, save,
+            [save, saving] { save->setBusy(saving->isSaving(), QStringLiteral("Saving...")); });
+    connect(saving, &FormSaveState::failed, sheet, [sheet, saving](const QString &text) {
+        const bool unanswered = saving->mayBeStored() && text == saving->unansweredText();
+        SnackBar::show(sheet, unanswered ? text : QStringLiteral("Edit failed: ") + text, SnackBar::Error);
+    });
+    connect(saving, &VoucherEditSaveState::saved, sheet, [sheet] { sheet->done(1); });
     // Esc and a click beside the sheet ask before a changed day, mode, amount or narration is
     // thrown away.
     const QString startAmount = amount->text();
@@ -533,6 +543,8 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
         dialog->present();
     });
     connect(save, &QPushButton::clicked, sheet, [=] {
+        if (saving->isSaving())
+            return;
         const NumberReading typed = readNumberInput(amount->text(), NumberFields::money);
         amount->setError(numberRefusalText(QStringLiteral("Amount"), typed));
         if (!typed.ok()) {
@@ -546,18 +558,13 @@ QCoro::Task<std::optional<FinanceVoucherData>> FinanceVoucherPreviewScreen::runE
             return;
         }
         const QString mode = group->checkedButton() ? group->checkedButton()->text() : startMode;
-        *result =
-            FinanceVoucherPreviewScreenState::editedCopy(data, *chosenDate, mode, value, narration->toPlainText());
-        sheet->done(1);
+        saving->save(
+            FinanceVoucherPreviewScreenState::editedCopy(data, *chosenDate, mode, value, narration->toPlainText()));
     });
 
     sheet->present();
-    const std::optional<int> ended = co_await WindowOverlay::waitForResult(sheet);
     // The sheet and its editors delete themselves once closed.
-    if (!ended || !self)
-        co_return std::nullopt;
-    const std::optional<FinanceVoucherData> out = *result;
-    co_return out;
+    co_await WindowOverlay::waitForResult(sheet);
 }
 
 QCoro::Task<> FinanceVoucherPreviewScreen::edit()
@@ -567,13 +574,9 @@ QCoro::Task<> FinanceVoucherPreviewScreen::edit()
         co_return;
     QPointer<FinanceVoucherPreviewScreen> self(this);
     m_editing = true;
-    const std::optional<FinanceVoucherData> edited = co_await runEditSheet();
-    if (!self)
-        co_return;
-    m_editing = false;
-    if (!edited)
-        co_return;
-    co_await m_state->update(*edited);
+    co_await runEditSheet();
+    if (self)
+        m_editing = false;
 }
 
 QCoro::Task<> FinanceVoucherPreviewScreen::confirmDelete()

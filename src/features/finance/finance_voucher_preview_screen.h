@@ -46,7 +46,7 @@ public:
     QString detailValue(const QString &label) const;
     QStringList detailLabels() const;
 
-    // The edit sheet, then the update; nothing when the voucher may not be modified.
+    // The edit sheet and its update; nothing when the voucher may not be modified.
     QCoro::Task<> edit();
     // The confirmation, then the delete; nothing when the voucher may not be modified.
     QCoro::Task<> confirmDelete();
@@ -58,7 +58,8 @@ private:
     void buildActionBar();
     void updateBusy();
     void closePage();
-    QCoro::Task<std::optional<FinanceVoucherData>> runEditSheet();
+    // The edit sheet, which sends its update itself and closes once it is stored.
+    QCoro::Task<> runEditSheet();
 
     FinanceVoucherPreviewScreenState *m_state;
     AppBar *m_appBar = nullptr;

@@ -238,6 +238,28 @@ QCoro::Task<bool> FinanceVoucherPreviewScreenState::update(FinanceVoucherData ed
     if (!canModify() || !edited.partyId)
         co_return false;
     QPointer<FinanceVoucherPreviewScreenState> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await storeEdit(std::move(edited));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (!failure)
+        co_return true;
+    if (isUnanswered(failure))
+        emit failed(unansweredSaveText(QStringLiteral("voucher"), QStringLiteral("the payment report")));
+    else
+        emit failed(QStringLiteral("Edit failed: ") + errorText(failure));
+    co_return false;
+}
+
+QCoro::Task<> FinanceVoucherPreviewScreenState::storeEdit(FinanceVoucherData edited)
+{
+    if (!canModify() || !edited.partyId)
+        throw AppError(QStringLiteral("This voucher cannot be edited."));
+    QPointer<FinanceVoucherPreviewScreenState> self(this);
     begin();
     std::exception_ptr failure;
     try {
@@ -249,25 +271,23 @@ QCoro::Task<bool> FinanceVoucherPreviewScreenState::update(FinanceVoucherData ed
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return false;
-    end();
-    if (isUnanswered(failure)) {
-        // The edit may be stored: the preview keeps the voucher as it knows it, and the list behind
-        // it reads the books again as after an edit.
-        emit failed(unansweredSaveText(QStringLiteral("voucher"), QStringLiteral("the payment report")));
-        tellChanged();
-        co_return false;
+    if (!self) {
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return;
     }
+    end();
     if (failure) {
-        emit failed(QStringLiteral("Edit failed: ") + errorText(failure));
-        co_return false;
+        // An edit that may be stored: the preview keeps the voucher as it knows it, and the list
+        // behind it reads the books again as after an edit.
+        if (isUnanswered(failure))
+            tellChanged();
+        std::rethrow_exception(failure);
     }
     m_data = std::move(edited);
     m_pdfBytes.reset();
     emit dataChanged();
     tellChanged();
-    co_return true;
 }
 
 QCoro::Task<bool> FinanceVoucherPreviewScreenState::remove()
@@ -309,4 +329,21 @@ void FinanceVoucherPreviewScreenState::tellChanged()
         const auto changed = m_onChanged;
         changed();
     }
+}
+
+VoucherEditSaveState::VoucherEditSaveState(FinanceVoucherPreviewScreenState *preview, QObject *parent)
+    : FormSaveState(parent),
+      m_preview(preview)
+{}
+
+QCoro::Task<> VoucherEditSaveState::save(FinanceVoucherData edited)
+{
+    auto send = [preview = m_preview, edited = std::move(edited)]() -> QCoro::Task<> {
+        if (!preview)
+            throw AppError(QStringLiteral("The voucher is closed."));
+        co_await preview->storeEdit(edited);
+    };
+    if (co_await run(std::move(send),
+                     unansweredSaveText(QStringLiteral("voucher"), QStringLiteral("the payment report"))))
+        emit saved();
 }

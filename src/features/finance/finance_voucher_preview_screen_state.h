@@ -4,10 +4,12 @@
 #include "core/printing/receipt_printer.h"
 #include "core/platform/platform.h"
 #include "core/models/finance_voucher_data.h"
+#include "core/state/form_save_state.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -43,6 +45,8 @@ public:
     // delete whose reply was lost fails with the text that it may have been done, and runs
     // onChanged as a done one does.
     QCoro::Task<bool> update(FinanceVoucherData edited);
+    // The same edit, raising its failure instead of telling it through failed().
+    QCoro::Task<> storeEdit(FinanceVoucherData edited);
     // Deletes the voucher on the server; true when deleted.
     QCoro::Task<bool> remove();
 
@@ -75,4 +79,22 @@ private:
     ReceiptPrinter m_printer;
     std::optional<QByteArray> m_pdfBytes;
     int m_running = 0;
+};
+
+// The edit sheet's save: one update at a time, sent through the preview (storeEdit). The sheet
+// holds while it runs and stays with what was typed when the server refuses it or its reply is
+// lost; saved() once the server took it, when the sheet closes. An update names the voucher, so a
+// second press after a lost reply stores the same values again and nothing more.
+class VoucherEditSaveState : public FormSaveState
+{
+    Q_OBJECT
+public:
+    explicit VoucherEditSaveState(FinanceVoucherPreviewScreenState *preview, QObject *parent = nullptr);
+    QCoro::Task<> save(FinanceVoucherData edited);
+
+signals:
+    void saved();
+
+private:
+    QPointer<FinanceVoucherPreviewScreenState> m_preview;
 };

@@ -2,8 +2,10 @@
 
 #include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
+#include "core/state/form_save_state.h"
 
 #include <QPointer>
+#include <memory>
 
 BranchSettingsScreenState::BranchSettingsScreenState(PosApi api, Session session,
                                                      std::function<void(const BranchSettings &)> onBranchSettingsSaved,
@@ -104,33 +106,59 @@ QCoro::Task<BranchSaveOutcome> BranchSettingsScreenState::save(BranchSettings br
     QPointer<BranchSettingsScreenState> self(this);
     m_busy = true;
     emit changed();
-    std::optional<BranchSettings> stored;
+    auto stored = std::make_shared<std::optional<BranchSettings>>();
     std::exception_ptr failure;
+    const bool creating = branch.id < 1;
     try {
         const PosApi api = m_api;
-        stored = co_await api.saveBranch(std::move(branch));
+        if (!creating) {
+            *stored = co_await api.saveBranch(std::move(branch));
+        } else {
+            // A new branch whose create went unanswered is looked for by its name among the
+            // company's branches, and never stored twice.
+            const QString name = branch.branchName;
+            auto create = [api, branch = std::move(branch), stored]() -> QCoro::Task<> {
+                *stored = co_await api.saveBranch(branch);
+            };
+            auto look = [api, companyId = m_session.companyId, name, stored]() -> QCoro::Task<StoredLook> {
+                const QList<BranchSettings> branches = co_await api.branches(companyId);
+                for (const BranchSettings &b : branches) {
+                    if (b.id > 0 && b.branchName.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+                        *stored = b;
+                        co_return StoredLook::Found;
+                    }
+                }
+                co_return StoredLook::Absent;
+            };
+            co_await createOnce(std::move(create), std::move(look), m_newBranchMayBeStored);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return BranchSaveOutcome{};
+    if (creating && isUnanswered(failure))
+        m_newBranchMayBeStored = true;
+    else if (creating && *stored)
+        m_newBranchMayBeStored = false;
     BranchSaveOutcome outcome;
-    if (stored) {
+    if (*stored) {
+        const BranchSettings saved = **stored;
         bool replaced = false;
         for (BranchSettings &b : m_branches) {
-            if (b.id == stored->id) {
-                b = *stored;
+            if (b.id == saved.id) {
+                b = saved;
                 replaced = true;
                 break;
             }
         }
         if (!replaced)
-            m_branches.append(*stored);
-        m_selectedId = stored->id;
+            m_branches.append(saved);
+        m_selectedId = saved.id;
         m_busy = false;
         emit changed();
         if (m_onSaved)
-            m_onSaved(*stored);
+            m_onSaved(saved);
         emit message(QStringLiteral("Branch saved. Current print session refreshed."), false);
         outcome.stored = true;
         co_return outcome;

@@ -50,7 +50,8 @@ public:
     void select(qint64 branchId);
     // Stores the edited record; on success it replaces (or joins) the list, is selected and goes
     // to the root state. Messages come through message(). A save with no answer reads the list
-    // again, as it may hold the branch now.
+    // again, as it may hold the branch now; a new branch is stored once (createOnce), found by
+    // its name when its create went unanswered.
     QCoro::Task<BranchSaveOutcome> save(BranchSettings branch);
 
 signals:
@@ -68,4 +69,6 @@ private:
     qint64 m_selectedId = 0;
     bool m_busy = false;
     int m_loadSerial = 0;
+    // A new branch's save went unanswered: the next one looks for it before it is sent.
+    bool m_newBranchMayBeStored = false;
 };

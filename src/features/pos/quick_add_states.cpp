@@ -12,10 +12,23 @@ CustomerCreateState::CustomerCreateState(PosApi api, QObject *parent)
 QCoro::Task<> CustomerCreateState::save(NewCustomer customer)
 {
     auto out = std::make_shared<LookupItem>();
-    auto send = [api = m_api, customer = std::move(customer), out]() -> QCoro::Task<> {
+    // A customer whose create went unanswered is looked for by name and mobile in the search.
+    auto look = [api = m_api, customer, out]() -> QCoro::Task<StoredLook> {
+        const QList<LookupItem> found = co_await api.searchCustomers(customer.companyId, customer.name.trimmed());
+        for (const LookupItem &c : found) {
+            if (c.name.trimmed().compare(customer.name.trimmed(), Qt::CaseInsensitive) == 0
+                && c.mobile.trimmed() == customer.mobile.trimmed()) {
+                *out = c;
+                co_return StoredLook::Found;
+            }
+        }
+        co_return StoredLook::Absent;
+    };
+    auto create = [api = m_api, customer = std::move(customer), out]() -> QCoro::Task<> {
         *out = co_await api.createCustomer(customer);
     };
-    if (co_await run(std::move(send), unansweredSaveText(tr("customer"), tr("the customer search"))))
+    if (co_await runCreate(std::move(create), std::move(look),
+                           unansweredSaveText(tr("customer"), tr("the customer search"))))
         emit created(*out);
 }
 
@@ -27,10 +40,23 @@ ProductCreateState::ProductCreateState(PosApi api, QObject *parent)
 QCoro::Task<> ProductCreateState::save(NewProduct product)
 {
     auto out = std::make_shared<PosProduct>();
-    auto send = [api = m_api, product = std::move(product), out]() -> QCoro::Task<> {
+    // A product whose create went unanswered is looked for by name in the product search.
+    auto look = [api = m_api, companyId = product.companyId, name = product.name.trimmed(),
+                 out]() -> QCoro::Task<StoredLook> {
+        const QList<PosProduct> found = co_await api.products(companyId, 0, name);
+        for (const PosProduct &p : found) {
+            if (p.name.trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+                *out = p;
+                co_return StoredLook::Found;
+            }
+        }
+        co_return StoredLook::Absent;
+    };
+    auto create = [api = m_api, product = std::move(product), out]() -> QCoro::Task<> {
         *out = co_await api.createProduct(product);
     };
-    if (co_await run(std::move(send), unansweredSaveText(tr("product"), tr("the product search"))))
+    if (co_await runCreate(std::move(create), std::move(look),
+                           unansweredSaveText(tr("product"), tr("the product search"))))
         emit created(*out);
 }
 
@@ -50,53 +76,31 @@ std::optional<LookupItem> GroupCreateState::named(const QList<LookupItem> &group
     return std::nullopt;
 }
 
-namespace {
-
-// Sends the group; after a create of unknown outcome (lookFirst) it looks for the group first and
-// sends it only when the groups as read hold none of that name. A create that gets no reply looks
-// at once, and a group found either way is the one handed back.
-QCoro::Task<> createOrFind(PosApi api, qint64 companyId, QString name, bool lookFirst,
-                           GroupCreateState::GroupReader read, std::shared_ptr<LookupItem> out)
-{
-    std::exception_ptr lost;
-    if (!lookFirst) {
-        try {
-            *out = co_await api.createGroup(companyId, name);
-            co_return;
-        } catch (const NoReplyError &) {
-            lost = std::current_exception();
-        }
-    }
-    std::optional<QList<LookupItem>> groups;
-    if (read)
-        groups = co_await read();
-    if (groups) {
-        if (const std::optional<LookupItem> found = GroupCreateState::named(*groups, name)) {
-            *out = *found;
-            co_return;
-        }
-    }
-    // Not listed right after the create that went unanswered: the server may still store it, so
-    // the message stands and nothing more is sent.
-    if (lost)
-        std::rethrow_exception(lost);
-    // Nothing shows whether the earlier create stored it: it is not sent again.
-    if (!groups)
-        throw NoReplyError(QStringLiteral("The groups could not be read."));
-    *out = co_await api.createGroup(companyId, name);
-}
-
-} // namespace
-
 QCoro::Task<> GroupCreateState::save(QString name)
 {
     name = name.trimmed();
     if (name.size() < 2)
         co_return;
     auto out = std::make_shared<LookupItem>();
-    auto send = [api = m_api, companyId = m_companyId, name, lookFirst = mayBeStored(), read = m_readGroups, out] {
-        return createOrFind(api, companyId, name, lookFirst, read, out);
+    auto create = [api = m_api, companyId = m_companyId, name, out]() -> QCoro::Task<> {
+        *out = co_await api.createGroup(companyId, name);
     };
-    if (co_await run(std::move(send), unansweredSaveText(tr("group"), tr("the group list"))))
+    // A group whose create went unanswered is looked for in the groups as the server keeps them.
+    StoredLookup look;
+    if (m_readGroups) {
+        look = [read = m_readGroups, name, out]() -> QCoro::Task<StoredLook> {
+            const std::optional<QList<LookupItem>> groups = co_await read();
+            if (!groups)
+                co_return StoredLook::Unread;
+            const std::optional<LookupItem> found = named(*groups, name);
+            if (!found)
+                co_return StoredLook::Absent;
+            *out = *found;
+            co_return StoredLook::Found;
+        };
+    }
+    // Looked for at once after a lost reply as well: the product sheet under the dialog lists it.
+    if (co_await runCreate(std::move(create), std::move(look), unansweredSaveText(tr("group"), tr("the group list")),
+                           true))
         emit created(*out);
 }
