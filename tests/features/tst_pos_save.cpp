@@ -173,19 +173,21 @@ Json discountedBill(const char *type, bool paidOnline)
     return bill;
 }
 
-// The bill's total as the server makes it from what it was sent: each line's value unrounded
-// (GST put back on the GST-exclusive rate), the discount taken off, the net rounded once to the
-// rupee as its decimal reads.
+// The bill's total as the server makes it from what it was sent: each line's taxable value and
+// GST to the paisa, as the bill prints them (the GST-inclusive rate read back from the
+// GST-exclusive one sent), the discount taken off, the net rounded once to the rupee.
 double booksTotal(const Json &body)
 {
-    double gross = 0.0;
+    Money printed;
     for (const Json &l : body["items"]) {
         const double g = l["gstRate"].get<double>();
-        gross += l["displayQuantity"].get<double>() * l["rate"].get<double>()
-            * (1.0 - l["discountPercent"].get<double>() / 100.0) * (g > 0.0 ? 1.0 + g / 100.0 : 1.0);
+        const Money taxable = CartItem::taxableOf(l["displayQuantity"].get<double>(),
+                                                  CartItem::inclusiveRateOf(l["rate"].get<double>(), g),
+                                                  l["discountPercent"].get<double>(), g);
+        printed += taxable + CartItem::gstHalfOf(taxable, g) + CartItem::gstHalfOf(taxable, g);
     }
-    const double net = gross - (body["discount"].is_null() ? 0.0 : body["discount"].get<double>());
-    return std::round(std::round(net * 1e6) / 1e6);
+    const Money discount = body["discount"].is_null() ? Money() : Money::fromRupees(body["discount"].get<double>());
+    return (printed - discount).roundedToRupee().rupees();
 }
 
 // S-1001: 3 milk at ₹60 and 2 soap at ₹90, no GST (₹360), less ₹5, stored at ₹355 for Ravi
@@ -701,10 +703,9 @@ private slots:
         QCOMPARE(body["paidAmount"].get<double>(), cash.toDouble());
     }
 
-    // The total a bill is stored at is the one the books make: each line's unrounded value added
-    // in order, the discount taken off, the net rounded once to the rupee. The screen, the payment
-    // sheet and what is sent all agree with it; lines of half a paisa no longer add up to a rupee
-    // more.
+    // The total a bill is stored at is the one the books make: each line's taxable value and GST
+    // as printed, to the paisa, the discount taken off, the net rounded once to the rupee. The
+    // screen, the payment sheet and what is sent all agree with it.
     void totalAsTheBooksMakeIt_data()
     {
         // Each line: quantity, GST-inclusive rate, GST rate.
@@ -714,15 +715,18 @@ private slots:
         QTest::addColumn<double>("grandTotal");
 
         const QList<QList<double>> halves{{0.5, 10.99, 5}, {0.5, 10.99, 5}, {0.5, 10.99, 5}};
-        QTest::newRow("three halves at 10.99: 16.485") << halves << "" << 0.0 << 16.0;
-        QTest::newRow("less ₹1 flat: 15.485") << halves << "flat" << 1.0 << 15.0;
-        QTest::newRow("two halves at 10.55 less 10%: 9.495")
+        QTest::newRow("three halves at 10.99: 16.47") << halves << "" << 0.0 << 16.0;
+        QTest::newRow("less ₹1 flat: 15.47") << halves << "flat" << 1.0 << 15.0;
+        QTest::newRow("two halves at 10.55 less 10%: 9.49")
             << QList<QList<double>>{{0.5, 10.55, 18}, {0.5, 10.55, 18}} << "%" << 10.0 << 9.0;
-        QTest::newRow("a half at 20.99: 10.495") << QList<QList<double>>{{0.5, 20.99, 12}} << "" << 0.0 << 10.0;
+        QTest::newRow("a half at 20.99: 10.49") << QList<QList<double>>{{0.5, 20.99, 12}} << "" << 0.0 << 10.0;
         QTest::newRow("a half at 21: 10.50 rounds up") << QList<QList<double>>{{0.5, 21, 0}} << "" << 0.0 << 11.0;
-        // A half rupee that binary holds a hair below.
-        QTest::newRow("1310 less 5%: 1244.50")
-            << QList<QList<double>>{{1, 60, 5}, {3, 210, 18}, {2, 310, 12}} << "%" << 5.0 << 1245.0;
+        // ₹1,310 billed prints as ₹1,309.99: 5% of it is 65.50, leaving 1,244.49.
+        QTest::newRow("1309.99 less 5%: 1244.49")
+            << QList<QList<double>>{{1, 60, 5}, {3, 210, 18}, {2, 310, 12}} << "%" << 5.0 << 1244.0;
+        // 7,049.50 billed prints as 6,713.81 + 335.70 = 7,049.51.
+        QTest::newRow("16.862 x 418.07 at 5%: 7049.51")
+            << QList<QList<double>>{{16.862, 418.07, 5}} << "" << 0.0 << 7050.0;
     }
     void totalAsTheBooksMakeIt()
     {

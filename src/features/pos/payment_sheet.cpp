@@ -689,9 +689,9 @@ void PaymentSheet::showFigures()
     m_discountAmount->setText(QStringLiteral("– ") + AppFormatters::currency(discount.rupees()));
     m_carriedDiscountRow->setVisible(!m_state->showDiscount() && m_state->carriesDiscount() && discount > Money());
     m_carriedDiscount->setText(m_discountAmount->text());
-    // The total is the books' own, rounded from the unrounded net; the round-off shown is what
-    // takes the figures as shown to it, so that they add up to the paisa (a stored taxable value
-    // and GST short of the total, or over it, by a paisa show it here).
+    // The total is rounded from the lines' figures as printed, less the discount; the round-off
+    // shown is what takes the figures as shown to it, so that they add up to the paisa (a stored
+    // taxable value and GST short of the lines' own, or over them, show it here).
     const Money total = Money::fromRupees(t.grandTotal);
     const Money roundOff = total - (subTotal + gst - discount);
     m_roundOffRow->setVisible(!roundOff.isZero());

@@ -101,7 +101,7 @@ public:
     // Whether the bill carries the discount of discountValue(): the field is on, or the bill was
     // loaded from a stored voucher.
     bool carriesDiscount() const { return showDiscount() || m_loadedSale.has_value(); }
-    // Unrounded, as the totals are made from them; shown to the paisa.
+    // Each line's to the paisa (CartSums), added up; the totals are made from them.
     double subTotal() const; // taxable value of the cart
     double gstTotal() const; // tax inside the tax-inclusive lines
     // The taxable value and the GST the bill shows: the stored figures of lines as loaded from a
