@@ -429,6 +429,95 @@ private slots:
         QVERIFY2(body.contains(R"("paidAmount":236.3,"cashAmount":36.1,"onlineAmount":200.2,)"), body.constData());
     }
 
+    // The cash the screen filled in follows the grand total whenever it changes, with a discount
+    // typed on the sheet (a percentage or a flat amount) as with a line added, until the cashier
+    // types an amount, which stays. The sheet's change and the slip's "Cash Paid" and "Change"
+    // say what the drawer does.
+    void filledInCashFollowsTheTotal_data()
+    {
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("typed"); // the cash the cashier types first; "" for none
+        QTest::addColumn<QString>("afterDiscount"); // the cash once the discount is typed
+        QTest::addColumn<QString>("afterLine"); // and once a second flask is added
+        QTest::addColumn<double>("grandTotal");
+        QTest::addColumn<QString>("change"); // shown and printed at the end; "" for none
+        // ₹299 less 10% (29.90) is ₹269; two less 10% (59.80) are ₹538.
+        QTest::newRow("10% off, filled in") << true << "10"
+                                            << ""
+                                            << "269.00"
+                                            << "538.00" << 538.0 << "";
+        QTest::newRow("₹30 off, filled in") << false << "30"
+                                            << ""
+                                            << "269.00"
+                                            << "568.00" << 568.0 << "";
+        QTest::newRow("10% off, ₹1000 typed") << true << "10"
+                                              << "1000"
+                                              << "1000"
+                                              << "1000" << 538.0 << "462.00";
+        QTest::newRow("₹30 off, ₹1000 typed") << false << "30"
+                                              << "1000"
+                                              << "1000"
+                                              << "1000" << 568.0 << "432.00";
+    }
+    void filledInCashFollowsTheTotal()
+    {
+        QFETCH(bool, percent);
+        QFETCH(QString, discount);
+        QFETCH(QString, typed);
+        QFETCH(QString, afterDiscount);
+        QFETCH(QString, afterLine);
+        QFETCH(double, grandTotal);
+        QFETCH(QString, change);
+        PosFixture f;
+        FakePrinter printer;
+        f.server.onJson("GET", printerPath, networkPrinter(printer.port(), "printAfterSale", 1));
+        f.server.onJson("GET", posSettingsPath, posSettings({"discount"}, true));
+        const Json flask = product(21, "Steel Flask", 299, 0, 10, "PCS");
+        f.server.onJson("GET", productsPath, Json::array({flask}));
+        f.server.onJson("POST", salesPath, saleReply("S-101", grandTotal));
+        PosScreen *s = f.openReady();
+        QTRY_VERIFY(s->state()->extra().autoFillCash);
+        f.search();
+        f.tapProduct(21);
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->cashField()->text(), QStringLiteral("299.00"));
+        if (!typed.isEmpty())
+            PosFixture::type(sheet->cashField(), typed);
+        if (!percent)
+            PosFixture::click(sheet->flatChip());
+        PosFixture::type(sheet->discountField(), discount);
+        QCOMPARE(sheet->cashField()->text(), afterDiscount);
+        QCOMPARE(s->state()->cashText(), afterDiscount);
+        // A scan while the sheet is open adds a second flask.
+        QCOMPARE(s->state()->addToCart(PosProduct::fromJson(flask)), QString());
+        QCOMPARE(sheet->cashField()->text(), afterLine);
+        QCOMPARE(sheet->grandTotalLabel()->text(), AppFormatters::currency(grandTotal));
+        QCOMPARE(sheet->changeBox()->isVisible(), !change.isEmpty());
+        if (!change.isEmpty())
+            QCOMPARE(sheet->changeLabel()->text(), QStringLiteral("₹") + change);
+        QVERIFY(!sheet->dueBox()->isVisible());
+
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
+        QCOMPARE(body["cashAmount"].get<double>(), afterLine.toDouble());
+        QCOMPARE(booksTotal(body), grandTotal);
+        QVERIFY(printer.waitForClosed(1));
+        const QString slip = QString::fromUtf8(printer.received());
+        const QString paid = QString::number(afterLine.toDouble(), 'f', 2);
+        QVERIFY2(slip.contains(QRegularExpression(QStringLiteral("Cash Paid: +") + QRegularExpression::escape(paid))),
+                 qPrintable(slip));
+        if (change.isEmpty())
+            QVERIFY2(!slip.contains(QStringLiteral("Change:")) && !slip.contains(QStringLiteral("Due:")),
+                     qPrintable(slip));
+        else
+            QVERIFY2(slip.contains(
+                         QRegularExpression(QStringLiteral("Change: +") + QRegularExpression::escape(change))),
+                     qPrintable(slip));
+    }
+
     void onlinePaymentWithBankAndWalkInDetails()
     {
         PosFixture f;
