@@ -677,6 +677,39 @@ private slots:
         QCOMPARE(s->state()->discountValue(), 20.5);
     }
 
+    // A return's refund, filled in by the screen, follows a discount typed on the sheet as it
+    // follows the lines, in cash or online as the bill was paid: the sheet shows no change and
+    // the refund sent is the return's total.
+    void refundFollowsADiscountTypedOnTheSheet_data()
+    {
+        QTest::addColumn<bool>("paidOnline");
+        QTest::newRow("cash bill") << false;
+        QTest::newRow("online bill") << true;
+    }
+    void refundFollowsADiscountTypedOnTheSheet()
+    {
+        QFETCH(bool, paidOnline);
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"), discountedBill("sale", paidOnline));
+        PosScreen *s = f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
+        QTRY_VERIFY(s->state()->loadedSale().has_value());
+        PaymentSheet *sheet = f.openPayment();
+        QLineEdit *refund = paidOnline ? sheet->onlineField() : sheet->cashField();
+        QCOMPARE(refund->text(), QStringLiteral("416.00"));
+        // ₹438 less ₹38 in place of the bill's ₹21.90: ₹400 back.
+        PosFixture::type(sheet->discountField(), QStringLiteral("38"));
+        QCOMPARE(sheet->grandTotalLabel()->text(), QStringLiteral("₹400.00"));
+        QCOMPARE(refund->text(), QStringLiteral("400.00"));
+        QVERIFY(!sheet->changeBox()->isVisible());
+        QVERIFY(!sheet->dueBox()->isVisible());
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
+        QCOMPARE(body["discount"].get<double>(), 38.0);
+        QCOMPARE(body[paidOnline ? "onlineAmount" : "cashAmount"].get<double>(), 400.0);
+        QVERIFY(body[paidOnline ? "cashAmount" : "onlineAmount"].is_null());
+    }
+
     // A return pays back what the customer paid on the bill and has not had back: the return
     // first clears what is still due, as a credit note does, and never pays back more than the
     // bill was paid. The due the server gives counts the bill's earlier returns.
