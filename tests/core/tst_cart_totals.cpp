@@ -3,6 +3,7 @@
 #include "core/utils/number_input.h"
 #include "receipt_fixtures.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -294,9 +295,10 @@ private slots:
         QVERIFY2(close(t.grandTotal, grandTotal), qPrintable(QString::number(t.grandTotal, 'g', 17)));
     }
 
-    // Carts whose net lands on a half rupee (or a paisa either side of it). The gross is a sum of
-    // back-calculated taxable values and GST, so several of these nets are a hair off in binary
-    // (1244.4999999999998); each must still round as the bill reads.
+    // Carts whose net, as the bill prints it, lands on a half rupee or a paisa either side of it.
+    // Each line's taxable value and GST are printed to the paisa and may lie a paisa off the
+    // line's unrounded value (2 x 310 at 12% prints 553.57 + 66.42 = 619.99); the net rounds as
+    // the printed rows read, never as the unrounded lines would.
     void halfRupeeNets_data()
     {
         // Each line: quantity, GST-inclusive rate, GST rate, line discount percent.
@@ -306,32 +308,37 @@ private slots:
         QTest::addColumn<double>("roundOff");
         QTest::addColumn<double>("grandTotal");
 
-        // 60 @ 5%, 3 x 210 @ 18%, 2 x 310 @ 12%: ₹1,310.00; 5% off is ₹65.50.
+        // 60 @ 5%, 3 x 210 @ 18%, 2 x 310 @ 12%: ₹1,310.00 billed, ₹1,309.99 printed.
         const QList<QList<double>> mixed1310{{1, 60, 5, 0}, {3, 210, 18, 0}, {2, 310, 12, 0}};
-        QTest::newRow("1310 less 5%: 1244.50") << mixed1310 << true << 5.0 << 0.5 << 1245.0;
-        QTest::newRow("510 less 5%: 484.50") << QList<QList<double>>{{1, 510, 5, 0}} << true << 5.0 << 0.5 << 485.0;
-        QTest::newRow("1310 less 65.51: 1244.49") << mixed1310 << false << 65.51 << -0.49 << 1244.0;
-        QTest::newRow("1310 less 65.49: 1244.51") << mixed1310 << false << 65.49 << 0.49 << 1245.0;
+        QTest::newRow("1309.99 less 5% (65.50): 1244.49") << mixed1310 << true << 5.0 << -0.49 << 1244.0;
+        QTest::newRow("1309.99 less 65.49: 1244.50") << mixed1310 << false << 65.49 << 0.5 << 1245.0;
+        QTest::newRow("1309.99 less 65.48: 1244.51") << mixed1310 << false << 65.48 << 0.49 << 1245.0;
+        QTest::newRow("1309.99 less 65.51: 1244.48") << mixed1310 << false << 65.51 << -0.48 << 1244.0;
+        // 510 @ 5% prints 485.71 + 24.28.
+        QTest::newRow("509.99 less 5% (25.50): 484.49")
+            << QList<QList<double>>{{1, 510, 5, 0}} << true << 5.0 << -0.49 << 484.0;
+        QTest::newRow("509.99 less 25.49: 484.50")
+            << QList<QList<double>>{{1, 510, 5, 0}} << false << 25.49 << 0.5 << 485.0;
         // 4 x 355 @ 28% less 5%, 2 x 25 @ 18%, 4 x 535 untaxed less 10%: ₹3,325.00; 10% off.
         QTest::newRow("3325 less 10%: 2992.50")
             << QList<QList<double>>{{4, 355, 28, 5}, {2, 25, 18, 0}, {4, 535, 0, 10}} << true << 10.0 << 0.5 << 2993.0;
-        // 2 x 120 @ 28%, 535 @ 12%, 4 x 35 @ 5%: ₹915.00; 10% off.
-        QTest::newRow("915 less 10%: 823.50")
-            << QList<QList<double>>{{2, 120, 28, 0}, {1, 535, 12, 0}, {4, 35, 5, 0}} << true << 10.0 << 0.5 << 824.0;
-        // 2 x 60 @ 5%, twice 60 @ 12% less 10%, 4 x 118 @ 18%: ₹700.00 (a hair above); 2.5% off.
-        QTest::newRow("700 less 2.5%: 682.50")
+        // 2 x 120 @ 28%, 535 @ 12%, 4 x 35 @ 5%: ₹914.99 printed; 10% off.
+        QTest::newRow("914.99 less 10%: 823.49")
+            << QList<QList<double>>{{2, 120, 28, 0}, {1, 535, 12, 0}, {4, 35, 5, 0}} << true << 10.0 << -0.49 << 823.0;
+        // 2 x 60 @ 5%, twice 60 @ 12% less 10%, 4 x 118 @ 18%: ₹699.99 printed; 2.5% off.
+        QTest::newRow("699.99 less 2.5%: 682.49")
             << QList<QList<double>>{{2, 60, 5, 0}, {1, 60, 12, 10}, {1, 60, 12, 10}, {4, 118, 18, 0}} << true << 2.5
-            << 0.5 << 683.0;
-        // Lines of half a paisa are not each taken to the paisa first: three of 5.495 are 16.485,
-        // not 16.50.
+            << -0.49 << 682.0;
+        // A line of half a paisa prints to the paisa: 0.5 x 10.99 at 5% is 5.23 + 0.26, three of
+        // them 16.47 (not the unrounded 16.485).
         const QList<QList<double>> halves{{0.5, 10.99, 5, 0}, {0.5, 10.99, 5, 0}, {0.5, 10.99, 5, 0}};
-        QTest::newRow("three halves at 10.99: 16.485") << halves << false << 0.0 << -0.485 << 16.0;
-        QTest::newRow("three halves at 10.99 less 1: 15.485") << halves << false << 1.0 << -0.485 << 15.0;
-        // The discount goes to the paisa first, as it is shown and sent: 10% of 10.55 is 1.06.
-        QTest::newRow("two halves at 10.55 less 10% (1.06): 9.49")
+        QTest::newRow("three halves at 10.99: 16.47") << halves << false << 0.0 << -0.47 << 16.0;
+        QTest::newRow("three halves at 10.99 less 1: 15.47") << halves << false << 1.0 << -0.47 << 15.0;
+        // The discount goes to the paisa first, as it is shown and sent: 10% of 10.54 is 1.05.
+        QTest::newRow("two halves at 10.55 less 10% (1.05): 9.49")
             << QList<QList<double>>{{0.5, 10.55, 18, 0}, {0.5, 10.55, 18, 0}} << true << 10.0 << -0.49 << 9.0;
-        QTest::newRow("a half at 20.99: 10.495")
-            << QList<QList<double>>{{0.5, 20.99, 12, 0}} << false << 0.0 << -0.495 << 10.0;
+        QTest::newRow("a half at 20.99: 10.49")
+            << QList<QList<double>>{{0.5, 20.99, 12, 0}} << false << 0.0 << -0.49 << 10.0;
     }
     void halfRupeeNets()
     {
@@ -356,10 +363,11 @@ private slots:
         QVERIFY(close(t.discountAmount, 6.0));
         QVERIFY(close(t.grandTotal, 500.0));
         QVERIFY(std::abs(t.roundOff) < 1e-9);
-        // The same sums handed over by the billing screen give the same totals.
+        // The same sums handed over by the billing screen give the same totals: the taxable
+        // value and the GST as printed, 270 at 5% as 257.14 and 12.86.
         const CartSums sums = CartSums::of(cart);
-        QVERIFY(close(sums.subTotal, 200.0 + 270.0 / 1.05));
-        QVERIFY(close(sums.subTotal + sums.gstTotal, 506.0));
+        QVERIFY(close(sums.subTotal, 457.14));
+        QVERIFY(close(sums.gstTotal, 48.86));
         const SaleTotals v = SaleTotals::fromValues(false, 6.0, sums.subTotal, sums.gstTotal);
         QCOMPARE(v.grandTotal, t.grandTotal);
         QCOMPARE(v.roundOff, t.roundOff);
@@ -370,6 +378,90 @@ private slots:
             QCOMPARE(empty.roundOff, 0.0);
             QCOMPARE(empty.grandTotal, 0.0);
         }
+    }
+
+    // The rows a bill prints add up to its grand total to the paisa, subtotal + GST - discount +
+    // round-off, with the round-off within half a rupee either way: on the totals the screen and
+    // the save make, and on the paper made from them. One-line bills whose unrounded value lies
+    // a hair off the printed rows', and a seeded table of bills of up to 99 lines.
+    void printedRowsAddUp_data()
+    {
+        // Each line: quantity, GST-inclusive rate, GST rate, line discount percent.
+        QTest::addColumn<QList<QList<double>>>("cart");
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("grandPaise"); // -1: any whole rupee the rows add up to
+
+        // 7,049.50 billed; printed 6,713.81 + 335.70 = 7,049.51, so 7,050 with +0.49.
+        QTest::newRow("16.862 x 418.07 at 5%")
+            << QList<QList<double>>{{16.862, 418.07, 5, 0}} << false << 0.0 << qint64(705000);
+        // 9,091.50 billed; printed 8,658.57 + 432.92 = 9,091.49, so 9,091 with -0.49.
+        QTest::newRow("5.43 x 1674.31 at 5%")
+            << QList<QList<double>>{{5.43, 1674.31, 5, 0}} << false << 0.0 << qint64(909100);
+        // 1,438.50 billed; printed 1,434.91 + 3.58 = 1,438.49, so 1,438 with -0.49.
+        QTest::newRow("15 x 95.90 at 0.25%")
+            << QList<QList<double>>{{15, 95.90, 0.25, 0}} << false << 0.0 << qint64(143800);
+
+        QRandomGenerator random(93);
+        const QList<double> gstRates{0, 0.25, 3, 5, 12, 18, 28};
+        for (int n = 0; n < 150; ++n) {
+            const int count = n < 50 ? 1 + int(random.bounded(10)) : 90 + int(random.bounded(10));
+            QList<QList<double>> cart;
+            for (int i = 0; i < count; ++i) {
+                const double quantity =
+                    random.bounded(2) ? double(1 + random.bounded(20)) : double(1 + random.bounded(40000)) / 1000.0;
+                const double rate = double(100 + random.bounded(500000)) / 100.0;
+                const double discount = random.bounded(4) == 0 ? double(random.bounded(5000)) / 100.0 : 0.0;
+                cart.append({quantity, rate, gstRates.at(int(random.bounded(int(gstRates.size())))), discount});
+            }
+            const int kind = int(random.bounded(3)); // none, percent, flat
+            const double value = kind == 1 ? double(random.bounded(2000)) / 100.0
+                : kind == 2                ? double(random.bounded(100000)) / 100.0
+                                           : 0.0;
+            QTest::addRow("bill %d, %d lines", n, count) << cart << (kind != 2) << value << qint64(-1);
+        }
+    }
+    void printedRowsAddUp()
+    {
+        QFETCH(QList<QList<double>>, cart);
+        QFETCH(bool, percent);
+        QFETCH(double, value);
+        QFETCH(qint64, grandPaise);
+        QList<CartItem> items;
+        for (int i = 0; i < cart.size(); ++i) {
+            PosProduct p = product(cart[i][2]);
+            p.id = 100 + i;
+            p.hsn = QStringLiteral("1905");
+            items.append(CartItem(p, cart[i][0], cart[i][1], cart[i][3]));
+        }
+        const SaleTotals t = SaleTotals::fromCart(items, percent, value);
+        const Money grand = Money::fromRupees(t.grandTotal);
+        if (grandPaise >= 0)
+            QCOMPARE(grand, Money::fromPaise(grandPaise));
+        QCOMPARE(grand.paise() % 100, 0);
+
+        // The paper's rows, as the slip and the PDF print them on a tax invoice.
+        ReceiptBill bill = sampleBill();
+        bill.items = items;
+        bill.invoiceFormat = InvoiceFormat::tax;
+        bill.discount = t.discountAmount;
+        bill.roundOff = t.roundOff;
+        bill.grandTotal = t.grandTotal;
+        const BillTotals paper = bill.totals();
+        const QString rows = QStringLiteral("%1 + %2 - %3 + %4 = %5")
+                                 .arg(paper.subtotal.rupees(), 0, 'f', 2)
+                                 .arg(paper.gst.rupees(), 0, 'f', 2)
+                                 .arg(paper.discount.rupees(), 0, 'f', 2)
+                                 .arg(paper.roundOff.rupees(), 0, 'f', 2)
+                                 .arg(paper.grandTotal.rupees(), 0, 'f', 2);
+        QVERIFY2(paper.roundOff.abs() <= Money::fromPaise(50), qPrintable(rows));
+        QCOMPARE(paper.subtotal + paper.gst - paper.discount + paper.roundOff, grand);
+        // The round-off the totals carry is the one printed, and the discount the one sent.
+        QCOMPARE(Money::fromRupees(t.roundOff), paper.roundOff);
+        QCOMPARE(Money::fromRupees(t.discountAmount), paper.discount);
+        // The GST summary's heads are equal halves.
+        for (const GstSummaryRow &row : bill.gstSummary())
+            QCOMPARE(row.cgst, row.sgst);
     }
 
     void discountRefused_data()
@@ -398,7 +490,7 @@ private slots:
     // proportion to their value in the bill and to the quantity returned.
     void returnDiscount_data()
     {
-        // Each line: product id, quantity, GST-inclusive rate.
+        // Each line: product id, quantity, GST-inclusive rate, and its GST rate when not 0.
         QTest::addColumn<QList<QList<double>>>("bill");
         QTest::addColumn<double>("billDiscount");
         QTest::addColumn<QList<QList<double>>>("returned");
@@ -428,6 +520,11 @@ private slots:
             << shop << 500.0 << QList<QList<double>>{{1, 3, 28}} << qint64(8400) << 0.0;
         // A rate typed down holds the share to what the line is now worth: ₹4.20 asked, ₹3 taken.
         QTest::newRow("rate typed down") << shop << 21.9 << QList<QList<double>>{{1, 3, 1}} << qint64(300) << 0.0;
+        // The bill's value is its lines as printed: 7,049.50 billed prints as 7,049.51, all of
+        // which a whole-bill discount takes off, and all of which the whole bill back carries.
+        const QList<QList<double>> printed{{1, 16.862, 418.07, 5}};
+        QTest::newRow("the whole of a bill printed a paisa over its lines")
+            << printed << 7049.51 << printed << qint64(704951) << 0.0;
     }
     void returnDiscount()
     {
@@ -439,7 +536,7 @@ private slots:
         const auto lines = [](const QList<QList<double>> &rows) {
             QList<CartItem> out;
             for (const QList<double> &r : rows) {
-                PosProduct p = product(0.0);
+                PosProduct p = product(r.size() > 3 ? r[3] : 0.0);
                 p.id = qint64(r[0]);
                 out.append(CartItem(p, r[1], r[2]));
             }

@@ -173,19 +173,21 @@ Json discountedBill(const char *type, bool paidOnline)
     return bill;
 }
 
-// The bill's total as the server makes it from what it was sent: each line's value unrounded
-// (GST put back on the GST-exclusive rate), the discount taken off, the net rounded once to the
-// rupee as its decimal reads.
+// The bill's total as the server makes it from what it was sent: each line's taxable value and
+// GST to the paisa, as the bill prints them (the GST-inclusive rate read back from the
+// GST-exclusive one sent), the discount taken off, the net rounded once to the rupee.
 double booksTotal(const Json &body)
 {
-    double gross = 0.0;
+    Money printed;
     for (const Json &l : body["items"]) {
         const double g = l["gstRate"].get<double>();
-        gross += l["displayQuantity"].get<double>() * l["rate"].get<double>()
-            * (1.0 - l["discountPercent"].get<double>() / 100.0) * (g > 0.0 ? 1.0 + g / 100.0 : 1.0);
+        const Money taxable = CartItem::taxableOf(l["displayQuantity"].get<double>(),
+                                                  CartItem::inclusiveRateOf(l["rate"].get<double>(), g),
+                                                  l["discountPercent"].get<double>(), g);
+        printed += taxable + CartItem::gstHalfOf(taxable, g) + CartItem::gstHalfOf(taxable, g);
     }
-    const double net = gross - (body["discount"].is_null() ? 0.0 : body["discount"].get<double>());
-    return std::round(std::round(net * 1e6) / 1e6);
+    const Money discount = body["discount"].is_null() ? Money() : Money::fromRupees(body["discount"].get<double>());
+    return (printed - discount).roundedToRupee().rupees();
 }
 
 // S-1001: 3 milk at ₹60 and 2 soap at ₹90, no GST (₹360), less ₹5, stored at ₹355 for Ravi
@@ -453,6 +455,95 @@ private slots:
         QVERIFY2(body.contains(R"("paidAmount":236.3,"cashAmount":36.1,"onlineAmount":200.2,)"), body.constData());
     }
 
+    // The cash the screen filled in follows the grand total whenever it changes, with a discount
+    // typed on the sheet (a percentage or a flat amount) as with a line added, until the cashier
+    // types an amount, which stays. The sheet's change and the slip's "Cash Paid" and "Change"
+    // say what the drawer does.
+    void filledInCashFollowsTheTotal_data()
+    {
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("typed"); // the cash the cashier types first; "" for none
+        QTest::addColumn<QString>("afterDiscount"); // the cash once the discount is typed
+        QTest::addColumn<QString>("afterLine"); // and once a second flask is added
+        QTest::addColumn<double>("grandTotal");
+        QTest::addColumn<QString>("change"); // shown and printed at the end; "" for none
+        // ₹299 less 10% (29.90) is ₹269; two less 10% (59.80) are ₹538.
+        QTest::newRow("10% off, filled in") << true << "10"
+                                            << ""
+                                            << "269.00"
+                                            << "538.00" << 538.0 << "";
+        QTest::newRow("₹30 off, filled in") << false << "30"
+                                            << ""
+                                            << "269.00"
+                                            << "568.00" << 568.0 << "";
+        QTest::newRow("10% off, ₹1000 typed") << true << "10"
+                                              << "1000"
+                                              << "1000"
+                                              << "1000" << 538.0 << "462.00";
+        QTest::newRow("₹30 off, ₹1000 typed") << false << "30"
+                                              << "1000"
+                                              << "1000"
+                                              << "1000" << 568.0 << "432.00";
+    }
+    void filledInCashFollowsTheTotal()
+    {
+        QFETCH(bool, percent);
+        QFETCH(QString, discount);
+        QFETCH(QString, typed);
+        QFETCH(QString, afterDiscount);
+        QFETCH(QString, afterLine);
+        QFETCH(double, grandTotal);
+        QFETCH(QString, change);
+        PosFixture f;
+        FakePrinter printer;
+        f.server.onJson("GET", printerPath, networkPrinter(printer.port(), "printAfterSale", 1));
+        f.server.onJson("GET", posSettingsPath, posSettings({"discount"}, true));
+        const Json flask = product(21, "Steel Flask", 299, 0, 10, "PCS");
+        f.server.onJson("GET", productsPath, Json::array({flask}));
+        f.server.onJson("POST", salesPath, saleReply("S-101", grandTotal));
+        PosScreen *s = f.openReady();
+        QTRY_VERIFY(s->state()->extra().autoFillCash);
+        f.search();
+        f.tapProduct(21);
+        PaymentSheet *sheet = f.openPayment();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->cashField()->text(), QStringLiteral("299.00"));
+        if (!typed.isEmpty())
+            PosFixture::type(sheet->cashField(), typed);
+        if (!percent)
+            PosFixture::click(sheet->flatChip());
+        PosFixture::type(sheet->discountField(), discount);
+        QCOMPARE(sheet->cashField()->text(), afterDiscount);
+        QCOMPARE(s->state()->cashText(), afterDiscount);
+        // A scan while the sheet is open adds a second flask.
+        QCOMPARE(s->state()->addToCart(PosProduct::fromJson(flask)), QString());
+        QCOMPARE(sheet->cashField()->text(), afterLine);
+        QCOMPARE(sheet->grandTotalLabel()->text(), AppFormatters::currency(grandTotal));
+        QCOMPARE(sheet->changeBox()->isVisible(), !change.isEmpty());
+        if (!change.isEmpty())
+            QCOMPARE(sheet->changeLabel()->text(), QStringLiteral("₹") + change);
+        QVERIFY(!sheet->dueBox()->isVisible());
+
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
+        QCOMPARE(body["cashAmount"].get<double>(), afterLine.toDouble());
+        QCOMPARE(booksTotal(body), grandTotal);
+        QVERIFY(printer.waitForClosed(1));
+        const QString slip = QString::fromUtf8(printer.received());
+        const QString paid = QString::number(afterLine.toDouble(), 'f', 2);
+        QVERIFY2(slip.contains(QRegularExpression(QStringLiteral("Cash Paid: +") + QRegularExpression::escape(paid))),
+                 qPrintable(slip));
+        if (change.isEmpty())
+            QVERIFY2(!slip.contains(QStringLiteral("Change:")) && !slip.contains(QStringLiteral("Due:")),
+                     qPrintable(slip));
+        else
+            QVERIFY2(slip.contains(
+                         QRegularExpression(QStringLiteral("Change: +") + QRegularExpression::escape(change))),
+                     qPrintable(slip));
+    }
+
     void onlinePaymentWithBankAndWalkInDetails()
     {
         PosFixture f;
@@ -612,6 +703,39 @@ private slots:
         QCOMPARE(s->state()->discountValue(), 20.5);
     }
 
+    // A return's refund, filled in by the screen, follows a discount typed on the sheet as it
+    // follows the lines, in cash or online as the bill was paid: the sheet shows no change and
+    // the refund sent is the return's total.
+    void refundFollowsADiscountTypedOnTheSheet_data()
+    {
+        QTest::addColumn<bool>("paidOnline");
+        QTest::newRow("cash bill") << false;
+        QTest::newRow("online bill") << true;
+    }
+    void refundFollowsADiscountTypedOnTheSheet()
+    {
+        QFETCH(bool, paidOnline);
+        PosFixture f;
+        f.server.onJson("GET", salesPath + QStringLiteral("/9"), discountedBill("sale", paidOnline));
+        PosScreen *s = f.openReady({.returnSaleId = 9, .voucherType = QStringLiteral("salereturn")});
+        QTRY_VERIFY(s->state()->loadedSale().has_value());
+        PaymentSheet *sheet = f.openPayment();
+        QLineEdit *refund = paidOnline ? sheet->onlineField() : sheet->cashField();
+        QCOMPARE(refund->text(), QStringLiteral("416.00"));
+        // ₹438 less ₹38 in place of the bill's ₹21.90: ₹400 back.
+        PosFixture::type(sheet->discountField(), QStringLiteral("38"));
+        QCOMPARE(sheet->grandTotalLabel()->text(), QStringLiteral("₹400.00"));
+        QCOMPARE(refund->text(), QStringLiteral("400.00"));
+        QVERIFY(!sheet->changeBox()->isVisible());
+        QVERIFY(!sheet->dueBox()->isVisible());
+        PosFixture::click(sheet->saveButton());
+        QVERIFY(f.server.waitForRequests(salesPath));
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(salesPath));
+        QCOMPARE(body["discount"].get<double>(), 38.0);
+        QCOMPARE(body[paidOnline ? "onlineAmount" : "cashAmount"].get<double>(), 400.0);
+        QVERIFY(body[paidOnline ? "cashAmount" : "onlineAmount"].is_null());
+    }
+
     // A return pays back what the customer paid on the bill and has not had back: the return
     // first clears what is still due, as a credit note does, and never pays back more than the
     // bill was paid. The due the server gives counts the bill's earlier returns.
@@ -727,10 +851,9 @@ private slots:
         QCOMPARE(body["paidAmount"].get<double>(), cash.toDouble());
     }
 
-    // The total a bill is stored at is the one the books make: each line's unrounded value added
-    // in order, the discount taken off, the net rounded once to the rupee. The screen, the payment
-    // sheet and what is sent all agree with it; lines of half a paisa no longer add up to a rupee
-    // more.
+    // The total a bill is stored at is the one the books make: each line's taxable value and GST
+    // as printed, to the paisa, the discount taken off, the net rounded once to the rupee. The
+    // screen, the payment sheet and what is sent all agree with it.
     void totalAsTheBooksMakeIt_data()
     {
         // Each line: quantity, GST-inclusive rate, GST rate.
@@ -740,15 +863,18 @@ private slots:
         QTest::addColumn<double>("grandTotal");
 
         const QList<QList<double>> halves{{0.5, 10.99, 5}, {0.5, 10.99, 5}, {0.5, 10.99, 5}};
-        QTest::newRow("three halves at 10.99: 16.485") << halves << "" << 0.0 << 16.0;
-        QTest::newRow("less ₹1 flat: 15.485") << halves << "flat" << 1.0 << 15.0;
-        QTest::newRow("two halves at 10.55 less 10%: 9.495")
+        QTest::newRow("three halves at 10.99: 16.47") << halves << "" << 0.0 << 16.0;
+        QTest::newRow("less ₹1 flat: 15.47") << halves << "flat" << 1.0 << 15.0;
+        QTest::newRow("two halves at 10.55 less 10%: 9.49")
             << QList<QList<double>>{{0.5, 10.55, 18}, {0.5, 10.55, 18}} << "%" << 10.0 << 9.0;
-        QTest::newRow("a half at 20.99: 10.495") << QList<QList<double>>{{0.5, 20.99, 12}} << "" << 0.0 << 10.0;
+        QTest::newRow("a half at 20.99: 10.49") << QList<QList<double>>{{0.5, 20.99, 12}} << "" << 0.0 << 10.0;
         QTest::newRow("a half at 21: 10.50 rounds up") << QList<QList<double>>{{0.5, 21, 0}} << "" << 0.0 << 11.0;
-        // A half rupee that binary holds a hair below.
-        QTest::newRow("1310 less 5%: 1244.50")
-            << QList<QList<double>>{{1, 60, 5}, {3, 210, 18}, {2, 310, 12}} << "%" << 5.0 << 1245.0;
+        // ₹1,310 billed prints as ₹1,309.99: 5% of it is 65.50, leaving 1,244.49.
+        QTest::newRow("1309.99 less 5%: 1244.49")
+            << QList<QList<double>>{{1, 60, 5}, {3, 210, 18}, {2, 310, 12}} << "%" << 5.0 << 1244.0;
+        // 7,049.50 billed prints as 6,713.81 + 335.70 = 7,049.51.
+        QTest::newRow("16.862 x 418.07 at 5%: 7049.51")
+            << QList<QList<double>>{{16.862, 418.07, 5}} << "" << 0.0 << 7050.0;
     }
     void totalAsTheBooksMakeIt()
     {

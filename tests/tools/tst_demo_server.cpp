@@ -5,7 +5,9 @@
 #include "receipt_fixtures.h"
 #include "sync_wait.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 // The demo server as `scripts/run.sh` starts it, here in-process on a free port, read through the
@@ -225,26 +227,53 @@ private slots:
         }
     }
 
-    // A bill is stored at the total the billing screen shows for it: each line's value unrounded,
-    // the discount off, the net rounded once to the rupee. Lines of half a paisa do not add up to
-    // a rupee more on either side.
+    // A bill is stored at the total the billing screen shows for it, and its stored rows add up
+    // to it as printed: each line's taxable value and GST to the paisa, less the discount, plus a
+    // round-off of at most half a rupee either way. The sale report lists it at that total.
     void billStoredAtTheTotalTheScreenShows_data()
     {
         // Each line: product id, quantity, GST-inclusive rate, GST rate.
         QTest::addColumn<QList<QList<double>>>("lines");
         QTest::addColumn<bool>("percent");
         QTest::addColumn<double>("discount");
-        QTest::addColumn<double>("grandTotal");
+        QTest::addColumn<double>("grandTotal"); // -1: whatever the screen shows
         const QList<QList<double>> halves{{15, 0.5, 10.99, 5}, {16, 0.5, 10.99, 5}, {17, 0.5, 10.99, 5}};
-        QTest::newRow("three halves at 10.99: 16.485") << halves << false << 0.0 << 16.0;
-        QTest::newRow("less 1 flat: 15.485") << halves << false << 1.0 << 15.0;
-        QTest::newRow("two halves at 10.55 less 10%: 9.495")
+        QTest::newRow("three halves at 10.99: 16.47") << halves << false << 0.0 << 16.0;
+        QTest::newRow("less 1 flat: 15.47") << halves << false << 1.0 << 15.0;
+        QTest::newRow("two halves at 10.55 less 10%: 9.49")
             << QList<QList<double>>{{15, 0.5, 10.55, 18}, {16, 0.5, 10.55, 18}} << true << 10.0 << 9.0;
         QTest::newRow("a half at 21: 10.50") << QList<QList<double>>{{18, 0.5, 21, 0}} << false << 0.0 << 11.0;
         // The discount goes to the paisa as it is sent: 0.25% of 201 is 0.50, leaving 200.50.
         QTest::newRow("201 less 0.25%: 200.50") << QList<QList<double>>{{18, 1, 201, 0}} << true << 0.25 << 201.0;
-        QTest::newRow("1310 less 5%: 1244.50")
-            << QList<QList<double>>{{15, 1, 60, 5}, {16, 3, 210, 18}, {17, 2, 310, 12}} << true << 5.0 << 1245.0;
+        // ₹1,310 billed prints as ₹1,309.99; 5% of it is 65.50.
+        QTest::newRow("1309.99 less 5%: 1244.49")
+            << QList<QList<double>>{{15, 1, 60, 5}, {16, 3, 210, 18}, {17, 2, 310, 12}} << true << 5.0 << 1244.0;
+        QTest::newRow("a whole bill off")
+            << QList<QList<double>>{{15, 1, 60, 5}, {17, 2, 310, 12}} << false << 5000.0 << 0.0;
+        // Lines whose unrounded value lies a hair off the rows printed for them.
+        QTest::newRow("16.862 x 418.07 at 5%: 7049.51")
+            << QList<QList<double>>{{11, 16.862, 418.07, 5}} << false << 0.0 << 7050.0;
+        QTest::newRow("5.43 x 1674.31 at 5%: 9091.49")
+            << QList<QList<double>>{{11, 5.43, 1674.31, 5}} << false << 0.0 << 9091.0;
+        QTest::newRow("15 x 95.90 at 0.25%: 1438.49")
+            << QList<QList<double>>{{12, 15, 95.90, 0.25}} << false << 0.0 << 1438.0;
+
+        QRandomGenerator random(93);
+        const QList<double> gstRates{0, 0.25, 3, 5, 12, 18, 28};
+        for (int n = 0; n < 24; ++n) {
+            const int count = n % 2 ? 90 + int(random.bounded(10)) : 1 + int(random.bounded(10));
+            QList<QList<double>> lines;
+            for (int i = 0; i < count; ++i) {
+                const double quantity =
+                    random.bounded(2) ? double(1 + random.bounded(20)) : double(1 + random.bounded(40000)) / 1000.0;
+                lines.append({double(9 + random.bounded(12)), quantity, double(100 + random.bounded(500000)) / 100.0,
+                              gstRates.at(int(random.bounded(int(gstRates.size()))))});
+            }
+            const bool percent = random.bounded(2);
+            const double discount =
+                percent ? double(random.bounded(2000)) / 100.0 : double(random.bounded(100000)) / 100.0;
+            QTest::addRow("bill %d, %d lines", n, count) << lines << percent << discount << -1.0;
+        }
     }
     void billStoredAtTheTotalTheScreenShows()
     {
@@ -260,17 +289,46 @@ private slots:
             items.append(CartItem(p, l[1], l[2]));
         }
         const SaleTotals shown = SaleTotals::fromCart(items, percent, discount);
-        QCOMPARE(shown.grandTotal, grandTotal);
+        if (grandTotal >= 0)
+            QCOMPARE(shown.grandTotal, grandTotal);
         SaleVoucherArgs args;
         args.session = m_session;
         if (shown.discountAmount > 0)
             args.discount = shown.discountAmount;
-        args.paidAmount = grandTotal;
-        args.cashAmount = grandTotal;
+        args.paidAmount = shown.grandTotal;
+        args.cashAmount = shown.grandTotal;
         args.items = items;
         try {
-            const SaleResponse stored = syncWait(PosApi(m_baseUrl).createSale(args));
-            QCOMPARE(stored.grandTotal, grandTotal);
+            const PosApi api(m_baseUrl);
+            const SaleResponse saved = syncWait(api.createSale(args));
+            QCOMPARE(saved.grandTotal, shown.grandTotal);
+            QVERIFY(saved.saleId.has_value());
+            const SaleDetail stored = syncWait(api.getSaleDetail(*saved.saleId));
+            const Money roundOff = Money::fromRupees(stored.roundOff);
+            const Money grand = Money::fromRupees(stored.grandTotal);
+            QVERIFY2(roundOff.abs() <= Money::fromPaise(50), qPrintable(QString::number(stored.roundOff)));
+            QCOMPARE(Money::fromRupees(stored.productTotal) + Money::fromRupees(stored.gstTotal)
+                         - Money::fromRupees(stored.discount) + roundOff,
+                     grand);
+            QCOMPARE(grand, Money::fromRupees(shown.grandTotal));
+            QCOMPARE(Money::fromRupees(stored.discount), Money::fromRupees(shown.discountAmount));
+            // Each line as the screen prints it, CGST equal to SGST.
+            Money taxable, gst;
+            for (const SaleDetailItem &line : stored.items) {
+                taxable += Money::fromRupees(line.amount);
+                gst += Money::fromRupees(line.gstAmount);
+                QCOMPARE(Money::fromRupees(line.cgstAmount), Money::fromRupees(line.sgstAmount));
+            }
+            const CartSums sums = CartSums::of(items);
+            QCOMPARE(taxable, Money::fromRupees(sums.subTotal));
+            QCOMPARE(gst, Money::fromRupees(sums.gstTotal));
+            const QString today = QDate::currentDate().toString(Qt::ISODate);
+            SaleReportResponse report;
+            QVERIFY2(fetch(report, QStringLiteral("sale"), today, today, saved.billNo), qPrintable(m_error));
+            const auto listed = std::find_if(report.items.cbegin(), report.items.cend(),
+                                             [&](const SaleReportItem &v) { return v.billNo == saved.billNo; });
+            QVERIFY(listed != report.items.cend());
+            QCOMPARE(Money::fromRupees(listed->amount), grand);
         } catch (const AppError &e) {
             QFAIL(qPrintable(e.text()));
         }

@@ -64,8 +64,8 @@ double gstHalf(double taxableValue, double gstRate);
 // Half a rupee away from zero, the amount read to the millionth first so that a binary sum that
 // stands for 10.5 rounds as 10.5 does: the billing screen's rounding of a bill's net.
 double wholeRupees(double v);
-// Sets a bill's round-off as the billing screen makes it: its lines' value less its discount,
-// rounded once to the whole rupee.
+// Sets a bill's round-off as the billing screen makes it: its lines' taxable value and GST, each
+// to the paisa as the bill prints them, less its discount, rounded once to the whole rupee.
 void roundAsBilled(DemoJson &bill);
 
 DemoJson *ledger(DemoJson &data, qint64 id);

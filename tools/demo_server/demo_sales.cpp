@@ -242,8 +242,6 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
     if (!items.is_array() || items.empty())
         return QStringLiteral("Add at least one item to the bill");
     DemoJson lines = DemoJson::array();
-    // The bill's gross as its lines come, unrounded: the net is rounded once, to the rupee.
-    double exactGross = 0.0;
     for (const auto &item : items) {
         if (!item.is_object())
             return QStringLiteral("Every item must be an object");
@@ -264,9 +262,6 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
         if (!tax)
             return QStringLiteral("The amount of %1 is too large").arg(QString::fromStdString(str(*p, "name")));
         const double lineValue = double(tax->taxable) / 100.0;
-        const double gross =
-            shown * countRate * (1.0 - discount / 100.0) * (gstRate > 0.0 ? 1.0 + gstRate / 100.0 : 1.0);
-        exactGross += gross;
         lines.push_back({{"productId", productId},
                          {"name", str(*p, "name")},
                          {"hsn", str(*p, "hsn")},
@@ -300,11 +295,12 @@ QString applyBody(DemoJson &d, const DemoJson &body, DemoJson &v)
     v["priceListId"] = orNull(body, "priceListId");
     v["narration"] = str(body, "narration");
 
-    // The books keep each line to the paisa; the round-off brings them to the bill's whole total.
-    const double discount = std::clamp(num(body, "discount"), 0.0, std::max(exactGross, 0.0));
-    const double whole = wholeRupees(exactGross - discount);
-    v["discount"] = round2(discount);
-    v["roundOff"] = round2(whole - (taxable(v) + gst(v) - round2(discount)));
+    // The books keep each line to the paisa, as the bill prints it; the discount comes off those
+    // figures (at most all of them) and the round-off takes what is left to the whole rupee, as
+    // the billing screen makes it: never more than half a rupee either way.
+    const double printed = taxable(v) + gst(v);
+    v["discount"] = std::clamp(round2(num(body, "discount")), 0.0, std::max(round2(printed), 0.0));
+    roundAsBilled(v);
 
     DemoJson payments = DemoJson::array();
     double cash = num(body, "cashAmount");

@@ -41,6 +41,17 @@ int significantDigits(double figure)
     return count;
 }
 
+// A line's value as the bill prints it, its taxable value and GST to the paisa, so that the lines
+// add up to the bill a discount was taken from; beyond what Money counts, its unrounded gross.
+double printedValue(const CartItem &line)
+{
+    try {
+        return (line.taxableValue() + line.gstValue()).rupees();
+    } catch (const AmountRangeError &) {
+        return line.gross();
+    }
+}
+
 } // namespace
 
 CartItem::CartItem(PosProduct product, double quantity, double rate, double discountPercent, bool useSubUnit)
@@ -160,13 +171,15 @@ Json CartItem::toSaleJson() const
 
 CartSums CartSums::of(const QList<CartItem> &items)
 {
-    // Rounding each line first would let half paise add up to a rupee the bill does not have.
-    CartSums sums;
+    // The figures the bill prints, added in paise: the total rounded from them is the one the
+    // printed rows add up to, with a round-off of at most half a rupee.
+    Money taxable;
+    Money gst;
     for (const CartItem &item : items) {
-        sums.subTotal += item.taxable();
-        sums.gstTotal += item.lineGst();
+        taxable += item.taxableValue();
+        gst += item.gstValue();
     }
-    return sums;
+    return {taxable.rupees(), gst.rupees()};
 }
 
 SaleTotals SaleTotals::fromCart(const QList<CartItem> &items, bool discountIsPercent, double discountValue)
@@ -219,7 +232,7 @@ ReturnDiscount::ReturnDiscount(const QList<CartItem> &billLines, Money billDisco
     weights.reserve(billLines.size());
     qint64 whole = 0;
     for (const CartItem &line : billLines) {
-        const qint64 w = std::max<qint64>(0, Money::fromRupees(line.gross()).paise());
+        const qint64 w = std::max<qint64>(0, Money::fromRupees(printedValue(line)).paise());
         weights.append(w);
         whole += w;
     }
@@ -257,7 +270,7 @@ QHash<QPair<qint64, bool>, ReturnDiscount::Returned> ReturnDiscount::returnedOf(
     for (const CartItem &line : returned) {
         Returned &r = out[{line.product().id, line.useSubUnit()}];
         r.quantity += line.quantity();
-        r.value += line.gross();
+        r.value += printedValue(line);
     }
     return out;
 }

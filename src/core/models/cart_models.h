@@ -78,8 +78,10 @@ private:
     bool m_useSubUnit = false;
 };
 
-// The taxable value and the GST of a bill as the books add them: each line's unrounded figure,
-// in list order. A screen may show each sum to the paisa; the totals are made from these.
+// The taxable value and the GST of a bill as it prints them: each line's taxableValue and
+// gstValue, to the paisa, added up. The totals are made from these, so that subtotal + GST -
+// discount + round-off is the grand total to the paisa, the round-off within half a rupee.
+// Throws AmountRangeError beyond what Money counts.
 struct CartSums
 {
     double subTotal = 0.0;
@@ -89,8 +91,8 @@ struct CartSums
 };
 
 // Discount, round-off and grand total of the bill being made, as the books compute them: the
-// discount taken from the unrounded gross to the paisa, and the net rounded once, to the whole
-// rupee.
+// discount taken to the paisa from the gross (the taxable value and the GST as printed, see
+// CartSums), and the net rounded once, to the whole rupee.
 struct SaleTotals
 {
     double discountAmount = 0.0; // to the paisa, as shown and sent
@@ -107,7 +109,8 @@ struct SaleTotals
 };
 
 // The bill discount that a return of some of a stored bill's lines carries. Each stored line
-// takes a share of the bill's discount in proportion to its value in the bill, to the paisa, the
+// takes a share of the bill's discount in proportion to its value in the bill (its taxable value
+// and GST as printed, which add up to the bill the discount was taken from), to the paisa, the
 // shares adding up exactly to the whole discount; a returned line carries its share in proportion
 // to the quantity returned, never more than the returned lines' own value. Lines are matched by
 // product and unit; a line the bill did not hold carries none.

@@ -145,8 +145,24 @@ PaymentSheet::PaymentSheet(PosScreenState *state, SaveAction onSave, std::functi
         m_discount->setText(m_isPercent ? percentDiscountText(state->discountValue())
                                         : flatDiscountText(state->discountValue()));
     }
+    // From here on the discount typed moves the amounts the client filled in; the one the sheet
+    // opened with is the screen's own and moves nothing.
+    connect(m_discount, &QLineEdit::textChanged, this, [this] {
+        m_state->setSheetDiscount(std::pair{m_isPercent, discountInput()});
+    });
+    m_state->setSheetDiscount(std::pair{m_isPercent, discountInput()});
     refreshPrinter();
     rebuild();
+}
+
+PaymentSheet::~PaymentSheet()
+{
+    // A discount typed here goes with the sheet: the amounts filled in follow the screen's total
+    // again. The screen's signals reach no part of the sheet from here on.
+    if (m_state) {
+        m_state->disconnect(this);
+        m_state->setSheetDiscount(std::nullopt);
+    }
 }
 
 void PaymentSheet::buildHeader(QVBoxLayout *col)
@@ -506,10 +522,11 @@ void PaymentSheet::wire()
     }
     m_footer->installEventFilter(this);
     connect(m_state, &PosScreenState::paymentChanged, this, [this] {
-        // An auto-filled cash amount lands here while the user types elsewhere.
-        if (!m_cash->hasFocus() && m_cash->text() != m_state->cashText())
+        // An amount filled in by the screen lands here, wherever the focus is: what the field
+        // shows is what is saved and printed. What is typed is the screen's already.
+        if (m_cash->text() != m_state->cashText())
             m_cash->setText(m_state->cashText());
-        if (!m_online->hasFocus() && m_online->text() != m_state->onlineText())
+        if (m_online->text() != m_state->onlineText())
             m_online->setText(m_state->onlineText());
         rebuild();
     });
@@ -689,9 +706,9 @@ void PaymentSheet::showFigures()
     m_discountAmount->setText(QStringLiteral("– ") + AppFormatters::currency(discount.rupees()));
     m_carriedDiscountRow->setVisible(!m_state->showDiscount() && m_state->carriesDiscount() && discount > Money());
     m_carriedDiscount->setText(m_discountAmount->text());
-    // The total is the books' own, rounded from the unrounded net; the round-off shown is what
-    // takes the figures as shown to it, so that they add up to the paisa (a stored taxable value
-    // and GST short of the total, or over it, by a paisa show it here).
+    // The total is rounded from the lines' figures as printed, less the discount; the round-off
+    // shown is what takes the figures as shown to it, so that they add up to the paisa (a stored
+    // taxable value and GST short of the lines' own, or over them, show it here).
     const Money total = Money::fromRupees(t.grandTotal);
     const Money roundOff = total - (subTotal + gst - discount);
     m_roundOffRow->setVisible(!roundOff.isZero());

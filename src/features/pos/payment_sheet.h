@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -25,7 +26,8 @@ class QWidget;
 // The last step of a voucher: totals, the bill discount, cash and online amounts, the bank of
 // the online payment, the walk-in customer's details, change or due, the printer and the save.
 // The amounts and walk-in details are the screen's (state); the discount typed here reaches the
-// screen only when the save is pressed.
+// screen only when the save is pressed, but the amounts the screen filled in follow the total it
+// makes meanwhile.
 class PaymentSheet : public QWidget
 {
     Q_OBJECT
@@ -35,6 +37,7 @@ public:
 
     PaymentSheet(PosScreenState *state, SaveAction onSave, std::function<void()> onSelectPrinter,
                  QWidget *parent = nullptr);
+    ~PaymentSheet() override;
 
     // The sheet's totals, with its own discount input and percent flag.
     SaleTotals totals() const;
@@ -123,7 +126,7 @@ private:
     // The first paid amount its field refuses, with the words saying why; none while both read.
     std::optional<std::pair<QLineEdit *, QString>> paidRefusal() const;
 
-    PosScreenState *m_state;
+    QPointer<PosScreenState> m_state;
     SaveAction m_onSave;
     std::function<void()> m_onSelectPrinter;
     bool m_isPercent = true;

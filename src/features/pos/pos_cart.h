@@ -68,10 +68,12 @@ public:
     // The product's lines with its stock on hand; none when no line changes.
     std::optional<QList<CartItem>> withStock(qint64 productId, double stock) const;
 
-    // Unrounded, as the totals are made from them.
+    // Made from each line's taxable value and GST as the bill prints them and the server stores
+    // them (CartSums), so that the rows add up to the grand total with a round-off of at most
+    // half a rupee.
     SaleTotals totals(bool discountIsPercent, double discountValue) const;
-    double subTotal() const; // taxable value of the cart
-    double gstTotal() const; // tax inside the tax-inclusive lines
+    double subTotal() const; // taxable value of the cart, to the paisa
+    double gstTotal() const; // tax inside the tax-inclusive lines, to the paisa
 
     // The lines of the stored voucher the cart was loaded from (an edit, or a return of it); none
     // for a new voucher. Kept as loaded while the lines change.

@@ -185,13 +185,43 @@ void PosScreenState::setCart(QList<CartItem> cart)
         m_discountValue = m_returnDiscount.of(m_cart.lines()).rupees();
         m_discountIsPercent = false;
     }
+    followTotal();
+    emit cartChanged();
+    if (m_discountFollowsCart)
+        emit formChanged();
+}
+
+void PosScreenState::followTotal()
+{
     if (m_refundFollowsTotal)
         fillRefund();
     else if (m_extra.autoFillCash)
         autoFillCash();
-    emit cartChanged();
-    if (m_discountFollowsCart)
-        emit formChanged();
+}
+
+Money PosScreenState::proposedTotal() const
+{
+    if (!m_sheetDiscount)
+        return Money::fromRupees(storedTotals().grandTotal);
+    // As the sheet makes its total: with the field off only a stored bill's discount counts.
+    const double value = carriesDiscount() ? m_sheetDiscount->second : 0.0;
+    return Money::fromRupees(m_cart.totals(m_sheetDiscount->first, value).grandTotal);
+}
+
+void PosScreenState::setSheetDiscount(std::optional<std::pair<bool, double>> discount)
+{
+    const auto total = [this]() -> std::optional<Money> {
+        try {
+            return proposedTotal();
+        } catch (const AmountRangeError &) {
+            return std::nullopt; // the sheet tells figures beyond what Money counts
+        }
+    };
+    const std::optional<Money> before = total();
+    m_sheetDiscount = std::move(discount);
+    const std::optional<Money> after = total();
+    if (after && after != before)
+        followTotal();
 }
 
 void PosScreenState::fillRefund()
@@ -199,7 +229,7 @@ void PosScreenState::fillRefund()
     // A return first clears what is still due on the bill, as a credit note does; only what is
     // left over goes back, and never more than the bill was paid. The due the server gives counts
     // the earlier returns of the bill and what they paid back.
-    const Money total = Money::fromRupees(storedTotals().grandTotal);
+    const Money total = proposedTotal();
     const Money refund = std::max(Money(), std::min(total - m_billDue, m_billPaid));
     const QString text = refund > Money() ? QString::number(refund.rupees(), 'f', 2) : QString();
     m_cashText = m_refundOnline ? QString() : text;
@@ -216,11 +246,18 @@ void PosScreenState::autoFillCash()
 {
     // A return to a party first clears what the party owes on that side (a customer's due, what
     // the shop owes a supplier), as a credit note does: only what is left over goes back. While
-    // that is not known, nothing is proposed; a walk-in return pays back its total.
-    Money amount = Money::fromRupees(grandTotal());
+    // that is not known, nothing is proposed; a walk-in return pays back its total. An amount the
+    // cashier typed is theirs and stays.
+    if (!m_cashFollowsTotal)
+        return;
+    Money amount = proposedTotal();
     if (refundsOnAccount())
         amount = m_partyOwes ? std::max(Money(), amount - *m_partyOwes) : Money();
-    setCashText(amount > Money() ? QString::number(amount.rupees(), 'f', 2) : QString());
+    const QString text = amount > Money() ? QString::number(amount.rupees(), 'f', 2) : QString();
+    if (m_cashText == text)
+        return;
+    m_cashText = text;
+    emit paymentChanged();
 }
 
 QCoro::Task<> PosScreenState::readPartyBalance()
@@ -554,6 +591,7 @@ void PosScreenState::setDiscount(bool isPercent, double value)
 void PosScreenState::setCashText(const QString &text)
 {
     m_refundFollowsTotal = false;
+    m_cashFollowsTotal = false;
     if (m_cashText == text)
         return;
     m_cashText = text;
@@ -975,6 +1013,7 @@ void PosScreenState::resetAfterSave(const SavedBill &saved)
         }
         m_discountFollowsCart = againstBill;
         m_refundFollowsTotal = againstBill;
+        m_cashFollowsTotal = true;
         m_cashText.clear();
         m_onlineText.clear();
         m_cart.setStoredLines({});

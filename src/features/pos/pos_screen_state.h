@@ -104,7 +104,7 @@ public:
     // loaded from a stored voucher, or it is a return against a stored bill (the next one after a
     // save included).
     bool carriesDiscount() const { return showDiscount() || m_loadedSale.has_value() || m_returnLimits.holds(); }
-    // Unrounded, as the totals are made from them; shown to the paisa.
+    // Each line's to the paisa (CartSums), added up; the totals are made from them.
     double subTotal() const; // taxable value of the cart
     double gstTotal() const; // tax inside the tax-inclusive lines
     // The taxable value and the GST the bill shows: the stored figures of lines as loaded from a
@@ -182,8 +182,13 @@ public:
     // The amounts as the user types them. A return of a stored bill pays back what is left of its
     // total once the bill's due is cleared, at most what the bill was paid, following the cart,
     // until one of these is set.
+    // A cash amount typed here stays as typed: the cash auto-fill no longer follows the total.
     void setCashText(const QString &text);
     void setOnlineText(const QString &text);
+    // The discount typed on the open payment sheet, which reaches the form only with a save
+    // (setDiscount): while it is set, the amounts filled in (the cash auto-fill, a return's
+    // refund) follow the total the sheet makes with it. None once the sheet is gone.
+    void setSheetDiscount(std::optional<std::pair<bool, double>> discount);
     void setCashName(const QString &text);
     void setCashPhone(const QString &text);
     void setCashAddress(const QString &text);
@@ -239,11 +244,16 @@ signals:
 private:
     void applyLookups(const LookupBundle &bundle, bool chooseDefaults);
     void updateAccess();
+    // The amounts the client fills in, filled in again for the total as it now is.
+    void followTotal();
+    // The total those amounts follow: the open payment sheet's, else the one a save stores.
+    Money proposedTotal() const;
     void fillRefund();
     // A return neither of a stored bill nor to a walk-in customer: what it pays back is first
     // set against what the party owes.
     bool refundsOnAccount() const;
-    // The cash auto-fill: the grand total, less what the party owes on a return to a party.
+    // The cash auto-fill: the grand total, less what the party owes on a return to a party; not
+    // once the cashier typed a cash amount.
     void autoFillCash();
     void partyChanged();
     QCoro::Task<> readPartyBalance();
@@ -284,6 +294,10 @@ private:
     bool m_discountIsPercent = true;
     QString m_cashText;
     QString m_onlineText;
+    // The cash amount is the auto-fill's (or empty) until the cashier types one.
+    bool m_cashFollowsTotal = true;
+    // The open payment sheet's discount (percent flag, value); none without a sheet.
+    std::optional<std::pair<bool, double>> m_sheetDiscount;
     QString m_cashName;
     QString m_cashPhone;
     QString m_cashAddress;
