@@ -312,6 +312,33 @@ private slots:
         QVERIFY(w.window->isVisible());
     }
 
+    // The close takes Escape's steps one by one: a payment sheet with a typed figure asks first;
+    // once it is discarded, the bill under it asks in its turn, and "Keep editing" keeps both the
+    // window and the bill.
+    void closingAsksForEachStepBack()
+    {
+        BillingWindow w;
+        PaymentSheet *sheet = w.payment();
+        QVERIFY(sheet);
+        postest::PosFixture::type(sheet->cashField(), QStringLiteral("100"));
+        QVERIFY(!w.window->close());
+        OverlayDialog *question = OverlayDialog::current(w.window.get());
+        QVERIFY(question);
+        QCOMPARE(question->titleLabel()->text(), QStringLiteral("Discard your changes?"));
+        postest::PosFixture::click(question->findChild<QPushButton *>(QStringLiteral("Discard")));
+
+        QTRY_VERIFY((question = OverlayDialog::current(w.window.get()))
+                    && question->titleLabel()->text() == u"Discard this bill?");
+        QVERIFY(!w.screen->paymentSheet() || !w.screen->paymentSheet()->isVisible());
+        postest::PosFixture::click(question->findChild<QPushButton *>(QStringLiteral("Keep editing")));
+        QTRY_VERIFY(!OverlayDialog::current(w.window.get()));
+        QVERIFY(waitForClientIdle());
+        QVERIFY(w.window->isVisible());
+        QCOMPARE(w.window->router()->currentPage(), w.screen.data());
+        QCOMPARE(w.screen->state()->cart().size(), 1);
+        QCOMPARE(w.server.countTo(postest::salesPath, "POST"), 0);
+    }
+
     // A sign-in on its way stores nothing that closing loses: the window closes at once, with no
     // word of a save. A password change on its way is named as one.
     void closingWhileSigningInOrChangingThePassword_data()
