@@ -8,6 +8,7 @@
 #include "shared/widgets/icons.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/window_overlay.h"
 
 #include <QCloseEvent>
 #include <QLocale>
@@ -95,6 +96,11 @@ void BrookQValeApp::closeEvent(QCloseEvent *event)
         askBeforeClosing();
         return;
     }
+    // Typed work is left only as Escape leaves it: asked about first.
+    if (!closeAnyway && !leaveAsEscapeDoes()) {
+        event->ignore();
+        return;
+    }
     // A maximised window is remembered at the size it comes back to.
     const QSize size = (isMaximized() || isFullScreen()) ? normalGeometry().size() : this->size();
     if (size.isValid()) {
@@ -112,10 +118,19 @@ void BrookQValeApp::askBeforeClosing()
         m_closeQuestion->raise();
         return;
     }
-    auto *question = new OverlayDialog(this, QStringLiteral("A save is on its way"), QStringLiteral("cloud_upload"));
+    // Named for what is on its way: a save, else a password change (a sign-in is not waited for).
+    const bool saving = WritesInFlight::count(WritesInFlight::Kind::save) > 0;
+    auto *question = new OverlayDialog(this,
+                                       saving ? QStringLiteral("A save is on its way")
+                                              : QStringLiteral("A password change is on its way"),
+                                       QStringLiteral("cloud_upload"));
     question->setObjectName(QStringLiteral("closeWhileSavingDialog"));
-    question->addText(QStringLiteral("A save is on its way to the server and may already be stored. Wait for its "
-                                     "reply, or close anyway and check whether it was stored before saving it again."));
+    question->addText(saving ? QStringLiteral("A save is on its way to the server and may already be stored. Wait "
+                                              "for its reply, or close anyway and check whether it was stored "
+                                              "before saving it again.")
+                             : QStringLiteral("A password change is on its way to the server and may already be "
+                                              "made. Wait for its reply, or close anyway and, when you next sign in, "
+                                              "try the new password if the old one is refused."));
     // Waiting comes first, where the focus starts; Escape keeps the window open as it does.
     question->addCloseButton(QStringLiteral("Wait"), 0, OverlayDialog::Outlined);
     question->addCloseButton(QStringLiteral("Close Anyway"), 1, OverlayDialog::Filled);
@@ -127,4 +142,43 @@ void BrookQValeApp::askBeforeClosing()
         close();
     });
     question->present();
+}
+
+bool BrookQValeApp::leaveAsEscapeDoes()
+{
+    // One question however often the window is asked to close meanwhile.
+    if (m_leaveQuestion && m_leaveQuestion->isOpen()) {
+        m_leaveQuestion->raise();
+        return false;
+    }
+    // Enough for any stack of pages and sheets; a way back that goes round in circles ends here.
+    constexpr int kMostSteps = 64;
+    for (int step = 0; step < kMostSteps; ++step) {
+        // What this step leaves: the topmost sheet or dialog, else the current page.
+        QPointer<WindowOverlay> overlay = WindowOverlay::topmost(this);
+        QPointer<QWidget> page = m_router->currentPage();
+        const auto stays = [this, overlay, page, onOverlay = !overlay.isNull()] {
+            return onOverlay ? overlay && overlay->isOpen() : page && m_router->currentPage() == page;
+        };
+        if (!m_router->stepBack())
+            return true;
+        if (!stays())
+            continue;
+        WindowOverlay *question = WindowOverlay::topmost(this);
+        // Left in place without a question (a dialog that takes no Escape): nothing is asked,
+        // as Escape asks nothing there.
+        if (!question || question == overlay)
+            return true;
+        m_leaveQuestion = question;
+        // Heard after the page or sheet has taken the answer (it hears it queued as well).
+        connect(
+            question, &WindowOverlay::finished, this,
+            [this, stays] {
+                if (!stays())
+                    close();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+    return true;
 }

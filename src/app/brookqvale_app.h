@@ -6,6 +6,7 @@
 
 class BrookQValeAppState;
 class OverlayDialog;
+class WindowOverlay;
 class QScreen;
 class PreferenceStore;
 class Router;
@@ -36,17 +37,24 @@ public:
 
 protected:
     // While a write is on its way to the server the window does not close unasked: it asks
-    // whether to wait for the reply or to close anyway (see askBeforeClosing).
+    // whether to wait for the reply or to close anyway (see askBeforeClosing). Otherwise it asks
+    // wherever Escape would: typed work on a page or a sheet (see leaveAsEscapeDoes).
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void askBeforeClosing();
+    // Takes the steps back Escape takes, one after another, until nothing is left to step back
+    // from (true: the window closes now) or a step asks its question (false: the window stays;
+    // an answer that lets the page or sheet go closes it again, one that keeps it keeps the window).
+    bool leaveAsEscapeDoes();
 
     PreferenceStore &m_prefs;
     BrookQValeAppState *m_state;
     Router *m_router;
     // The question asked on a close while a write runs, while it is open.
     QPointer<OverlayDialog> m_closeQuestion;
+    // The question a page or sheet asked as the window was closed, while it is open.
+    QPointer<WindowOverlay> m_leaveQuestion;
     // The user chose to close although a write was on its way.
     bool m_closeAnyway = false;
 };

@@ -234,18 +234,27 @@ void Router::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
+    stepBack();
+}
+
+bool Router::stepBack()
+{
     // A sheet or dialog open over the pages is one step above them: Escape that reached a page
     // (the focus left there under it) closes that first, and the page stays.
     if (WindowOverlay *overlay = WindowOverlay::topmost(this)) {
         if (!overlay->dismiss())
             FocusReturn::restore(overlay->panel()->focusWidget(), overlay->panel());
-        return;
+        return true;
     }
     // The page's own back control asks what it asks (a bill with lines, a typed form) first.
-    if (QAbstractButton *back = AppBar::backControlOf(currentPage()))
+    if (QAbstractButton *back = AppBar::backControlOf(currentPage())) {
         back->click();
-    else if (canPop())
-        pop();
+        return true;
+    }
+    if (!canPop())
+        return false;
+    pop();
+    return true;
 }
 
 void Router::refresh()

@@ -64,6 +64,11 @@ public:
     bool pop(const QVariant &result = {});
     // pop() when possible, else go to the fallback location.
     void back();
+    // One step back, what Escape does when nothing on the page used it: closes the topmost sheet
+    // or dialog open over the pages, else goes back as the page's back control does (which asks
+    // what it asks first: a bill with lines, a typed form), else pops a page without one. False
+    // when there was nothing to step back from: the bottom page, with no back control.
+    bool stepBack();
     void refresh();
 
     // The location of the topmost page that has one; empty before start.

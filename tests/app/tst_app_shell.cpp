@@ -6,6 +6,7 @@
 #include "client_idle.h"
 #include "core/api/writes_in_flight.h"
 #include "core/platform/desktop/desktop_share_service.h"
+#include "features/auth/login_screen.h"
 #include "features/pos_test_support.h"
 #include "sheet_ways_out.h"
 #include "shared/reports/report_exporter.h"
@@ -13,6 +14,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/text_field.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -257,6 +259,141 @@ private slots:
             QVERIFY(w.window->close());
             QVERIFY(!w.window->isVisible());
         }
+    }
+
+    // Closing the window asks wherever Escape would: a bill in the cart asks "Discard this bill?",
+    // and "Keep editing" (or Escape) keeps the window and the bill while "Discard" closes it; an
+    // empty cart closes at once.
+    void closingAsksAsEscapeDoes_data()
+    {
+        QTest::addColumn<bool>("withBill");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("empty cart") << false << "" << true;
+        QTest::newRow("bill, kept") << true << "Keep editing" << false;
+        QTest::newRow("bill, Escape") << true << "Escape" << false;
+        QTest::newRow("bill, discarded") << true << "Discard" << true;
+    }
+    void closingAsksAsEscapeDoes()
+    {
+        QFETCH(bool, withBill);
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+        BillingWindow w;
+        QVERIFY(w.screen);
+        QTRY_VERIFY(!w.screen->state()->customers().isEmpty());
+        QVERIFY(waitForClientIdle());
+        if (!withBill) {
+            QVERIFY(w.window->close());
+            QVERIFY(!w.window->isVisible());
+            return;
+        }
+        w.screen->addProduct(PosProduct::fromJson(postest::milk()));
+        QVERIFY(!w.window->close());
+        QVERIFY(w.window->isVisible());
+        OverlayDialog *question = OverlayDialog::current(w.window.get());
+        QVERIFY(question);
+        QCOMPARE(question->titleLabel()->text(), QStringLiteral("Discard this bill?"));
+        // Asked again meanwhile, it asks once.
+        QVERIFY(!w.window->close());
+        QCOMPARE(OverlayDialog::current(w.window.get()), question);
+
+        if (answer == u"Escape")
+            QVERIFY(leaveSheet(question, answer));
+        else
+            postest::PosFixture::click(question->findChild<QPushButton *>(answer));
+        QTRY_VERIFY(!OverlayDialog::current(w.window.get()));
+        QTRY_COMPARE(w.window->isVisible(), !closes);
+        if (closes)
+            return;
+        QCOMPARE(w.window->router()->currentPage(), w.screen.data());
+        QCOMPARE(w.screen->state()->cart().size(), 1);
+        QVERIFY(waitForClientIdle());
+        QVERIFY(w.window->isVisible());
+    }
+
+    // The close takes Escape's steps one by one: a payment sheet with a typed figure asks first;
+    // once it is discarded, the bill under it asks in its turn, and "Keep editing" keeps both the
+    // window and the bill.
+    void closingAsksForEachStepBack()
+    {
+        BillingWindow w;
+        PaymentSheet *sheet = w.payment();
+        QVERIFY(sheet);
+        postest::PosFixture::type(sheet->cashField(), QStringLiteral("100"));
+        QVERIFY(!w.window->close());
+        OverlayDialog *question = OverlayDialog::current(w.window.get());
+        QVERIFY(question);
+        QCOMPARE(question->titleLabel()->text(), QStringLiteral("Discard your changes?"));
+        postest::PosFixture::click(question->findChild<QPushButton *>(QStringLiteral("Discard")));
+
+        QTRY_VERIFY((question = OverlayDialog::current(w.window.get()))
+                    && question->titleLabel()->text() == u"Discard this bill?");
+        QVERIFY(!w.screen->paymentSheet() || !w.screen->paymentSheet()->isVisible());
+        postest::PosFixture::click(question->findChild<QPushButton *>(QStringLiteral("Keep editing")));
+        QTRY_VERIFY(!OverlayDialog::current(w.window.get()));
+        QVERIFY(waitForClientIdle());
+        QVERIFY(w.window->isVisible());
+        QCOMPARE(w.window->router()->currentPage(), w.screen.data());
+        QCOMPARE(w.screen->state()->cart().size(), 1);
+        QCOMPARE(w.server.countTo(postest::salesPath, "POST"), 0);
+    }
+
+    // A sign-in on its way stores nothing that closing loses: the window closes at once, with no
+    // word of a save. A password change on its way is named as one.
+    void closingWhileSigningInOrChangingThePassword_data()
+    {
+        QTest::addColumn<bool>("signIn");
+        QTest::newRow("sign-in") << true;
+        QTest::newRow("password change") << false;
+    }
+    void closingWhileSigningInOrChangingThePassword()
+    {
+        QFETCH(bool, signIn);
+        FakePosServer server;
+        Json login = apptest::session().toJson();
+        login["isDefaultPassword"] = false;
+        server.onJson("POST", QStringLiteral("/api/pos/login"), login, 200, kLateReplyMs);
+        server.onJson("POST", QStringLiteral("/api/pos/change-default-password"), Json::object(), 200, kLateReplyMs);
+        Root root;
+        root.prefs->setString(BrookQValeAppState::baseUrlKey(), server.baseUrl());
+        BrookQValeApp window(*root.prefs, root.fakes.platform());
+        window.state()->setMinimumSplashMs(0);
+        registerAppRoutes(*window.router(), *window.state());
+        window.resize(1200, 820);
+        window.show();
+        window.router()->start(QStringLiteral("/splash"));
+        syncWait(window.state()->loadSession());
+        LoginScreen *page = nullptr;
+        QTRY_VERIFY((page = qobject_cast<LoginScreen *>(window.router()->currentPage())));
+        std::optional<QCoro::Task<>> change;
+        if (signIn) {
+            QTest::keyClicks(page->emailField()->input(), QStringLiteral("asha@vale.example"));
+            QTest::keyClicks(page->passwordField()->input(), QStringLiteral("secret1"));
+            for (auto *b : page->findChildren<QPushButton *>()) {
+                if (b->accessibleName() == QLatin1String("Sign in") && b->isVisible())
+                    QTest::mouseClick(b, Qt::LeftButton);
+            }
+            QVERIFY(server.waitForRequests(QStringLiteral("/api/pos/login")));
+        } else {
+            change = PosApi(server.baseUrl())
+                         .changeDefaultPassword(QStringLiteral("7"), QStringLiteral("old1"), QStringLiteral("new1"));
+            QVERIFY(server.waitForRequests(QStringLiteral("/api/pos/change-default-password")));
+        }
+
+        QCOMPARE(window.close(), signIn);
+        QStringList texts;
+        if (OverlayDialog *question = OverlayDialog::current(&window)) {
+            for (QLabel *label : question->panel()->findChildren<QLabel *>())
+                texts << label->text();
+        }
+        for (const QString &text : std::as_const(texts))
+            QVERIFY2(!text.contains(u"save", Qt::CaseInsensitive), qPrintable(text));
+        if (!signIn) {
+            QVERIFY(window.isVisible());
+            QVERIFY2(texts.contains(QStringLiteral("A password change is on its way")), qPrintable(texts.join(u'|')));
+        }
+        QVERIFY(waitForClientIdle());
     }
 
     // A read on its way is no reason to ask: nothing it does is lost.

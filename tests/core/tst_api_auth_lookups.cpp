@@ -34,6 +34,9 @@ Json sessionReply(const Json &token)
                 {"branchId", 1},  {"accessToken", token}, {"accessTokenExpiresUtc", "2030-01-01T00:00:00Z"}};
 }
 
+// Reads one reply through the client and gives the ids it read, in the reply's order.
+using IdsOf = std::function<QCoro::Task<QList<qint64>>(const PosApi &)>;
+
 Json product(const Json &id)
 {
     return Json{{"id", id}, {"name", "Soap"}, {"rate", 118}, {"gstRate", 18}, {"subUnit", "pcs"}, {"qtyPerUnit", 12}};
@@ -42,6 +45,7 @@ Json product(const Json &id)
 } // namespace
 
 Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(IdsOf)
 
 class TestApiAuthLookups : public QObject
 {
@@ -429,6 +433,103 @@ private slots:
         QCOMPARE(CustomerBalance::fromJson(Json{{"netBalance", -20}, {"totalSales", nullptr}}).netBalance, -20.0);
         QCOMPARE(CustomerBalance::fromJson(Json::object()).netBalance, 0.0);
         QVERIFY_THROWS_EXCEPTION(TypeError, CustomerBalance::fromJson(Json{{"totalReceipts", "5"}}));
+    }
+
+    // Ids are 64-bit whole numbers, never figures: ids near 2^62 are read whole in every reply,
+    // and no figure limit fails the reply over one (the balance's unkept customer id included).
+    void largeIdsAreReadWhole_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<IdsOf>("read");
+        QTest::addColumn<QList<qint64>>("ids");
+        const qint64 a = 4611686018427387905; // 2^62 + 1
+        const qint64 b = 4611686018427387999;
+        const Session shop = sampleSession();
+        QTest::newRow("balance") << "/api/pos/customers/*"
+                                 << QByteArray(R"({"customerId":4611686018427387905,"openingBalance":0,)"
+                                               R"("totalSales":500,"netBalance":250.5})")
+                                 << IdsOf([](const PosApi &api) -> QCoro::Task<QList<qint64>> {
+                                        const CustomerBalance r =
+                                            co_await api.customerBalance(3, 4611686018427387905, "sale");
+                                        co_return QList<qint64>{qint64(r.netBalance * 10)};
+                                    })
+                                 << QList<qint64>{2505};
+        QTest::newRow("lookups") << "/api/pos/lookups"
+                                 << QByteArray(R"({"customers":[{"id":4611686018427387905,"name":"Ravi"}],)"
+                                               R"("priceLists":[{"id":4611686018427387999}]})")
+                                 << IdsOf([](const PosApi &api) -> QCoro::Task<QList<qint64>> {
+                                        const LookupBundle r = co_await api.lookups(3, 1);
+                                        co_return QList<qint64>{r.customers.at(0).id, r.priceLists.at(0).id};
+                                    })
+                                 << QList<qint64>{a, b};
+        QTest::newRow("customer search") << "/api/pos/customers/search"
+                                         << QByteArray(R"([{"id":4611686018427387905,"name":"Ravi"}])")
+                                         << IdsOf([](const PosApi &api) -> QCoro::Task<QList<qint64>> {
+                                                const QList<LookupItem> r = co_await api.searchCustomers(3, "ra");
+                                                co_return QList<qint64>{r.at(0).id};
+                                            })
+                                         << QList<qint64>{a};
+        QTest::newRow("products") << "/api/pos/products"
+                                  << QByteArray(R"([{"id":4611686018427387999,"name":"Soap","rate":10}])")
+                                  << IdsOf([](const PosApi &api) -> QCoro::Task<QList<qint64>> {
+                                         const QList<PosProduct> r = co_await api.products(3, 1, "so");
+                                         co_return QList<qint64>{r.at(0).id};
+                                     })
+                                  << QList<qint64>{b};
+        QTest::newRow("ledgers") << "/api/pos/ledgers"
+                                 << QByteArray(R"({"items":[{"id":4611686018427387905,"groupId":4611686018427387999,)"
+                                               R"("linkedReferencePartyId":4611686018427387905,"balance":12}]})")
+                                 << IdsOf([](const PosApi &api) -> QCoro::Task<QList<qint64>> {
+                                        const LedgerListResponse r = co_await api.ledgers(3, "Customer", "", 0, 1, 30);
+                                        const LedgerParty &l = r.items.at(0);
+                                        co_return QList<qint64>{l.id, l.groupId, l.linkedReferencePartyId.value_or(0)};
+                                    })
+                                 << QList<qint64>{a, b, a};
+        QTest::newRow("payment vouchers")
+            << "/api/pos/payments/report"
+            << QByteArray(R"({"items":[{"id":4611686018427387905,"partyId":4611686018427387999,"amount":250,)"
+                          R"("bankId":4611686018427387905,"referenceId":4611686018427387999}]})")
+            << IdsOf([shop](const PosApi &api) -> QCoro::Task<QList<qint64>> {
+                   const PaymentReportResponse r = co_await api.paymentReport(shop, "2026-04-01", "2026-04-01", 10);
+                   const PaymentReportItem &i = r.items.at(0);
+                   co_return QList<qint64>{i.id, i.partyId.value_or(0), i.bankId.value_or(0)};
+               })
+            << QList<qint64>{a, b, a};
+        QTest::newRow("open bills") << "/api/pos/payments/open-bills"
+                                    << QByteArray(R"([{"id":4611686018427387999,"billNo":"S-1","dueAmount":80}])")
+                                    << IdsOf([shop](const PosApi &api) -> QCoro::Task<QList<qint64>> {
+                                           const QList<OpenBillItem> r = co_await api.openBills(shop, 9, "customer");
+                                           co_return QList<qint64>{r.at(0).id};
+                                       })
+                                    << QList<qint64>{b};
+        QTest::newRow("bill") << "/api/pos/sales/*"
+                              << QByteArray(R"({"saleId":4611686018427387905,"customerId":4611686018427387999,)"
+                                            R"("priceListId":4611686018427387905,"grandTotal":236,)"
+                                            R"("items":[{"productId":4611686018427387999,"quantity":1}],)"
+                                            R"("payments":[{"mode":"UPI","amount":236,"bankId":4611686018427387905}]})")
+                              << IdsOf([](const PosApi &api) -> QCoro::Task<QList<qint64>> {
+                                     const SaleDetail d = co_await api.getSaleDetail(4611686018427387905);
+                                     co_return QList<qint64>{d.saleId, d.customerId.value_or(0),
+                                                             d.priceListId.value_or(0), d.items.at(0).productId,
+                                                             d.onlineBankId().value_or(0)};
+                                 })
+                              << QList<qint64>{a, b, a, b, a};
+    }
+    void largeIdsAreReadWhole()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, reply);
+        QFETCH(IdsOf, read);
+        QFETCH(QList<qint64>, ids);
+        FakePosServer server;
+        server.on("GET", path, StubReply{200, "application/json", reply, 0});
+        const PosApi api(server.baseUrl());
+        try {
+            QCOMPARE(syncWait(read(api)), ids);
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(e.text()));
+        }
     }
 
     void replyShapeAndServerErrors()

@@ -943,6 +943,37 @@ private slots:
         QCOMPARE(settled.size(), 1);
     }
 
+    // What the window's question before it closes names: a sign-in and a request for a password
+    // reset are not counted (one cut short is made again), a password change is counted as one,
+    // every other write as a save.
+    void writesAreCountedByKind()
+    {
+        FakePosServer server;
+        server.onJson("POST", QStringLiteral("/api/pos/*"), Json::object());
+        const PosApi api(server.baseUrl());
+        using Kind = WritesInFlight::Kind;
+        auto signIn = api.login(u"a@b.in"_s, u"pw"_s);
+        auto reset = api.requestPasswordReset(u"a@b.in"_s, u"98765"_s);
+        QCOMPARE(WritesInFlight::count(), 0);
+        auto change = api.changeDefaultPassword(u"7"_s, u"old1"_s, u"new1"_s);
+        QCOMPARE(WritesInFlight::count(Kind::passwordChange), 1);
+        QCOMPARE(WritesInFlight::count(Kind::save), 0);
+        auto save = api.createGroup(5, u"Retail"_s);
+        QCOMPARE(WritesInFlight::count(Kind::save), 1);
+        QCOMPARE(WritesInFlight::count(), 2);
+        const auto end = [](auto task) {
+            try {
+                syncWait(std::move(task));
+            } catch (const std::exception &) {}
+        };
+        end(std::move(signIn));
+        end(std::move(reset));
+        end(std::move(change));
+        end(std::move(save));
+        QCOMPARE(WritesInFlight::count(), 0);
+        QCOMPARE(server.countTo(QStringLiteral("/api/pos/login"), "POST"), 1);
+    }
+
     // The body device must not change what a normal exchange sends or receives.
     void bodySentOnceWithItsLength()
     {

@@ -449,6 +449,13 @@ private slots:
         QVERIFY(waitForClientIdle());
         int loads = server.countTo(dashboardPath);
         QCOMPARE(loads, 1);
+        // The keyboard works on the home at once, after sign-in as after each reload: its search
+        // holds the focus.
+        const auto searchHasFocus = [&] {
+            const QWidget *focused = QApplication::focusWidget();
+            return focused && home->isAncestorOf(focused) && focused->objectName() == u"Search";
+        };
+        QTRY_VERIFY(searchHasFocus());
         const auto reloaded = [&] {
             return QTest::qWaitFor([&] { return server.countTo(dashboardPath) == loads + 1; }, kTestWaitMs)
                 && QTest::qWaitFor([&] { return !home->state()->isLoading(); }, kTestWaitMs) && waitForClientIdle()
@@ -458,12 +465,14 @@ private slots:
 
         pressF5(); // right after sign-in
         QVERIFY(reloaded());
+        QTRY_VERIFY(searchHasFocus());
         QTest::mouseClick(home->findChild<QWidget *>(QStringLiteral("homePageContent")), Qt::LeftButton, {},
                           QPoint(4, 4));
         pressF5(); // after a click on the page
         QVERIFY(reloaded());
         pressF5(); // once more, on the page the reload rebuilt
         QVERIFY(reloaded());
+        QTRY_VERIFY(searchHasFocus());
 
         // The wheel: one notch past the top is a fling that just reached it; the second reloads.
         auto *page = home->findChild<QScrollArea *>(QStringLiteral("homePage"));

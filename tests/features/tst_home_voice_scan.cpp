@@ -249,6 +249,7 @@ private slots:
         QCOMPARE(scanners.log->released, 1);
     }
 
+    // The manual entry searches by its "Search" action or by Enter in its field, alike.
     void scannerManualEntry_data()
     {
         QTest::addColumn<QString>("typed");
@@ -256,8 +257,12 @@ private slots:
         QTest::addColumn<QStringList>("results");
         QTest::newRow("trimmed") << "  8901234567890 "
                                  << "Search" << QStringList{"8901234567890"};
+        QTest::newRow("Enter, trimmed") << "  8901234567890 "
+                                        << "Enter" << QStringList{"8901234567890"};
         QTest::newRow("blank") << "   "
                                << "Search" << QStringList{};
+        QTest::newRow("Enter, blank") << "   "
+                                      << "Enter" << QStringList{};
         QTest::newRow("cancel") << "123"
                                 << "Cancel" << QStringList{};
     }
@@ -275,13 +280,15 @@ private slots:
         QLineEdit *field = page.manualField();
         QVERIFY(field);
         QTest::keyClicks(field, typed);
-        QTest::keyClick(field, Qt::Key_Return); // Enter does not search
-        QVERIFY(got.isEmpty());
         QVERIFY(page.manualEntry()->isOpen());
-        const QList<QPushButton *> buttons = page.manualEntry()->findChildren<QPushButton *>();
-        for (QPushButton *b : buttons) {
-            if (b->text() == button)
-                b->click();
+        if (button == u"Enter") {
+            QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            const QList<QPushButton *> buttons = page.manualEntry()->findChildren<QPushButton *>();
+            for (QPushButton *b : buttons) {
+                if (b->text() == button)
+                    b->click();
+            }
         }
         QCOMPARE(got, results);
         QTRY_VERIFY(!page.manualEntry());

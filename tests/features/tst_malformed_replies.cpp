@@ -5,6 +5,7 @@
 #include "features/accounting/accounting_reports_screen.h"
 #include "features/finance/cash_bank_book_screen.h"
 #include "features/finance/daily_closing_screen.h"
+#include "features/finance/finance_entry_screen.h"
 #include "features/finance/finance_screen.h"
 #include "features/gst_report/gst_report_screen.h"
 #include "features/profit_loss/profit_loss_report_screen.h"
@@ -14,6 +15,7 @@
 #include "pos_test_support.h"
 #include "report_fixtures.h"
 #include "shared/widgets/snack_bar.h"
+#include "sync_wait.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -352,6 +354,51 @@ private slots:
         server.on("GET", QStringLiteral("/api/pos/*"), StubReply{200, QByteArray("application/json"), body, 0});
         const QStringList texts = shownAfterFailure(screen, server);
         QVERIFY2(texts.contains(AmountRangeError().text()), qPrintable(texts.join(u" | ")));
+    }
+
+    // Ids are 64-bit whole numbers: a party, its balance and its open bills named by ids near 2^62
+    // give the receipt entry its due card and bills, with no word of a number too large.
+    void largeIdsKeepTheReceiptEntryWorking()
+    {
+        FakePosServer server;
+        const QByteArray partyId("4611686018427387905");
+        server.on("GET", QStringLiteral("/api/pos/lookups"),
+                  StubReply{200, "application/json",
+                            R"({"customers":[{"id":)" + partyId
+                                + R"(,"name":"Ravi Kumar"}],"priceLists":[],"banks":[{"id":4611686018427387999,)"
+                                  R"("name":"HDFC Bank"}]})",
+                            0});
+        server.onJson("GET", QStringLiteral("/api/pos/cash-bank/book"), Json{{"cashClosing", 8000}});
+        server.on("GET",
+                  QStringLiteral("/api/pos/customers/") + QString::fromLatin1(partyId) + QStringLiteral("/balance"),
+                  StubReply{200, "application/json",
+                            R"({"customerId":)" + partyId
+                                + R"(,"openingBalance":0,"totalSales":1550.5,"totalReturns":0,)"
+                                  R"("totalCreditNotes":0,"totalReceipts":0,"netBalance":1550.5})",
+                            0});
+        server.on("GET", QStringLiteral("/api/pos/payments/open-bills"),
+                  StubReply{200, "application/json",
+                            R"([{"id":4611686018427387999,"billNo":"S-31","dueAmount":1550.5}])", 0});
+        FakePlatform fakes;
+        FinanceEntryScreen screen(PosApi(server.baseUrl()), financeSession(), QStringLiteral("receipt"),
+                                  fakes.platform(), QDateTime(QDate(2026, 3, 17), QTime(0, 0)));
+        screen.resize(900, 760);
+        screen.show();
+        QTRY_VERIFY(!screen.state()->isLoading());
+        QCOMPARE(screen.state()->parties().size(), 1);
+        const LookupItem party = screen.state()->parties().first();
+        QCOMPARE(party.id, partyId.toLongLong());
+        syncWait(screen.state()->selectParty(party));
+
+        QVERIFY(screen.state()->balance());
+        QCOMPARE(screen.state()->openBills().size(), 1);
+        QCOMPARE(screen.state()->openBills().first().id, 4611686018427387999);
+        QCoreApplication::processEvents();
+        const QStringList texts = shownTexts(&screen);
+        QVERIFY2(texts.contains(QStringLiteral("₹1,550.50")), qPrintable(texts.join(u" | ")));
+        QVERIFY2(texts.contains(QStringLiteral("Due for 1 Bill")), qPrintable(texts.join(u" | ")));
+        for (const QString &text : texts)
+            QVERIFY2(!text.contains(u"too large"), qPrintable(text));
     }
 
     // A return opened from a bill whose figures cannot be counted is told, and the form stays empty.

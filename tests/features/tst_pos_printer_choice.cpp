@@ -2,6 +2,7 @@
 #include "fake_bluetooth_printer_link.h"
 #include "client_idle.h"
 #include "fake_pos_server.h"
+#include "fake_printer.h"
 #include "features/pos/printer_choice_dialog.h"
 #include "sheet_ways_out.h"
 #include "shared/widgets/busy_button.h"
@@ -281,6 +282,65 @@ private slots:
         QCOMPARE(body["footerText"], Json("Thank You! Visit Again"));
         QCOMPARE(body["copies"], Json(1));
         QCOMPARE(f.store->getString(QStringLiteral("printer_mac")), std::optional<QString>(kCounter.address));
+    }
+
+    // The dialog shows no thermal connection: a printer on the network keeps its connection and
+    // address through a save here, and takes Bluetooth only when a Bluetooth printer is picked.
+    void saveKeepsTheStoredConnection_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("connection");
+        QTest::newRow("PDF chosen over a network printer") << QStringLiteral("pdf") << QStringLiteral("network");
+        QTest::newRow("paper changed on the screen's device") << QStringLiteral("paper") << QStringLiteral("network");
+        QTest::newRow("Bluetooth printer picked") << QStringLiteral("pick") << QStringLiteral("bluetooth");
+    }
+    void saveKeepsTheStoredConnection()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, connection);
+        PrinterFixture f;
+        FakePrinter network;
+        f.server.onJson("GET", printerPath, Json::object());
+        f.store->setString(QStringLiteral("printer_mode"), QStringLiteral("bluetooth"));
+        f.store->setString(QStringLiteral("printer_connection"), QStringLiteral("network"));
+        f.store->setString(QStringLiteral("printer_network_ip"), QStringLiteral("127.0.0.1"));
+        f.store->setInt(QStringLiteral("printer_network_port"), network.port());
+        f.link->devices = {kCounter};
+        const PrinterChoice initial =
+            steps == u"paper" ? PrinterChoice{PrintMode::bluetooth, PaperSize::mm80, kCounter} : PrinterChoice{};
+        auto task = PrinterChoiceDialog::choose(&f.window, initial, f.api(), 3, f.link);
+        auto *d = f.window.findChild<PrinterChoiceDialog *>();
+        QVERIFY(d);
+        if (steps == u"pdf") {
+            f.click(d->modeOption(PrintMode::pdf));
+        } else if (steps == u"paper") {
+            f.click(d->paperChip(PaperSize::mm58));
+        } else {
+            QTRY_VERIFY(d->deviceRow(kCounter.address));
+            f.click(d->deviceRow(kCounter.address));
+        }
+        f.click(d->saveButton());
+        QVERIFY(syncWait(std::move(task)).has_value());
+
+        const Json body = FakePosServer::bodyJson(f.server.lastTo(printerPath, "POST"));
+        QCOMPARE(body["connectionType"], Json(connection.toStdString()));
+        QCOMPARE(body["networkIp"], Json("127.0.0.1"));
+        QCOMPARE(body["networkPort"], Json(network.port()));
+        QCOMPARE(f.store->getString(QStringLiteral("printer_connection")), std::optional<QString>(connection));
+        if (connection != u"network")
+            return;
+
+        // Back on the thermal printer, a receipt still reaches it over the network.
+        std::optional<SavedPrinter> saved = syncWait(PrinterPrefs::load(f.api(), 3));
+        QVERIFY(saved);
+        saved->mode = PrintMode::bluetooth;
+        SavedPrinterJob job;
+        job.thermal = [](const SavedPrinter &) { return ThermalBytes{0x1B, 0x40, 'O', 'K'}; };
+        job.pdf = []() -> QCoro::Task<bool> { co_return false; };
+        QVERIFY(syncWait(printToSavedPrinter(saved, f.link, std::move(job))));
+        QVERIFY(network.waitForClosed());
+        QCOMPARE(network.received(), QByteArray("\x1B@OK"));
+        QVERIFY(f.link->writes.isEmpty());
     }
 
     // The choice is kept on this computer whatever the server says; a server that did not take it

@@ -397,27 +397,46 @@ QCoro::Task<HttpReply> PosApi::get(const QUrl &url) const
 
 namespace {
 int g_requestsInFlight = 0;
-// One request on its way; a write (every method but GET) is counted apart as well.
+
+// What a request is among the writes the window asks about before it closes: none for a read, a
+// sign-in and a request for a password reset (see WritesInFlight); the user's password change;
+// else a save (an admin's approval of a reset included: its reply holds the new password).
+std::optional<WritesInFlight::Kind> writeKindOf(const QByteArray &method, const QUrl &url)
+{
+    if (method == "GET")
+        return std::nullopt;
+    const QString path = url.path();
+    const auto is = [&path](QStringView name) {
+        return path.endsWith(name) && path.chopped(name.size()).endsWith(u"/api/pos/");
+    };
+    if (is(u"login") || is(u"request-password-reset"))
+        return std::nullopt;
+    if (is(u"change-default-password"))
+        return WritesInFlight::Kind::passwordChange;
+    return WritesInFlight::Kind::save;
+}
+
+// One request on its way; a write the window asks about is counted apart as well.
 struct InFlight
 {
-    explicit InFlight(bool write)
+    explicit InFlight(std::optional<WritesInFlight::Kind> write)
         : m_write(write)
     {
         ++g_requestsInFlight;
         if (m_write)
-            WritesInFlight::started();
+            WritesInFlight::started(*m_write);
     }
     ~InFlight()
     {
         --g_requestsInFlight;
         if (m_write)
-            WritesInFlight::ended();
+            WritesInFlight::ended(*m_write);
     }
     InFlight(const InFlight &) = delete;
     InFlight &operator=(const InFlight &) = delete;
 
 private:
-    bool m_write;
+    std::optional<WritesInFlight::Kind> m_write;
 };
 } // namespace
 
@@ -530,7 +549,7 @@ bool isRedirect(int status)
 QCoro::Task<HttpReply> sendOnce(QByteArray method, QUrl url, QByteArray body, HeaderList hs, bool exportReads)
 {
     const bool read = method == "GET";
-    const InFlight inFlight(!read);
+    const InFlight inFlight(writeKindOf(method, url));
     const PosApi::Timeouts limits = sharedTimeouts();
     const int totalMs = !read ? limits.saveTotalMs : exportReads ? limits.exportPageTotalMs : limits.readTotalMs;
     QElapsedTimer clock;

@@ -2,7 +2,13 @@
 
 namespace {
 
-int g_writes = 0;
+int g_saves = 0;
+int g_passwordChanges = 0;
+
+int &counter(WritesInFlight::Kind kind)
+{
+    return kind == WritesInFlight::Kind::passwordChange ? g_passwordChanges : g_saves;
+}
 
 } // namespace
 
@@ -14,16 +20,22 @@ WritesInFlight *WritesInFlight::instance()
 
 int WritesInFlight::count()
 {
-    return g_writes;
+    return g_saves + g_passwordChanges;
 }
 
-void WritesInFlight::started()
+int WritesInFlight::count(Kind kind)
 {
-    ++g_writes;
+    return counter(kind);
 }
 
-void WritesInFlight::ended()
+void WritesInFlight::started(Kind kind)
 {
-    if (--g_writes == 0)
+    ++counter(kind);
+}
+
+void WritesInFlight::ended(Kind kind)
+{
+    --counter(kind);
+    if (count() == 0)
         emit instance()->settled();
 }

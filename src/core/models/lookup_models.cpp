@@ -41,9 +41,10 @@ CustomerBalance CustomerBalance::fromJson(const Json &json)
     JsonReader in(json);
     CustomerBalance r;
     r.netBalance = in.number("netBalance");
-    // Read for their type only: a reply that breaks them is a broken reply.
-    for (const char *key :
-         {"customerId", "openingBalance", "totalSales", "totalReturns", "totalCreditNotes", "totalReceipts"})
+    // Read for their type only: a reply that breaks them is a broken reply. The id is a 64-bit
+    // whole number, not a figure, so no figure's limit applies to it.
+    in.whole("customerId");
+    for (const char *key : {"openingBalance", "totalSales", "totalReturns", "totalCreditNotes", "totalReceipts"})
         in.number(key);
     return r;
 }

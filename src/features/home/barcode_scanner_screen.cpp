@@ -23,22 +23,31 @@
 
 namespace {
 
-// Swallows Enter in the manual entry field: only the "Search" action passes the text on.
-class NoEnterFilter : public QObject
+// Enter in the manual entry field does what the "Search" action does, and goes no further.
+class EnterSearchesFilter : public QObject
 {
 public:
-    using QObject::QObject;
+    EnterSearchesFilter(QAbstractButton *search, QObject *parent)
+        : QObject(parent),
+          m_search(search)
+    {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (m_search && m_search->isEnabled())
+                    m_search->click();
                 return true;
+            }
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QPointer<QAbstractButton> m_search;
 };
 
 QToolButton *whiteIconButton(QWidget *parent, const QString &icon, const QString &purpose)
@@ -255,19 +264,19 @@ void BarcodeScannerScreen::showManualEntry()
     field->setObjectName(QStringLiteral("manualCode"));
     field->setAccessibleName(QStringLiteral("Barcode"));
     field->setPlaceholderText(QStringLiteral("Type or paste barcode..."));
-    field->installEventFilter(new NoEnterFilter(field));
     dialog->bodyLayout()->addWidget(field);
     dialog->addCloseButton(QStringLiteral("Cancel"));
     QPointer<BarcodeScannerScreen> self(this);
-    connect(dialog->addButton(QStringLiteral("Search"), OverlayDialog::Filled), &QPushButton::clicked, dialog,
-            [self, dialog, field] {
-                const QString code = field->text().trimmed();
-                dialog->done(1);
-                if (self && !code.isEmpty() && self->m_onResult) {
-                    const auto onResult = self->m_onResult;
-                    onResult(code);
-                }
-            });
+    QPushButton *search = dialog->addButton(QStringLiteral("Search"), OverlayDialog::Filled);
+    field->installEventFilter(new EnterSearchesFilter(search, field));
+    connect(search, &QPushButton::clicked, dialog, [self, dialog, field] {
+        const QString code = field->text().trimmed();
+        dialog->done(1);
+        if (self && !code.isEmpty() && self->m_onResult) {
+            const auto onResult = self->m_onResult;
+            onResult(code);
+        }
+    });
     m_manualDialog = dialog;
     m_manualField = field;
     dialog->present();

@@ -22,6 +22,7 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/error_view.h"
+#include "shared/widgets/focus_return.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/loading_view.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -181,6 +182,18 @@ void HomeScreen::rebuild()
     }
     m_frame = frame;
     layout()->addWidget(frame);
+    // The keyboard works on the home at once, after sign-in as after a reload that took the
+    // focused control along: once the frame shows, with the focus nowhere on the page and no
+    // sheet over it, its search takes the focus (else its first control).
+    QPointer<QWidget> shown(frame);
+    QTimer::singleShot(0, this, [this, shown] {
+        if (!shown || shown != m_frame || !isVisible() || WindowOverlay::topmost(this))
+            return;
+        if (QWidget *focused = window()->focusWidget(); focused && isAncestorOf(focused))
+            return;
+        const auto *bar = shown->findChild<SmartSearchBar *>();
+        FocusReturn::restore(bar ? bar->searchBox() : nullptr, shown);
+    });
 }
 
 // ---- frames ----

@@ -338,6 +338,7 @@ void PrinterChoiceDialog::setDevices(const QList<BluetoothPrinterDevice> &device
         auto *row = new TapRow(
             [this, device] {
                 m_choice.device = device;
+                m_devicePicked = true;
                 refresh();
             },
             m_deviceSection);
@@ -424,5 +425,5 @@ void PrinterChoiceDialog::refresh()
 
 QCoro::Task<> PrinterChoiceDialog::save()
 {
-    co_await m_state->save(m_choice);
+    co_await m_state->save(m_choice, m_choice.mode == PrintMode::bluetooth && m_devicePicked);
 }

@@ -90,6 +90,7 @@ private:
     std::shared_ptr<BluetoothPrinterLink> m_link;
     QList<BluetoothPrinterDevice> m_devices;
     bool m_closed = false;
+    bool m_devicePicked = false; // a device row was pressed in this dialog
 
     PrintModeOption *m_bluetoothOption;
     PrintModeOption *m_pdfOption;

@@ -41,10 +41,10 @@ PrinterChoiceSaveState::PrinterChoiceSaveState(PosApi api, qint64 companyId, QOb
       m_companyId(companyId)
 {}
 
-QCoro::Task<> PrinterChoiceSaveState::save(PrinterChoice choice)
+QCoro::Task<> PrinterChoiceSaveState::save(PrinterChoice choice, bool bluetoothChosen)
 {
     auto result = std::make_shared<SettingsSaveResult>();
-    auto send = [api = m_api, companyId = m_companyId, choice, result]() -> QCoro::Task<> {
+    auto send = [api = m_api, companyId = m_companyId, choice, bluetoothChosen, result]() -> QCoro::Task<> {
         std::optional<QString> mac;
         std::optional<QString> name;
         if (choice.device) {
@@ -56,6 +56,7 @@ QCoro::Task<> PrinterChoiceSaveState::save(PrinterChoice choice)
         const std::optional<SavedPrinter> stored = co_await std::move(load);
         PrinterSaveOptions options;
         if (stored) {
+            options.connection = stored->connection;
             options.networkIp = stored->networkIp;
             options.networkPort = stored->networkPort;
             options.usbName = stored->usbName;
@@ -67,7 +68,10 @@ QCoro::Task<> PrinterChoiceSaveState::save(PrinterChoice choice)
             options.showShopDetails = stored->showShopDetails;
             options.showGstDetails = stored->showGstDetails;
         }
-        options.connection = ThermalConnection::bluetooth;
+        // The dialog shows no connection: a thermal printer on the network or USB stays where it is
+        // unless a Bluetooth printer was picked here.
+        if (bluetoothChosen)
+            options.connection = ThermalConnection::bluetooth;
         auto store = PrinterPrefs::save(api, companyId, mac, name, choice.paperSize, choice.mode, options);
         *result = co_await std::move(store);
     };

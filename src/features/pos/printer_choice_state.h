@@ -29,14 +29,16 @@ QCoro::Task<std::optional<PrinterChoice>> restoreSavedPrinterChoice(PosApi api, 
                                                                     QPointer<QObject> alive);
 
 // Stores a printer choice as the company's saved printer, keeping the printer's other settings as
-// they are stored. The copy on this computer is written first; saved() carries, besides the choice,
-// the warning to show when the server's copy was not updated (empty when it was).
+// they are stored, its thermal connection included unless `bluetoothChosen` (a Bluetooth printer
+// was picked for this choice, which makes Bluetooth the connection). The copy on this computer is
+// written first; saved() carries, besides the choice, the warning to show when the server's copy
+// was not updated (empty when it was).
 class PrinterChoiceSaveState : public FormSaveState
 {
     Q_OBJECT
 public:
     PrinterChoiceSaveState(PosApi api, qint64 companyId, QObject *parent = nullptr);
-    QCoro::Task<> save(PrinterChoice choice);
+    QCoro::Task<> save(PrinterChoice choice, bool bluetoothChosen);
     PosApi api() const { return m_api; }
 
 signals:
