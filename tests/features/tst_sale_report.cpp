@@ -10,6 +10,7 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
+#include "shared/reports/report_paint.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/reports/status_chip.h"
 #include "shared/widgets/app_bar.h"
@@ -625,6 +626,74 @@ private slots:
             model->append({paid});
             QVERIFY(t.screen->list()->rowDelegate()->sizeHint(option, model->index(0, 0)).height() < withDue);
         }
+    }
+
+    // A bill number of up to sixteen characters (the most a GST invoice number has) stands whole
+    // on its row, with its series prefix, on a laptop's window and on the narrowest window the
+    // client allows; every figure, date and word of the row stands whole too, and only the party's
+    // name gives way.
+    void billNumbersStandWhole_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1366 x 768") << QSize(1366, 768);
+        QTest::newRow("900 x 800") << QSize(900, 800);
+        QTest::newRow("narrowest, 360 x 560") << QSize(360, 560);
+    }
+    void billNumbersStandWhole()
+    {
+        QFETCH(QSize, window);
+        ThemeChecks::InstalledTheme theme;
+        const QStringList bills{QStringLiteral("HLT/2026-27/0001"), QStringLiteral("INV/25-26/000123"),
+                                QStringLiteral("WWWW/WW-WW/WWWWW"), QStringLiteral("S-7")};
+        const QStringList kinds{QStringLiteral("sale"), QStringLiteral("purchasereturn"), QStringLiteral("creditnote"),
+                                QStringLiteral("sale")};
+        Json items = Json::array();
+        for (int i = 0; i < bills.size(); ++i) {
+            Json v = voucher(200 + i, bills[i], kinds[i], 999999999.99,
+                             i % 2 ? QStringLiteral("Sri Venkateshwara Lakshmi Narasimha Wholesale Traders")
+                                   : QStringLiteral("Ravi"));
+            v["taxable"] = v["gstTotal"] = v["amount"] = 999999999.99;
+            items.push_back(v);
+        }
+        Fixture t;
+        t.server.onJson("GET", kReport, page(items, false, bills.size()));
+        t.open();
+        t.screen->resize(window);
+        QCOMPARE(t.screen->width(), window.width());
+        QTRY_COMPARE(t.screen->list()->width(), t.screen->width());
+        QCoreApplication::sendPostedEvents();
+        ReportListView *list = t.screen->list();
+        QStringList problems;
+        QStringList whole;
+        for (int row = 0; row < bills.size(); ++row) {
+            list->scrollTo(list->model()->index(row, 0));
+            QCoreApplication::sendPostedEvents();
+            ReportPaint::TextLog log;
+            list->viewport()->grab();
+            const QRect rowRect = list->visualRect(list->model()->index(row, 0));
+            for (const ReportPaint::TextLog::Drawn &d : std::as_const(log.drawn)) {
+                if (!rowRect.contains(d.rect.center()) || d.text.trimmed().isEmpty())
+                    continue;
+                const double need = QFontMetricsF(d.font).horizontalAdvance(d.text);
+                if (d.text == bills[row] && need <= d.rect.width() + 1 && rowRect.contains(d.rect))
+                    whole << d.text;
+                const bool name = d.text.startsWith(u'R') || d.text.startsWith(QStringLiteral("Sri"));
+                if (d.text.contains(QChar(0x2026)) && !name)
+                    problems << QStringLiteral("\"%1\" cut").arg(d.text);
+                if (need > d.rect.width() + 1)
+                    problems << QStringLiteral("\"%1\" needs %2 px, has %3").arg(d.text).arg(need).arg(d.rect.width());
+                if (!rowRect.contains(d.rect))
+                    problems << QStringLiteral("\"%1\" leaves its card").arg(d.text);
+            }
+            for (const ReportPaint::TextLog::Elided &e : std::as_const(log.elided)) {
+                const bool name = e.whole.contains(QStringLiteral("Traders")) || e.whole == u"Ravi";
+                if (e.shown != e.whole && !name)
+                    problems << QStringLiteral("\"%1\" cut to \"%2\"").arg(e.whole, e.shown);
+            }
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        whole.removeDuplicates();
+        QCOMPARE(whole, bills);
     }
 
     // Rows keep their laid-out texts from one paint to the next; a voucher that changed under the
