@@ -10,7 +10,6 @@
 #include "shared/reports/date_pickers.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
-#include "shared/reports/report_paint.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/reports/status_chip.h"
 #include "shared/widgets/app_bar.h"
@@ -22,6 +21,7 @@
 #include "report_fixtures.h"
 #include "theme_checks.h"
 #include "saved_notice_check.h"
+#include "painted_rows.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -662,38 +662,17 @@ private slots:
         QCOMPARE(t.screen->width(), window.width());
         QTRY_COMPARE(t.screen->list()->width(), t.screen->width());
         QCoreApplication::sendPostedEvents();
-        ReportListView *list = t.screen->list();
         QStringList problems;
         QStringList whole;
         for (int row = 0; row < bills.size(); ++row) {
-            list->scrollTo(list->model()->index(row, 0));
-            QCoreApplication::sendPostedEvents();
-            ReportPaint::TextLog log;
-            list->viewport()->grab();
-            const QRect rowRect = list->visualRect(list->model()->index(row, 0));
-            for (const ReportPaint::TextLog::Drawn &d : std::as_const(log.drawn)) {
-                if (!rowRect.contains(d.rect.center()) || d.text.trimmed().isEmpty())
-                    continue;
-                const double need = QFontMetricsF(d.font).horizontalAdvance(d.text);
-                if (d.text == bills[row] && need <= d.rect.width() + 1 && rowRect.contains(d.rect))
-                    whole << d.text;
-                const bool name = d.text.startsWith(u'R') || d.text.startsWith(QStringLiteral("Sri"));
-                if (d.text.contains(QChar(0x2026)) && !name)
-                    problems << QStringLiteral("\"%1\" cut").arg(d.text);
-                if (need > d.rect.width() + 1)
-                    problems << QStringLiteral("\"%1\" needs %2 px, has %3").arg(d.text).arg(need).arg(d.rect.width());
-                if (!rowRect.contains(d.rect))
-                    problems << QStringLiteral("\"%1\" leaves its card").arg(d.text);
-            }
-            for (const ReportPaint::TextLog::Elided &e : std::as_const(log.elided)) {
-                const bool name = e.whole.contains(QStringLiteral("Traders")) || e.whole == u"Ravi";
-                if (e.shown != e.whole && !name)
-                    problems << QStringLiteral("\"%1\" cut to \"%2\"").arg(e.whole, e.shown);
-            }
+            problems << cutRowTexts(
+                t.screen->list(), row,
+                [](const QString &text) { return text.startsWith(u'R') || text.startsWith(QStringLiteral("Sri")); },
+                &whole);
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-        whole.removeDuplicates();
-        QCOMPARE(whole, bills);
+        for (const QString &bill : bills)
+            QVERIFY2(whole.contains(bill), qPrintable(bill + QStringLiteral(" not drawn whole")));
     }
 
     // Rows keep their laid-out texts from one paint to the next; a voucher that changed under the
