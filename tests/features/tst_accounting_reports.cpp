@@ -721,6 +721,7 @@ private slots:
         b.server.onJson("GET", kOverview, overviewJson());
         b.server.onJson("GET", kDayBook, dayBookJson(items, numbers.size(), false));
         b.open(QStringLiteral("daybook"), width);
+        QCOMPARE(b.screen->width(), width);
         QTRY_VERIFY(b.screen->dayBookDelegate()->isWide());
         QTRY_COMPARE(b.state()->dayBookRows().size(), numbers.size());
         QCoreApplication::sendPostedEvents();
