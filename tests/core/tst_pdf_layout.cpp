@@ -462,6 +462,49 @@ private slots:
         QVERIFY2(differ * 10 < ink, qPrintable(QStringLiteral("%1 of %2").arg(differ).arg(ink)));
     }
 
+    // A line is measured as it is broken: a name given the width it measures (as a row gives an
+    // item its natural width) stays on one line in every script, alone, after its caption, and on
+    // a later line of a paragraph; and in a row of the page beside a figure it reads on one line.
+    void namesThatFitStayOnOneLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("devanagari") << QStringLiteral("रमेश किराना भंडार");
+        QTest::newRow("devanagari conjuncts") << QStringLiteral("श्री गणेश किराना स्टोर्स");
+        QTest::newRow("tamil") << QStringLiteral("கிருஷ்ணன் ஸ்டோர்");
+        QTest::newRow("bengali") << QStringLiteral("কিশোর স্টোর");
+        QTest::newRow("latin") << QStringLiteral("Ramesh Kirana Bhandar");
+    }
+    void namesThatFitStayOnOneLine()
+    {
+        QFETCH(QString, name);
+        Sheet sheet;
+        LayoutContext ctx{*sheet.fonts, 1e9};
+        const TextStyle caption = TextStyle().sized(8);
+        const TextStyle bold = TextStyle().sized(8).bolded();
+        const QList<QList<Span>> texts{{{name, bold}},
+                                       {{QStringLiteral("Party: "), caption}, {name, bold}},
+                                       {{QStringLiteral("Party: "), caption}, {name + QStringLiteral(" "), bold}}};
+        for (const QList<Span> &spans : texts) {
+            const double natural = naturalTextWidth(ctx, spans);
+            QCOMPARE(layoutText(ctx, spans, natural).lines.size(), 1);
+            // The same line under another, in a paragraph the line breaker lays out.
+            QList<Span> paragraph{{QStringLiteral("S-1\n"), caption}};
+            paragraph << spans;
+            QCOMPARE(layoutText(ctx, paragraph, natural).lines.size(), 2);
+        }
+        QCOMPARE(layoutText(ctx, Span{name + QStringLiteral("\n"), bold}, naturalTextWidth(ctx, {{name, bold}}))
+                     .lines.size(),
+                 2); // the name, and the empty line its line break opens
+
+        PdfDocument doc(PageFormat::a4().landscape());
+        doc.add(row({fit(richText({{QStringLiteral("Party: "), caption}, {name, bold}})), flex(spacer(0)),
+                     fit(text(QStringLiteral("Taxable: ₹12,345.67"), bold))},
+                    12));
+        const QString read = pdfTextSimplified(doc.toPdf());
+        QVERIFY2(read.contains(QStringLiteral("Party: ") + name + QStringLiteral(" Taxable: ₹12,345.67")),
+                 qPrintable(read));
+    }
+
     // Codes in narrow table cells are set smaller on one line instead of being split, while
     // words still wrap; a code too wide for its cell even at the smallest size is wrapped at that
     // size rather than run into the next cell.

@@ -699,6 +699,37 @@ private slots:
         QVERIFY_ACCESSIBLE(b.screen.get());
     }
 
+    // The day book's table shows a voucher number of up to sixteen characters whole from the width
+    // it starts at; the name and the narration give way.
+    void dayBookTableShowsVoucherNumbersWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("where the table starts") << 900 + 24;
+        QTest::newRow("1000") << 1000;
+        QTest::newRow("1366") << 1366;
+    }
+    void dayBookTableShowsVoucherNumbersWhole()
+    {
+        QFETCH(int, width);
+        const QStringList numbers{QStringLiteral("HLT/2026-27/0001"), QStringLiteral("INV/25-26/000123"),
+                                  QStringLiteral("PUR/2026-27/9999")};
+        Json items = Json::array();
+        for (int i = 0; i < numbers.size(); ++i)
+            items.push_back(
+                reportfixtures::daybook::entry(i + 1, "voucher", std::nullopt, "Sale", numbers[i].toStdString()));
+        Books b(false);
+        b.server.onJson("GET", kOverview, overviewJson());
+        b.server.onJson("GET", kDayBook, dayBookJson(items, numbers.size(), false));
+        b.open(QStringLiteral("daybook"), width);
+        QCOMPARE(b.screen->width(), width);
+        QTRY_VERIFY(b.screen->dayBookDelegate()->isWide());
+        QTRY_COMPARE(b.state()->dayBookRows().size(), numbers.size());
+        QCoreApplication::sendPostedEvents();
+        const QStringList painted = paintedTexts(b.screen->dayBookList()->viewport());
+        for (const QString &number : numbers)
+            QVERIFY2(painted.contains(number), qPrintable(painted.join(u'\n')));
+    }
+
     // The wide table's titles are a header view over the day book's own model; each section stands
     // exactly over the column the rows paint, at any width, and the CSV has the same columns.
     void dayBookHeaderLinesUpWithCellsAndCsv()

@@ -473,6 +473,64 @@ private slots:
             QVERIFY2(l.size() <= w, qPrintable(l + QStringLiteral("\n---\n") + all));
     }
 
+    // A "₹" in the voucher's texts prints as "Rs.", and each line is laid out as it prints: whatever
+    // the name, narration or shop text holds, every line stays within the roll's columns (a line in
+    // double size takes two columns a character) and the text is printed whole.
+    void thermalRupeeLinesStayOnTheRoll_data()
+    {
+        QTest::addColumn<PaperSize>("paper");
+        QTest::addColumn<QString>("field");
+        for (const PaperSize paper : {PaperSize::mm58, PaperSize::mm80, PaperSize::mm112}) {
+            const char *roll = paper == PaperSize::mm58 ? "58 mm" : paper == PaperSize::mm80 ? "80 mm" : "112 mm";
+            for (const char *field : {"party", "narration", "mode", "account", "reference", "bill no", "address",
+                                      "company", "heading", "page footer", "title"})
+                QTest::addRow("%s, %s", roll, field) << paper << QString::fromLatin1(field);
+        }
+    }
+    void thermalRupeeLinesStayOnTheRoll()
+    {
+        QFETCH(PaperSize, paper);
+        QFETCH(QString, field);
+        const int w = PrinterConfig{paper}.thermalLineWidth();
+        const QString words =
+            QStringLiteral("Shri \u20B9 Traders \u20B9\u20B9 Dues \u00E2\u201A\u00B9 Paid \u2014 Ok ");
+        // Every length around the roll's width and its half, where a line is just full.
+        for (int length = w / 2 - 4; length <= w + 4; ++length) {
+            QString text;
+            while (text.size() < length)
+                text += words;
+            text.truncate(length);
+            text = text.trimmed();
+            const ThermalBytes s =
+                FinanceVoucherThermalBuilder(withDataText(field, text), PrinterConfig{paper}, {}, true).build();
+            int scale = 1;
+            QString printed;
+            for (const QString &part : renderThermal(s).split(QRegularExpression(QStringLiteral("(?=\\[)|(?<=\\])")))) {
+                if (part == u"[1D 21 11]")
+                    scale = 2;
+                else if (part == u"[1D 21 00]")
+                    scale = 1;
+                if (part.startsWith(u'['))
+                    continue;
+                for (const QString &line : part.split(u'\n')) {
+                    QVERIFY2(line.size() * scale <= w,
+                             qPrintable(QStringLiteral("%1 columns: \"%2\"\n---\n").arg(line.size() * scale).arg(line)
+                                        + renderThermal(s)));
+                }
+            }
+            QString expected = text;
+            expected.replace(QStringLiteral("\u00E2\u201A\u00B9"), QStringLiteral("Rs."))
+                .replace(QChar(0x20B9), QStringLiteral("Rs."))
+                .replace(QChar(0x2014), u'-');
+            for (QChar &c : expected) // a letter the code page lacks (a cut "â‚") prints as "?"
+                if (c.unicode() > 0xFF)
+                    c = u'?';
+            const QString running = thermalRunningText(s, {QStringLiteral("Address:")}).remove(u' ');
+            QVERIFY2(running.contains(expected.remove(u' ')),
+                     qPrintable(expected + QStringLiteral("\n---\n") + renderThermal(s)));
+        }
+    }
+
     void thermalOptionalLines()
     {
         FinanceVoucherData d = financeVoucher();

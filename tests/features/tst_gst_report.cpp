@@ -18,6 +18,7 @@
 #include "shared/reports/report_list_view.h"
 #include "shared/widgets/snack_bar.h"
 #include "report_fixtures.h"
+#include "painted_rows.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -585,6 +586,48 @@ private slots:
         QVERIFY(hsnPdf.contains(QStringLiteral("HSN Summary")));
         QVERIFY(QRegularExpression(QStringLiteral("\\n\\s*-\\s+18\\.00")).match(hsnPdf).hasMatch());
         QCOMPARE(t.requests(), 1);
+    }
+
+    // An invoice's card shows a bill number of up to sixteen characters whole beside its figures,
+    // up to a crore, on a laptop's window and on the narrowest the client allows; only the party's
+    // line gives way.
+    void invoiceCardsShowBillNumbersWhole_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("1366 x 768, 99 crore") << QSize(1366, 768) << 999999999.99;
+        QTest::newRow("narrowest, 360 x 560") << QSize(360, 560) << 1180.0;
+        QTest::newRow("narrowest, 360 x 560, 99 crore") << QSize(360, 560) << 999999999.99;
+    }
+    void invoiceCardsShowBillNumbersWhole()
+    {
+        QFETCH(QSize, window);
+        QFETCH(double, amount);
+        const QStringList bills{QStringLiteral("HLT/2026-27/0001"), QStringLiteral("INV/25-26/000123"),
+                                QStringLiteral("WWWW/WW-WW/WWWWW")};
+        Json items = Json::array();
+        for (int i = 0; i < bills.size(); ++i) {
+            Json j = invoice(300 + i, bills[i], amount);
+            j["partyName"] = "Sri Venkateshwara Lakshmi Narasimha Wholesale Traders";
+            items.push_back(j);
+        }
+        Fixture t;
+        t.server.onJson("GET", kGst, reply(items, false, bills.size()));
+        t.open(args(QStringLiteral("sale"), QStringLiteral("invoices")));
+        t.screen->resize(window);
+        QCOMPARE(t.screen->width(), window.width());
+        QTRY_COMPARE(t.screen->invoiceList()->model()->rowCount(), bills.size());
+        QCoreApplication::sendPostedEvents();
+        QStringList problems;
+        QStringList whole;
+        for (int row = 0; row < bills.size(); ++row)
+            problems << cutRowTexts(
+                t.screen->invoiceList(), row,
+                [](const QString &text) { return text.startsWith(QStringLiteral("Sri")) || text.startsWith(u'2'); },
+                &whole);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        for (const QString &bill : bills)
+            QVERIFY2(whole.contains(bill), qPrintable(bill + QStringLiteral(" not drawn whole")));
     }
 
     // In the invoice PDF a bill number and a GSTIN come out whole (a GSTIN copied from the PDF

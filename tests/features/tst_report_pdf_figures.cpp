@@ -52,6 +52,22 @@ const Codes kSpaced{QStringLiteral("98450 12345"), QStringLiteral("29AAACR5055K1
 // A ten-digit mobile and a GSTIN as a real one is written, fifteen letters and digits.
 const Codes kWhole{QStringLiteral("9876543210"), QStringLiteral("27AABCR2222B1Z3"), QStringLiteral("27AABCR2222B1Z3")};
 
+// The name every party and product of the books carries while a test of long names sets it;
+// otherwise each keeps its own.
+QString &longName()
+{
+    static QString name;
+    return name;
+}
+QString partyName(int i)
+{
+    return longName().isEmpty() ? QString::fromStdString(monthbooks::party(i)) : longName();
+}
+QString named(const QString &usual)
+{
+    return longName().isEmpty() ? usual : longName();
+}
+
 // The reply with every amount made big: a row's amounts the single figure, the reply's own
 // totals the total. Quantities, rates of tax and percentages stay as they are.
 Json bigFigures(const Json &j, double single, double total, int depth = 0)
@@ -112,7 +128,7 @@ QStringList forms(double value)
 SaleReportLineItem bigLine(double single)
 {
     SaleReportLineItem l;
-    l.productName = QStringLiteral("Aashirvaad Whole Wheat Atta 10 kg");
+    l.productName = named(QStringLiteral("Aashirvaad Whole Wheat Atta 10 kg"));
     l.hsn = QStringLiteral("1101");
     l.unit = QStringLiteral("BAG");
     l.quantity = 12;
@@ -134,7 +150,7 @@ SaleReportSnapshot saleSnapshot(const QString &kind, double single, double total
     for (int i = 1; i <= 3; ++i) {
         SaleReportItem r = SaleReportItem::fromJson(
             bigFigures(reportfixtures::sale::voucher(100 + i, QStringLiteral("SL/2026-27/%1").arg(10400 + i), kind, 1.0,
-                                                     QString::fromStdString(monthbooks::party(i))),
+                                                     partyName(i)),
                        single, total, 1));
         r.customerPhone = codes.mobile;
         r.customerAddress = QStringLiteral("No. 14, 2nd Cross, Jayanagar 4th Block, Bengaluru");
@@ -166,7 +182,7 @@ gstexport::Content gstContent(int tab, double single, double total, const Codes 
         GstInvoiceItem inv = GstInvoiceItem::fromJson(
             bigFigures(reportfixtures::gst::invoice(100 + i, QStringLiteral("SL/2026-27/%1").arg(10400 + i)), single,
                        total, 1));
-        inv.partyName = QString::fromStdString(monthbooks::party(i));
+        inv.partyName = partyName(i);
         inv.partyGst = codes.gstin;
         if (i == 2)
             inv.voucherLabel = QStringLiteral("Sale Return");
@@ -199,6 +215,7 @@ QList<StockSummaryItem> stockItems(double single, double total)
                        single, total, 1);
         j["barcode"] = "8901-0" + std::to_string(i);
         out << StockSummaryItem::fromJson(j);
+        out.last().itemName = named(out.last().itemName);
     }
     out[0].saleValue = total; // a year's stock of one item
     return out;
@@ -212,7 +229,7 @@ QList<StockTransactionItem> movements(double single, double total)
         m.date = DateTime(QDateTime(QDate(2026, 12, i), QTime(10, 0)));
         m.transactionType = QStringLiteral("Purchase");
         m.voucherNo = QStringLiteral("PU/2026-27/%1").arg(500 + i);
-        m.partyName = QString::fromStdString(monthbooks::party(i));
+        m.partyName = partyName(i);
         m.inQty = 120;
         m.balanceQty = 12840;
         m.rate = single;
@@ -227,8 +244,7 @@ QList<BillProfitLossItem> billProfit(double single, double total)
     QList<BillProfitLossItem> out;
     for (int i = 1; i <= 3; ++i)
         out << BillProfitLossItem::fromJson(
-            bigFigures(reportfixtures::profit::billRow(553.5, QString::fromStdString(monthbooks::party(i))), single,
-                       total, 1));
+            bigFigures(reportfixtures::profit::billRow(553.5, partyName(i)), single, total, 1));
     out[0].totalSale = total;
     return out;
 }
@@ -238,6 +254,10 @@ QList<ItemProfitLossItem> itemProfit(double single, double total)
     QList<ItemProfitLossItem> out =
         rowsOf<ItemProfitLossItem>(bigFigures(firstRows(monthbooks::profitItems()), single, total)["items"]);
     out[0].finalSale = total;
+    for (ItemProfitLossItem &item : out) {
+        item.itemName = named(item.itemName);
+        item.partyName = named(item.partyName);
+    }
     return out;
 }
 
@@ -259,6 +279,8 @@ QList<AccountingDayBookItem> dayBook(double single, double total)
     QList<AccountingDayBookItem> out =
         rowsOf<AccountingDayBookItem>(bigFigures(firstRows(monthbooks::dayBook()), single, total)["items"]);
     out[0].amount = total;
+    for (AccountingDayBookItem &entry : out)
+        entry.name = named(entry.name);
     return out;
 }
 
@@ -268,7 +290,7 @@ QList<LedgerParty> ledgers(double single, double total, const Codes &codes)
     for (int i = 1; i <= 3; ++i) {
         LedgerParty p;
         p.id = i;
-        p.name = QString::fromStdString(monthbooks::party(i));
+        p.name = partyName(i);
         p.type = QStringLiteral("Customer");
         p.groupId = 3;
         p.groupName = QStringLiteral("Retail Customers - South Bengaluru");
@@ -301,7 +323,7 @@ QList<LedgerStatementItem> ledgerRows(double single, double total)
 PartyStatementResponse statement(double single, double total, const Codes &codes)
 {
     PartyStatementResponse s;
-    s.partyName = QString::fromStdString(monthbooks::party(1));
+    s.partyName = partyName(1);
     s.partyType = QStringLiteral("Customer");
     s.groupName = QStringLiteral("Retail Customers - South Bengaluru");
     s.mobile = codes.mobile;
@@ -338,12 +360,18 @@ QList<DueSummaryItem> dues(double single, double total, const Codes &codes)
         d.gst = codes.ledgerGstin;
     }
     out[0].totalDue = total;
+    for (DueSummaryItem &d : out)
+        d.partyName = named(d.partyName);
     return out;
 }
 
 CashBankBookResponse cashBankBook(double single, double total)
 {
-    return CashBankBookResponse::fromJson(bigFigures(firstRows(monthbooks::cashBankBook()), single, total));
+    CashBankBookResponse book =
+        CashBankBookResponse::fromJson(bigFigures(firstRows(monthbooks::cashBankBook()), single, total));
+    for (CashBankBookRow &r : book.items)
+        r.partyName = named(r.partyName);
+    return book;
 }
 
 BankStatementResponse bankStatement(double single, double total)
@@ -355,7 +383,7 @@ BankStatementResponse bankStatement(double single, double total)
                              {"date", "2026-12-05T14:30:00"},
                              {"entryType", i % 2 ? "Deposit" : "Withdrawal"},
                              {"mode", "NEFT"},
-                             {"partyName", monthbooks::party(i)},
+                             {"partyName", partyName(i).toStdString()},
                              {"referenceNo", "UTR/2026/" + std::to_string(500 + i)},
                              {"narration", "Part payment against November bills"},
                              {"branchName", "Jayanagar"},
@@ -391,7 +419,7 @@ FinanceVoucherData voucher(double single, double total, const Codes &codes)
     d.kind = QStringLiteral("receipt");
     d.date = DateTime(QDateTime(QDate(2026, 12, 5), QTime(10, 0)));
     d.createdAt = d.date;
-    d.partyName = QString::fromStdString(monthbooks::party(1));
+    d.partyName = partyName(1);
     d.partyType = QStringLiteral("customer");
     d.mobile = codes.mobile;
     d.mode = QStringLiteral("Cash");
@@ -668,6 +696,79 @@ private slots:
         }
         QVERIFY2(problems.isEmpty(),
                  qPrintable(problems.join(QStringLiteral("\n")) + QStringLiteral("\n---\n") + text));
+    }
+
+    // A long party or product name (40 to 130 characters) wraps, or is cut with a mark, inside its
+    // own room on every report PDF that prints one: no word of the page over or against another,
+    // none past the page's edge, and every figure whole, at a shop's real figures and at 99 crore.
+    void namesStayInTheirRoom_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<double>("single");
+        QTest::addColumn<double>("total");
+        const QStringList kinds = builds().keys();
+        for (const QString &kind : kinds) {
+            for (const int length : {40, 66, 130}) {
+                QTest::addRow("%s, %d characters, real figures", qPrintable(kind), length)
+                    << kind << length << 12345.67 << 2502580.45;
+                QTest::addRow("%s, %d characters, 99 crore", qPrintable(kind), length)
+                    << kind << length << kBill << 989898989.98;
+            }
+        }
+    }
+    void namesStayInTheirRoom()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, length);
+        QFETCH(double, single);
+        QFETCH(double, total);
+        const Build build = builds().value(kind);
+        longName() = QStringLiteral("Qzx");
+        const bool printsNames = pdfTextSimplified(build(single, total, kSpaced)).contains(longName());
+        longName().clear();
+        if (!printsNames)
+            QSKIP("prints no party or product name");
+        const QString words = QStringLiteral("Sri Venkateshwara Lakshmi Narasimha Wholesale Traders and Distributors "
+                                             "Private Limited of Peenya Industrial Area Bengaluru Karnataka ");
+        QString name;
+        while (name.size() < length)
+            name += words;
+        name = name.left(length).trimmed();
+        longName() = name;
+        const QByteArray pdf = build(single, total, kSpaced);
+        longName().clear();
+        const QList<PdfWordPage> pages = pdfWordBoxes(pdf);
+        QVERIFY(!pages.isEmpty());
+        QStringList problems;
+        auto describe = [](const PdfWord &w) {
+            return QStringLiteral("\"%1\" [%2, %3 .. %4, %5]")
+                .arg(w.text)
+                .arg(w.box.left(), 0, 'f', 1)
+                .arg(w.box.top(), 0, 'f', 1)
+                .arg(w.box.right(), 0, 'f', 1)
+                .arg(w.box.bottom(), 0, 'f', 1);
+        };
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            const QList<PdfWord> &page = pages[p].words;
+            const QString where = QStringLiteral("page %1: ").arg(p + 1);
+            for (qsizetype i = 0; i < page.size(); ++i) {
+                const PdfWord &a = page[i];
+                if (!QRectF(QPointF(), pages[p].size).contains(a.box))
+                    problems << where + describe(a) + QStringLiteral(" leaves the page");
+                if (looksLikeFigure(a.text) && !wholeFigure(a.text))
+                    problems << where + QStringLiteral("figure broken: ") + a.text;
+                // Lines of a paragraph meet at their boxes' edges; text over text shares more.
+                for (qsizetype j = i + 1; j < page.size(); ++j) {
+                    const QRectF shared = a.box & page[j].box;
+                    if (shared.width() > 0.5 && shared.height() > 0.5)
+                        problems << where + describe(a) + QStringLiteral(" over ") + describe(page[j]);
+                }
+            }
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n') + QStringLiteral("\n---\n") + pdfText(pdf)));
+        // The name is printed (whole, wrapped or cut with a mark).
+        QVERIFY2(pdfTextSimplified(pdf).contains(QStringLiteral("Sri ")), qPrintable(pdfText(pdf)));
     }
 
     // The boxes over a book or a statement hold its period and its figures whole, at the largest

@@ -21,6 +21,7 @@
 #include "report_fixtures.h"
 #include "theme_checks.h"
 #include "saved_notice_check.h"
+#include "painted_rows.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -625,6 +626,53 @@ private slots:
             model->append({paid});
             QVERIFY(t.screen->list()->rowDelegate()->sizeHint(option, model->index(0, 0)).height() < withDue);
         }
+    }
+
+    // A bill number of up to sixteen characters (the most a GST invoice number has) stands whole
+    // on its row, with its series prefix, on a laptop's window and on the narrowest window the
+    // client allows; every figure, date and word of the row stands whole too, and only the party's
+    // name gives way.
+    void billNumbersStandWhole_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1366 x 768") << QSize(1366, 768);
+        QTest::newRow("900 x 800") << QSize(900, 800);
+        QTest::newRow("narrowest, 360 x 560") << QSize(360, 560);
+    }
+    void billNumbersStandWhole()
+    {
+        QFETCH(QSize, window);
+        ThemeChecks::InstalledTheme theme;
+        const QStringList bills{QStringLiteral("HLT/2026-27/0001"), QStringLiteral("INV/25-26/000123"),
+                                QStringLiteral("WWWW/WW-WW/WWWWW"), QStringLiteral("S-7")};
+        const QStringList kinds{QStringLiteral("sale"), QStringLiteral("purchasereturn"), QStringLiteral("creditnote"),
+                                QStringLiteral("sale")};
+        Json items = Json::array();
+        for (int i = 0; i < bills.size(); ++i) {
+            Json v = voucher(200 + i, bills[i], kinds[i], 999999999.99,
+                             i % 2 ? QStringLiteral("Sri Venkateshwara Lakshmi Narasimha Wholesale Traders")
+                                   : QStringLiteral("Ravi"));
+            v["taxable"] = v["gstTotal"] = v["amount"] = 999999999.99;
+            items.push_back(v);
+        }
+        Fixture t;
+        t.server.onJson("GET", kReport, page(items, false, bills.size()));
+        t.open();
+        t.screen->resize(window);
+        QCOMPARE(t.screen->width(), window.width());
+        QTRY_COMPARE(t.screen->list()->width(), t.screen->width());
+        QCoreApplication::sendPostedEvents();
+        QStringList problems;
+        QStringList whole;
+        for (int row = 0; row < bills.size(); ++row) {
+            problems << cutRowTexts(
+                t.screen->list(), row,
+                [](const QString &text) { return text.startsWith(u'R') || text.startsWith(QStringLiteral("Sri")); },
+                &whole);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        for (const QString &bill : bills)
+            QVERIFY2(whole.contains(bill), qPrintable(bill + QStringLiteral(" not drawn whole")));
     }
 
     // Rows keep their laid-out texts from one paint to the next; a voucher that changed under the

@@ -519,6 +519,26 @@ private slots:
         QVERIFY(!hasLine(lines, QStringLiteral("* PDF shows")));
     }
 
+    // A party named in an Indian script stands on the band's line as a Latin name of its length
+    // does, with its credit-note badge after it.
+    void gstPdfIndianNameOnOneLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("devanagari") << QStringLiteral("रमेश किराना भंडार");
+        QTest::newRow("devanagari conjuncts") << QStringLiteral("श्री गणेश किराना स्टोर्स");
+        QTest::newRow("latin") << QStringLiteral("Ramesh Kirana Bhandar");
+    }
+    void gstPdfIndianNameOnOneLine()
+    {
+        QFETCH(QString, name);
+        SaleReportSnapshot s = fixture();
+        s.rows[0].customerName = name;
+        s.rows[0].voucherType = QStringLiteral("creditnote");
+        const QStringList lines = layoutLines(SaleReportDocuments(s).gstPdf());
+        QVERIFY2(hasLine(lines, QStringLiteral("Party: ") + name + QStringLiteral(" CR NOTE")),
+                 qPrintable(lines.join(u'\n')));
+    }
+
     void gstPdfRunsOverPages()
     {
         SaleReportSnapshot s = fixture();

@@ -222,6 +222,8 @@ public:
             }
             free -= widths[size_t(i)];
         }
+        if (free < 0)
+            free += narrowFits(ctx, widths, -free);
         free = std::max(0.0, free);
         if (m_whole == Words) {
             std::vector<double> flexes;
@@ -309,6 +311,45 @@ public:
     }
 
 private:
+    // Items as wide as their content that together overrun the row give way to make room, the
+    // widest first, none below its minimum width: a long name wraps in its own room rather than
+    // run over the figures beside it or off the page. Returns the width given back.
+    double narrowFits(LayoutContext &ctx, std::vector<double> &widths, double over) const
+    {
+        std::vector<size_t> fits;
+        std::vector<double> floors;
+        double most = 0;
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            const RowItem &it = m_items[i];
+            if (!it.fit || it.width > 0 || !it.block)
+                continue;
+            fits.push_back(size_t(i));
+            floors.push_back(std::min(widths[size_t(i)], it.block->minimumWidth(ctx)));
+            most = std::max(most, widths[size_t(i)]);
+        }
+        // The widths cut down to a level: the lowest level that gives back no more than is over.
+        auto givenAt = [&](double level) {
+            double given = 0;
+            for (size_t k = 0; k < fits.size(); ++k)
+                given += widths[fits[k]] - std::max(floors[k], std::min(widths[fits[k]], level));
+            return given;
+        };
+        double low = 0;
+        double high = most;
+        if (givenAt(low) <= over) {
+            high = low;
+        } else {
+            for (int step = 0; step < 40; ++step) {
+                const double mid = (low + high) / 2;
+                (givenAt(mid) > over ? low : high) = mid;
+            }
+        }
+        const double given = givenAt(high);
+        for (size_t k = 0; k < fits.size(); ++k)
+            widths[fits[k]] = std::max(floors[k], std::min(widths[fits[k]], high));
+        return given;
+    }
+
     QList<RowItem> m_items;
     double m_spacing;
     Qt::Alignment m_valign;

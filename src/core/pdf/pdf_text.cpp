@@ -27,6 +27,9 @@ public:
     {}
 
     double used() const { return m_used; }
+    // The line's width as measured whole (the runs so far shaped as they will be painted), in place
+    // of the sum of its pieces' advances.
+    void settle(double used) { m_used = used; }
     bool empty() const { return m_line.runs.empty(); }
     double room() const { return m_width - m_used; }
 
@@ -193,6 +196,44 @@ bool layoutOneLine(LayoutContext &ctx, const Span &s, double width, TextLayout &
     return true;
 }
 
+// Several spans that fit on one line together, each measured whole, as naturalTextWidth measures
+// them (false, out untouched: they do not, or one breaks its line). Words measured one by one add
+// up wider than their text shaped whole where a script's blank comes from its own face (the Indian
+// scripts), so a text given its natural width would otherwise wrap.
+bool layoutSpansOneLine(LayoutContext &ctx, const Span *spans, qsizetype count, double width, TextLayout &out)
+{
+    TextLine line;
+    double used = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        const Span &span = spans[k];
+        if (span.text.contains(u'\n'))
+            return false;
+        if (span.text.isEmpty())
+            continue;
+        const int font = ctx.fonts.indexOf(span.style);
+        std::shared_ptr<const FontCache::Shaped> shaped;
+        const double advance =
+            ctx.shape ? ctx.fonts.advanceAndShape(font, span.text, &shaped) : ctx.fonts.advance(font, span.text);
+        line.runs.push_back({span.text, font, span.style.color.rgba(), used, std::move(shaped)});
+        used += advance;
+        if (used > width + kEpsilon)
+            return false;
+    }
+    const auto &para = ctx.fonts.at(ctx.fonts.indexOf(spans[0].style));
+    if (line.runs.empty()) {
+        line.ascent = para.ascent;
+        line.descent = para.descent;
+    }
+    for (const TextRun &r : line.runs) {
+        const auto &e = ctx.fonts.at(r.font);
+        line.ascent = std::max(line.ascent, e.ascent);
+        line.descent = std::max(line.descent, e.descent);
+    }
+    out.lines.push_back(std::move(line));
+    finishLayout(out, &used, spans[0].style, width);
+    return true;
+}
+
 TextLayout layoutSpans(LayoutContext &ctx, const Span *spans, qsizetype count, double width)
 {
     TextLayout out;
@@ -201,10 +242,18 @@ TextLayout layoutSpans(LayoutContext &ctx, const Span *spans, qsizetype count, d
     const TextStyle &para = spans[0].style;
     if (count == 1 && !spans[0].text.contains(u'\n') && layoutOneLine(ctx, spans[0], width, out))
         return out;
+    if (count > 1 && layoutSpansOneLine(ctx, spans, count, width, out))
+        return out;
 
     LineBuilder lb(ctx, out, width);
     bool wrapped = false; // the current line was opened by a wrap: its leading blanks go
     int lastFont = ctx.fonts.indexOf(para);
+    // The line as it will be painted: the parts of the spans before this one on it measured whole
+    // (done), and where this span's part of it starts (from, -1 while it has none). A word that
+    // does not fit by the sum of the pieces' advances is tried against the line measured so, the
+    // way its natural width was measured, before the line is broken.
+    double done = 0;
+    qsizetype from = -1;
     for (qsizetype k = 0; k < count; ++k) {
         const Span &span = spans[k];
         const int font = ctx.fonts.indexOf(span.style);
@@ -214,9 +263,15 @@ TextLayout layoutSpans(LayoutContext &ctx, const Span *spans, qsizetype count, d
         lastFont = font;
         qsizetype i = 0;
         const qsizetype n = t.size();
+        from = -1;
+        auto newLine = [&] {
+            done = 0;
+            from = -1;
+        };
         while (i < n) {
             if (t.at(i) == u'\n') {
                 lb.finish(font);
+                newLine();
                 wrapped = false;
                 ++i;
                 continue;
@@ -231,15 +286,33 @@ TextLayout layoutSpans(LayoutContext &ctx, const Span *spans, qsizetype count, d
             double wordW = ctx.fonts.advance(font, QStringView(t).mid(wordStart, i - wordStart));
 
             const bool dropBlanks = lb.empty() && wrapped;
+            const qsizetype start = dropBlanks ? wordStart : wsStart;
             const double need = (dropBlanks ? 0 : blanksW) + wordW;
-            if (lb.used() + need <= width + kEpsilon) {
+            bool fits = lb.used() + need <= width + kEpsilon;
+            if (!fits && lb.used() > 0) {
+                const qsizetype partFrom = from >= 0 ? from : start;
+                const double whole = done + ctx.fonts.advance(font, QStringView(t).mid(partFrom, i - partFrom));
+                if (whole <= width + kEpsilon) {
+                    fits = true;
+                    if (!dropBlanks)
+                        lb.append(t, wsStart, wordStart - wsStart, font, color, blanksW);
+                    lb.append(t, wordStart, i - wordStart, font, color, wordW);
+                    lb.settle(whole);
+                    from = partFrom;
+                    continue;
+                }
+            }
+            if (fits) {
                 if (!dropBlanks)
                     lb.append(t, wsStart, wordStart - wsStart, font, color, blanksW);
                 lb.append(t, wordStart, i - wordStart, font, color, wordW);
+                if (from < 0)
+                    from = start;
                 continue;
             }
             if (!lb.empty() || lb.used() > 0) {
                 lb.finish(font);
+                newLine();
                 wrapped = true;
             }
             // A word wider than the whole line is broken where the width ends.
@@ -248,11 +321,19 @@ TextLayout layoutSpans(LayoutContext &ctx, const Span *spans, qsizetype count, d
                 const qsizetype take = fittingPrefix(fm, QStringView(t).mid(wordStart, i - wordStart), width, &advance);
                 lb.append(t, wordStart, take, font, color, advance);
                 lb.finish(font);
+                newLine();
                 wrapped = true;
                 wordStart += take;
                 wordW = ctx.fonts.advance(font, QStringView(t).mid(wordStart, i - wordStart));
             }
             lb.append(t, wordStart, i - wordStart, font, color, wordW);
+            if (i > wordStart)
+                from = wordStart;
+        }
+        // The next span's part of the line starts where this one's, measured whole, ends.
+        if (k + 1 < count && from >= 0 && from < n) {
+            done += ctx.fonts.advance(font, QStringView(t).mid(from, n - from));
+            lb.settle(done);
         }
     }
     if (!lb.empty() || out.lines.empty() || spans[count - 1].text.endsWith(u'\n'))

@@ -21,7 +21,9 @@ Columns::Column text(const QString &title, QString Row::*member, TableWidth widt
 
 const ReportColumns<AccountingDayBookItem> &dayBookColumns()
 {
-    // Name and narration keep their widths on screen; the others share what is left.
+    // Voucher number, name and narration keep their widths on screen; the others share what is
+    // left. The number's width holds a GST invoice number of sixteen characters whole from the
+    // width the table starts at; the name and narration give way to it.
     static const Columns columns{
         {.title = QStringLiteral("Date"),
          .text = [](const Row &r) { return ReportText::displayDate(r.date); },
@@ -32,12 +34,12 @@ const ReportColumns<AccountingDayBookItem> &dayBookColumns()
         // A row without a number shows a dash; the files keep the number as sent.
         {.title = QStringLiteral("Voucher No"),
          .text = [](const Row &r) { return r.voucherNo.isEmpty() ? QStringLiteral("-") : r.voucherNo; },
-         .width = TableWidth::shared(22),
+         .width = TableWidth::fixed(160),
          .pdfWidth = pdf::TableColumn::relative(1).keptWhole(),
          .csv = [](const Row &r) { return r.voucherNo; },
          .pdfText = [](const Row &r) { return r.voucherNo; }},
-        text(QStringLiteral("Name"), &Row::name, TableWidth::fixed(220), 1.8),
-        text(QStringLiteral("Narration"), &Row::narration, TableWidth::fixed(260), 2.4),
+        text(QStringLiteral("Name"), &Row::name, TableWidth::fixed(200), 1.8),
+        text(QStringLiteral("Narration"), &Row::narration, TableWidth::fixed(200), 2.4),
         {.title = QStringLiteral("Amount"),
          .text = [](const Row &r) { return AppFormatters::currency(r.amount); },
          .align = Qt::AlignRight,

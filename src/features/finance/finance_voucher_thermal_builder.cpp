@@ -18,13 +18,27 @@ const auto kBoldOff = {0x1B, 0x45, 0x00};
 const auto kNormalSize = {0x1D, 0x21, 0x00};
 const auto kDoubleSize = {0x1D, 0x21, 0x11};
 
-// The voucher with every text of its data cleaned as the printer will take it, before anything
-// is measured, as the sale receipt cleans its bill.
+// A text as the slip prints it: cleaned of control characters (thermalSafeText), the rupee sign
+// (also its UTF-8 bytes misread as Windows-1252) written "Rs." and the em dash "-". The one rule
+// both for measuring a text and for putting it into the stream: a "₹" measured as one character
+// would print as three and push its line past the roll.
+QString printedText(const QString &text)
+{
+    QString s = thermalSafeText(text);
+    s.replace(QStringLiteral("\u00E2\u201A\u00B9"), QStringLiteral("Rs."));
+    s.replace(QChar(0x20B9), QStringLiteral("Rs."));
+    s.replace(QChar(0x2014), QStringLiteral("-"));
+    return s;
+}
+
+// The voucher with every text of its data as the printer will take it, before anything is
+// measured, as the sale receipt cleans its bill.
 FinanceVoucherData thermalSafeVoucher(FinanceVoucherData d)
 {
-    makeThermalSafe(d.session);
-    makeThermalSafe({&d.voucherNo, &d.reference, &d.title, &d.partyName, &d.mobile, &d.address, &d.city, &d.mode,
-                     &d.accountName, &d.billNo, &d.narration});
+    cleanSessionTexts(d.session, printedText);
+    for (QString *t : {&d.voucherNo, &d.reference, &d.title, &d.partyName, &d.mobile, &d.address, &d.city, &d.mode,
+                       &d.accountName, &d.billNo, &d.narration})
+        *t = printedText(*t);
     return d;
 }
 
@@ -34,7 +48,7 @@ FinanceVoucherThermalBuilder::FinanceVoucherThermalBuilder(FinanceVoucherData da
                                                            QString footerText, bool showShopDetails)
     : m_data(thermalSafeVoucher(std::move(data))),
       m_config(config),
-      m_footerText(thermalSafeText(footerText)),
+      m_footerText(printedText(footerText)),
       m_showShopDetails(showShopDetails),
       m_w(m_config.thermalLineWidth())
 {}
@@ -51,11 +65,8 @@ QStringList FinanceVoucherThermalBuilder::wrap(const QString &text, int width)
 
 void FinanceVoucherThermalBuilder::addText(ThermalBytes &out, const QString &text)
 {
-    QString s = thermalSafeText(text);
-    s.replace(QStringLiteral("\u00E2\u201A\u00B9"), QStringLiteral("Rs."));
-    s.replace(QChar(0x20B9), QStringLiteral("Rs."));
-    s.replace(QChar(0x2014), QStringLiteral("-"));
-    for (const QChar c : std::as_const(s)) {
+    const QString s = printedText(text);
+    for (const QChar c : s) {
         const int v = c.unicode();
         out.append(v <= 0xFF ? v : 0x3F);
     }

@@ -9,8 +9,9 @@
 
 // Lays one finance voucher out as an ESC/POS receipt: 32, 48 or 64 characters a line (48 on the
 // page sizes). Every element of the stream is already a byte (0..255): a character the printer's
-// single-byte code page lacks goes out as "?". The voucher's texts and the footer text are
-// cleaned (makeThermalSafe) before they are laid out. It only makes bytes; sending is the caller's.
+// single-byte code page lacks goes out as "?". The voucher's texts and the footer text are made
+// what they print as (addText's rule) before they are laid out, so every line is measured as it
+// prints. It only makes bytes; sending is the caller's.
 class FinanceVoucherThermalBuilder
 {
 public:

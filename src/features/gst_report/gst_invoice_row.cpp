@@ -184,6 +184,15 @@ Geometry layout(const GstInvoiceItem &r, const QRect &rect)
     g.title = QRect(mx, y, mw, 20);
     g.subtitle = QRect(mx, y + 20, mw, 18);
     y += 42;
+    // A bill number wider than the room beside the date and amount (a sixteen-character number
+    // beside a crore) takes the card's width, the date and amount going under it: the number
+    // stands whole, only the party's line gives way.
+    if (ReportPaint::advance(f.title, r.billNo) > mw) {
+        g.title.setWidth(right - mx + 1);
+        g.subtitle.setWidth(right - mx + 1);
+        g.right.moveTop(y);
+        y += g.right.height() + 4;
+    }
     if (!GstInvoiceRowDelegate::partyLine(r).isEmpty()) {
         g.partyLine = QRect(left, y, right - left + 1, 18);
         y += 22;

@@ -72,6 +72,8 @@ struct Geometry
     QList<Pill> pills;
     QRect due;
     QRect right;
+    QRect bill, date, time; // in the right column, or on lines of their own on a narrow row
+    int billAlign = Qt::AlignRight;
     int bottom = 0;
     // The texts as painted, made with the layout: formatting and eliding them for every paint
     // cost as much as the drawing.
@@ -85,7 +87,7 @@ struct Geometry
     Geometry translated(const QPoint &by) const
     {
         Geometry g = *this;
-        for (QRect *r : {&g.iconBox, &g.name, &g.badge, &g.amount, &g.due, &g.right}) {
+        for (QRect *r : {&g.iconBox, &g.name, &g.badge, &g.amount, &g.due, &g.right, &g.bill, &g.date, &g.time}) {
             if (!r->isNull())
                 r->translate(by);
         }
@@ -115,35 +117,74 @@ Geometry layout(const SaleReportItem &r, const QRect &rect)
     g.iconBox = QRect(left, top, kIcon, kIcon);
     const QString date = ReportText::shortDate(r.date);
     const QString time = ReportText::time(r.date);
-    const int rightWidth = qMin(120,
-                                std::max({ReportPaint::advance(f.amount, r.billNo), ReportPaint::advance(f.date, date),
-                                          ReportPaint::advance(f.time, time)}));
-    g.right = QRect(right - rightWidth + 1, top, rightWidth, 18 + 18 + 16);
-
-    const int mx = g.iconBox.right() + 13;
-    const int mw = qMax(40, g.right.left() - 12 - mx);
-    int y = top;
+    const QString amount = AppFormatters::currency(r.amount);
+    const QString due = Money::signOf(r.balance) > 0 ? AppFormatters::currency(r.balance) : QString();
     const QString badge = SaleReportRowDelegate::kindBadge(r);
     const int badgeWidth = badge.isEmpty() ? 0 : ReportPaint::advance(f.badge, badge) + 12;
+    QList<Pill> pills{
+        {{}, QStringLiteral("Taxable "), AppFormatters::currency(r.taxable), token(AppColors::focus), false},
+        {{}, QStringLiteral("GST "), AppFormatters::currency(r.gstTotal), token(AppColors::highlight), false},
+        {{}, QString(), QStringLiteral("GST Drilldown"), token(AppColors::highlight), true},
+    };
+    int widestPill = 0;
+    for (Pill &p : pills) {
+        p.rect.setWidth(p.action
+                            ? 20 + 14 + 4 + ReportPaint::advance(f.pillBold, p.value)
+                            : 20 + ReportPaint::advance(f.pill, p.caption) + ReportPaint::advance(f.pillBold, p.value));
+        widestPill = qMax(widestPill, p.rect.width());
+    }
+
+    // The bill number stands whole (a GST invoice number has up to sixteen characters), its date
+    // and time under it at the right; only the party's name gives way to it. Where the row is too
+    // narrow to hold beside them the amount, a pill, the due or the badge with a few letters of
+    // the name, the bill number, date and time take lines of their own under the name.
+    const int billWidth = ReportPaint::advance(f.amount, r.billNo);
+    const int dateWidth = ReportPaint::advance(f.date, date);
+    const int timeWidth = ReportPaint::advance(f.time, time);
+    const int rightWidth = std::max({billWidth, dateWidth, timeWidth});
+    const int mx = g.iconBox.right() + 13;
+    const int fullWidth = qMax(40, right - mx + 1);
+    const int besideWidth = right - rightWidth + 1 - 12 - mx;
+    const int need =
+        std::max({ReportPaint::advance(f.caption, QStringLiteral("Amount  ")) + ReportPaint::advance(f.amount, amount),
+                  due.isEmpty() ? 0
+                                : ReportPaint::advance(f.pill, QStringLiteral("Voucher Due  "))
+                          + ReportPaint::advance(f.amount, due),
+                  widestPill, (badgeWidth ? badgeWidth + 6 : 0) + 48});
+    const bool narrow = besideWidth < need;
+    const int mw = narrow ? fullWidth : besideWidth;
+    int y = top;
     const int nameRoom = qMax(20, mw - (badgeWidth ? badgeWidth + 6 : 0));
     const int nameWidth = qMin(nameRoom, ReportPaint::advance(f.name, r.customerName));
     g.name = QRect(mx, y, nameRoom, 20);
     if (badgeWidth)
         g.badge = QRect(mx + nameWidth + 6, y + 1, badgeWidth, 18);
     y += 20 + 4;
+    if (narrow) {
+        g.billAlign = Qt::AlignLeft;
+        g.bill = QRect(mx, y, qMin(fullWidth, billWidth), 18);
+        y += 18;
+        // The date and the time on one line where they fit, else one under the other.
+        g.date = QRect(mx, y, dateWidth, 18);
+        if (dateWidth + 12 + timeWidth <= fullWidth) {
+            g.time = QRect(mx + dateWidth + 12, y + 1, timeWidth, 16);
+            y += 18 + 4;
+        } else {
+            g.time = QRect(mx, y + 18, timeWidth, 16);
+            y += 18 + 16 + 4;
+        }
+    } else {
+        g.right = QRect(right - rightWidth + 1, top, rightWidth, 18 + 18 + 16);
+        g.bill = QRect(g.right.left(), g.right.top(), g.right.width(), 18);
+        g.date = g.bill.translated(0, 18);
+        g.time = QRect(g.right.left(), g.right.top() + 36, g.right.width(), 16);
+    }
     g.amount = QRect(mx, y, mw, 18);
     y += 18 + 6;
 
-    const QList<Pill> pills{
-        {{}, QStringLiteral("Taxable "), AppFormatters::currency(r.taxable), token(AppColors::focus), false},
-        {{}, QStringLiteral("GST "), AppFormatters::currency(r.gstTotal), token(AppColors::highlight), false},
-        {{}, QString(), QStringLiteral("GST Drilldown"), token(AppColors::highlight), true},
-    };
     int x = mx;
     for (Pill p : pills) {
-        const int w = p.action
-            ? 20 + 14 + 4 + ReportPaint::advance(f.pillBold, p.value)
-            : 20 + ReportPaint::advance(f.pill, p.caption) + ReportPaint::advance(f.pillBold, p.value);
+        const int w = p.rect.width();
         if (x > mx && x + w > mx + mw) {
             x = mx;
             y += kPillHeight + kGap;
@@ -153,18 +194,17 @@ Geometry layout(const SaleReportItem &r, const QRect &rect)
         x += w + kGap;
     }
     y += kPillHeight;
-    if (Money::signOf(r.balance) > 0) {
+    if (!due.isEmpty()) {
         y += 6;
         g.due = QRect(mx, y, mw, 18);
         y += 18;
     }
-    g.bottom = std::max({y, g.iconBox.bottom() + 1, g.right.bottom() + 1}) + kPad;
+    g.bottom = std::max({y, g.iconBox.bottom() + 1, g.right.isNull() ? 0 : g.right.bottom() + 1}) + kPad;
 
     g.nameText = ReportPaint::elided(f.name, r.customerName, Qt::ElideRight, g.name.width());
-    g.amountText = AppFormatters::currency(r.amount);
-    if (r.balance > 0)
-        g.dueText = AppFormatters::currency(r.balance);
-    g.billText = ReportPaint::elided(f.amount, r.billNo, Qt::ElideLeft, g.right.width());
+    g.amountText = amount;
+    g.dueText = due;
+    g.billText = r.billNo;
     g.dateText = date;
     g.timeText = time;
     return g;
@@ -300,14 +340,12 @@ void SaleReportRowDelegate::paintRow(QPainter *p, const QRect &rect, const SaleR
         drawPair(p, g.due.left(), g.due, QStringLiteral("Voucher Due  "), f.pill, muted, g.dueText, f.amount,
                  token(AppColors::accent));
 
-    const QRect billLine(g.right.left(), g.right.top(), g.right.width(), 18);
     p->setFont(f.amount);
     p->setPen(ink);
-    ReportPaint::drawText(p, billLine, Qt::AlignVCenter | Qt::AlignRight, g.billText);
+    ReportPaint::drawText(p, g.bill, Qt::AlignVCenter | g.billAlign, g.billText);
     p->setFont(f.date);
     p->setPen(muted);
-    ReportPaint::drawText(p, billLine.translated(0, 18), Qt::AlignVCenter | Qt::AlignRight, g.dateText);
+    ReportPaint::drawText(p, g.date, Qt::AlignVCenter | g.billAlign, g.dateText);
     p->setFont(f.time);
-    ReportPaint::drawText(p, QRect(g.right.left(), g.right.top() + 36, g.right.width(), 16),
-                          Qt::AlignVCenter | Qt::AlignRight, g.timeText);
+    ReportPaint::drawText(p, g.time, Qt::AlignVCenter | g.billAlign, g.timeText);
 }
