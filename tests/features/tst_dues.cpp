@@ -17,6 +17,8 @@
 #include "print_screens_support.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
+#include "saved_notice_check.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/empty_view.h"
@@ -31,6 +33,8 @@
 #include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -562,6 +566,63 @@ private slots:
         QCOMPARE(f.server.countTo(kVouchers), 1); // the sheet keeps its reply
         sheet->closeButton()->click();
         QTRY_VERIFY(!f.screen->detailSheet());
+    }
+
+    // The detail sheet opens at 88 % of the window, however few its cards, with one scroll for all
+    // of it: the wheel over the cards first takes the header and figures away. A saved file's
+    // notice shown before it keeps clear of it: "Full Statement" and "Close" take the clicks meant
+    // for them through the window.
+    void theDetailSheetOpensTallWithOneScroll()
+    {
+        ThemeChecks::InstalledTheme theme;
+        Fixture f;
+        f.server.onJson("GET", kDues, duesPage(Json::array({party(7, "Asha Traders")}), 1));
+        f.server.onJson("GET", kVouchers, vouchersReply(8, 8, false, 100));
+        f.server.onJson("GET", "/api/pos/ledgers/7/statement-pro", Json{{"partyName", "Asha Traders"}});
+        f.openReady();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.host.window));
+        QVERIFY(SnackBar::showSaved(f.screen,
+                                    QStringLiteral("/data/accountant/Documents/Dues 01-03-2026 to 17-03-2026.csv"),
+                                    f.fake.urlLauncher));
+        QTRY_VERIFY(f.screen->list()->partRect(0, {}).isValid());
+        const QRect row = f.screen->list()->partRect(0, {});
+        QTest::mouseClick(f.host.window.windowHandle(), Qt::LeftButton, {},
+                          f.screen->list()->viewport()->mapTo(&f.host.window, row.center()));
+        QPointer<DueDetailSheet> sheet = f.screen->detailSheet();
+        QVERIFY(sheet);
+        QTRY_COMPARE(sheet->bodyView(), QStringLiteral("content"));
+        QCOMPARE(sheet->model()->rowCount(), 8);
+        BottomSheet *panel = BottomSheet::current(f.screen);
+        QVERIFY(panel);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY2(panel->panel()->height() >= 0.8 * f.host.window.height(),
+                 qPrintable(QStringLiteral("%1 of %2 px").arg(panel->panel()->height()).arg(f.host.window.height())));
+
+        auto *page = sheet->findChild<ReportScrollPage *>();
+        QVERIFY(page);
+        QCOMPARE(page->headerOffset(), 0);
+        QWidget *cards = sheet->vouchers()->viewport();
+        const QPoint at = cards->rect().center();
+        QWheelEvent down(at, cards->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(cards, &down);
+        QVERIFY(page->headerOffset() > 0);
+        QCOMPARE(sheet->vouchers()->verticalScrollBar()->value(), 0);
+        page->setHeaderOffset(0);
+
+        QStringList free;
+        for (QAbstractButton *button : checkPanelButtonsFree(&f.host.window, panel->panel()))
+            free << button->accessibleName();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(free.contains(QStringLiteral("Full Statement")) && free.contains(QStringLiteral("Close")),
+                 qPrintable(free.join(u", ")));
+        clickThroughWindow(&f.host.window, sheet->statementButton());
+        QTRY_VERIFY(qobject_cast<PartyStatementScreen *>(f.host.top()));
+        f.host.router->pop();
+        QTRY_VERIFY(panel->isVisible());
+        clickThroughWindow(&f.host.window, sheet->closeButton());
+        QTRY_VERIFY(!sheet);
     }
 
     // Full Statement from the keyboard: the statement takes the focus over the hidden sheet. One

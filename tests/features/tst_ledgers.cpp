@@ -11,6 +11,7 @@
 #include "features/ledger/party_statement_screen.h"
 #include "pdf_text.h"
 #include "print_screens_support.h"
+#include "saved_notice_check.h"
 #include "sheet_ways_out.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
@@ -22,6 +23,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/snack_bar.h"
 #include "sync_wait.h"
+#include "theme_checks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -696,6 +698,35 @@ private slots:
                  QByteArray(R"({"companyId":5,"type":"Customer","name":"Asha Traders","groupId":3,"mobile":"98450",)"
                             R"("address":"","gst":"","pan":"","pincode":"","location":"Pune","stateId":19,)"
                             R"("openingBalance":1500.5,"billByBill":true,"linkedReferencePartyId":null})"));
+        QTRY_VERIFY(!f.screen->formSheet());
+    }
+
+    // The form opened while an export's "Saved to" notice shows: the notice keeps clear of it, and
+    // "Save Customer" pressed through the window sends the ledger at once.
+    void theFormOpenedUnderASavedNoticeSavesAtOnce()
+    {
+        ThemeChecks::InstalledTheme theme;
+        Fixture f;
+        f.server.onJson("GET", kLedgers, page(ledgerList(1), 1));
+        f.server.onJson("POST", kLedgers, Json::object());
+        f.host.window.resize(1366, 768);
+        f.host.router->resize(1366, 768);
+        f.openReady();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.host.window));
+        QVERIFY(SnackBar::showSaved(f.screen, QStringLiteral("/data/accountant/Documents/Customer Ledgers.csv"),
+                                    f.fake.urlLauncher));
+        clickThroughWindow(&f.host.window, f.screen->newButton());
+        QTRY_VERIFY(f.screen->formSheet());
+        LedgerFormSheet *form = f.screen->formSheet();
+        form->nameField()->setText(QStringLiteral("Asha Traders"));
+        QCoreApplication::sendPostedEvents();
+        const QList<QAbstractButton *> free = checkPanelButtonsFree(&f.host.window, f.sheet()->panel());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(free.contains(form->saveButton()));
+        clickThroughWindow(&f.host.window, form->saveButton());
+        QVERIFY(f.server.waitForRequests(kLedgers, 2));
+        QCOMPARE(f.server.requestsTo(kLedgers, "POST").size(), 1);
         QTRY_VERIFY(!f.screen->formSheet());
     }
 

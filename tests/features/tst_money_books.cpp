@@ -14,6 +14,7 @@
 #include "features/finance/expense_income_screen.h"
 #include "pdf_text.h"
 #include "request_case.h"
+#include "saved_notice_check.h"
 #include "sheet_ways_out.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_list_view.h"
@@ -27,6 +28,7 @@
 #include "core/utils/formatters.h"
 
 #include "sync_wait.h"
+#include "theme_checks.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -945,6 +947,32 @@ private slots:
         QVERIFY(!OverlayDialog::current(t.screen.get()));
         QVERIFY(waitForClientIdle());
         QCOMPARE(t.server.countTo(kExpense, "POST"), 1);
+    }
+
+    // The editor opened while an export's "Saved to" notice shows, in a 1366 x 768 window: the
+    // notice keeps clear of it, and its save pressed through the window sends the entry at once.
+    void theEditorOpenedUnderASavedNoticeSavesAtOnce()
+    {
+        ThemeChecks::InstalledTheme theme;
+        Expenses t;
+        t.server.onJson("POST", kExpense, Json{{"id", 9}});
+        t.open(1366);
+        t.screen->resize(1366, 768);
+        QVERIFY(QTest::qWaitForWindowExposed(t.screen.get()));
+        QVERIFY(SnackBar::showSaved(t.screen.get(), QStringLiteral("/data/accountant/Documents/Expense Income.csv"),
+                                    t.fakes.urlLauncher));
+        t.screen->addMenuButton()->menu()->findChild<QAction *>(QStringLiteral("Expense"))->trigger();
+        QTRY_VERIFY(t.editor());
+        ExpenseIncomeEditorSheet *editor = t.editor();
+        editor->amountField()->setText(QStringLiteral("270"));
+        QCoreApplication::sendPostedEvents();
+        const QList<QAbstractButton *> free =
+            checkPanelButtonsFree(t.screen.get(), BottomSheet::current(t.screen.get())->panel());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(free.contains(editor->saveButton()));
+        clickThroughWindow(t.screen.get(), editor->saveButton());
+        QTRY_COMPARE(t.server.countTo(kExpense, "POST"), 1);
     }
 
     // An editor open over the expense list, typed in, when the session ends and the router

@@ -9,12 +9,14 @@
 #include "features/sale_report/sale_report_screen.h"
 #include "features/sale_report/sale_report_sheets.h"
 #include "pdf_text.h"
+#include "saved_notice_check.h"
 #include "shared/reports/export_menu_button.h"
 #include "shared/reports/report_sheet.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/snack_bar.h"
+#include "theme_checks.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -787,6 +789,38 @@ private slots:
         }
         QVERIFY(pdfTextSimplified(pdf).contains(title));
         QVERIFY(pdfTextSimplified(pdf).contains(QStringLiteral("Shree Balaji Stores")));
+    }
+
+    // The GST PDF's sheet opened while the notice of a CSV just saved shows: the notice keeps
+    // clear of it, and "Share PDF" or "Save PDF to Phone" pressed through the window hands the PDF on.
+    void pdfOptionsUnderASavedNotice_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("share") << "Share PDF";
+        QTest::newRow("save") << "Save PDF to Phone";
+    }
+    void pdfOptionsUnderASavedNotice()
+    {
+        QFETCH(QString, option);
+        ThemeChecks::InstalledTheme theme;
+        Screen t;
+        QVERIFY(t.loaded());
+        QVERIFY(QTest::qWaitForWindowExposed(t.screen.get()));
+        QVERIFY(SnackBar::showSaved(t.screen.get(),
+                                    QStringLiteral("/data/accountant/Documents/SaleReport-01-04-2025-30-04-2025.csv"),
+                                    t.platform.urlLauncher));
+        t.trigger(QStringLiteral("GST"), QStringLiteral("pdf"));
+        QVERIFY(t.waitSheet());
+        QCoreApplication::sendPostedEvents();
+        const QList<QAbstractButton *> free =
+            checkPanelButtonsFree(t.screen.get(), BottomSheet::current(t.screen.get())->panel());
+        if (QTest::currentTestFailed())
+            return;
+        auto *tile = t.sheet()->findChild<QAbstractButton *>(option);
+        QVERIFY(tile && free.contains(tile));
+        clickThroughWindow(t.screen.get(), tile);
+        QTRY_COMPARE(t.platform.share->shared.size(), 1);
+        QCOMPARE(t.platform.share->shared.first().file.mimeType, QStringLiteral("application/pdf"));
     }
 
     void csvOptions_data()

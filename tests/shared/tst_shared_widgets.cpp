@@ -1,3 +1,4 @@
+#include "core/platform/desktop/desktop_url_launcher.h"
 #include "shared/widgets/accessibility.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/busy_button.h"
@@ -40,6 +41,8 @@
 #include <QListView>
 #include <QStringListModel>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QStyle>
 #include <QGlyphRun>
@@ -308,6 +311,178 @@ private slots:
         page->hide();
         QVERIFY(!SnackBar::current(&window));
     }
+
+    // A sheet or dialog opened while a saved file's notice shows is the user's next stop: the
+    // notice keeps off its whole panel, above it, beside it or out of sight, also as the panel
+    // grows, and every button of the panel takes the click meant for it through the window. When
+    // the panel goes, the notice is back at the bottom of the window while its time lasts.
+    void aNoticeKeepsOffWhatOpensAfterIt_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("opens"); // "sheet", "tall sheet" (88 % of the window) or "dialog"
+        QTest::addColumn<QString>("where"); // of the notice: "above", "beside", "below" or "hidden"
+        QTest::newRow("a short sheet") << QSize(1366, 768) << "sheet"
+                                       << "above";
+        QTest::newRow("a tall sheet in a wide window") << QSize(1366, 600) << "tall sheet"
+                                                       << "beside";
+        QTest::newRow("a tall sheet in a narrow window") << QSize(760, 600) << "tall sheet"
+                                                         << "hidden";
+        QTest::newRow("a dialog") << QSize(1366, 768) << "dialog"
+                                  << "below";
+    }
+    void aNoticeKeepsOffWhatOpensAfterIt()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QString, opens);
+        QFETCH(QString, where);
+        ThemeChecks::InstalledTheme theme;
+        QWidget host;
+        host.resize(window);
+        auto *page = new QWidget(&host);
+        page->setGeometry(host.rect());
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QString path = QStringLiteral("/data/accountant/Documents/BrookQVale Exports/Dues 01-04-2025.csv");
+        SnackBar *notice = SnackBar::showSaved(page, path, std::make_shared<FakeUrlLauncher>());
+        QVERIFY(notice);
+        const QRect atBottom = notice->geometry();
+
+        // Buttons over the panel's whole width, from its top to its bottom.
+        auto *content = new QWidget;
+        auto *col = new QVBoxLayout(content);
+        QList<QPushButton *> buttons;
+        for (const QString &name : {QStringLiteral("Save Customer"), QStringLiteral("Share PDF"),
+                                    QStringLiteral("Save PDF to Phone"), QStringLiteral("Close")}) {
+            auto *button = new QPushButton(name, content);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            button->setMinimumHeight(40);
+            col->addWidget(button);
+            buttons << button;
+        }
+        // A part the panel shows later (an address typed in, a reply loaded): it grows.
+        auto *more = new QWidget(content);
+        more->setFixedHeight(200);
+        more->hide();
+        col->addWidget(more);
+        WindowOverlay *overlay = nullptr;
+        if (opens == u"dialog") {
+            auto *dialog = new OverlayDialog(page, QStringLiteral("Edit Customer"));
+            dialog->bodyLayout()->addWidget(content);
+            overlay = dialog;
+        } else {
+            auto *sheet = new BottomSheet(page, content);
+            if (opens == u"tall sheet")
+                sheet->setHeightFactor(0.88);
+            overlay = sheet;
+        }
+        QPointer<WindowOverlay> guard(overlay);
+        overlay->present();
+        QCoreApplication::sendPostedEvents();
+
+        // As it opens, and once it has grown by a part shown in it.
+        for (const bool grown : {false, true}) {
+            if (grown) {
+                more->show();
+                QCoreApplication::sendPostedEvents();
+                QTRY_VERIFY(more->isVisible() && more->height() == 200);
+            }
+            const QRect panel(overlay->panel()->mapTo(&host, QPoint()), overlay->panel()->size());
+            SnackBar *shown = SnackBar::current(&host);
+            if (where == u"hidden") {
+                QVERIFY2(!shown, qPrintable(QStringLiteral("grown: %1").arg(grown)));
+            } else {
+                QCOMPARE(shown, notice);
+                QVERIFY(!notice->geometry().intersects(panel));
+                checkSavedNoticeWhole(notice);
+                if (where == u"above")
+                    QVERIFY(notice->geometry().bottom() < panel.top());
+                else if (where == u"below")
+                    QVERIFY(notice->geometry().top() > panel.bottom());
+                else
+                    QVERIFY(notice->geometry().right() < panel.left() || notice->geometry().left() > panel.right());
+                // On top of the scrim, where it can be read.
+                QWidget *top = host.childAt(notice->geometry().center());
+                QVERIFY(top == notice || notice->isAncestorOf(top));
+            }
+            const QList<QAbstractButton *> free = checkPanelButtonsFree(&host, overlay->panel());
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(free.size(), buttons.size());
+            for (QPushButton *button : std::as_const(buttons)) {
+                QSignalSpy clicked(button, &QPushButton::clicked);
+                clickThroughWindow(&host, button);
+                QVERIFY2(clicked.size() == 1, qPrintable(button->text()));
+            }
+        }
+
+        overlay->done();
+        QTRY_VERIFY(!guard);
+        QCOMPARE(SnackBar::current(&host), notice);
+        QCOMPARE(notice->geometry(), atBottom);
+        notice->dismiss();
+    }
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // On a desktop that opens folders through xdg-open, "Open folder" believes its answer: one
+    // that starts and then fails (no file manager for folders, one that failed) leaves the
+    // notice's words in place of the file's folder, as does a folder that is no longer there.
+    void savedNoticeHearsTheDesktopsFolderOpener_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("folderThere");
+        QTest::newRow("opened") << 0 << true;
+        QTest::newRow("no file manager for folders") << 3 << true;
+        QTest::newRow("the file manager failed") << 4 << true;
+        QTest::newRow("the folder is gone") << 0 << false;
+    }
+    void savedNoticeHearsTheDesktopsFolderOpener()
+    {
+        QFETCH(int, exitCode);
+        QFETCH(bool, folderThere);
+        QTemporaryDir bin;
+        QTemporaryDir saved;
+        const QString asked = bin.filePath(QStringLiteral("asked"));
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(asked).arg(exitCode).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+        const auto restore = qScopeGuard([path] { qputenv("PATH", path); });
+
+        QWidget window;
+        window.resize(900, 600);
+        auto *page = new QWidget(&window);
+        page->setGeometry(window.rect());
+        window.show();
+        const QString folder = folderThere ? saved.path() : saved.filePath(QStringLiteral("gone"));
+        SnackBar *bar =
+            SnackBar::showSaved(page, folder + QStringLiteral("/Dues.csv"), std::make_shared<DesktopUrlLauncher>());
+        QVERIFY(bar);
+        QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("Open folder")), Qt::LeftButton);
+        SnackBar *now = SnackBar::current(&window);
+        if (exitCode == 0 && folderThere) {
+            QVERIFY(!now);
+        } else {
+            QVERIFY(now);
+            QCOMPARE(now->style(), SnackBar::Error);
+            QCOMPARE(now->text(),
+                     QStringLiteral("Could not open the folder. The file is in %1")
+                         .arg(QDir::toNativeSeparators(folder)));
+        }
+        QFile told(asked);
+        if (folderThere) {
+            QVERIFY(told.open(QIODevice::ReadOnly));
+            QCOMPARE(QUrl(QString::fromUtf8(told.readAll())).toLocalFile(), folder);
+        } else {
+            QVERIFY(!told.exists());
+        }
+        if (now)
+            now->dismiss();
+    }
+#endif
 
     void bottomSheetCloses()
     {

@@ -9,6 +9,7 @@
 #include "features/ledger/due_widgets.h"
 #include "features/ledger/party_statement_screen.h"
 #include "shared/reports/report_paint.h"
+#include "shared/reports/report_scroll_page.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/error_view.h"
 #include "shared/widgets/icons.h"
@@ -224,12 +225,15 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     sheetColumn->setContentsMargins(0, 0, 0, 0);
     sheetColumn->setSpacing(0);
     sheetColumn->addWidget(m_body);
-    auto *content = new QWidget(m_body);
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(12, 0, 12, 8);
+    // One scroll for the whole sheet: the header and the figures scroll away with the cards, and
+    // the cards then have the sheet to themselves.
+    auto *content = new ReportScrollPage(m_body);
+    auto *heading = new QWidget(content);
+    auto *col = new QVBoxLayout(heading);
+    col->setContentsMargins(12, 0, 12, 0);
     col->setSpacing(10);
 
-    auto *header = new QFrame(content);
+    auto *header = new QFrame(heading);
     header->setObjectName(QStringLiteral("dueDetailHeader"));
     ThemeRole::set(header, QStringLiteral("hero"));
     ThemeRole::setTone(header, ThemeRole::Tone::Deep);
@@ -280,10 +284,16 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
                                 QStringLiteral("due closing"))};
     QList<QWidget *> cards(m_metrics.begin(), m_metrics.end());
     col->addWidget(new MetricGrid(
-        cards, [](int width) { return width > 700 ? 4 : 2; }, content));
+        cards, [](int width) { return width > 700 ? 4 : 2; }, heading));
+    content->setHeader(heading);
+
+    auto *cardsPart = new QWidget(content);
+    auto *cardsCol = new QVBoxLayout(cardsPart);
+    cardsCol->setContentsMargins(12, 10, 12, 8);
+    cardsCol->setSpacing(10);
 
     m_rows = new DueVoucherListModel(accessibleText, this);
-    m_list = new ReportListView(content);
+    m_list = new ReportListView(cardsPart);
     m_list->setObjectName(QStringLiteral("Vouchers"));
     m_list->setAccessibleName(tr("Vouchers"));
     m_list->viewport()->setAutoFillBackground(false);
@@ -293,13 +303,14 @@ DueDetailSheet::DueDetailSheet(PosApi api, Session session, Platform platform, Q
     m_delegate->setRowMargins(QMargins(0, 4, 0, 4));
     m_list->setRowModel(m_rows, m_delegate);
     m_list->setBottomSpace(8);
-    col->addWidget(m_list, 1);
-    m_loaded = new PlainLabel(content);
+    cardsCol->addWidget(m_list, 1);
+    m_loaded = new PlainLabel(cardsPart);
     m_loaded->setObjectName(QStringLiteral("rowsLoaded"));
     m_loaded->setAccessibleDescription(QStringLiteral("rows loaded"));
     m_loaded->setAlignment(Qt::AlignCenter);
     ThemeRole::set(m_loaded, QStringLiteral("note"));
-    col->addWidget(m_loaded);
+    cardsCol->addWidget(m_loaded);
+    content->setBody(cardsPart, m_list);
 
     m_body->setContent(content);
 

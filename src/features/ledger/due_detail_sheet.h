@@ -59,7 +59,7 @@ public:
     static QString kindIcon(const DueVoucherItem &item);
     static QString accessibleText(const DueVoucherItem &item);
 
-    // As tall as the sheet lets it be; the voucher list scrolls inside.
+    // As tall as the sheet lets it be: the header and figures scroll away with the cards.
     QSize sizeHint() const override { return {640, 4000}; }
     QSize minimumSizeHint() const override { return {300, 240}; }
 

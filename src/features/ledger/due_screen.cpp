@@ -530,7 +530,7 @@ void DueScreen::openDetail(int row)
                                        m_state->from(), m_state->to());
     auto *sheet = new BottomSheet(this, content);
     sheet->setMaxWidth(900);
-    sheet->setMaxHeightFactor(0.88);
+    sheet->setHeightFactor(0.88);
     connect(content, &DueDetailSheet::closeRequested, sheet, [sheet] { sheet->done(); });
     m_detail = content;
     m_sheet = sheet;

@@ -103,6 +103,10 @@ int wantedHeight(const QWidget *part, int width)
 QRect BottomSheet::panelGeometry(const QSize &host) const
 {
     const int width = qMin(host.width(), m_maxWidth);
+    if (m_heightFactor > 0) {
+        const int height = int(host.height() * qMin(m_heightFactor, m_maxHeightFactor));
+        return QRect((host.width() - width) / 2, host.height() - height, width, height);
+    }
     int contentHeight = wantedHeight(m_content, width);
     if (m_footer && !m_footer->isHidden())
         contentHeight += wantedHeight(m_footer, width);

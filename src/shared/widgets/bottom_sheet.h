@@ -33,6 +33,13 @@ public:
         m_maxHeightFactor = factor;
         relayout();
     }
+    // Opens the sheet at this share of the window's height, however little its content holds
+    // then (a list still loading): the content fills it and scrolls inside. Within the maximum.
+    void setHeightFactor(qreal factor)
+    {
+        m_heightFactor = factor;
+        relayout();
+    }
 
     // The topmost open sheet of the anchor's window, if any.
     static BottomSheet *current(QWidget *anchor);
@@ -46,4 +53,5 @@ private:
     QScrollArea *m_scroll;
     int m_maxWidth = 640;
     qreal m_maxHeightFactor = 0.9;
+    qreal m_heightFactor = 0; // none: as tall as the content needs
 };

@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -63,6 +64,15 @@ SnackBar::SnackBar(QWidget *host, const QString &text, Style style, int duration
     connect(m_timer, &QTimer::timeout, this, &SnackBar::dismiss);
     m_timer->start(durationMs);
     host->installEventFilter(this);
+    for (WindowOverlay *overlay : host->findChildren<WindowOverlay *>(QString(), Qt::FindDirectChildrenOnly))
+        watch(overlay);
+}
+
+void SnackBar::watch(WindowOverlay *overlay)
+{
+    // Installed again, a filter is still called once.
+    overlay->installEventFilter(this);
+    overlay->panel()->installEventFilter(this);
 }
 
 SnackBar *SnackBar::create(QWidget *anchor, const QString &text, Style style, int durationMs)
@@ -70,7 +80,8 @@ SnackBar *SnackBar::create(QWidget *anchor, const QString &text, Style style, in
     QWidget *host = anchor ? anchor->window() : nullptr;
     if (!host)
         return nullptr;
-    if (SnackBar *old = current(anchor))
+    // Also one kept out of sight until a sheet over it leaves room: it would come back stale.
+    for (SnackBar *old : host->findChildren<SnackBar *>(QString(), Qt::FindDirectChildrenOnly))
         old->dismiss();
     return new SnackBar(host, text, style, durationMs);
 }
@@ -80,8 +91,9 @@ void SnackBar::present()
     // Everything it holds is in its layout before it is measured: a control added to a shown
     // message would count for nothing until it showed, and be cut by the height measured without it.
     ensurePolished();
+    m_presented = true;
+    m_layer = WindowOverlay::topmost(parentWidget());
     place();
-    QFrame::show();
     raise();
 }
 
@@ -184,9 +196,38 @@ bool SnackBar::eventFilter(QObject *watched, QEvent *event)
         dismiss();
         return false;
     }
-    // Keep the message above overlays opened after it.
-    if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
-        QTimer::singleShot(0, this, [this] { raise(); });
+    if (watched == parentWidget()) {
+        // Keep the message above overlays opened after it.
+        if (event->type() == QEvent::ChildAdded)
+            QTimer::singleShot(0, this, [this] { raise(); });
+        // A sheet or dialog of the window, whole by the time it is polished (as it shows).
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto *overlay = qobject_cast<WindowOverlay *>(static_cast<QChildEvent *>(event)->child()))
+                watch(overlay);
+        }
+        return QFrame::eventFilter(watched, event);
+    }
+    // A sheet or dialog opened, closed, moved or grew while the message shows: it is placed
+    // again, so that it never covers what the user came to press there.
+    if (auto *overlay = qobject_cast<WindowOverlay *>(watched)) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+            place();
+            break;
+        case QEvent::ZOrderChange:
+            // Raised over the message: the message goes on top again (over the scrim, clear of
+            // the panel), or it would lie unread under the scrim.
+            if (overlay->isOpen() && isVisible())
+                raise();
+            break;
+        default:
+            break;
+        }
+    } else if (qobject_cast<WindowOverlay *>(watched->parent())
+               && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        place();
+    }
     return QFrame::eventFilter(watched, event);
 }
 
@@ -232,23 +273,79 @@ int coveredArea(const QRect &place, const QList<QRect> &controls)
 
 } // namespace
 
+int SnackBar::heightAt(int width) const
+{
+    const int forWidth = heightForWidth(width);
+    return forWidth > 0 ? forWidth : sizeHint().height();
+}
+
+std::optional<QRect> SnackBar::clearOf(const QRect &panel) const
+{
+    const QWidget *host = parentWidget();
+    // What the panel holds is out of reach of the message: a margin of 8 px around it.
+    const QRect kept = panel.adjusted(-8, -8, 8, 8);
+    const int width = qMin(560, host->width() - 32);
+    const int height = heightAt(width);
+    const int left = (host->width() - width) / 2;
+    // Where messages stand (the bottom of the window, below a dialog), else above the panel.
+    for (const int top : {host->height() - height - 16, panel.top() - height - 8}) {
+        const QRect place(left, top, width, height);
+        if (top >= 8 && place.bottom() < host->height() && !place.intersects(kept))
+            return place;
+    }
+    // Beside the panel, at the bottom of the window, on the wider side of the two.
+    constexpr int kNarrowest = 240;
+    const int rightRoom = host->width() - kept.right() - 1 - 8;
+    const int leftRoom = kept.left() - 8;
+    const bool right = rightRoom >= leftRoom;
+    const int room = right ? rightRoom : leftRoom;
+    if (room < kNarrowest)
+        return std::nullopt;
+    const int narrow = qMin(560, room);
+    const int tall = heightAt(narrow);
+    if (tall > host->height() - 24)
+        return std::nullopt;
+    const int x = right ? kept.right() + 1 + (room - narrow) / 2 : 8 + (room - narrow) / 2;
+    return QRect(x, host->height() - tall - 16, narrow, tall);
+}
+
 void SnackBar::place()
 {
     QWidget *host = parentWidget();
-    if (!host)
+    if (!host || m_placing)
         return;
+    const QScopedValueRollback<bool> placing(m_placing, true);
+    const WindowOverlay *overlay = WindowOverlay::topmost(host);
+    std::optional<QRect> spot;
+    if (overlay && overlay != m_layer) {
+        // A sheet or dialog opened after the message: the user has come there to press
+        // something, and the message keeps off the whole panel: above it, beside it, or out of
+        // sight until the panel leaves room.
+        spot = clearOf(overlay->panel()->geometry().translated(overlay->pos()));
+    } else {
+        spot = overOwnLayer(overlay);
+    }
+    if (!spot) {
+        hide();
+        return;
+    }
+    setGeometry(*spot);
+    if (m_presented && isHidden()) {
+        QFrame::show();
+        raise();
+    }
+}
+
+QRect SnackBar::overOwnLayer(const WindowOverlay *overlay) const
+{
+    QWidget *host = parentWidget();
     const int width = qMin(560, host->width() - 32);
-    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+    const int height = heightAt(width);
     const int left = (host->width() - width) / 2;
     // The message never covers a control the user may be about to press: on a page it stands at
-    // the bottom of the window unless a control is there; over an open sheet or dialog it goes
-    // above the panel. Where both are taken it takes the lowest free band of the window, and
-    // where there is none, the one that covers the least.
-    const WindowOverlay *overlay = nullptr;
-    for (const WindowOverlay *o : host->findChildren<WindowOverlay *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (o->isOpen())
-            overlay = o;
-    }
+    // the bottom of the window unless a control is there; over the open sheet or dialog it is
+    // about, it goes above the panel. Where both are taken it takes the lowest free band of the
+    // window, and where there is none, the one that covers the least.
     QWidget *layer = overlay ? overlay->panel() : host;
     const QList<QRect> controls = controlsOf(host, layer, this);
     QList<int> tops;
@@ -273,7 +370,7 @@ void SnackBar::place()
         if (covered == 0)
             break;
     }
-    setGeometry(left, best, width, height);
+    return QRect(left, best, width, height);
 }
 
 void SnackBar::markField(QWidget *field)

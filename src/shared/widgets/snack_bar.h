@@ -3,13 +3,18 @@
 #include <QFrame>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QTimer;
 class UrlLauncher;
+class WindowOverlay;
 
 // A floating message at the bottom of the window, over every page, that goes away by itself;
-// above the panel of an open sheet or dialog instead, clear of its buttons.
+// above the panel of an open sheet or dialog instead, clear of its buttons. A sheet or dialog that
+// opens, moves or closes while the message shows places it again; one opened after it is kept
+// wholly clear of the message (above its panel, beside it, or the message waits out of sight
+// until the panel leaves room).
 // One at a time: a new message replaces the one shown. Errors are red, confirmations of a
 // finished action (Info) sky blue, other messages dark.
 //
@@ -59,7 +64,14 @@ private:
     static SnackBar *createAboutPath(QWidget *anchor, const QString &words, const QString &path, Style style);
     // Sized for everything it holds, placed and shown.
     void present();
+    // Placed for the window as it is now, shown or kept out of sight.
     void place();
+    void watch(WindowOverlay *overlay);
+    int heightAt(int width) const;
+    // Over the page, or over the sheet or dialog it was shown over.
+    QRect overOwnLayer(const WindowOverlay *overlay) const;
+    // Clear of the panel of a sheet or dialog opened after it; none where there is no room.
+    std::optional<QRect> clearOf(const QRect &panel) const;
 
     QString m_text;
     QLabel *m_label;
@@ -67,4 +79,8 @@ private:
     QTimer *m_timer;
     // The page the message goes with; none: it stays over every page.
     QPointer<QWidget> m_screen;
+    // The sheet or dialog on top when it was shown (none: the page): it stands over that one.
+    QPointer<WindowOverlay> m_layer;
+    bool m_presented = false;
+    bool m_placing = false;
 };
