@@ -857,7 +857,9 @@ private slots:
         QVERIFY(form->saveButton()->isEnabled());
         syncWait(form->save());
         QCOMPARE(f.server.countTo(kLedgers, "POST"), 2);
-        QCOMPARE(f.lists().size(), 1);
+        // After a lost reply the second save looks through the ledger list first (it did not hold
+        // the ledger, so it was sent); the screen's own list is not read again.
+        QCOMPARE(f.lists().size(), replyLost ? 2 : 1);
     }
 
     // The server stored the ledger but its reply was lost: as the user closes the form, the list
