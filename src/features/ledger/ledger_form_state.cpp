@@ -52,13 +52,14 @@ QCoro::Task<> LedgerFormState::save()
         if (m_ledger) {
             co_await send();
         } else {
-            // A new ledger whose create went unanswered is looked for by its name and mobile in
-            // the ledger list, and never stored twice.
+            // A new ledger whose create went unanswered is looked for by its name, mobile and
+            // group in the ledger list, and never stored twice.
             auto look = [api, companyId = m_session.companyId, type = m_type, name = f.name.trimmed(),
-                         mobile = f.mobile.trimmed()]() -> QCoro::Task<StoredLook> {
-                const LedgerListResponse listed = co_await api.ledgers(companyId, type, name, 0, 1, 100);
+                         mobile = f.mobile.trimmed(), groupId = *f.groupId]() -> QCoro::Task<StoredLook> {
+                const LedgerListResponse listed = co_await api.ledgers(companyId, type, name, groupId, 1, 100);
                 for (const LedgerParty &l : listed.items) {
-                    if (l.name.trimmed().compare(name, Qt::CaseInsensitive) == 0 && l.mobile.trimmed() == mobile)
+                    if (l.name.trimmed().compare(name, Qt::CaseInsensitive) == 0 && l.mobile.trimmed() == mobile
+                        && l.groupId == groupId)
                         co_return StoredLook::Found;
                 }
                 co_return StoredLook::Absent;
