@@ -185,6 +185,8 @@ const CreatingForm kCreatingForms[] = {
     {"product", "/api/pos/stock-items", "/api/pos/stock-items"},
     {"receipt", "/api/pos/payments", "/api/pos/payments/report"},
     {"payment", "/api/pos/payments", "/api/pos/payments/report"},
+    {"ledger", "/api/pos/ledgers", "/api/pos/ledgers"},
+    {"ledger group name", "/api/pos/ledger-groups", "/api/pos/ledger-groups"},
 };
 
 // The form's list as the server answers it, holding the records stored (each a create's body with
@@ -193,6 +195,12 @@ Json listOf(const QString &form, const Json &stored)
 {
     if (form.startsWith(u"quick-add"))
         return stored;
+    if (form == u"ledger group name") {
+        Json out = Json::array({Json{{"id", 1}, {"name", "Retail"}}});
+        for (const Json &g : stored)
+            out.push_back(g);
+        return out;
+    }
     if (form == u"branch add") {
         Json out =
             Json::array({Json{{"id", 2}, {"companyId", 5}, {"branchName", "North"}, {"voucherColor", "#000000"}}});
@@ -286,6 +294,8 @@ class TestFormLeave : public QObject
             auto *screen = m_host->push(new LedgerScreen(api(), shop(), m_fake.platform(), QStringLiteral("Customer"),
                                                          [] { return QDateTime::currentDateTime(); }));
             if (form == u"ledger") {
+                // The form offers the groups the screen has read; a new ledger goes to the first.
+                [&] { QTRY_VERIFY(!screen->state()->groups().isEmpty()); }();
                 screen->openForm(std::nullopt);
                 out.field = screen->formSheet()->nameField();
             } else {
@@ -424,6 +434,10 @@ class TestFormLeave : public QObject
         }
         if (form == u"branch edit" || form == u"branch add")
             return qobject_cast<BranchEditScreen *>(f.page.data())->saveButton();
+        if (form == u"ledger")
+            return qobject_cast<LedgerScreen *>(m_host->top())->formSheet()->saveButton();
+        if (form == u"ledger group name")
+            return qobject_cast<LedgerMiniSheet *>(BottomSheet::current(&m_host->window)->content())->saveButton();
         if (form == u"printer setup")
             return qobject_cast<PrinterSettingsScreen *>(f.page.data())->saveButton();
         if (form == u"voucher edit")
@@ -454,6 +468,26 @@ class TestFormLeave : public QObject
             }
         }
         return shown;
+    }
+
+    // After a first save, the form ready for the next press of save. The ledger group's name sheet
+    // closes as its name goes out: the group list's Add opens the next one, and the same name is
+    // typed again. Every other form stays open.
+    void readyToSaveAgain(const QString &form, OpenForm &f, QAbstractButton *&save)
+    {
+        if (form != u"ledger group name")
+            return;
+        save = nullptr;
+        LedgerGroupManagerSheet *groups = qobject_cast<LedgerScreen *>(m_host->top())->groupSheet();
+        QTRY_VERIFY(!groups->isBusy());
+        QVERIFY(!isOpen(f));
+        groups->addButton()->click();
+        auto *name = qobject_cast<LedgerMiniSheet *>(BottomSheet::current(&m_host->window)->content());
+        QVERIFY(name);
+        QTest::keyClicks(name->field(), QStringLiteral("500"));
+        f.sheet = BottomSheet::current(&m_host->window);
+        f.field = name->field();
+        save = name->saveButton();
     }
 
     // Opens the form, types into its field and presses its save; the write goes out.
@@ -599,7 +633,9 @@ private slots:
                            [books, form](const StubRequest &) { return jsonReply(listOf(form, books->stored)); });
 
         QAbstractButton *save = nullptr;
-        const OpenForm f = openAndSave(form, &save);
+        OpenForm f = openAndSave(form, &save);
+        QVERIFY(save);
+        readyToSaveAgain(form, f, save);
         QVERIFY(save);
         QTRY_VERIFY(save->isEnabled());
         QVERIFY(isOpen(f));
@@ -609,6 +645,53 @@ private slots:
         QVERIFY(waitForClientIdle());
         QCOMPARE(int(books->stored.size()), 1);
         QCOMPARE(books->creates, first.startsWith(u"stored") ? 1 : 2);
+    }
+
+    // A create of unknown outcome, and then the form's list cannot be read: nothing shows whether
+    // the record is stored, so the next press of Save sends nothing and the form keeps saying that
+    // it may have been saved.
+    void aCreateIsNotSentAgainUnseen_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("create");
+        QTest::addColumn<QString>("list");
+        for (const CreatingForm &kind : kCreatingForms)
+            QTest::newRow(kind.name) << QString::fromLatin1(kind.name) << QString::fromLatin1(kind.create)
+                                     << QString::fromLatin1(kind.list);
+    }
+    void aCreateIsNotSentAgainUnseen()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, create);
+        QFETCH(QString, list);
+        serve(m_server);
+        auto creates = std::make_shared<int>(0);
+        m_server.onHandler("POST", QStringLiteral("/api/pos/*"), [creates, create](const StubRequest &r) {
+            if (r.path != create)
+                return jsonReply(Json{{"message", "No route"}}, 404);
+            ++*creates;
+            return lostReply(0);
+        });
+        m_server.onHandler("GET", list, [creates, form](const StubRequest &) {
+            return *creates == 0 ? jsonReply(listOf(form, Json::array()))
+                                 : jsonReply(Json{{"message", "Try again later"}}, 500);
+        });
+
+        QAbstractButton *save = nullptr;
+        OpenForm f = openAndSave(form, &save);
+        readyToSaveAgain(form, f, save);
+        QVERIFY(save);
+        QTRY_VERIFY(save->isEnabled());
+        QCOMPARE(*creates, 1);
+        const QPointer<QAbstractButton> pressed = save;
+        QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+        QVERIFY(waitForClientIdle());
+        if (form != u"ledger group name") {
+            QTRY_VERIFY(pressed && pressed->isEnabled());
+            QVERIFY(isOpen(f));
+        }
+        QCOMPARE(*creates, 1);
+        QVERIFY(!shownWith(QStringLiteral("may have been saved")).isEmpty());
     }
 
     // A form whose save the server leaves unanswered past the request limit may have stored what

@@ -888,7 +888,9 @@ private slots:
         QVERIFY(form->saveButton()->isEnabled());
         syncWait(form->save());
         QCOMPARE(f.server.countTo(kLedgers, "POST"), 2);
-        QCOMPARE(f.lists().size(), 1);
+        // After a lost reply the second save looks through the ledger list first (it did not hold
+        // the ledger, so it was sent); the screen's own list is not read again.
+        QCOMPARE(f.lists().size(), replyLost ? 2 : 1);
     }
 
     // The server stored the ledger but its reply was lost: as the user closes the form, the list
@@ -1166,6 +1168,53 @@ private slots:
         QCOMPARE(state.fields().openingBalance, QStringLiteral("12.5"));
         QVERIFY(waitForClientIdle());
         QCOMPARE(server.countTo(kLedgers, "POST"), 1); // a lost reply is never sent again by itself
+    }
+
+    // A new ledger whose save went unanswered: the next save looks in the ledger list, and only a
+    // ledger alike in name, mobile and group is the stored one (nothing sent, the form saved). A
+    // ledger of that name with another mobile or group is someone else's: the new one is sent.
+    void theNextSaveAfterALostReplyTakesOnlyTheSameLedger_data()
+    {
+        QTest::addColumn<QString>("listedMobile");
+        QTest::addColumn<qint64>("listedGroup");
+        QTest::addColumn<bool>("sameLedger");
+        QTest::newRow("same name, mobile and group") << "98450" << qint64(4) << true;
+        QTest::newRow("another mobile") << "98451" << qint64(4) << false;
+        QTest::newRow("another group") << "98450" << qint64(3) << false;
+    }
+    void theNextSaveAfterALostReplyTakesOnlyTheSameLedger()
+    {
+        QFETCH(QString, listedMobile);
+        QFETCH(qint64, listedGroup);
+        QFETCH(bool, sameLedger);
+        FakePosServer server;
+        auto posts = std::make_shared<int>(0);
+        server.onHandler("POST", kLedgers, [posts](const StubRequest &) {
+            return ++*posts == 1 ? lostReply(0) : jsonReply(Json{{"id", 9}});
+        });
+        Json listed = ledger(8, "RAVI");
+        listed["mobile"] = listedMobile.toStdString();
+        listed["groupId"] = listedGroup;
+        server.onJson("GET", kLedgers, page(Json::array({listed}), 1));
+        LedgerFormState state(PosApi(server.baseUrl()), shopSession(), QStringLiteral("Customer"), std::nullopt);
+        LedgerFormFields fields;
+        fields.name = QStringLiteral(" Ravi ");
+        fields.mobile = QStringLiteral("98450");
+        fields.groupId = 4;
+        state.setFields(fields);
+        QSignalSpy saved(&state, &LedgerFormState::saved);
+        syncWait(state.save());
+        QCOMPARE(saved.size(), 0);
+        QVERIFY(!state.unansweredText().isEmpty());
+        QCOMPARE(server.requestsTo(kLedgers, "GET").size(), 0);
+
+        syncWait(state.save());
+        QCOMPARE(server.requestsTo(kLedgers, "GET").size(), 1);
+        QCOMPARE(server.requestsTo(kLedgers, "GET").first().query,
+                 QStringLiteral("companyId=5&type=Customer&search=Ravi&groupId=4&page=1&pageSize=100"));
+        QCOMPARE(*posts, sameLedger ? 1 : 2);
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(state.unansweredText().isEmpty());
     }
 
     void theGroupsStateSavesOnceAndTellsALostReply()

@@ -2,6 +2,7 @@
 
 #include "core/api/unanswered_save.h"
 #include "core/base/app_error.h"
+#include "core/state/form_save_state.h"
 
 #include <QPointer>
 
@@ -42,9 +43,29 @@ QCoro::Task<> LedgerFormState::save()
     const LedgerFormFields f = m_fields;
     const PosApi api = m_api;
     try {
-        co_await api.saveLedger(m_ledger, m_session.companyId, *f.groupId, m_type, f.name.trimmed(), f.mobile.trimmed(),
-                                f.address.trimmed(), f.gst.trimmed(), f.pan.trimmed(), f.pincode.trimmed(),
-                                f.location.trimmed(), *opening.value, f.billByBill);
+        auto send = [api, ledger = m_ledger, companyId = m_session.companyId, type = m_type, f,
+                     opening = *opening.value]() -> QCoro::Task<> {
+            co_await api.saveLedger(ledger, companyId, *f.groupId, type, f.name.trimmed(), f.mobile.trimmed(),
+                                    f.address.trimmed(), f.gst.trimmed(), f.pan.trimmed(), f.pincode.trimmed(),
+                                    f.location.trimmed(), opening, f.billByBill);
+        };
+        if (m_ledger) {
+            co_await send();
+        } else {
+            // A new ledger whose create went unanswered is looked for by its name, mobile and
+            // group in the ledger list, and never stored twice.
+            auto look = [api, companyId = m_session.companyId, type = m_type, name = f.name.trimmed(),
+                         mobile = f.mobile.trimmed(), groupId = *f.groupId]() -> QCoro::Task<StoredLook> {
+                const LedgerListResponse listed = co_await api.ledgers(companyId, type, name, groupId, 1, 100);
+                for (const LedgerParty &l : listed.items) {
+                    if (l.name.trimmed().compare(name, Qt::CaseInsensitive) == 0 && l.mobile.trimmed() == mobile
+                        && l.groupId == groupId)
+                        co_return StoredLook::Found;
+                }
+                co_return StoredLook::Absent;
+            };
+            co_await createOnce(std::move(send), std::move(look), !m_unanswered.isEmpty());
+        }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (!self)
@@ -57,8 +78,10 @@ QCoro::Task<> LedgerFormState::save()
         emit changed();
         co_return;
     }
-    if (self)
-        emit saved();
+    if (!self)
+        co_return;
+    m_unanswered.clear();
+    emit saved();
 }
 
 LedgerGroupsState::LedgerGroupsState(PosApi api, qint64 companyId, QString type, QList<LedgerGroup> groups,
@@ -83,8 +106,26 @@ QCoro::Task<> LedgerGroupsState::save(std::optional<LedgerGroup> group, QString 
     const QString type = m_type;
     std::optional<QString> failure;
     bool unanswered = false;
+    bool stored = false;
     try {
-        co_await api.saveLedgerGroup(group ? std::optional<qint64>(group->id) : std::nullopt, companyId, type, name);
+        if (group) {
+            co_await api.saveLedgerGroup(group->id, companyId, type, name);
+        } else {
+            auto create = [api, companyId, type, name]() -> QCoro::Task<> {
+                co_await api.saveLedgerGroup(std::nullopt, companyId, type, name);
+            };
+            // A new group whose create went unanswered is looked for by its name among the groups.
+            auto look = [api, companyId, type, name]() -> QCoro::Task<StoredLook> {
+                const QList<LedgerGroup> groups = co_await api.ledgerGroups(companyId, type);
+                for (const LedgerGroup &g : groups) {
+                    if (g.name.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                        co_return StoredLook::Found;
+                }
+                co_return StoredLook::Absent;
+            };
+            co_await createOnce(std::move(create), std::move(look), m_newGroupMayBeStored);
+        }
+        stored = true;
         QList<LedgerGroup> groups = co_await api.ledgerGroups(companyId, type);
         if (!self)
             co_return;
@@ -104,6 +145,10 @@ QCoro::Task<> LedgerGroupsState::save(std::optional<LedgerGroup> group, QString 
     }
     if (!self)
         co_return;
+    if (!group && stored)
+        m_newGroupMayBeStored = false;
+    else if (!group && unanswered)
+        m_newGroupMayBeStored = true;
     m_busy = false;
     emit changed();
     if (failure)

@@ -37,7 +37,9 @@ public:
     void setFields(LedgerFormFields fields) { m_fields = std::move(fields); }
 
     // Sends the fields (trimmed); nothing while a save runs. Emits saved() on success and stays
-    // busy, so a stored ledger is never sent twice; a failure leaves the error to show.
+    // busy, so a stored ledger is never sent twice; a failure leaves the error to show. A new
+    // ledger is stored once (createOnce): after a save that went unanswered it is looked for by
+    // name and mobile in the ledger list first, and found there it is the saved ledger.
     QCoro::Task<> save();
     // The opening balance as typed; a save refuses text that does not read, with a message.
     static NumberReading readOpening(const QString &text);
@@ -71,7 +73,9 @@ public:
     LedgerGroupsState(PosApi api, qint64 companyId, QString type, QList<LedgerGroup> groups, QObject *parent = nullptr);
 
     // Sends a name of at least 2 characters (trimmed) and reloads the groups; nothing while a
-    // save runs. A failure keeps the groups shown and emits failed with the text to show.
+    // save runs. A failure keeps the groups shown and emits failed with the text to show. A new
+    // group is stored once (createOnce): after a create that went unanswered, the next one looks
+    // for its name among the groups first.
     QCoro::Task<> save(std::optional<LedgerGroup> group, QString name);
 
     const QList<LedgerGroup> &groups() const { return m_groups; }
@@ -87,4 +91,6 @@ private:
     QString m_type;
     QList<LedgerGroup> m_groups;
     bool m_busy = false;
+    // A new group's save went unanswered: the next new group looks for its name before it is sent.
+    bool m_newGroupMayBeStored = false;
 };
