@@ -458,6 +458,51 @@ private slots:
         QCOMPARE(groups[2].net(), 0.0);
     }
 
+    // Each breakdown group is a Tab stop that tells a screen reader its label, its amount and its
+    // sums, on a narrow window (the groups flow) and a wide one (one line per card).
+    void breakdownGroupsAreTabStopsReadWithTheirSums_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 700;
+        QTest::newRow("wide") << 1200;
+    }
+    void breakdownGroupsAreTabStopsReadWithTheirSums()
+    {
+        QFETCH(int, width);
+        Expenses t(
+            report(4,
+                   Json::array({entry(1, "Expense", 1200, "Rent", "Cash"), entry(2, "Income", 250.5, "Rent", "Online"),
+                                entry(3, "Expense", 100000, "Power", "Cash"),
+                                entry(4, "Expense", 40, "Power", "Cash")})));
+        t.open(width);
+        t.screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t.screen.get()));
+        const QMap<QString, QString> described{
+            {QStringLiteral("Power"), QStringLiteral("₹1,00,040.00, 2 entries - Expense ₹1,00,040.00 / Income ₹0.00")},
+            {QStringLiteral("Rent"), QStringLiteral("₹949.50, 2 entries - Expense ₹1,200.00 / Income ₹250.50")},
+            {QStringLiteral("Cash"), QStringLiteral("₹1,01,240.00, 3 entries - Expense ₹1,01,240.00 / Income ₹0.00")},
+            {QStringLiteral("Online"), QStringLiteral("₹250.50, 1 entries - Expense ₹0.00 / Income ₹250.50")}};
+        const QList<QWidget *> groups = t.screen->findChildren<QWidget *>(QStringLiteral("breakdownGroup"));
+        QCOMPARE(groups.size(), described.size());
+        for (QWidget *g : groups) {
+            QVERIFY2(described.contains(g->accessibleName()), qPrintable(g->accessibleName()));
+            QCOMPARE(g->accessibleDescription(), described.value(g->accessibleName()));
+        }
+        // Tab from the control before the first group walks through every group in turn.
+        QWidget *before = groups.first();
+        do
+            before = before->previousInFocusChain();
+        while (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible() || !before->isEnabled());
+        before->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), before);
+        QStringList reached;
+        for (int i = 0; i < groups.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->accessibleName();
+        }
+        QCOMPARE(reached, (QStringList{"Power", "Rent", "Cash", "Online"}));
+    }
+
     void pagesStopAtAnEmptyPage()
     {
         // 40 of 120 held, page 2 brings nothing: paging ends instead of asking page 3, 4, ...

@@ -76,7 +76,8 @@ FinanceMovement movementOf(const ExpenseIncomeItem &i)
 
 // One breakdown group as a small figure: its label over its net magnitude, on a bar filled to the
 // card's largest magnitude. As wide as its texts need, so a card's groups stand on one line; the
-// sums (entries, expense, income) are in its tooltip.
+// sums (entries, expense, income) are in its tooltip. A stop of the Tab order that reads its label,
+// amount and sums to a screen reader.
 class BreakdownRow : public QWidget
 {
 public:
@@ -87,13 +88,21 @@ public:
         const double magnitude = std::abs(g.net());
         m_fill = largest > 0 ? qBound(0.0, magnitude / largest, 1.0) : 0.0;
         m_color = g.net() >= 0 ? AppColors::color(AppColors::success) : AppColors::color(AppColors::warning);
+        setObjectName(QStringLiteral("breakdownGroup"));
+        setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(g.label);
-        setAccessibleDescription(AppFormatters::currency(magnitude));
-        setToolTip(QString::number(g.count) + QStringLiteral(" entries - Expense ") + AppFormatters::currency(g.expense)
-                   + QStringLiteral(" / Income ") + AppFormatters::currency(g.income));
+        setAccessibleDescription(AppFormatters::currency(magnitude) + QStringLiteral(", ") + countLine());
+        setToolTip(countLine());
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QString text() const { return m_group.label + QStringLiteral(" | ") + amount(); }
+    // "3 entries - Expense ₹1,200.00 / Income ₹0.00".
+    QString countLine() const
+    {
+        return QString::number(m_group.count) + QStringLiteral(" entries - Expense ")
+            + AppFormatters::currency(m_group.expense) + QStringLiteral(" / Income ")
+            + AppFormatters::currency(m_group.income);
+    }
     // Measured in the font the figure is drawn in, which the style sheet gives it once polished.
     QSize sizeHint() const override
     {
