@@ -212,8 +212,13 @@ bool SnackBar::eventFilter(QObject *watched, QEvent *event)
     if (auto *overlay = qobject_cast<WindowOverlay *>(watched)) {
         switch (event->type()) {
         case QEvent::Show:
-        case QEvent::Hide:
             place();
+            break;
+        case QEvent::Hide:
+            // Also heard as a page or the window takes its sheets down, while the window's
+            // widgets are being deleted: the message is placed once that is over, if it is still
+            // there.
+            placeSoon();
             break;
         case QEvent::ZOrderChange:
             // Raised over the message: the message goes on top again (over the scrim, clear of
@@ -307,6 +312,20 @@ std::optional<QRect> SnackBar::clearOf(const QRect &panel) const
         return std::nullopt;
     const int x = right ? kept.right() + 1 + (room - narrow) / 2 : 8 + (room - narrow) / 2;
     return QRect(x, host->height() - tall - 16, narrow, tall);
+}
+
+void SnackBar::placeSoon()
+{
+    if (m_placeQueued)
+        return;
+    m_placeQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_placeQueued = false;
+            place();
+        },
+        Qt::QueuedConnection);
 }
 
 void SnackBar::place()

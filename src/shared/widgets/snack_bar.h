@@ -66,6 +66,9 @@ private:
     void present();
     // Placed for the window as it is now, shown or kept out of sight.
     void place();
+    // place() from the event loop, once however many calls come meanwhile: a sheet hidden as its
+    // page or the window is torn down is heard while their widgets are being deleted.
+    void placeSoon();
     void watch(WindowOverlay *overlay);
     int heightAt(int width) const;
     // Over the page, or over the sheet or dialog it was shown over.
@@ -83,4 +86,5 @@ private:
     QPointer<WindowOverlay> m_layer;
     bool m_presented = false;
     bool m_placing = false;
+    bool m_placeQueued = false;
 };
