@@ -1895,6 +1895,159 @@ private slots:
         QVERIFY(!preview(f));
     }
 
+    // After a new bill's save got no answer the server may hold it, so the next save, however it
+    // is pressed, asks first in words that name a second copy. "Check First" (focused, as Escape
+    // is) sends nothing and keeps the sheet as typed, asking again next time; "Save Again" sends the
+    // bill once. Once stored, the next bill saves unasked.
+    void saveAfterALostReplyAsksFirst_data()
+    {
+        QTest::addColumn<QString>("voucherType");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<int>("key"); // how Save is pressed: 0 the button, else the key
+        QTest::addColumn<QString>("answer"); // a button's text, or "Escape"
+        QTest::newRow("sale, button, Check First") << "sale"
+                                                   << "sale report" << 0 << "Check First";
+        QTest::newRow("sale, F12, Escape") << "sale"
+                                           << "sale report" << int(Qt::Key_F12) << "Escape";
+        QTest::newRow("sale, Ctrl+Enter, Save Again") << "sale"
+                                                      << "sale report" << int(Qt::Key_Return) << "Save Again";
+        QTest::newRow("purchase, button, Save Again") << "purchase"
+                                                      << "purchase report" << 0 << "Save Again";
+    }
+    void saveAfterALostReplyAsksFirst()
+    {
+        QFETCH(QString, voucherType);
+        QFETCH(QString, report);
+        QFETCH(int, key);
+        QFETCH(QString, answer);
+        PosFixture f;
+        f.server.enqueue("POST", salesPath, lostReply(502));
+        QPointer<PaymentSheet> sheet = milkInCart(f, {.voucherType = voucherType});
+        PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        PosFixture::click(sheet->saveButton());
+        QTRY_VERIFY(sheet->errorBox()->isVisible());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(salesPath, "POST"), 1);
+
+        const auto pressSave = [&] {
+            sheet->saveButton()->setFocus(Qt::OtherFocusReason);
+            if (key == Qt::Key_F12)
+                PosFixture::keyAtFocus(Qt::Key_F12);
+            else if (key == Qt::Key_Return)
+                PosFixture::keyAtFocus(Qt::Key_Return, Qt::ControlModifier);
+            else
+                PosFixture::click(sheet->saveButton());
+        };
+        const auto question = [&f]() -> OverlayDialog * {
+            OverlayDialog *d = OverlayDialog::current(&f.router);
+            return d && d->objectName() == u"saveAgainQuestion" ? d : nullptr;
+        };
+        // Twice over for the answers that send nothing: the question stands until it is answered.
+        for (int round = 0; round < (answer == u"Save Again" ? 1 : 2); ++round) {
+            pressSave();
+            QTRY_VERIFY(question());
+            OverlayDialog *asked = question();
+            QCOMPARE(asked->titleLabel()->text(), QStringLiteral("Save this bill again?"));
+            QStringList shown;
+            for (const QLabel *label : asked->findChildren<QLabel *>())
+                shown << label->text();
+            QVERIFY2(shown.contains(QStringLiteral("The last save of this bill got no answer: the server may "
+                                                   "already have stored it. Check the %1 first: saving again "
+                                                   "may store a second copy.")
+                                        .arg(report)),
+                     qPrintable(shown.join(u'|')));
+            auto *checkFirst = asked->findChild<QPushButton *>(QStringLiteral("Check First"));
+            auto *saveAgain = asked->findChild<QPushButton *>(QStringLiteral("Save Again"));
+            QVERIFY(checkFirst && saveAgain);
+            QCOMPARE(checkFirst->accessibleName(), QStringLiteral("Check First"));
+            QCOMPARE(saveAgain->accessibleName(), QStringLiteral("Save Again"));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(checkFirst));
+            if (answer == u"Escape")
+                QTest::keyClick(f.router.windowHandle(), Qt::Key_Escape);
+            else
+                PosFixture::click(asked->findChild<QPushButton *>(answer));
+            // One step back: the sheet asks nothing of its own.
+            QTRY_VERIFY(!OverlayDialog::current(&f.router));
+            if (answer == u"Save Again")
+                break;
+            QVERIFY(waitForClientIdle());
+            QCOMPARE(f.server.countTo(salesPath, "POST"), 1);
+            QVERIFY(sheet && sheet->isVisible());
+            QVERIFY(sheet->errorBox()->isVisible());
+            QCOMPARE(f.state()->cart().size(), 1);
+            QCOMPARE(sheet->cashField()->text(), QStringLiteral("60"));
+        }
+        if (answer != u"Save Again")
+            return;
+        QTRY_VERIFY(f.state()->cart().isEmpty());
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(salesPath, "POST"), 2);
+        QCOMPARE(FakePosServer::bodyJson(f.server.lastTo(salesPath, "POST"))["voucherType"],
+                 Json(voucherType.toStdString()));
+        // The next bill is another bill: it saves unasked.
+        if (preview(f))
+            f.router.pop();
+        QTRY_COMPARE(f.router.currentPage(), static_cast<QWidget *>(f.screen.data()));
+        f.search();
+        f.tapProduct(11);
+        PaymentSheet *next = f.openPayment();
+        PosFixture::type(next->cashField(), QStringLiteral("60"));
+        PosFixture::click(next->saveButton());
+        QTRY_COMPARE(f.server.countTo(salesPath, "POST"), 3);
+        QVERIFY(!question());
+    }
+
+    // A save the server refused in words stored nothing: the next save goes unasked and stores the
+    // bill once. An edit sent again only changes the stored bill again: it asks its reason, not this.
+    void definiteAnswerOrEditSavesAgainUnasked_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("new sale refused") << false;
+        QTest::newRow("edit unanswered") << true;
+    }
+    void definiteAnswerOrEditSavesAgainUnasked()
+    {
+        QFETCH(bool, edit);
+        PosFixture f;
+        const QString path = edit ? salesPath + QStringLiteral("/5") : salesPath;
+        const QByteArray method = edit ? "PUT" : "POST";
+        if (edit) {
+            f.server.onJson("GET", path, storedSale());
+            f.server.enqueue(method, path, lostReply(502));
+            f.server.onJson(method, path, saleReply("S-55", 108));
+        } else {
+            f.server.enqueueJson(method, path, Json{{"message", "Books are closed"}}, 500);
+        }
+        PaymentSheet *sheet = nullptr;
+        if (edit) {
+            PosScreen *s = f.openReady({.editSaleId = 5});
+            QTRY_VERIFY(s->state()->loadedSale().has_value());
+            sheet = f.openPayment();
+        } else {
+            sheet = milkInCart(f);
+            PosFixture::type(sheet->cashField(), QStringLiteral("60"));
+        }
+        for (int round = 1; round <= 2; ++round) {
+            PosFixture::click(sheet->saveButton());
+            if (edit) {
+                QTRY_VERIFY(OverlayDialog::current(&f.router));
+                QCOMPARE(OverlayDialog::current(&f.router)->titleLabel()->text(),
+                         QStringLiteral("Invoice Edit Reason"));
+                typeReasonAndContinue(f, QStringLiteral("Wrong rate"));
+            }
+            QTRY_COMPARE(f.server.countTo(path, method), round);
+            if (round == 1) {
+                QTRY_VERIFY(sheet->errorBox()->isVisible());
+                QVERIFY(waitForClientIdle());
+                QVERIFY(!sheet->isSaving());
+            }
+        }
+        QVERIFY(waitForClientIdle());
+        QCOMPARE(f.server.countTo(path, method), 2);
+        if (!edit)
+            QVERIFY(f.state()->cart().isEmpty());
+    }
+
     // The server answers the save with success but does not name the bill it stored. The sale
     // may be stored, so the sheet tells it as a lost reply, the cart stays for the user to check,
     // and no bill is previewed or printed without its number. A whole reply prints as ever.

@@ -10,6 +10,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/icons.h"
 #include "shared/widgets/key_hint.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/theme_role.h"
@@ -763,6 +764,19 @@ QCoro::Task<> PaymentSheet::save()
         co_return;
     }
     QPointer<PaymentSheet> self(this);
+    // The last save of this new bill got no answer: the server may hold it already, and sending
+    // it again would store a second copy, so nothing goes unless the user says so.
+    if (m_state->saveUnanswered()) {
+        if (m_asking)
+            co_return;
+        m_asking = true;
+        const bool again = co_await askSaveAgain();
+        if (!self)
+            co_return;
+        m_asking = false;
+        if (!again || m_saving)
+            co_return;
+    }
     m_saving = true;
     showError(std::nullopt);
     m_save->setBusy(true, QStringLiteral("Processing…"));
@@ -785,6 +799,21 @@ QCoro::Task<> PaymentSheet::save()
     emit savingChanged(false);
     if (failed && m_state->checkout()->bankMissing())
         revealBank();
+}
+
+QCoro::Task<bool> PaymentSheet::askSaveAgain()
+{
+    const QString report = m_state->isPurchase() || m_state->isPurchaseReturn() ? QStringLiteral("purchase report")
+                                                                                : QStringLiteral("sale report");
+    const QString text = QStringLiteral("The last save of this bill got no answer: the server may already have "
+                                        "stored it. Check the %1 first: saving again may store a second copy.")
+                             .arg(report);
+    // "Check First" comes first and takes the focus: the focused answer, like Escape, sends nothing.
+    QCoro::Task<bool> asked = OverlayDialog::confirm(this, QStringLiteral("Save this bill again?"), text,
+                                                     QStringLiteral("Save Again"), QStringLiteral("Check First"));
+    if (OverlayDialog *question = OverlayDialog::current(this))
+        question->setObjectName(QStringLiteral("saveAgainQuestion"));
+    co_return co_await std::move(asked);
 }
 
 void PaymentSheet::revealBank()

@@ -121,6 +121,8 @@ private:
     void setPercent(bool percent);
     void showError(const std::optional<QString> &text);
     void revealBank();
+    // Asks before a new bill whose last save got no answer is sent again; true on "Save Again".
+    QCoro::Task<bool> askSaveAgain();
     NumberReading discountReading() const;
     std::optional<QString> discountError() const;
     // The first paid amount its field refuses, with the words saying why; none while both read.
@@ -131,6 +133,8 @@ private:
     std::function<void()> m_onSelectPrinter;
     bool m_isPercent = true;
     bool m_saving = false;
+    // The question before a save sent again is open.
+    bool m_asking = false;
     bool m_onlineEntered = false;
     bool m_typed = false;
     // The figures last added up beyond what Money counts; the error box says so.

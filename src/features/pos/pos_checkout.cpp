@@ -148,6 +148,7 @@ QCoro::Task<SavedBill> PosCheckout::sendVoucher(QString editReason)
     const std::optional<qint64> ret = m_state.returnSaleId();
     const bool isNew = !edit && !ret;
     const bool purchaseSide = m_state.isPurchase() || m_state.isPurchaseReturn();
+    QPointer<PosCheckout> self(this);
     try {
         if (isNew) {
             if (m_state.isPurchase()) {
@@ -172,6 +173,9 @@ QCoro::Task<SavedBill> PosCheckout::sendVoucher(QString editReason)
         }
     } catch (const NoReplyError &) {
         // The voucher may be stored: the form stays as typed, and the user looks before saving again.
+        // A new voucher sent again would be a second one, so the next save asks first.
+        if (self && (isNew || ret))
+            m_state.setSaveUnanswered(true);
         throw NoReplyError(unansweredSaveText(QStringLiteral("voucher"),
                                               purchaseSide ? QStringLiteral("the purchase report")
                                                            : QStringLiteral("the sale report")));

@@ -365,6 +365,8 @@ void PosScreenState::removeProduct(qint64 productId)
 
 void PosScreenState::clearCart()
 {
+    // A cleared bill is given up: what is billed next is another bill.
+    m_saveUnanswered = false;
     setCart({});
 }
 
@@ -1016,6 +1018,7 @@ void PosScreenState::resetAfterSave(const SavedBill &saved)
         m_cashFollowsTotal = true;
         m_cashText.clear();
         m_onlineText.clear();
+        m_saveUnanswered = false;
         m_cart.setStoredLines({});
         setCart({});
         // What the party owes has changed with the voucher just stored.

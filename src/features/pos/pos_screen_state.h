@@ -216,6 +216,12 @@ public:
     // After a stored voucher: a new voucher empties the form (customer and price list stay); an
     // edit keeps it and refreshes the loaded voucher from the reply.
     void resetAfterSave(const SavedBill &saved);
+    // The last save of this new voucher went out and got no answer: the server may hold it
+    // already, so the next save asks before it sends it again. A stored voucher, a cleared cart
+    // and the next voucher start without it; an edit never sets it (sending an edit again
+    // changes nothing more).
+    bool saveUnanswered() const { return m_saveUnanswered; }
+    void setSaveUnanswered(bool unanswered) { m_saveUnanswered = unanswered; }
 
     // "12" for 12.0, "2.50" for 2.5, "2.345" for 2.345: the quantity a line holds, to the three
     // decimals a quantity field takes.
@@ -302,6 +308,7 @@ private:
     QString m_cashPhone;
     QString m_cashAddress;
     int m_resetCount = 0;
+    bool m_saveUnanswered = false;
     // A return of a stored bill: its discount shares, and whether the discount and the refund
     // still follow the cart.
     ReturnDiscount m_returnDiscount;
