@@ -482,8 +482,17 @@ private slots:
             {QStringLiteral("Rent"), QStringLiteral("₹949.50, 2 entries - Expense ₹1,200.00 / Income ₹250.50")},
             {QStringLiteral("Cash"), QStringLiteral("₹1,01,240.00, 3 entries - Expense ₹1,01,240.00 / Income ₹0.00")},
             {QStringLiteral("Online"), QStringLiteral("₹250.50, 1 entries - Expense ₹0.00 / Income ₹250.50")}};
-        const QList<QWidget *> groups = t.screen->findChildren<QWidget *>(QStringLiteral("breakdownGroup"));
-        QCOMPARE(groups.size(), described.size());
+        // The groups on show once the breakdown has settled (it is built again as the window lays out).
+        QList<QWidget *> groups;
+        const auto shown = [&] {
+            groups.clear();
+            for (QWidget *g : t.screen->findChildren<QWidget *>(QStringLiteral("breakdownGroup"))) {
+                if (g->isVisible())
+                    groups << g;
+            }
+            return groups.size() == described.size();
+        };
+        QTRY_VERIFY(shown());
         for (QWidget *g : groups) {
             QVERIFY2(described.contains(g->accessibleName()), qPrintable(g->accessibleName()));
             QCOMPARE(g->accessibleDescription(), described.value(g->accessibleName()));
