@@ -496,6 +496,13 @@ private slots:
         for (QWidget *g : groups) {
             QVERIFY2(described.contains(g->accessibleName()), qPrintable(g->accessibleName()));
             QCOMPARE(g->accessibleDescription(), described.value(g->accessibleName()));
+            // The sums stand as grey text under the figure, whole inside it, and are read as one line.
+            auto *count = g->findChild<QLabel *>(QStringLiteral("breakdownCount"));
+            QVERIFY(count && count->isVisible());
+            const QString line = described.value(g->accessibleName()).section(QStringLiteral(", "), 1);
+            QCOMPARE(count->text().replace(u'\n', u' '), line);
+            QCOMPARE(count->accessibleName(), line);
+            QVERIFY(g->rect().contains(QRect(count->pos(), count->sizeHint())));
         }
         // Tab from the control before the first group walks through every group in turn.
         QWidget *before = groups.first();
@@ -510,6 +517,8 @@ private slots:
             reached << QApplication::focusWidget()->accessibleName();
         }
         QCOMPARE(reached, (QStringList{"Power", "Rent", "Cash", "Online"}));
+        // Nothing of the figures cut or over another, at this width and at a shop's window sizes.
+        QVERIFY_LAID_OUT(t.screen.get());
     }
 
     void pagesStopAtAnEmptyPage()

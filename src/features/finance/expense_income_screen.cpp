@@ -75,9 +75,9 @@ FinanceMovement movementOf(const ExpenseIncomeItem &i)
 }
 
 // One breakdown group as a small figure: its label over its net magnitude, on a bar filled to the
-// card's largest magnitude. As wide as its texts need, so a card's groups stand on one line; the
-// sums (entries, expense, income) are in its tooltip. A stop of the Tab order that reads its label,
-// amount and sums to a screen reader.
+// card's largest magnitude, and under the bar its sums in grey (entries, expense, income), one fact
+// a line so that the figure stays narrow. As wide as its texts need, so a card's groups stand on
+// one line. A stop of the Tab order that reads its label, amount and sums to a screen reader.
 class BreakdownRow : public QWidget
 {
 public:
@@ -91,9 +91,19 @@ public:
         setObjectName(QStringLiteral("breakdownGroup"));
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(g.label);
-        setAccessibleDescription(AppFormatters::currency(magnitude) + QStringLiteral(", ") + countLine());
+        setAccessibleDescription(amount() + QStringLiteral(", ") + countLine());
         setToolTip(countLine());
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // "3 entries -" / "Expense ₹1,200.00 /" / "Income ₹0.00": the words of the line, broken
+        // after its dash and its slash.
+        QString shown = countLine();
+        shown.replace(QStringLiteral(" - "), QStringLiteral(" -\n"))
+            .replace(QStringLiteral(" / "), QStringLiteral(" /\n"));
+        m_count = new PlainLabel(shown, this);
+        m_count->setObjectName(QStringLiteral("breakdownCount"));
+        m_count->setAccessibleName(countLine());
+        ThemeRole::set(m_count, QStringLiteral("small"));
+        ThemeRole::setTone(m_count, Tone::Muted);
     }
     QString text() const { return m_group.label + QStringLiteral(" | ") + amount(); }
     // "3 entries - Expense ₹1,200.00 / Income ₹0.00".
@@ -103,13 +113,15 @@ public:
             + AppFormatters::currency(m_group.expense) + QStringLiteral(" / Income ")
             + AppFormatters::currency(m_group.income);
     }
-    // Measured in the font the figure is drawn in, which the style sheet gives it once polished.
+    // Measured in the fonts the figure is drawn in, which the style sheet gives it once polished.
     QSize sizeHint() const override
     {
         ensurePolished();
-        const int width = std::max(QFontMetrics(labelFont()).horizontalAdvance(m_group.label),
-                                   QFontMetrics(amountFont()).horizontalAdvance(amount()));
-        return QSize(width + 2 * padding, figureHeight);
+        m_count->ensurePolished();
+        const QSize count = m_count->sizeHint();
+        const int width = std::max({QFontMetrics(labelFont()).horizontalAdvance(m_group.label),
+                                    QFontMetrics(amountFont()).horizontalAdvance(amount()), count.width()});
+        return QSize(width + 2 * padding, countTop() + count.height() + bottom);
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -121,26 +133,38 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::color(AppColors::surfaceMuted));
         p.drawRoundedRect(QRectF(rect()), 8, 8);
-        const QRect text = rect().adjusted(padding, 2, -padding, 0);
+        const int textWidth = width() - 2 * padding;
         p.setFont(labelFont());
         p.setPen(AppColors::color(AppColors::ink));
-        p.drawText(QRect(text.x(), text.y(), text.width(), 16), Qt::AlignLeft | Qt::AlignVCenter, m_group.label);
+        p.drawText(QRect(padding, top, textWidth, labelHeight), Qt::AlignLeft | Qt::AlignVCenter, m_group.label);
         p.setFont(amountFont());
         p.setPen(m_color);
-        p.drawText(QRect(text.x(), text.y() + 16, text.width(), 18), Qt::AlignLeft | Qt::AlignVCenter, amount());
-        const QRectF track(padding, figureHeight - 5, width() - 2 * padding, 3);
+        p.drawText(QRect(padding, top + labelHeight, textWidth, amountHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   amount());
+        const QRectF track(padding, trackTop, textWidth, barHeight);
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::color(AppColors::border));
         p.drawRoundedRect(track, 1.5, 1.5);
         if (m_fill > 0) {
             p.setBrush(m_color);
-            p.drawRoundedRect(QRectF(track.x(), track.y(), track.width() * m_fill, 3), 1.5, 1.5);
+            p.drawRoundedRect(QRectF(track.x(), track.y(), track.width() * m_fill, barHeight), 1.5, 1.5);
         }
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        m_count->setGeometry(padding, countTop(), width() - 2 * padding, m_count->sizeHint().height());
     }
 
 private:
-    static constexpr int padding = 6;
-    static constexpr int figureHeight = 42;
+    static constexpr int padding = 4;
+    static constexpr int top = 2;
+    static constexpr int labelHeight = 14;
+    static constexpr int amountHeight = 16;
+    static constexpr int barHeight = 3;
+    static constexpr int trackTop = top + labelHeight + amountHeight + 1;
+    static constexpr int bottom = 3;
+    static int countTop() { return trackTop + barHeight + 2; }
     QString amount() const { return AppFormatters::currency(std::abs(m_group.net())); }
     QFont labelFont() const
     {
@@ -159,10 +183,11 @@ private:
     ExpenseBreakdown m_group;
     double m_fill = 0;
     QColor m_color;
+    QLabel *m_count = nullptr;
 };
 
-// A breakdown's groups on one line after its title where the window has room, else flowing onto
-// more lines.
+// A breakdown's groups after its title, flowing onto more lines where its room is too narrow for
+// one. No wider than its one line: beside another card it asks for that much (see fillBreakdowns).
 QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &groups, const QString &title, bool wide,
                        QWidget *parent)
 {
@@ -170,10 +195,9 @@ QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &group
     c->setObjectName(QStringLiteral("breakdownCard"));
     c->setAccessibleName(title);
     ThemeRole::set(c, QStringLiteral("card"));
-    QLayout *line = wide ? static_cast<QLayout *>(new QHBoxLayout(c)) : new FlowLayout(c, 6, 6);
-    line->setContentsMargins(8, 5, 8, 5);
-    line->setSpacing(6);
-    // The icon only where the figures may flow onto more lines: one line leaves it no room.
+    auto *line = new FlowLayout(c, 4, 4);
+    line->setContentsMargins(8, 4, 8, 4);
+    // The icon only on a narrow window: beside the summary's width it leaves the figures no room.
     if (!wide) {
         auto *i = new PlainLabel(c);
         i->setPixmap(Icons::pixmap(icon, 20, AppColors::color(AppColors::focus), c->devicePixelRatioF()));
@@ -187,6 +211,15 @@ QWidget *breakdownCard(const QString &icon, const QList<ExpenseBreakdown> &group
         largest = std::max(largest, std::abs(g.net()));
     for (const ExpenseBreakdown &g : groups)
         line->addWidget(new BreakdownRow(g, largest, c));
+    // Measured in the fonts the style sheet gives the title and the figures.
+    c->ensurePolished();
+    int oneLine = -4;
+    for (int i = 0; i < line->count(); ++i) {
+        line->itemAt(i)->widget()->ensurePolished();
+        oneLine += line->itemAt(i)->sizeHint().width() + 4;
+    }
+    const QMargins m = line->contentsMargins() + c->contentsMargins();
+    c->setMaximumWidth(oneLine + m.left() + m.right() + 2 * c->frameWidth());
     return c;
 }
 
@@ -267,8 +300,8 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     ThemeRole::set(page, QStringLiteral("canvas"));
     // On a desktop window the alerts' notes stand beside the summary, and the breakdowns in one
     // line under it, over the filters.
-    auto *pcol = new ReportBandLayout(page, 1, 12);
-    pcol->setContentsMargins(14, 14, 14, 6);
+    auto *pcol = new ReportBandLayout(page, 1, 8);
+    pcol->setContentsMargins(14, 10, 14, 6);
     pcol->addWidget(buildHero(), 1, 0);
     // Notes of one line on a desktop window (see updateLayoutMode).
     m_alerts = newBookAlertStrip(page);
@@ -304,7 +337,7 @@ ExpenseIncomeScreen::ExpenseIncomeScreen(PosApi api, Session session, Platform p
     m_breakdownHost->setObjectName(QStringLiteral("breakdowns"));
     auto *breakdowns = new QBoxLayout(QBoxLayout::TopToBottom, m_breakdownHost);
     breakdowns->setContentsMargins(0, 0, 0, 0);
-    breakdowns->setSpacing(12);
+    breakdowns->setSpacing(8);
     pcol->addWidget(m_breakdownHost, 1, 1);
 
     m_state->report()->model()->setColumns(expenseIncomeColumns());
@@ -367,7 +400,7 @@ QWidget *ExpenseIncomeScreen::buildHero()
 {
     const BookHero banner = newBookHero(QStringLiteral("expenseHero"), nullptr, 4);
     QFrame *hero = banner.frame;
-    banner.column->setContentsMargins(16, 12, 16, 12);
+    banner.column->setContentsMargins(16, 8, 16, 8);
     // The figures beside the title and its line.
     auto *line = new QHBoxLayout;
     line->setSpacing(12);
@@ -512,14 +545,17 @@ void ExpenseIncomeScreen::fillBreakdowns()
     if (items.isEmpty())
         return;
     box->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    box->addWidget(
+    const QList<QWidget *> cards{
         breakdownCard(QStringLiteral("category"),
                       ExpenseIncomeScreenState::breakdowns(items, ExpenseIncomeScreenState::categoryKey).mid(0, 5),
-                      tr("Top Categories"), wide, m_breakdownHost));
-    box->addWidget(
+                      tr("Top Categories"), wide, m_breakdownHost),
         breakdownCard(QStringLiteral("payments"),
                       ExpenseIncomeScreenState::breakdowns(items, ExpenseIncomeScreenState::modeKey).mid(0, 4),
-                      tr("Mode Mix"), wide, m_breakdownHost));
+                      tr("Mode Mix"), wide, m_breakdownHost)};
+    // Side by side, each card shares the line in proportion to its one-line width: both stand on
+    // one line where it holds them, and flow alike where it does not.
+    for (QWidget *card : cards)
+        box->addWidget(card, wide ? card->maximumWidth() : 0);
     if (wide)
         box->addStretch(1);
 }
