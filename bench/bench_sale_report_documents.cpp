@@ -1,6 +1,7 @@
 // The sale report's documents over large loaded lists. Targets: the GST PDF of 2,000 vouchers of
-// three lines under 3 s, the summary PDF of 10,000 vouchers under 3 s, both CSVs of 10,000
-// vouchers of three lines under 0.5 s (read the times in the table).
+// three lines under 3 s, and of 2,000 and 10,000 within 1.2x of its plain baseline (the pairs
+// below); the summary PDF of 10,000 vouchers under 3 s; both CSVs of 10,000 vouchers of three
+// lines under 0.5 s (read the times in the table).
 // Baselines in the same run: a PDF of the kit's plain report table with the same number of rows
 // and cells (the least a paged table of these vouchers can cost on the same layout layer), and the
 // same CSV cells joined with commas by hand and quoted where a cell needs it (RFC 4180).
@@ -171,13 +172,14 @@ BENCHMARK(BM_SummaryPdfPlainPainter10000)->Unit(benchmark::kMillisecond)->Iterat
 
 // The GST PDF and its fair baseline in pairs, each side timed on this thread's processor clock,
 // the side that goes first taking turns: on a shared machine the median of the pairs' ratios is
-// steadier than the ratio of two runs made at different times. Target: at most 1.2x. Counters:
-// the median ratio, and the bytes a page of each (the page content each side writes).
+// steadier than the ratio of two runs made at different times. Target: at most 1.2x, for 2,000
+// vouchers and for 10,000. Counters: the median ratio, and the bytes a page of each (the page
+// content each side writes).
 double g_pairRatio = 0;
+double g_pairRatio10000 = 0;
 
-void BM_GstPdfPairs(benchmark::State &state)
+void gstPdfPairs(benchmark::State &state, const SaleReportSnapshot &s, double &medianRatio)
 {
-    const SaleReportSnapshot &s = gstPdfInput();
     const SaleReportDocuments d(s);
     const QByteArray first = d.gstPdf();
     const int pages = benchsupport::pdfPages(first);
@@ -207,13 +209,24 @@ void BM_GstPdfPairs(benchmark::State &state)
         ratios.push_back(kit / plain);
     }
     std::sort(ratios.begin(), ratios.end());
-    g_pairRatio = ratios[ratios.size() / 2];
+    medianRatio = ratios[ratios.size() / 2];
     state.counters["pairs"] = double(ratios.size());
-    state.counters["median_cpu_ratio"] = g_pairRatio;
+    state.counters["median_cpu_ratio"] = medianRatio;
     state.counters["kit_B_per_page"] = kitBytes / pages;
     state.counters["plain_B_per_page"] = plainBytes / pages;
 }
+
+void BM_GstPdfPairs(benchmark::State &state)
+{
+    gstPdfPairs(state, gstPdfInput(), g_pairRatio);
+}
 BENCHMARK(BM_GstPdfPairs)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_GstPdfPairs10000(benchmark::State &state)
+{
+    gstPdfPairs(state, tenThousand(), g_pairRatio10000);
+}
+BENCHMARK(BM_GstPdfPairs10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BothCsv10000(benchmark::State &state)
 {
@@ -264,8 +277,11 @@ int main(int argc, char **argv)
                                                 {"BM_SummaryPdf10000", "BM_SummaryPdfPlainPainter10000", 1.5},
                                                 {"BM_GstPdf2000", "BM_PlainTablePdf6000Lines"},
                                                 {"BM_SummaryPdf10000", "BM_PlainTablePdf10000"}});
-    if (g_pairRatio > 0)
-        std::printf("pairs: GST PDF / plain painter, median CPU ratio %.2fx (target at most 1.20x: %s)\n", g_pairRatio,
-                    g_pairRatio <= 1.2 ? "met" : "MISSED");
+    for (const auto &[vouchers, ratio] : {std::pair{2000, g_pairRatio}, std::pair{10000, g_pairRatio10000}}) {
+        if (ratio > 0)
+            std::printf("pairs: GST PDF of %d vouchers / plain painter, median CPU ratio %.2fx (target at most "
+                        "1.20x: %s)\n",
+                        vouchers, ratio, ratio <= 1.2 ? "met" : "MISSED");
+    }
     return rc;
 }
