@@ -144,10 +144,11 @@ protected:
         const QRectF track(padding, trackTop, textWidth, barHeight);
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::color(AppColors::border));
-        p.drawRoundedRect(track, 1.5, 1.5);
+        p.drawRoundedRect(track, barHeight / 2.0, barHeight / 2.0);
         if (m_fill > 0) {
             p.setBrush(m_color);
-            p.drawRoundedRect(QRectF(track.x(), track.y(), track.width() * m_fill, barHeight), 1.5, 1.5);
+            p.drawRoundedRect(QRectF(track.x(), track.y(), track.width() * m_fill, barHeight), barHeight / 2.0,
+                              barHeight / 2.0);
         }
     }
     void resizeEvent(QResizeEvent *event) override
@@ -161,7 +162,7 @@ private:
     static constexpr int top = 2;
     static constexpr int labelHeight = 14;
     static constexpr int amountHeight = 16;
-    static constexpr int barHeight = 3;
+    static constexpr int barHeight = 7;
     static constexpr int trackTop = top + labelHeight + amountHeight + 1;
     static constexpr int bottom = 3;
     static int countTop() { return trackTop + barHeight + 2; }
