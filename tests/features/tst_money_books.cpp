@@ -521,6 +521,27 @@ private slots:
         QVERIFY_LAID_OUT(t.screen.get());
     }
 
+    // A category longer than the narrowest window's figure is cut with a "…" inside its group,
+    // never by the group's edge; the whole name stays with the group for a screen reader.
+    void aLongCategoryIsCutWithAMarkOnANarrowWindow()
+    {
+        const std::string name = "Electricity, water and generator charges of the Koramangala warehouse";
+        Expenses t(report(1, Json::array({entry(1, "Expense", 100, name, "Cash")})));
+        t.open(360);
+        QWidget *group = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *g : t.screen->findChildren<QWidget *>(QStringLiteral("breakdownGroup")))
+                if (g->isVisible() && g->accessibleName() == QString::fromStdString(name))
+                    group = g;
+            return group != nullptr;
+        }());
+        QVERIFY(group->width() < group->sizeHint().width());
+        const QStringList painted = paintedTexts(group);
+        QVERIFY2(painted.join(u'|').contains(u'…'), qPrintable(painted.join(u'|')));
+        const QStringList problems = layoutProblems(t.screen.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
     void pagesStopAtAnEmptyPage()
     {
         // 40 of 120 held, page 2 brings nothing: paging ends instead of asking page 3, 4, ...

@@ -136,7 +136,9 @@ protected:
         const int textWidth = width() - 2 * padding;
         p.setFont(labelFont());
         p.setPen(AppColors::color(AppColors::ink));
-        p.drawText(QRect(padding, top, textWidth, labelHeight), Qt::AlignLeft | Qt::AlignVCenter, m_group.label);
+        // Cut with a "…" only where the window gives the figure less room than its label.
+        p.drawText(QRect(padding, top, textWidth, labelHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(m_group.label, Qt::ElideRight, textWidth));
         p.setFont(amountFont());
         p.setPen(m_color);
         p.drawText(QRect(padding, top + labelHeight, textWidth, amountHeight), Qt::AlignLeft | Qt::AlignVCenter,
