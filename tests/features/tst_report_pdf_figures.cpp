@@ -740,30 +740,12 @@ private slots:
         longName().clear();
         const QList<PdfWordPage> pages = pdfWordBoxes(pdf);
         QVERIFY(!pages.isEmpty());
-        QStringList problems;
-        auto describe = [](const PdfWord &w) {
-            return QStringLiteral("\"%1\" [%2, %3 .. %4, %5]")
-                .arg(w.text)
-                .arg(w.box.left(), 0, 'f', 1)
-                .arg(w.box.top(), 0, 'f', 1)
-                .arg(w.box.right(), 0, 'f', 1)
-                .arg(w.box.bottom(), 0, 'f', 1);
-        };
+        // No text over another, nothing past the page's edge, and every figure whole.
+        QStringList problems = pdfWordClashes(pages, {}, WordContact::edges);
         for (qsizetype p = 0; p < pages.size(); ++p) {
-            const QList<PdfWord> &page = pages[p].words;
-            const QString where = QStringLiteral("page %1: ").arg(p + 1);
-            for (qsizetype i = 0; i < page.size(); ++i) {
-                const PdfWord &a = page[i];
-                if (!QRectF(QPointF(), pages[p].size).contains(a.box))
-                    problems << where + describe(a) + QStringLiteral(" leaves the page");
-                if (looksLikeFigure(a.text) && !wholeFigure(a.text))
-                    problems << where + QStringLiteral("figure broken: ") + a.text;
-                // Lines of a paragraph meet at their boxes' edges; text over text shares more.
-                for (qsizetype j = i + 1; j < page.size(); ++j) {
-                    const QRectF shared = a.box & page[j].box;
-                    if (shared.width() > 0.5 && shared.height() > 0.5)
-                        problems << where + describe(a) + QStringLiteral(" over ") + describe(page[j]);
-                }
+            for (const PdfWord &w : pages[p].words) {
+                if (looksLikeFigure(w.text) && !wholeFigure(w.text))
+                    problems << QStringLiteral("page %1: figure broken: %2").arg(p + 1).arg(w.text);
             }
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n') + QStringLiteral("\n---\n") + pdfText(pdf)));

@@ -116,7 +116,7 @@ QList<PdfWordPage> pdfWordBoxes(const QByteArray &pdf)
     return pages;
 }
 
-QStringList pdfWordClashes(const QList<PdfWordPage> &pages, const QStringList &quantities)
+QStringList pdfWordClashes(const QList<PdfWordPage> &pages, const QStringList &quantities, WordContact contact)
 {
     // Two figures run together: a point with three digits after it ("118.00103.25" holds ".001"),
     // or two points in one run of digits.
@@ -142,6 +142,13 @@ QStringList pdfWordClashes(const QList<PdfWordPage> &pages, const QStringList &q
                 faults << where + describe(a) + QStringLiteral(" holds two figures");
             for (qsizetype j = i + 1; j < page.words.size(); ++j) {
                 const PdfWord &b = page.words[j];
+                if (contact == WordContact::edges) {
+                    // Lines of a paragraph meet at their boxes' edges; text over text shares more.
+                    const QRectF shared = a.box & b.box;
+                    if (shared.width() > 0.5 && shared.height() > 0.5)
+                        faults << where + describe(a) + QStringLiteral(" over ") + describe(b);
+                    continue;
+                }
                 // Boxes that share as much as an edge touch.
                 if (a.box.left() <= b.box.right() && b.box.left() <= a.box.right() && a.box.top() <= b.box.bottom()
                     && b.box.top() <= a.box.bottom())

@@ -37,11 +37,15 @@ struct PdfWordPage
 };
 // The words of every page with their boxes; empty when the tool fails.
 QList<PdfWordPage> pdfWordBoxes(const QByteArray &pdf);
+// How near two words of a page may stand: apart (the words of a table or a slip), or meeting at
+// their boxes' edges as the lines of a wrapped paragraph do, where only text over text clashes.
+enum class WordContact { apart, edges };
 // What is wrong with the words of a page as a reader sees them, one line a fault: two words that
-// overlap or touch, a word that leaves the page, a word that holds two figures run together
-// ("118.00103.25"). Empty when there is nothing. Words of quantities, given, stand whole with their
-// three decimals ("2.345").
-QStringList pdfWordClashes(const QList<PdfWordPage> &pages, const QStringList &quantities = {});
+// overlap or touch (or, with WordContact::edges, share more than half a point each way), a word
+// that leaves the page, a word that holds two figures run together ("118.00103.25"). Empty when
+// there is nothing. Words of quantities, given, stand whole with their three decimals ("2.345").
+QStringList pdfWordClashes(const QList<PdfWordPage> &pages, const QStringList &quantities = {},
+                           WordContact contact = WordContact::apart);
 // Every word of a PDF that stands out less than 4.5:1 from what it is printed on (the paper, a
 // band, a table's header), as the page shows it printed: one line a word, naming its page, its ink
 // and its ground.
