@@ -19,6 +19,11 @@ QCoro::Task<StoredLook> lookThrough(StoredLookup look)
 
 } // namespace
 
+bool sameStoredText(const QString &stored, const QString &sent)
+{
+    return stored.trimmed().compare(sent.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 QCoro::Task<> createOnce(std::function<QCoro::Task<>()> create, StoredLookup look, bool lookFirst, bool lookAtOnce)
 {
     std::exception_ptr lost;

@@ -13,6 +13,10 @@
 enum class StoredLook { Found, Absent, Unread };
 using StoredLookup = std::function<QCoro::Task<StoredLook>()>;
 
+// How a look takes a stored text for the one sent (a name, a type, a category): the same words,
+// the blanks around them and the letter case aside.
+bool sameStoredText(const QString &stored, const QString &sent);
+
 // The one rule of every form that creates a record, as a create whose reply was lost may have
 // stored it. lookFirst (an earlier create of this form went unanswered): the records are looked
 // through before create is sent again, and it is sent only when they hold none like it; found,

@@ -21,11 +21,6 @@ bool sameAmount(double a, double b)
     return Money::fromRupees(a).abs() == Money::fromRupees(b).abs();
 }
 
-bool sameText(const QString &a, const QString &b)
-{
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
 // A bank entry of the type in the cash / bank book of its day: same amount, narration and bank.
 QCoro::Task<StoredLook> lookForBankTransfer(PosApi api, Session session, BankTransferFields f)
 {
@@ -40,7 +35,7 @@ QCoro::Task<StoredLook> lookForBankTransfer(PosApi api, Session session, BankTra
     };
     for (const CashBankBookRow &row : book.items) {
         const bool sameType =
-            sameText(row.transactionType, f.type) || (deposit(row.transactionType) && deposit(f.type));
+            sameStoredText(row.transactionType, f.type) || (deposit(row.transactionType) && deposit(f.type));
         const double moved = row.amountIn != 0 ? row.amountIn : row.amountOut;
         if (row.sourceType == u"bank" && sameType && sameDay(row.date, f.date) && sameAmount(moved, f.amount)
             && row.narration.trimmed() == f.narration.trimmed() && bankOf(row.bankId))
@@ -56,9 +51,9 @@ QCoro::Task<StoredLook> lookForExpenseIncome(PosApi api, Session session, Expens
     const ExpenseIncomeResponse list = co_await api.expenseIncomeReport(session, day, day, QStringLiteral("all"),
                                                                         QStringLiteral("all"), QString(), 1, 500);
     for (const ExpenseIncomeItem &item : list.items) {
-        if (sameText(item.type, f.type) && sameText(item.mode, f.mode) && item.bankId == f.bankId
-            && sameDay(item.date, f.date) && sameAmount(item.amount, f.amount) && sameText(item.category, f.category)
-            && item.narration.trimmed() == f.narration.trimmed())
+        if (sameStoredText(item.type, f.type) && sameStoredText(item.mode, f.mode) && item.bankId == f.bankId
+            && sameDay(item.date, f.date) && sameAmount(item.amount, f.amount)
+            && sameStoredText(item.category, f.category) && item.narration.trimmed() == f.narration.trimmed())
             co_return StoredLook::Found;
     }
     co_return StoredLook::Absent;

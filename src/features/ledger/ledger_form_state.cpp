@@ -58,8 +58,7 @@ QCoro::Task<> LedgerFormState::save()
                          mobile = f.mobile.trimmed(), groupId = *f.groupId]() -> QCoro::Task<StoredLook> {
                 const LedgerListResponse listed = co_await api.ledgers(companyId, type, name, groupId, 1, 100);
                 for (const LedgerParty &l : listed.items) {
-                    if (l.name.trimmed().compare(name, Qt::CaseInsensitive) == 0 && l.mobile.trimmed() == mobile
-                        && l.groupId == groupId)
+                    if (sameStoredText(l.name, name) && l.mobile.trimmed() == mobile && l.groupId == groupId)
                         co_return StoredLook::Found;
                 }
                 co_return StoredLook::Absent;
@@ -118,7 +117,7 @@ QCoro::Task<> LedgerGroupsState::save(std::optional<LedgerGroup> group, QString 
             auto look = [api, companyId, type, name]() -> QCoro::Task<StoredLook> {
                 const QList<LedgerGroup> groups = co_await api.ledgerGroups(companyId, type);
                 for (const LedgerGroup &g : groups) {
-                    if (g.name.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                    if (sameStoredText(g.name, name))
                         co_return StoredLook::Found;
                 }
                 co_return StoredLook::Absent;

@@ -123,7 +123,7 @@ QCoro::Task<BranchSaveOutcome> BranchSettingsScreenState::save(BranchSettings br
             auto look = [api, companyId = m_session.companyId, name, stored]() -> QCoro::Task<StoredLook> {
                 const QList<BranchSettings> branches = co_await api.branches(companyId);
                 for (const BranchSettings &b : branches) {
-                    if (b.id > 0 && b.branchName.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+                    if (b.id > 0 && sameStoredText(b.branchName, name)) {
                         *stored = b;
                         co_return StoredLook::Found;
                     }

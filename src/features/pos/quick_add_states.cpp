@@ -16,8 +16,7 @@ QCoro::Task<> CustomerCreateState::save(NewCustomer customer)
     auto look = [api = m_api, customer, out]() -> QCoro::Task<StoredLook> {
         const QList<LookupItem> found = co_await api.searchCustomers(customer.companyId, customer.name.trimmed());
         for (const LookupItem &c : found) {
-            if (c.name.trimmed().compare(customer.name.trimmed(), Qt::CaseInsensitive) == 0
-                && c.mobile.trimmed() == customer.mobile.trimmed()) {
+            if (sameStoredText(c.name, customer.name) && c.mobile.trimmed() == customer.mobile.trimmed()) {
                 *out = c;
                 co_return StoredLook::Found;
             }
@@ -45,7 +44,7 @@ QCoro::Task<> ProductCreateState::save(NewProduct product)
                  out]() -> QCoro::Task<StoredLook> {
         const QList<PosProduct> found = co_await api.products(companyId, 0, name);
         for (const PosProduct &p : found) {
-            if (p.name.trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            if (sameStoredText(p.name, name)) {
                 *out = p;
                 co_return StoredLook::Found;
             }
@@ -68,9 +67,8 @@ GroupCreateState::GroupCreateState(PosApi api, qint64 companyId, QObject *parent
 
 std::optional<LookupItem> GroupCreateState::named(const QList<LookupItem> &groups, const QString &name)
 {
-    const QString wanted = name.trimmed();
     for (const LookupItem &g : groups) {
-        if (g.name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+        if (sameStoredText(g.name, name))
             return g;
     }
     return std::nullopt;

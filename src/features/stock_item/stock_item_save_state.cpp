@@ -20,9 +20,8 @@ QCoro::Task<> StockItemSaveState::save(SaveStockItemArgs item)
     auto look = [api = m_api, item]() -> QCoro::Task<StoredLook> {
         const StockItemListResponse listed = co_await api.stockItems(item.companyId, item.branchId.value_or(0),
                                                                      item.name, 0, 0, false, QStringLiteral("all"), 1);
-        const QString wanted = item.name.trimmed();
         for (const StockItem &stored : listed.items) {
-            if (stored.name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            if (sameStoredText(stored.name, item.name))
                 co_return StoredLook::Found;
         }
         co_return StoredLook::Absent;
