@@ -90,18 +90,19 @@ public:
         m_color = g.net() >= 0 ? AppColors::color(AppColors::success) : AppColors::color(AppColors::warning);
         setObjectName(QStringLiteral("breakdownGroup"));
         setFocusPolicy(Qt::StrongFocus);
+        const QString line = countLine();
         setAccessibleName(g.label);
-        setAccessibleDescription(amount() + QStringLiteral(", ") + countLine());
-        setToolTip(countLine());
+        setAccessibleDescription(amount() + QStringLiteral(", ") + line);
+        setToolTip(line);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         // "3 entries -" / "Expense ₹1,200.00 /" / "Income ₹0.00": the words of the line, broken
         // after its dash and its slash.
-        QString shown = countLine();
+        QString shown = line;
         shown.replace(QStringLiteral(" - "), QStringLiteral(" -\n"))
             .replace(QStringLiteral(" / "), QStringLiteral(" /\n"));
         m_count = new PlainLabel(shown, this);
         m_count->setObjectName(QStringLiteral("breakdownCount"));
-        m_count->setAccessibleName(countLine());
+        m_count->setAccessibleName(line);
         ThemeRole::set(m_count, QStringLiteral("small"));
         ThemeRole::setTone(m_count, Tone::Muted);
     }

@@ -49,6 +49,16 @@ CartItem cartLineOf(const SaleDetailItem &line)
     return CartItem(product, line.displayQuantity, product.rate, line.discountPercent, line.useSubUnit);
 }
 
+// A stored voucher's lines as the cart holds them.
+QList<CartItem> cartLinesOf(const SaleDetail &d)
+{
+    QList<CartItem> lines;
+    lines.reserve(d.items.size());
+    for (const SaleDetailItem &line : d.items)
+        lines.append(cartLineOf(line));
+    return lines;
+}
+
 // Why a stored voucher's lines cannot be opened as a bill's lines, in the client's words: a line
 // without its rate or its quantity, or with a figure no bill holds (a rate, a discount or a GST
 // rate below 0, a discount past 100%, a quantity of 0 or less). Taken as they read, such a line
@@ -817,11 +827,7 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
             emit loadFailed(failedText + impossible);
             co_return;
         }
-        QList<CartItem> sold;
-        sold.reserve(bill.items.size());
-        for (const SaleDetailItem &line : std::as_const(bill.items))
-            sold.append(cartLineOf(line));
-        editedReturnLimits = ReturnLimits(sold, bill.billNo);
+        editedReturnLimits = ReturnLimits(cartLinesOf(bill), bill.billNo);
     }
 
     // The voucher's own kind decides the screen's: an edit opens with only the voucher id, and a
@@ -859,15 +865,12 @@ QCoro::Task<> PosScreenState::loadSaleIntoForm(qint64 saleId, bool isReturn)
     const std::optional<LookupItem> bank = findById(m_banks, d.onlineBankId());
     const std::optional<LookupItem> priceList = findById(m_priceLists, d.priceListId);
 
-    QList<CartItem> lines;
-    lines.reserve(d.items.size());
+    QList<CartItem> lines = cartLinesOf(d);
     QList<StoredCartLine> stored;
     stored.reserve(d.items.size());
     const QList<StoredLineTax> storedTax = StoredLineTax::of(d.items);
-    for (qsizetype i = 0; i < d.items.size(); ++i) {
-        lines.append(cartLineOf(d.items[i]));
-        stored.append({lines.last(), storedTax[i]});
-    }
+    for (qsizetype i = 0; i < d.items.size(); ++i)
+        stored.append({lines[i], storedTax[i]});
     // A stored voucher with figures no money field carries is told, not half loaded.
     if (const QString refusal = cartRefusal(lines); !refusal.isEmpty()) {
         emit loadFailed(failedText + refusal);
